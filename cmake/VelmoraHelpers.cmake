@@ -1,0 +1,35 @@
+# Sources that include Boost.Asio/Beast are slow and memory-hungry to compile
+# (2-4 GB each). They get no debug info, and in the sanitizer build only ASan
+# (UBSan makes them take ten times longer). Their targets compile in a Ninja
+# pool sized by memory so a small machine does not swap.
+cmake_host_system_information(RESULT VELMORA_TOTAL_MEM_MB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR VELMORA_HEAVY_JOBS "${VELMORA_TOTAL_MEM_MB} / 4096")
+if(VELMORA_HEAVY_JOBS LESS 1)
+  set(VELMORA_HEAVY_JOBS 1)
+endif()
+set_property(GLOBAL PROPERTY JOB_POOLS heavy=${VELMORA_HEAVY_JOBS})
+
+# velmora_heavy_sources(file...): mark Asio/Beast translation units of the current folder.
+function(velmora_heavy_sources)
+  set(opts -g0)
+  if(VELMORA_SANITIZE)
+    list(APPEND opts -fno-sanitize=undefined)
+  endif()
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${opts}")
+endfunction()
+
+# velmora_heavy_target(target): compile this target's sources in the memory-bounded pool.
+function(velmora_heavy_target target)
+  set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE heavy)
+endfunction()
+
+# velmora_test(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
+function(velmora_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${VELMORA_SOURCE_ROOT})
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
