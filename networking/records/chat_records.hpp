@@ -11,7 +11,7 @@ namespace velmora::networking {
 // quick phrase, emoji or sticker.
 struct ChatSendRequest {
     std::string kind = "text";
-    std::string value;
+    std::string value{};
     bool teamOnly = false;
 };
 VELMORA_RECORD(ChatSendRequest, kind, value, teamOnly)
@@ -20,12 +20,12 @@ VELMORA_RECORD(ChatSendRequest, kind, value, teamOnly)
 struct ChatMessage {
     std::int32_t seq = 0;
     std::int32_t tick = 0;
-    std::string userId;
-    std::string username;
+    std::string userId{};
+    std::string username{};
     std::int32_t color = 0;
     std::int32_t team = 0;
-    std::string kind;
-    std::string value;
+    std::string kind{};
+    std::string value{};
     bool teamOnly = false;
 };
 VELMORA_RECORD(ChatMessage, seq, tick, userId, username, color, team, kind, value, teamOnly)

@@ -20,7 +20,7 @@ struct CardResultMessage {
     std::int32_t v = 0;
     std::int32_t color = 0;
     std::int32_t value = 0;
-    std::vector<std::int32_t> legalPawns;
+    std::vector<std::int32_t> legalPawns{};
     bool singleChoice = false;
     bool automatic = false;
     bool forfeited = false;
@@ -42,7 +42,7 @@ struct MoveAppliedMessage {
     std::int32_t from = 0;
     std::int32_t to = 0;
     std::int32_t roll = 0;
-    std::optional<CaptureMessage> capture;
+    std::optional<CaptureMessage> capture{};
     bool finish = false;
     bool automatic = false;
 };
@@ -62,21 +62,21 @@ struct MatchEndedMessage {
     std::int32_t v = 0;
     std::int32_t winnerColor = 0;
     std::int32_t winnerTeam = 0;
-    std::string reason;
+    std::string reason{};
 };
 VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason)
 
 // A refused request.
 struct MatchErrorMessage {
     std::int32_t v = 0;
-    std::string code;
+    std::string code{};
 };
 VELMORA_RECORD(MatchErrorMessage, v, code)
 
 // A player's connection or bot control changed.
 struct PlayerStatusMessage {
     std::int32_t v = 0;
-    std::string userId;
+    std::string userId{};
     bool connected = false;
     bool botControlled = false;
 };

@@ -21,8 +21,8 @@ VELMORA_RECORD(PawnSnapshot, color, index, progress)
 
 // One seat. Also filled by the local match driver for its own seats.
 struct PlayerSnapshot {
-    std::string userId;
-    std::string username;
+    std::string userId{};
+    std::string username{};
     std::int32_t color = 0;
     std::int32_t team = 0;
     bool connected = false;
@@ -30,7 +30,7 @@ struct PlayerSnapshot {
     bool surrendered = false;
     std::int32_t captures = 0;
     std::int32_t finishedPawns = 0;
-    std::optional<EquippedSnapshot> equipped;
+    std::optional<EquippedSnapshot> equipped{};
 };
 VELMORA_RECORD(PlayerSnapshot, userId, username, color, team, connected, botControlled, surrendered,
                captures, finishedPawns, equipped)
@@ -39,10 +39,10 @@ VELMORA_RECORD(PlayerSnapshot, userId, username, color, team, connected, botCont
 // while still to be drawn); `turnTicksRemaining` counts server ticks of 0.2 seconds.
 struct MatchSnapshot {
     std::int32_t v = 0;
-    std::string mode;
+    std::string mode{};
     std::int32_t expectedPlayers = 0;
-    std::vector<PlayerSnapshot> players;
-    std::vector<PawnSnapshot> pawns;
+    std::vector<PlayerSnapshot> players{};
+    std::vector<PawnSnapshot> pawns{};
     bool started = false;
     bool gameOver = false;
     std::int32_t winnerColor = 0;
@@ -51,7 +51,7 @@ struct MatchSnapshot {
     std::int32_t turnNumber = 0;
     std::int32_t pendingRoll = 0;
     std::int32_t turnTicksRemaining = 0;
-    std::string ruleset;
+    std::string ruleset{};
 };
 VELMORA_RECORD(MatchSnapshot, v, mode, expectedPlayers, players, pawns, started, gameOver,
                winnerColor, winnerTeam, turnColor, turnNumber, pendingRoll, turnTicksRemaining,

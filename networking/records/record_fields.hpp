@@ -21,6 +21,9 @@ concept Record = requires(const T* record) {
 
 }  // namespace velmora::networking
 
+// Records give every member a default initialiser ({} at least): designated initialisers
+// may then leave fields out without tripping -Wmissing-field-initializers.
+//
 // Field-list macros, used in namespace velmora::networking right after the struct. They
 // declare, for argument-dependent lookup, DescribeRecord (the record's name and field count)
 // and VisitFields, which calls visit(name, field) for each field in the order given: the

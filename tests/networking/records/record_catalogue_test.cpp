@@ -6,9 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "networking/records/bootstrap_records.hpp"
 #include "networking/records/chat_records.hpp"
+#include "networking/records/economy_snapshots.hpp"
+#include "networking/records/home_records.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
+#include "networking/records/mission_records.hpp"
+#include "networking/records/profile_records.hpp"
+#include "networking/records/push_records.hpp"
+#include "networking/records/report_records.hpp"
+#include "networking/records/room_records.hpp"
+#include "networking/records/store_records.hpp"
+#include "networking/records/voice_ticket_records.hpp"
 
 namespace velmora::networking {
 namespace {
@@ -46,11 +56,17 @@ class Filler {
 template <class T>
 class RecordCatalogueTest : public testing::Test {};
 
-using CatalogueRecords =
-    testing::Types<EquippedSnapshot, PawnMoveRequest, ChatSendRequest, MatchSnapshot,
-                   PlayerSnapshot, PawnSnapshot, CardResultMessage, MoveAppliedMessage,
-                   CaptureMessage, TurnChangedMessage, MatchEndedMessage, MatchErrorMessage,
-                   PlayerStatusMessage, ChatMessage>;
+using CatalogueRecords = testing::Types<
+    EquippedSnapshot, PawnMoveRequest, ChatSendRequest, MatchSnapshot, PlayerSnapshot, PawnSnapshot,
+    CardResultMessage, MoveAppliedMessage, CaptureMessage, TurnChangedMessage, MatchEndedMessage,
+    MatchErrorMessage, PlayerStatusMessage, ChatMessage, WalletSnapshot, InventorySnapshot,
+    ProfileResponse, ProfileUpdateRequest, PlayerHomeResponse, HomeProfileSnapshot,
+    DailyMissionCollection, DailyMissionSnapshot, DailyLoginResponse, MissionClaimRequest,
+    MissionClaimResponse, StoreItemRequest, StoreResponse, StoreCatalogSnapshot, StoreItemSnapshot,
+    BootstrapResponse, RemoteConfigSnapshot, CreateRoomRequest, RoomCodeRequest, RoomRpcResponse,
+    VoiceTicketRequest, VoiceTicketResponse, PlayerReportRequest, PlayerReportResponse,
+    PushRegisterRequest, PushUnregisterRequest, PushRegisterResponse, PushStatusResponse,
+    RoomInviteRequest>;
 TYPED_TEST_SUITE(RecordCatalogueTest, CatalogueRecords);
 
 TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {

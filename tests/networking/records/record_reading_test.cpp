@@ -6,8 +6,13 @@
 #include <string>
 
 #include "networking/records/chat_records.hpp"
+#include "networking/records/economy_snapshots.hpp"
+#include "networking/records/home_records.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
+#include "networking/records/profile_records.hpp"
+#include "networking/records/push_records.hpp"
+#include "networking/records/store_records.hpp"
 
 namespace velmora::networking {
 namespace {
@@ -82,6 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("ruleset":""})"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+INSTANTIATE_TEST_SUITE_P(
+    RpcRecords, RecordReadingTest,
+    testing::Values(
+        ReadCase{"NullCurrency",
+                 Reread<StoreItemSnapshot>(R"({"id":"c1","currency":null,"price":250})"),
+                 R"({"id":"c1","type":"","title":"","price":250,"currency":"","contentLabel":"",)"
+                 R"("assetKey":"","remote":false,"active":false,"featured":false})"},
+        ReadCase{"NullNestedRecordsOfStore",
+                 Reread<StoreResponse>(R"({"catalog":{"items":null},"inventory":null,)"
+                                       R"("wallet":{"coins":5},"receiptId":"r"})"),
+                 R"({"catalog":{"version":0,"items":[]},"inventory":null,"equipped":null,)"
+                 R"("wallet":{"coins":5,"gems":0},"alreadyOwned":false,"purchasedItemId":"",)"
+                 R"("equippedItemId":"","receiptId":"r"})"},
+        ReadCase{"AbsentPartsOfHome", Reread<PlayerHomeResponse>(R"({"dailyMissions":{}})"),
+                 R"({"profile":null,"wallet":null,"dailyMissions":{"day":"","missions":[]}})"},
+        ReadCase{
+            "LongLimits",
+            Reread<WalletSnapshot>(R"({"coins":9223372036854775807,"gems":-9223372036854775808})"),
+            R"({"coins":9223372036854775807,"gems":-9223372036854775808})"},
+        ReadCase{"IntegerForFloat", Reread<ProfileResponse>(R"({"winRate":50})"),
+                 ToBody(ProfileResponse{.winRate = 50.0f})},
+        ReadCase{"EmptyRecordTakesAnyObject",
+                 Reread<PushStatusResponse>(R"({"registered":true,"tokens":[1]})"), "{}"},
+        ReadCase{"EmptyRecordTakesAnyPayload", Reread<PushStatusResponse>("not json"), "{}"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
 // A body that does not fit its record, and the message of the error it raises.
 struct RejectCase {
     std::string name;
@@ -145,6 +176,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "ChatMessage: the body is not valid JSON"},
         RejectCase{"NumberOverflow", Read<ChatMessage>(R"({"seq":1e400})"),
                    "ChatMessage: the body is not valid JSON"}),
+    [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    RpcRecords, RecordRejectionTest,
+    testing::Values(
+        RejectCase{
+            "LongAboveRange", Read<WalletSnapshot>(R"({"coins":9223372036854775808})"),
+            R"(WalletSnapshot field "coins": expected long, got number 9223372036854775808)"},
+        RejectCase{"FloatBeyondLong", Read<WalletSnapshot>(R"({"gems":-9.3e18})"),
+                   R"(WalletSnapshot field "gems": expected long, got number -9.3e+18)"},
+        RejectCase{"FloatBeyondFloat", Read<ProfileResponse>(R"({"winRate":1e39})"),
+                   R"(ProfileResponse field "winRate": expected float, got number 1e+39)"},
+        RejectCase{"StringForFloat", Read<ProfileResponse>(R"({"winRate":"50%"})"),
+                   R"(ProfileResponse field "winRate": expected float, got string)"},
+        RejectCase{"NestedWallet", Read<ProfileResponse>(R"({"wallet":{"gems":"many"}})"),
+                   R"(ProfileResponse field "wallet.gems": expected long, got string)"},
+        RejectCase{"StringArrayElement", Read<InventorySnapshot>(R"({"pawns":["p1",2]})"),
+                   R"(InventorySnapshot field "pawns[1]": expected string, got number 2)"},
+        RejectCase{"DeepStoreItem",
+                   Read<StoreResponse>(R"({"catalog":{"items":[{"price":1},{"price":"free"}]}})"),
+                   R"(StoreResponse field "catalog.items[1].price": expected int, got string)"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
 }  // namespace

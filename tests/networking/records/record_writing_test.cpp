@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "networking/records/chat_records.hpp"
+#include "networking/records/economy_snapshots.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
+#include "networking/records/mission_records.hpp"
+#include "networking/records/profile_records.hpp"
+#include "networking/records/push_records.hpp"
+#include "networking/records/room_records.hpp"
+#include "networking/records/store_records.hpp"
+#include "networking/records/voice_ticket_records.hpp"
 
 namespace velmora::networking {
 namespace {
@@ -38,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenBody{"InvalidUtf8IsReplaced", ToBody(ChatSendRequest{"text", "a\xff", false}),
                     "{\"kind\":\"text\",\"value\":\"a\uFFFD\",\"teamOnly\":false}"},
         WrittenBody{"AbsentNestedRecordIsNull",
-                    ToBody(MoveAppliedMessage{1, 2, 3, 10, 14, 4, std::nullopt, false, false}),
+                    ToBody(MoveAppliedMessage{
+                        .v = 1, .color = 2, .pawnIndex = 3, .from = 10, .to = 14, .roll = 4}),
                     R"({"v":1,"color":2,"pawnIndex":3,"from":10,"to":14,"roll":4,)"
                     R"("capture":null,"finish":false,"automatic":false})"},
         WrittenBody{"NestedRecord",
@@ -60,6 +70,38 @@ INSTANTIATE_TEST_SUITE_P(
             R"("equipped":{"frame":"f","card":"c","pawn":"p","board":"b","winEffect":"w"}})"}),
     [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
 
+ProfileResponse ProfileWithWinRate(float winRate) {
+    ProfileResponse profile;
+    profile.winRate = winRate;
+    return profile;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RpcRecords, RecordWritingTest,
+    testing::Values(
+        WrittenBody{"MissionClaim", ToBody(MissionClaimRequest{"m-3"}), R"({"id":"m-3"})"},
+        WrittenBody{"StoreItem", ToBody(StoreItemRequest{"pawn_gold"}),
+                    R"({"itemId":"pawn_gold"})"},
+        WrittenBody{"NewRoomIsOneVsOne", ToBody(CreateRoomRequest{}),
+                    R"({"players":2,"mode":"one_vs_one","quick":false})"},
+        WrittenBody{"RoomCodeUnchanged", ToBody(RoomCodeRequest{" ab12 "}), R"({"code":" ab12 "})"},
+        WrittenBody{"NewVoiceTicketIsForAll", ToBody(VoiceTicketRequest{"m-1"}),
+                    R"({"matchId":"m-1","scope":"all"})"},
+        WrittenBody{"ProfileUpdate", ToBody(ProfileUpdateRequest{"Ana", "", "PT", "pt"}),
+                    R"({"displayName":"Ana","avatarUrl":"","country":"PT","flag":"pt"})"},
+        WrittenBody{"PushRegister", ToBody(PushRegisterRequest{"tok", "android", "1.0.0", "pt"}),
+                    R"({"token":"tok","platform":"android","appVersion":"1.0.0","locale":"pt"})"},
+        WrittenBody{"LongLimits",
+                    ToBody(WalletSnapshot{std::numeric_limits<std::int64_t>::max(),
+                                          std::numeric_limits<std::int64_t>::min()}),
+                    R"({"coins":9223372036854775807,"gems":-9223372036854775808})"},
+        WrittenBody{"FloatInShortestForm", ToJson(ProfileWithWinRate(52.3f))["winRate"].dump(),
+                    "52.3"},
+        WrittenBody{"TenthFloat", ToJson(ProfileWithWinRate(0.1f))["winRate"].dump(), "0.1"},
+        WrittenBody{"WholeFloat", ToJson(ProfileWithWinRate(100.0f))["winRate"].dump(), "100.0"},
+        WrittenBody{"EmptyRecord", ToBody(PushStatusResponse{}), "{}"}),
+    [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
+
 MatchSnapshot TwoSeatMatch() {
     MatchSnapshot match;
     match.v = 1;
@@ -67,7 +109,7 @@ MatchSnapshot TwoSeatMatch() {
     match.expectedPlayers = 2;
     match.players = {
         PlayerSnapshot{"u-red", "Red", 0, 0, true, false, false, 1, 0,
-                       EquippedSnapshot{"gold", "", "", "", ""}},
+                       EquippedSnapshot{.frame = "gold"}},
         PlayerSnapshot{"u-yellow", "Yellow", 2, 1, false, true, false, 0, 2, std::nullopt}};
     for (int color : {0, 2}) {
         for (int index = 0; index < 4; ++index) {
