@@ -179,7 +179,13 @@ HttpClient::~HttpClient() = default;
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
     Completion<HttpResponse> done;
     impl_->Start(std::move(request), done.GetCompleter());
-    co_return co_await done;
+    try {
+        co_return co_await done;
+    } catch (const std::exception& e) {
+        HttpResponse abandoned;  // the client was destroyed while the request ran
+        abandoned.error = e.what();
+        co_return abandoned;
+    }
 }
 
 }  // namespace velmora::engine

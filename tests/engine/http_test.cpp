@@ -178,6 +178,19 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsInATimeout) {
     EXPECT_EQ(response.error, "Request timed out.");
 }
 
+TEST_F(HttpClientTest, DestroyingTheClientEndsItsPendingRequests) {
+    LoopbackServer server(false, true);
+    auto client = std::make_unique<HttpClient>();
+    HttpRequest request;
+    request.url = Url("http", "127.0.0.1", server.Port(), "/");
+    Task<HttpResponse> pending = client->SendAsync(request);
+    app.Frames(2);
+    client.reset();
+    HttpResponse response = Await(std::move(pending));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, "The operation was abandoned.");
+}
+
 TEST_F(HttpClientTest, FailuresBeforeAnyAnswerAreReportedInTheResponse) {
     HttpClient client;
     HttpRequest bad;

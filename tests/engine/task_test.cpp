@@ -202,6 +202,23 @@ TEST_F(TaskTest, ACompletionCarriesAnErrorToTheAwaiter) {
     EXPECT_EQ(caught, "timed out");
 }
 
+Task<> AwaitDroppedCompletion(std::string& caught) {
+    Completion<int> completion;
+    std::thread([completer = completion.GetCompleter()] {
+    }).join();  // the work ends without a result
+    try {
+        co_await completion;
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
+    std::string caught;
+    engine.Spawn(AwaitDroppedCompletion(caught));
+    EXPECT_EQ(caught, "The operation was abandoned.");
+}
+
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
     std::thread::id ranOn;
     std::thread worker([&] { engine.Post([&] { ranOn = std::this_thread::get_id(); }); });
