@@ -129,7 +129,8 @@ class Engine {
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
     void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
-    // Saves what was drawn last; false on failure (logged).
+    // Saves what was drawn last; false on failure (logged). Reliable on the headless
+    // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
     // Draws the frame now (without presenting): used by tests and screenshots.
     void Draw();
