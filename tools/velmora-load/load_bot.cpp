@@ -92,7 +92,8 @@ void LoadBot::OnMessage(std::string_view text) {
     const int op = (*data)["opCode"];
     const json body = json::parse((*data)["data"].get<std::string>(), nullptr, false);
     const auto envelopeFor = [&](int opCode, const std::string& payload) {
-        return json{{"match_data_send", {{"matchId", matchId_}, {"opCode", opCode}, {"data", payload}}}}
+        return json{
+            {"match_data_send", {{"matchId", matchId_}, {"opCode", opCode}, {"data", payload}}}}
             .dump();
     };
     switch (op) {

@@ -61,9 +61,10 @@ std::string Authenticate(HttpClient& http, const Options& options, const std::st
 }
 
 // Runs `work(worker, http)` on `count` threads until it returns false; returns the calls made.
-std::uint64_t OnWorkers(const Options& options, int count,
-                        const std::function<bool(int, HttpClient&, std::atomic<std::uint64_t>&)>& work,
-                        std::atomic<std::uint64_t>& errors) {
+std::uint64_t OnWorkers(
+    const Options& options, int count,
+    const std::function<bool(int, HttpClient&, std::atomic<std::uint64_t>&)>& work,
+    std::atomic<std::uint64_t>& errors) {
     std::atomic<std::uint64_t> calls{0};
     std::vector<std::thread> workers;
     for (int worker = 0; worker < count; ++worker) {
@@ -97,40 +98,46 @@ int RunHttp(const Options& options) {
     std::atomic<std::uint64_t> errors{0};
     std::vector<std::string> tokens(static_cast<std::size_t>(options.Concurrency));
     if (options.Mode == "rpc") {
-        OnWorkers(options, options.Concurrency, [&](int worker, HttpClient& http, auto&) {
-            tokens[static_cast<std::size_t>(worker)] =
-                Authenticate(http, options, "load-rpc-" + run + "-" + std::to_string(worker));
-            return false;
-        }, errors);
+        OnWorkers(
+            options, options.Concurrency,
+            [&](int worker, HttpClient& http, auto&) {
+                tokens[static_cast<std::size_t>(worker)] =
+                    Authenticate(http, options, "load-rpc-" + run + "-" + std::to_string(worker));
+                return false;
+            },
+            errors);
     }
     const auto usage = options.ServerPid ? ReadProcessUsage(options.ServerPid) : std::nullopt;
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::duration<double>(options.Duration);
     std::atomic<std::uint64_t> counter{0};
-    const std::uint64_t calls = OnWorkers(options, options.Concurrency,
+    const std::uint64_t calls = OnWorkers(
+        options, options.Concurrency,
         [&](int worker, HttpClient& http, std::atomic<std::uint64_t>& failures) {
             if (Clock::now() >= deadline) return false;
             HttpResult result;
             if (options.Mode == "auth") {
-                result = http.Post("/v1/account/authenticate/device", BasicKey(options.ServerKey),
-                                   nlohmann::json{{"id", "load-auth-" + run + "-" +
-                                                             std::to_string(counter++)}}
-                                       .dump());
+                result = http.Post(
+                    "/v1/account/authenticate/device", BasicKey(options.ServerKey),
+                    nlohmann::json{{"id", "load-auth-" + run + "-" + std::to_string(counter++)}}
+                        .dump());
             } else {
                 result = http.Post("/v1/rpc/" + options.Procedure,
                                    "Bearer " + tokens[static_cast<std::size_t>(worker)], "{}");
             }
             if (result.Status != 200) ++failures;
             return true;
-        }, errors);
+        },
+        errors);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("mode=%s procedure=%s tls=%d concurrency=%d duration_s=%.1f calls=%llu "
-                "calls_per_s=%.0f errors=%llu%s\n",
-                options.Mode.c_str(), options.Mode == "rpc" ? options.Procedure.c_str() : "-",
-                options.Server.Tls ? 1 : 0, options.Concurrency, seconds,
-                static_cast<unsigned long long>(calls), static_cast<double>(calls) / seconds,
-                static_cast<unsigned long long>(errors.load()),
-                UsageFields(options, usage, seconds).c_str());
+    std::printf(
+        "mode=%s procedure=%s tls=%d concurrency=%d duration_s=%.1f calls=%llu "
+        "calls_per_s=%.0f errors=%llu%s\n",
+        options.Mode.c_str(), options.Mode == "rpc" ? options.Procedure.c_str() : "-",
+        options.Server.Tls ? 1 : 0, options.Concurrency, seconds,
+        static_cast<unsigned long long>(calls), static_cast<double>(calls) / seconds,
+        static_cast<unsigned long long>(errors.load()),
+        UsageFields(options, usage, seconds).c_str());
     return 0;
 }
 
@@ -160,13 +167,16 @@ int RunPlay(const Options& options) {
     std::vector<std::string> tokens(static_cast<std::size_t>(players));
     std::atomic<int> next{0};
     std::atomic<std::uint64_t> errors{0};
-    OnWorkers(options, options.Concurrency, [&](int, HttpClient& http, auto&) {
-        const int index = next++;
-        if (index >= players) return false;
-        tokens[static_cast<std::size_t>(index)] =
-            Authenticate(http, options, "load-play-" + run + "-" + std::to_string(index));
-        return true;
-    }, errors);
+    OnWorkers(
+        options, options.Concurrency,
+        [&](int, HttpClient& http, auto&) {
+            const int index = next++;
+            if (index >= players) return false;
+            tokens[static_cast<std::size_t>(index)] =
+                Authenticate(http, options, "load-play-" + run + "-" + std::to_string(index));
+            return true;
+        },
+        errors);
 
     std::vector<std::shared_ptr<LoadBot>> bots;
     {
@@ -178,8 +188,8 @@ int RunPlay(const Options& options) {
             bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(index)]);
             bots.push_back(bot);
             // Spread the connections over the ramp-up.
-            const auto due = rampStart + std::chrono::duration<double>(options.Ramp * (index + 1) /
-                                                                       players);
+            const auto due =
+                rampStart + std::chrono::duration<double>(options.Ramp * (index + 1) / players);
             std::this_thread::sleep_until(due);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -195,18 +205,18 @@ int RunPlay(const Options& options) {
         for (auto& bot : bots) bot->Stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-        std::printf("matches=%d connections=%llu think_ms=%d tls=%d duration_s=%.1f "
-                    "matches_started=%llu ",
-                    options.Matches, static_cast<unsigned long long>(after.Connected),
-                    options.ThinkMs, options.Server.Tls ? 1 : 0, seconds,
-                    static_cast<unsigned long long>(after.Started));
-        std::printf("sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
-                    "disconnects=%llu%s",
-                    (after.Sent - before.Sent) / seconds,
-                    (after.Received - before.Received) / seconds,
-                    (after.Moves - before.Moves) / seconds,
-                    static_cast<unsigned long long>(after.Errors + errors.load()),
-                    static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+        std::printf(
+            "matches=%d connections=%llu think_ms=%d tls=%d duration_s=%.1f "
+            "matches_started=%llu ",
+            options.Matches, static_cast<unsigned long long>(after.Connected), options.ThinkMs,
+            options.Server.Tls ? 1 : 0, seconds, static_cast<unsigned long long>(after.Started));
+        std::printf(
+            "sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
+            "disconnects=%llu%s",
+            (after.Sent - before.Sent) / seconds, (after.Received - before.Received) / seconds,
+            (after.Moves - before.Moves) / seconds,
+            static_cast<unsigned long long>(after.Errors + errors.load()),
+            static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
         // With the threads stopped the samples are safe to read, and the sockets go
         // while their loop still exists.
         loop.Stop();
@@ -218,9 +228,10 @@ int RunPlay(const Options& options) {
         latencies.insert(latencies.end(), samples.begin(), samples.end());
     }
     const LatencySummary summary = Summarize(latencies);
-    std::printf(" latency_samples=%zu latency_p50_ms=%.2f latency_p99_ms=%.2f "
-                "latency_p999_ms=%.2f latency_max_ms=%.2f\n",
-                summary.Samples, summary.MedianMs, summary.P99Ms, summary.P999Ms, summary.MaxMs);
+    std::printf(
+        " latency_samples=%zu latency_p50_ms=%.2f latency_p99_ms=%.2f "
+        "latency_p999_ms=%.2f latency_max_ms=%.2f\n",
+        summary.Samples, summary.MedianMs, summary.P99Ms, summary.P999Ms, summary.MaxMs);
     return 0;
 }
 
@@ -228,8 +239,9 @@ int RunPlay(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    CLI::App cli{"velmora-load: concurrent bot matches, device authentications or remote "
-                 "procedures against a velmora-server; prints one key=value summary line"};
+    CLI::App cli{
+        "velmora-load: concurrent bot matches, device authentications or remote "
+        "procedures against a velmora-server; prints one key=value summary line"};
     cli.add_option("--host", options.Server.Host, "server address");
     cli.add_option("--port", options.Server.Port, "server port");
     cli.add_option("--ca", options.Server.CaFile, "certificate to trust (the server's)");
@@ -237,7 +249,8 @@ int main(int argc, char** argv) {
     bool plain = false;
     cli.add_flag("--plain", plain, "plain WebSocket and HTTP instead of TLS");
     cli.add_option("--server-key", options.ServerKey, "server key");
-    cli.add_option("--mode", options.Mode, "play, auth or rpc")->check(CLI::IsMember({"play", "auth", "rpc"}));
+    cli.add_option("--mode", options.Mode, "play, auth or rpc")
+        ->check(CLI::IsMember({"play", "auth", "rpc"}));
     cli.add_option("--matches", options.Matches, "concurrent two-player matches (play)");
     cli.add_option("--duration", options.Duration, "seconds measured");
     cli.add_option("--ramp", options.Ramp, "seconds to open the connections (play)");

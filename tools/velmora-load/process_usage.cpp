@@ -24,7 +24,8 @@ std::optional<ProcessUsage> ReadProcessUsage(int pid) {
         }
     }
     ProcessUsage usage;
-    usage.CpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    usage.CpuSeconds =
+        static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) usage.ResidentKiB = std::stoll(line.substr(6));
