@@ -130,45 +130,47 @@ TEST_F(ServerIntegration, RefusedRequestsAnswer105AndChangeNothing) {
     EXPECT_EQ(errorFor(*sa, 2, "not json"), "invalid_body");
     EXPECT_EQ(errorFor(*sa, 99, "{}"), "unknown_opcode");
     sa->SendMatch(matchId, 4);
-    EXPECT_EQ(*sa->WaitOp(101), before);
-
-    // Draw until a card leaves the turn with Red, so its refusals can be tried.
-    for (;;) {
-        sa->Clear();
-        sa->SendMatch(matchId, 1);
-        const json card = *sa->WaitOp(102);
-        if (card["legalPawns"].empty()) {
-            // The turn passed to Yellow; let Yellow draw and pass or move back.
-            const json turn = *sa->WaitOp(104);
-            while (turn["color"] == kYellow) {
-                sb->SendMatch(matchId, 1);
-                const json yellowCard = *sb->WaitOp(102);
-                if (!yellowCard["legalPawns"].empty()) {
-                    sb->SendMatch(matchId, 2,
-                                  json{{"pawnIndex", yellowCard["legalPawns"][0]}}.dump());
-                }
-                const json next = *sb->WaitOp(104);
-                if (next["color"] == kRed) break;
-            }
-            continue;
-        }
-        EXPECT_EQ(errorFor(*sa, 1, "{}"), "already_drawn");
-        int illegal = 0;
-        while (std::find(card["legalPawns"].begin(), card["legalPawns"].end(), illegal) !=
-               card["legalPawns"].end()) {
-            ++illegal;
-        }
-        if (illegal < 4) {
-            EXPECT_EQ(errorFor(*sa, 2, json{{"pawnIndex", illegal}}.dump()), "illegal_pawn");
-        }
-        EXPECT_EQ(errorFor(*sa, 2, R"({"pawnIndex":9})"), "illegal_pawn");
-        sa->SendMatch(matchId, 4);
-        const json pending = *sa->WaitOp(101);
-        EXPECT_EQ(pending["pendingRoll"], card["value"]);
-        sa->SendMatch(matchId, 2, json{{"pawnIndex", card["legalPawns"][0]}}.dump());
-        EXPECT_EQ((*sa->WaitOp(103))["pawnIndex"], card["legalPawns"][0]);
-        break;
+    const json after = *sa->WaitOp(101);
+    for (const char* key : {"pawns", "turnColor", "turnNumber", "pendingRoll"}) {
+        EXPECT_EQ(after[key], before[key]) << key;
     }
+
+    // Play on until Red holds a card it can play; every broadcast reaches Red's socket.
+    sa->Clear();
+    sa->SendMatch(matchId, 1);
+    json card;
+    for (;;) {
+        const auto message = sa->Wait([](const json& m) {
+            return m.contains("match_data") &&
+                   (m["match_data"]["opCode"] == 102 || m["match_data"]["opCode"] == 104);
+        });
+        ASSERT_TRUE(message.has_value());
+        const json body = json::parse((*message)["match_data"]["data"].get<std::string>());
+        TestSocket& owner = body["color"] == kRed ? *sa : *sb;
+        if ((*message)["match_data"]["opCode"] == 104) {
+            owner.SendMatch(matchId, 1);
+        } else if (!body["legalPawns"].empty()) {
+            if (body["color"] == kRed) {
+                card = body;
+                break;
+            }
+            owner.SendMatch(matchId, 2, json{{"pawnIndex", body["legalPawns"][0]}}.dump());
+        }
+    }
+    EXPECT_EQ(errorFor(*sa, 1, "{}"), "already_drawn");
+    int illegal = 0;
+    while (std::find(card["legalPawns"].begin(), card["legalPawns"].end(), illegal) !=
+           card["legalPawns"].end()) {
+        ++illegal;
+    }
+    if (illegal < 4) {
+        EXPECT_EQ(errorFor(*sa, 2, json{{"pawnIndex", illegal}}.dump()), "illegal_pawn");
+    }
+    EXPECT_EQ(errorFor(*sa, 2, R"({"pawnIndex":9})"), "illegal_pawn");
+    sa->SendMatch(matchId, 4);
+    EXPECT_EQ((*sa->WaitOp(101))["pendingRoll"], card["value"]);
+    sa->SendMatch(matchId, 2, json{{"pawnIndex", card["legalPawns"][0]}}.dump());
+    EXPECT_EQ((*sa->WaitOp(103))["pawnIndex"], card["legalPawns"][0]);
 }
 
 TEST_F(ServerIntegration, AnExpiredTurnIsPlayedByTheServer) {

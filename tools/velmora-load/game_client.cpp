@@ -6,6 +6,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -132,10 +133,13 @@ struct ClientLoop::Impl {
     explicit Impl(int threads) : work(asio::make_work_guard(io)) {
         for (int i = 0; i < threads; ++i) runners.emplace_back([this] { io.run(); });
     }
-    ~Impl() {
+    ~Impl() { Stop(); }
+    void Stop() {
         work.reset();
         io.stop();
-        for (auto& runner : runners) runner.join();
+        for (auto& runner : runners) {
+            if (runner.joinable()) runner.join();
+        }
     }
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -144,6 +148,9 @@ struct ClientLoop::Impl {
 
 ClientLoop::ClientLoop(int threads) : impl_(std::make_unique<Impl>(threads)) {}
 ClientLoop::~ClientLoop() = default;
+void ClientLoop::Stop() {
+    impl_->Stop();
+}
 
 namespace {
 
@@ -185,6 +192,18 @@ class SocketImpl final : public GameSocket,
                            self->queue_.push_back(std::move(text));
                            if (self->queue_.size() == 1) self->WriteNext();
                        });
+    }
+
+    void SendLater(std::chrono::microseconds delay, std::string text,
+                   std::function<void()> beforeSend) override {
+        auto timer = std::make_shared<asio::steady_timer>(strand_, delay);
+        timer->async_wait([self = this->shared_from_this(), timer, text = std::move(text),
+                           beforeSend = std::move(beforeSend)](beast::error_code ec) mutable {
+            if (ec || !self->open_) return;
+            if (beforeSend) beforeSend();
+            self->queue_.push_back(std::move(text));
+            if (self->queue_.size() == 1) self->WriteNext();
+        });
     }
 
     void Close() override {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ class ClientLoop {
   public:
     explicit ClientLoop(int threads);
     ~ClientLoop();  // stops and joins
+    // Stops the threads; sockets may then be released while the loop still exists.
+    void Stop();
     ClientLoop(const ClientLoop&) = delete;
     ClientLoop& operator=(const ClientLoop&) = delete;
 
@@ -71,6 +74,10 @@ class GameSocket {
     virtual void Connect() = 0;
     // Thread-safe; frames go out in order.
     virtual void Send(std::string text) = 0;
+    // Sends after `delay`; `beforeSend` runs on the socket's callback context just
+    // before the frame is queued.
+    virtual void SendLater(std::chrono::microseconds delay, std::string text,
+                           std::function<void()> beforeSend) = 0;
     virtual void Close() = 0;
 };
 
