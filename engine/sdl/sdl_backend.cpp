@@ -159,13 +159,7 @@ void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
         vsyncInterval_ = vsyncInterval;
         SDL_RenderSetVSync(renderer_, vsyncInterval > 0 ? 1 : 0);
     }
-    if (vsyncInterval > 0 || targetFrameRate <= 0) return;
-    double frame = 1.0 / targetFrameRate;
-    double now = clock_.Now();
-    if (nextFrameAt_ <= now || nextFrameAt_ - now > frame) nextFrameAt_ = now;
-    nextFrameAt_ += frame;
-    double wait = nextFrameAt_ - now;
-    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    if (vsyncInterval <= 0) pacer_.Pace(clock_, targetFrameRate);
 }
 
 std::string SdlBackend::ClipboardText() const {
