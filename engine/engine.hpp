@@ -76,11 +76,13 @@ class Engine {
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.
     Node* FindNode(std::string_view name) const;
-    // The first live component of type T.
+    // The first component of type T on an active node (enabled or not), oldest first.
     template <class T>
     T* FindComponent() const {
         for (Component* component : live_) {
-            if (!component || component->IsPendingDestroy()) continue;
+            if (!component || component->IsPendingDestroy() ||
+                !component->GetNode().ActiveInHierarchy())
+                continue;
             if (auto* found = dynamic_cast<T*>(component)) return found;
         }
         return nullptr;
