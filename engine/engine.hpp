@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/tasks/scheduler.hpp"
@@ -59,6 +60,11 @@ class Engine {
     int Run();
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The app went to the background (true) or came back (false): a phone's app switch, a
+    // minimised window. Raised on the main loop, once per change.
+    Event<bool>& ApplicationPaused() { return applicationPaused_; }
+    bool IsApplicationPaused() const { return paused_; }
+    void SetApplicationPaused(bool paused);
     void SetTargetFrameRate(int framesPerSecond) { options_.targetFrameRate = framesPerSecond; }
     int TargetFrameRate() const { return options_.targetFrameRate; }
     // 0 switches vertical sync off; 1 waits for every refresh.
@@ -179,6 +185,8 @@ class Engine {
     bool canvasOrderDirty_ = true;
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
+    bool paused_ = false;
+    Event<bool> applicationPaused_;
 };
 
 }  // namespace velmora::engine

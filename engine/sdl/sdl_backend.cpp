@@ -130,6 +130,24 @@ void SdlBackend::PollEvents(InputQueue& queue) {
                                   FingerPointer(event.tfinger.fingerId));
                 break;
             }
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND: {
+                RawInput change;
+                change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
+                                                                       : RawInput::Kind::Resume;
+                queue.Push(std::move(change));
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    RawInput change;
+                    change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
+                                      ? RawInput::Kind::Pause
+                                      : RawInput::Kind::Resume;
+                    queue.Push(std::move(change));
+                }
+                break;
             case SDL_KEYDOWN: {
                 RawInput key;
                 key.kind = RawInput::Kind::KeyDown;
