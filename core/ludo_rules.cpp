@@ -11,16 +11,26 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
                                                  const RulesetConfig& rules, PlayerColor color,
                                                  int roll) {
     std::vector<MoveOption> moves;
-    moves.reserve(4);
     if (roll < 1 || roll > 6 || state.GameOver) return moves;
-    const RingOccupancy occupancy(state);
-    const RingOccupancy::CellSet blockades =
-        StopsPassing(rules) ? occupancy.OpponentBlockades(color, rules.BlockadeSize) : 0;
+    // Gathered at the first pawn that gets past the first two tests: many turns have
+    // none (pawns in the yard without the entry card, or too close to home).
+    RingOccupancy occupancy;
+    bool gathered = false;
+    RingOccupancy::CellSet blockades = 0;
     MoveOption option;
     for (int index = 0; index < rules.PawnsPerPlayer; ++index) {
         const PawnState* pawn = state.GetPawn(color, index);
-        if (pawn == nullptr) continue;
-        if (BuildMove(state, occupancy, blockades, rules, *pawn, roll, option)) {
+        int target;
+        if (pawn == nullptr || !ReachTarget(rules, *pawn, roll, target)) continue;
+        if (!gathered) {
+            occupancy.Gather(state);
+            gathered = true;
+            if (StopsPassing(rules)) {
+                blockades = occupancy.OpponentBlockades(color, rules.BlockadeSize);
+            }
+        }
+        if (BuildMove(state, occupancy, blockades, rules, *pawn, target, option)) {
+            if (moves.empty()) moves.reserve(4);
             moves.push_back(option);
         }
     }
@@ -30,32 +40,35 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
 bool LudoRules::TryBuildMove(const MatchState& state, const RulesetConfig& rules,
                              const PawnState& pawn, int roll, std::optional<MoveOption>& option) {
     option.reset();
+    int target;
+    if (!ReachTarget(rules, pawn, roll, target)) return false;
     const RingOccupancy occupancy(state);
     const RingOccupancy::CellSet blockades =
         StopsPassing(rules) ? occupancy.OpponentBlockades(pawn.Color, rules.BlockadeSize) : 0;
     MoveOption built;
-    if (!BuildMove(state, occupancy, blockades, rules, pawn, roll, built)) return false;
+    if (!BuildMove(state, occupancy, blockades, rules, pawn, target, built)) return false;
     option = built;
+    return true;
+}
+
+bool LudoRules::ReachTarget(const RulesetConfig& rules, const PawnState& pawn, int roll,
+                            int& target) {
+    if (pawn.Progress == rules.FinishProgress) return false;
+    if (pawn.Progress < 0) {
+        target = 0;
+        return roll == rules.EntryRoll;
+    }
+    // 64-bit so that no progress or card value can overflow.
+    const long long reach = static_cast<long long>(pawn.Progress) + roll;
+    if (reach > rules.FinishProgress) return false;
+    target = static_cast<int>(reach);
     return true;
 }
 
 bool LudoRules::BuildMove(const MatchState& state, const RingOccupancy& occupancy,
                           RingOccupancy::CellSet blockades, const RulesetConfig& rules,
-                          const PawnState& pawn, int roll, MoveOption& option) {
-    if (pawn.Progress == rules.FinishProgress) return false;
-
+                          const PawnState& pawn, int target, MoveOption& option) {
     const bool inYard = pawn.Progress < 0;
-    int target;
-    if (inYard) {
-        if (roll != rules.EntryRoll) return false;
-        target = 0;
-    } else {
-        // 64-bit so that no progress or card value can overflow.
-        const long long reach = static_cast<long long>(pawn.Progress) + roll;
-        if (reach > rules.FinishProgress) return false;
-        target = static_cast<int>(reach);
-    }
-
     if (blockades != 0 && !inYard && BoardTopology::IsOuter(pawn.Progress)) {
         const int last = std::min(target, BoardTopology::LastRingProgress);
         for (int p = pawn.Progress + 1; p <= last; ++p) {

@@ -32,11 +32,15 @@ class LudoRules {
     static PlayerColor NextActiveColor(const MatchState& state, PlayerColor current);
 
   private:
-    // TryBuildMove over an occupancy gathered once for all pawns of one colour;
-    // `blockades` are the opponent blockades that stop the mover's passing.
+    // The first two tests of TryBuildMove: a finished pawn never moves, a pawn in the
+    // yard needs the entry card, and no move overshoots home.
+    static bool ReachTarget(const RulesetConfig& rules, const PawnState& pawn, int roll,
+                            int& target);
+    // The remaining tests, over an occupancy gathered once for all pawns of one
+    // colour; `blockades` are the opponent blockades that stop the mover's passing.
     static bool BuildMove(const MatchState& state, const RingOccupancy& occupancy,
                           RingOccupancy::CellSet blockades, const RulesetConfig& rules,
-                          const PawnState& pawn, int roll, MoveOption& option);
+                          const PawnState& pawn, int target, MoveOption& option);
     static bool StopsPassing(const RulesetConfig& rules);
     static const PawnState* FirstOpponentOnCell(const MatchState& state, PlayerColor mover,
                                                 int global);

@@ -15,31 +15,6 @@ constexpr RingOccupancy::CellSet Advance(RingOccupancy::CellSet cells, int steps
 
 }  // namespace
 
-RingOccupancy::RingOccupancy(const MatchState& state) {
-    for (const PawnState& pawn : state.Pawns) {
-        if (!BoardTopology::IsOuter(pawn.Progress)) continue;
-        const int global = BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress);
-        const unsigned slot = Slot(pawn.Color);
-        int& count = counts_[slot][static_cast<unsigned>(global)];
-        if (occupied_[slot] & Cell(global)) {
-            ++count;
-        } else {
-            count = 1;
-            occupied_[slot] |= Cell(global);
-        }
-    }
-}
-
-int RingOccupancy::CountOthersOnCell(PlayerColor mover, int global) const {
-    int count = 0;
-    for (unsigned slot = 0; slot < kColorCount; ++slot) {
-        if (slot != Slot(mover) && (occupied_[slot] & Cell(global))) {
-            count += counts_[slot][static_cast<unsigned>(global)];
-        }
-    }
-    return count;
-}
-
 RingOccupancy::CellSet RingOccupancy::OpponentBlockades(PlayerColor mover, int size) const {
     CellSet blockades = 0;
     for (unsigned slot = 0; slot < kColorCount; ++slot) {

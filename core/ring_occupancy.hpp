@@ -15,7 +15,26 @@ class RingOccupancy {
   public:
     using CellSet = std::uint64_t;
 
-    explicit RingOccupancy(const MatchState& state);
+    // An empty ring; Gather fills it.
+    RingOccupancy() = default;
+    explicit RingOccupancy(const MatchState& state) { Gather(state); }
+
+    // Adds every pawn of `state` that stands on the ring. Inline: the rules and the
+    // bot gather once or twice per turn.
+    void Gather(const MatchState& state) {
+        for (const PawnState& pawn : state.Pawns) {
+            if (!BoardTopology::IsOuter(pawn.Progress)) continue;
+            const int global = BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress);
+            const unsigned slot = Slot(pawn.Color);
+            int& count = counts_[slot][static_cast<unsigned>(global)];
+            if (occupied_[slot] & Cell(global)) {
+                ++count;
+            } else {
+                count = 1;
+                occupied_[slot] |= Cell(global);
+            }
+        }
+    }
 
     static constexpr CellSet Cell(int global) { return CellSet{1} << global; }
 
@@ -24,7 +43,15 @@ class RingOccupancy {
         if ((occupied_[slot] & Cell(global)) == 0) return 0;
         return counts_[slot][static_cast<unsigned>(global)];
     }
-    int CountOthersOnCell(PlayerColor mover, int global) const;
+    int CountOthersOnCell(PlayerColor mover, int global) const {
+        int count = 0;
+        for (unsigned slot = 0; slot < kColorCount; ++slot) {
+            if (slot != Slot(mover) && (occupied_[slot] & Cell(global))) {
+                count += counts_[slot][static_cast<unsigned>(global)];
+            }
+        }
+        return count;
+    }
     // Cells where one colour other than `mover` has at least `size` pawns (and at
     // least one: pawns of different colours never add up).
     CellSet OpponentBlockades(PlayerColor mover, int size) const;
