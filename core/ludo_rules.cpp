@@ -18,10 +18,9 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
     bool gathered = false;
     RingOccupancy::CellSet blockades = 0;
     MoveOption option;
-    for (int index = 0; index < rules.PawnsPerPlayer; ++index) {
-        const PawnState* pawn = state.GetPawn(color, index);
+    const auto tryPawn = [&](const PawnState& pawn) {
         int target;
-        if (pawn == nullptr || !ReachTarget(rules, *pawn, roll, target)) continue;
+        if (!ReachTarget(rules, pawn, roll, target)) return;
         if (!gathered) {
             occupancy.Gather(state);
             gathered = true;
@@ -29,10 +28,27 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
                 blockades = occupancy.OpponentBlockades(color, rules.BlockadeSize);
             }
         }
-        if (BuildMove(state, occupancy, blockades, rules, *pawn, target, option)) {
+        if (BuildMove(state, occupancy, blockades, rules, pawn, target, option)) {
             if (moves.empty()) moves.reserve(4);
             moves.push_back(option);
         }
+    };
+
+    // The pawns are GetPawn(color, 0), GetPawn(color, 1), ... in that order. When the
+    // colour's pawns stand in Pawns by strictly increasing index (as CreateMatch puts
+    // them), one pass over Pawns meets exactly those; otherwise look each index up.
+    int lastIndex = -1;
+    for (const PawnState& pawn : state.Pawns) {
+        if (pawn.Color != color || pawn.Index < 0 || pawn.Index >= rules.PawnsPerPlayer) continue;
+        if (pawn.Index <= lastIndex) {
+            moves.clear();
+            for (int index = 0; index < rules.PawnsPerPlayer; ++index) {
+                if (const PawnState* found = state.GetPawn(color, index)) tryPawn(*found);
+            }
+            return moves;
+        }
+        lastIndex = pawn.Index;
+        tryPawn(pawn);
     }
     return moves;
 }
