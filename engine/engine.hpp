@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/tasks/scheduler.hpp"
@@ -59,6 +60,11 @@ class Engine {
     int Run();
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The app went to the background (true) or came back (false): a phone's app switch, a
+    // minimised window. Raised on the main loop, once per change.
+    Event<bool>& ApplicationPaused() { return applicationPaused_; }
+    bool IsApplicationPaused() const { return paused_; }
+    void SetApplicationPaused(bool paused);
     void SetTargetFrameRate(int framesPerSecond) { options_.targetFrameRate = framesPerSecond; }
     int TargetFrameRate() const { return options_.targetFrameRate; }
     // 0 switches vertical sync off; 1 waits for every refresh.
@@ -76,11 +82,13 @@ class Engine {
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.
     Node* FindNode(std::string_view name) const;
-    // The first live component of type T.
+    // The first component of type T on an active node (enabled or not), oldest first.
     template <class T>
     T* FindComponent() const {
         for (Component* component : live_) {
-            if (!component || component->IsPendingDestroy()) continue;
+            if (!component || component->IsPendingDestroy() ||
+                !component->GetNode().ActiveInHierarchy())
+                continue;
             if (auto* found = dynamic_cast<T*>(component)) return found;
         }
         return nullptr;
@@ -129,7 +137,8 @@ class Engine {
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
     void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
-    // Saves what was drawn last; false on failure (logged).
+    // Saves what was drawn last; false on failure (logged). Reliable on the headless
+    // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
     // Draws the frame now (without presenting): used by tests and screenshots.
     void Draw();
@@ -176,6 +185,8 @@ class Engine {
     bool canvasOrderDirty_ = true;
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
+    bool paused_ = false;
+    Event<bool> applicationPaused_;
 };
 
 }  // namespace velmora::engine
