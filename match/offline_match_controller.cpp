@@ -235,7 +235,10 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     if (cardAnimator) {
         auto revealed = std::make_shared<bool>(false);
         cardAnimator->Play(roll, [revealed] { *revealed = true; });
-        co_await engine::WaitUntil([revealed] { return *revealed; });
+        // Named first: g++ 12 destroys a capturing lambda temporary of a co_await
+        // expression twice.
+        auto waitForReveal = engine::WaitUntil([revealed] { return *revealed; });
+        co_await waitForReveal;
     }
     CardRevealed.Raise(roll);
 
