@@ -238,6 +238,38 @@ TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
     EXPECT_EQ(caught, "The operation was abandoned.");
 }
 
+Task<> AwaitCancellable(Completion<int>& completion, CancellationToken token,
+                        std::string& outcome) {
+    try {
+        int value = co_await completion.WithCancellation(token);
+        outcome = std::to_string(value);
+    } catch (const OperationCanceled&) {
+        outcome = "canceled";
+    }
+}
+
+TEST_F(TaskTest, ACancelledTokenEndsTheWaitForACompletionAndItsLateResultIsDropped) {
+    struct Case {
+        bool cancel;
+        const char* outcome;
+    };
+    for (Case c : {Case{true, "canceled"}, Case{false, "7"}}) {
+        Completion<int> completion;
+        Completer<int> completer = completion.GetCompleter();
+        CancellationSource source;
+        std::string outcome;
+        engine.Spawn(AwaitCancellable(completion, source.Token(), outcome));
+        app.Frame();
+        if (c.cancel) {
+            source.Cancel();
+            app.Frame();
+        }
+        std::thread([completer] { completer.SetValue(7); }).join();
+        app.Frames(2);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
     std::thread::id ranOn;
     std::thread worker([&] { engine.Post([&] { ranOn = std::this_thread::get_id(); }); });
