@@ -50,6 +50,10 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
     platform.SetSystemLanguage("Arabic", "ar");
     platform.SetNetworkReachability(Reachability::NotReachable);
     EXPECT_EQ(platform.SafeArea().y, 40);
+    auto [low, high] = platform.SafeAreaAnchors();  // 40 px off the top and the bottom of 640
+    EXPECT_FLOAT_EQ(low.y, 40.0f / 640.0f);
+    EXPECT_FLOAT_EQ(high.y, 600.0f / 640.0f);
+    EXPECT_FLOAT_EQ(high.x, 1.0f);
     EXPECT_EQ(platform.SystemLanguageCode(), "ar");
     EXPECT_EQ(platform.NetworkReachability(), Reachability::NotReachable);
     EXPECT_FALSE(platform.AppVersion().empty());
