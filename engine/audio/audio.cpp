@@ -51,6 +51,17 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path) {
     return std::make_shared<AudioClip>(chunk);
 }
 
+std::shared_ptr<AudioClip> Audio::LoadClip(std::span<const std::uint8_t> bytes) {
+    if (!EnsureOpen()) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (!chunk) {
+        Log().warn("Sound could not be decoded: {}", Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(chunk);
+}
+
 void Audio::PlayOneShot(const AudioClip* clip, float volume) {
     volume = std::clamp(volume, 0.0f, 1.0f);
     ++playCount_;

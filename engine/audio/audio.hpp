@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 
 struct Mix_Chunk;
 
@@ -31,6 +32,8 @@ class Audio {
 
     // A relative path is looked up under the assets folder. Null on failure (logged).
     std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& path);
+    // An encoded sound in memory (WAV, OGG and the rest SDL2_mixer reads).
+    std::shared_ptr<AudioClip> LoadClip(std::span<const std::uint8_t> bytes);
     // Plays the clip once at a volume from 0 to 1 (clamped), over whatever else plays.
     void PlayOneShot(const AudioClip* clip, float volume = 1.0f);
 

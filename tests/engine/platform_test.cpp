@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/headless/headless_app.hpp"
@@ -113,6 +114,12 @@ TEST(AudioTest, AClipLoadsAndPlaysOnTheDummyDevice) {
     EXPECT_EQ(audio.PlayCount(), 1);
     EXPECT_FLOAT_EQ(audio.LastVolume(), 0.42f);
     EXPECT_EQ(audio.LoadClip("sounds/missing.wav"), nullptr);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    EXPECT_NE(audio.LoadClip(std::span<const std::uint8_t>(bytes)), nullptr);
+    const std::uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_EQ(audio.LoadClip(std::span<const std::uint8_t>(garbage)), nullptr);
     clip.reset();
     std::filesystem::remove(file);
 }
