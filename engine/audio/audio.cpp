@@ -51,12 +51,12 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path) {
     return std::make_shared<AudioClip>(chunk);
 }
 
-std::shared_ptr<AudioClip> Audio::ClipFromWav(std::span<const std::uint8_t> wav) {
+std::shared_ptr<AudioClip> Audio::LoadClip(std::span<const std::uint8_t> bytes) {
     if (!EnsureOpen()) return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (!chunk) {
-        Log().warn("Sound could not be made: {}", Mix_GetError());
+        Log().warn("Sound could not be decoded: {}", Mix_GetError());
         return nullptr;
     }
     return std::make_shared<AudioClip>(chunk);
