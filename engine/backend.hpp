@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/input/input_queue.hpp"
+#include "engine/time/clock.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace velmora::engine {
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What the loop needs of a window system: events, a clock, a renderer and a screen.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    virtual const Clock& GetClock() const = 0;
+    virtual SDL_Renderer* Renderer() = 0;
+    virtual ScreenSize Screen() const = 0;
+    // Moves the window system's events into the queue.
+    virtual void PollEvents(InputQueue& queue) = 0;
+    virtual void Present() = 0;
+    // Sleeps what is left of the frame for the frame-rate target (the sdl backend).
+    virtual void PaceFrame(int targetFrameRate, int vsyncInterval) = 0;
+
+    // System services that differ between a window and a test.
+    virtual std::string ClipboardText() const = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    virtual bool OpenUrl(const std::string& url) = 0;
+    virtual void SetTextInputActive(bool active) = 0;
+};
+
+}  // namespace velmora::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace velmora::engine {
+
+// The persisted store of ints, floats and strings. Values live in memory; Flush writes
+// them all to the file atomically (a temporary file next to it, then a rename), so the
+// file always holds either the previous or the new contents. A missing file starts empty;
+// a damaged one starts empty with a warning, and is kept aside as "<file>.damaged".
+// Setting a key replaces its value and type. Main thread only.
+class KeyValueStore {
+  public:
+    // In memory only: Flush succeeds and writes nothing.
+    KeyValueStore() = default;
+    explicit KeyValueStore(std::filesystem::path file);
+
+    int GetInt(const std::string& key, int fallback = 0) const;
+    float GetFloat(const std::string& key, float fallback = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, std::string value);
+    bool Has(const std::string& key) const { return values_.contains(key); }
+    void Delete(const std::string& key) { values_.erase(key); }
+    void DeleteAll() { values_.clear(); }
+
+    // False when the file could not be written (logged); the previous file is then intact.
+    bool Flush();
+    const std::filesystem::path& File() const { return file_; }
+
+  private:
+    using Value = std::variant<int, float, std::string>;
+    void Load();
+
+    std::filesystem::path file_;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace velmora::engine

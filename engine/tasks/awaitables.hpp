@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/tasks/scheduler.hpp"
+
+namespace velmora::engine {
+
+namespace detail {
+
+// Common part of the scheduler's awaitables: suspend on the current scheduler, and on
+// resumption report a cancelled token as OperationCanceled.
+template <class Derived>
+struct SchedulerAwaiter : WaitNode {
+    bool await_ready() const {
+        return token.IsCancellationRequested() || static_cast<const Derived*>(this)->Ready();
+    }
+    void await_suspend(std::coroutine_handle<> handle) {
+        waiting = handle;
+        Scheduler& scheduler = Scheduler::Current();
+        static_cast<Derived*>(this)->Arm(scheduler);
+        scheduler.Suspend(*this);
+    }
+    void await_resume() const {
+        if (canceled || token.IsCancellationRequested()) throw OperationCanceled();
+    }
+};
+
+struct NextFrameAwaiter : SchedulerAwaiter<NextFrameAwaiter> {
+    std::uint64_t frame = 0;
+    bool Ready() const { return false; }
+    void Arm(const Scheduler& scheduler) { frame = scheduler.Frame(); }
+    bool IsDue(const Scheduler& scheduler) const override { return scheduler.Frame() > frame; }
+};
+
+struct GameSecondsAwaiter : SchedulerAwaiter<GameSecondsAwaiter> {
+    double seconds = 0;
+    double deadline = 0;
+    bool Ready() const { return false; }
+    void Arm(const Scheduler& scheduler) { deadline = scheduler.GetTime().GameTime() + seconds; }
+    bool IsDue(const Scheduler& scheduler) const override {
+        return scheduler.GetTime().GameTime() >= deadline;
+    }
+};
+
+struct RealSecondsAwaiter : SchedulerAwaiter<RealSecondsAwaiter> {
+    double seconds = 0;
+    double deadline = 0;
+    bool Ready() const { return false; }
+    void Arm(const Scheduler& scheduler) { deadline = scheduler.GetTime().RealTime() + seconds; }
+    bool IsDue(const Scheduler& scheduler) const override {
+        return scheduler.GetTime().RealTime() >= deadline;
+    }
+};
+
+struct ConditionAwaiter : SchedulerAwaiter<ConditionAwaiter> {
+    std::function<bool()> condition;
+    bool Ready() const { return condition(); }
+    void Arm(const Scheduler&) {}
+    bool IsDue(const Scheduler&) const override { return condition(); }
+};
+
+}  // namespace detail
+
+// Resumes on the next frame's coroutine step.
+inline detail::NextFrameAwaiter NextFrame(CancellationToken token = {}) {
+    detail::NextFrameAwaiter awaiter;
+    awaiter.token = std::move(token);
+    return awaiter;
+}
+
+// Resumes on the first frame at which `seconds` of game time have passed; with the game
+// paused or at time scale 0 it waits on.
+inline detail::GameSecondsAwaiter WaitSeconds(double seconds, CancellationToken token = {}) {
+    detail::GameSecondsAwaiter awaiter;
+    awaiter.seconds = seconds;
+    awaiter.token = std::move(token);
+    return awaiter;
+}
+
+// Resumes once `seconds` of real time have passed, whatever the time scale.
+inline detail::RealSecondsAwaiter WaitRealSeconds(double seconds, CancellationToken token = {}) {
+    detail::RealSecondsAwaiter awaiter;
+    awaiter.seconds = seconds;
+    awaiter.token = std::move(token);
+    return awaiter;
+}
+
+// Resumes at once when the condition holds, else on the first frame at which it holds.
+inline detail::ConditionAwaiter WaitUntil(std::function<bool()> condition,
+                                          CancellationToken token = {}) {
+    detail::ConditionAwaiter awaiter;
+    awaiter.condition = std::move(condition);
+    awaiter.token = std::move(token);
+    return awaiter;
+}
+
+}  // namespace velmora::engine

@@ -1,0 +1,89 @@
+#include "engine/tasks/scheduler.hpp"
+
+#include <stdexcept>
+
+namespace velmora::engine {
+
+namespace {
+thread_local Scheduler* current = nullptr;
+
+struct Cursor : WaitNode {
+    bool IsDue(const Scheduler&) const override { return false; }
+};
+}  // namespace
+
+bool MainThreadQueue::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    pending_.push_back(std::move(work));
+    return true;
+}
+
+void MainThreadQueue::RunPosted() {
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) return;
+        running_.swap(pending_);
+    }
+    for (auto& work : running_) work();
+    running_.clear();
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
+}
+
+Scheduler::Scheduler(const Time& time) : time_(time), previous_(current) {
+    current = this;
+}
+
+Scheduler::~Scheduler() {
+    Shutdown();
+    current = previous_;
+}
+
+Scheduler& Scheduler::Current() {
+    if (!current) throw std::logic_error("no engine is running on this thread");
+    return *current;
+}
+
+Scheduler* Scheduler::CurrentOrNull() {
+    return current;
+}
+
+void Scheduler::RunDue() {
+    queue_->RunPosted();
+
+    // A cursor marks the walk's place, so a condition's code may unlink any other wait.
+    Cursor cursor;
+    if (WaitNode* first = waits_.First()) cursor.InsertBefore(*first);
+    while (WaitNode* node = waits_.Next(cursor)) {
+        if (WaitNode* after = waits_.Next(*node)) {
+            cursor.InsertBefore(*after);
+        } else {
+            waits_.PushBack(cursor);
+        }
+        if (node->token.IsCancellationRequested()) {
+            node->canceled = true;
+            ready_.PushBack(*node);
+        } else if (node->IsDue(*this)) {
+            ready_.PushBack(*node);
+        }
+    }
+    cursor.Unlink();
+
+    while (WaitNode* due = ready_.First()) {
+        due->Unlink();
+        due->waiting.resume();
+    }
+}
+
+void Scheduler::Shutdown() {
+    spawned_.CancelAll();
+    queue_->Close();
+}
+
+}  // namespace velmora::engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/tasks/task_group.hpp"
+#include "engine/tasks/wait_node.hpp"
+#include "engine/time/game_time.hpp"
+
+namespace velmora::engine {
+
+// Work posted from other threads to the main loop. Shared with those threads, so that a
+// completion arriving after the engine is gone is dropped instead of touching it.
+class MainThreadQueue {
+  public:
+    // False when the loop has shut down and the work was dropped.
+    bool Post(std::function<void()> work);
+    void RunPosted();
+    void Close();
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;
+    std::vector<std::function<void()>> running_;
+    bool closed_ = false;
+};
+
+// Resumes suspended coroutines when what they wait for is due, once per frame, on the
+// main loop; owns the tasks spawned without an owner.
+class Scheduler {
+  public:
+    explicit Scheduler(const Time& time);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // The scheduler of the engine running on this thread.
+    static Scheduler& Current();
+    static Scheduler* CurrentOrNull();
+
+    const Time& GetTime() const { return time_; }
+    std::uint64_t Frame() const { return time_.FrameCount(); }
+
+    void Suspend(WaitNode& node) { waits_.PushBack(node); }
+    template <class T>
+    void Spawn(Task<T>&& task) {
+        spawned_.Add(std::move(task));
+    }
+    std::size_t SpawnedCount() const { return spawned_.RunningCount(); }
+
+    // Thread-safe; the work runs on the main loop during the coroutine step.
+    bool Post(std::function<void()> work) { return queue_->Post(std::move(work)); }
+    const std::shared_ptr<MainThreadQueue>& Queue() const { return queue_; }
+
+    // The loop's coroutine step: posted work, then every wait that is due.
+    void RunDue();
+    // Destroys every spawned task and drops posted work (engine shutdown).
+    void Shutdown();
+
+  private:
+    const Time& time_;
+    WaitList waits_;
+    WaitList ready_;
+    TaskGroup spawned_;
+    std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
+    Scheduler* previous_;
+};
+
+}  // namespace velmora::engine

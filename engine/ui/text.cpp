@@ -1,0 +1,107 @@
+#include "engine/ui/text.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_shaping.hpp"
+#include "engine/scene/node.hpp"
+
+namespace velmora::engine {
+
+namespace {
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
+}  // namespace
+
+Text::Text() = default;
+Text::~Text() = default;
+
+std::unique_ptr<Component> Text::Clone() const {
+    auto copy = std::make_unique<Text>();
+    copy->CopyGraphicSettings(*this);
+    copy->text_ = text_;
+    copy->font_ = font_;
+    copy->fontSize_ = fontSize_;
+    copy->style_ = style_;
+    copy->alignment_ = alignment_;
+    copy->horizontal_ = horizontal_;
+    copy->vertical_ = vertical_;
+    return copy;
+}
+
+bool Text::CacheIsCurrent(int pixelSize, int wrapPixels) const {
+    return cachedPixelSize_ == pixelSize && cachedWrap_ == wrapPixels && cachedStyle_ == style_ &&
+           cachedAlignment_ == alignment_ && cachedText_ == text_ && cachedFont_ == font_;
+}
+
+void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels) {
+    cache_.reset();
+    cachedText_ = text_;
+    cachedFont_ = font_;
+    cachedPixelSize_ = pixelSize;
+    cachedWrap_ = wrapPixels;
+    cachedStyle_ = style_;
+    cachedAlignment_ = alignment_;
+    if (text_.empty()) return;
+    TTF_Font* font = renderer.Fonts().Get(font_, pixelSize, style_);
+    if (!font) return;
+    LineAlign align = Column(alignment_) == 0   ? LineAlign::Left
+                      : Column(alignment_) == 1 ? LineAlign::Center
+                                                : LineAlign::Right;
+    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels, align);
+    if (!surface) return;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.Raw(), surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        cache_ = std::make_unique<Texture>(texture, surface->w, surface->h);
+    }
+    SDL_FreeSurface(surface);
+}
+
+void Text::Draw(Renderer& renderer, float alpha) {
+    const RectTransform& rect = GetNode().Rect();
+    const Affine2& world = rect.WorldMatrix();
+    float scaleX = std::sqrt(world.a * world.a + world.b * world.b);
+    float scaleY = std::sqrt(world.c * world.c + world.d * world.d);
+    if (scaleX <= 0 || scaleY <= 0) return;
+    RectF r = rect.LocalRect();
+    int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize_) * scaleY)));
+    int wrapPixels = horizontal_ == HorizontalOverflow::Wrap
+                         ? std::max(1, static_cast<int>(std::floor(r.width * scaleX)))
+                         : 0;
+    if (!CacheIsCurrent(pixelSize, wrapPixels)) Render(renderer, pixelSize, wrapPixels);
+    if (!cache_) {
+        renderedSize_ = {};
+        return;
+    }
+    Vec2 size{static_cast<float>(cache_->Width()) / scaleX,
+              static_cast<float>(cache_->Height()) / scaleY};
+    renderedSize_ = size;
+    float x = Column(alignment_) == 0   ? r.x
+              : Column(alignment_) == 1 ? r.x + (r.width - size.x) / 2
+                                        : r.x + r.width - size.x;
+    // Rows count from the top; local y grows upwards.
+    float y = Row(alignment_) == 0   ? r.y + r.height - size.y
+              : Row(alignment_) == 1 ? r.y + (r.height - size.y) / 2
+                                     : r.y;
+    RectF target{std::round(x * scaleX) / scaleX, std::round(y * scaleY) / scaleY, size.x, size.y};
+    RectF source{0, 0, static_cast<float>(cache_->Width()), static_cast<float>(cache_->Height())};
+    std::optional<RectF> previousClip = renderer.Clip();
+    bool truncate = vertical_ == VerticalOverflow::Truncate && size.y > r.height;
+    if (truncate) {
+        RectF own = rect.ScreenRect();
+        renderer.SetClip(previousClip ? Intersect(*previousClip, own) : own);
+    }
+    renderer.DrawTexture(*cache_, source, world, target, DrawColor(alpha));
+    if (truncate) renderer.SetClip(previousClip);
+}
+
+}  // namespace velmora::engine

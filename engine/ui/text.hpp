@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/font_library.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace velmora::engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+enum class HorizontalOverflow { Wrap, Overflow };
+enum class VerticalOverflow { Truncate, Overflow };
+
+// A text label: UTF-8 text in a font (the built-in one by default) at a size in canvas
+// units, normal or bold, with a colour, an alignment in the rectangle, and what happens
+// at its edges (wrap lines at the width or run past it; cut at the height or run past).
+// Lines break at "\n". The text is rendered once per change at the screen's pixel size.
+class Text : public Graphic {
+  public:
+    Text();
+    ~Text() override;
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    const std::string& Font() const { return font_; }
+    void SetFont(std::string font) { font_ = std::move(font); }
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size) { fontSize_ = size; }
+    FontStyle Style() const { return style_; }
+    void SetStyle(FontStyle style) { style_ = style; }
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+    HorizontalOverflow GetHorizontalOverflow() const { return horizontal_; }
+    void SetHorizontalOverflow(HorizontalOverflow value) { horizontal_ = value; }
+    VerticalOverflow GetVerticalOverflow() const { return vertical_; }
+    void SetVerticalOverflow(VerticalOverflow value) { vertical_ = value; }
+
+    void Draw(Renderer& renderer, float alpha) override;
+    std::unique_ptr<Component> Clone() const override;
+
+    // Size of the last rendering in canvas units (zero before the first draw).
+    Vec2 RenderedSize() const { return renderedSize_; }
+
+  private:
+    bool CacheIsCurrent(int pixelSize, int wrapPixels) const;
+    void Render(Renderer& renderer, int pixelSize, int wrapPixels);
+
+    std::string text_;
+    std::string font_;
+    int fontSize_ = 14;
+    FontStyle style_ = FontStyle::Normal;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalOverflow horizontal_ = HorizontalOverflow::Wrap;
+    VerticalOverflow vertical_ = VerticalOverflow::Truncate;
+
+    std::unique_ptr<Texture> cache_;
+    std::string cachedText_;
+    std::string cachedFont_;
+    int cachedPixelSize_ = 0;
+    int cachedWrap_ = -1;
+    FontStyle cachedStyle_ = FontStyle::Normal;
+    TextAnchor cachedAlignment_ = TextAnchor::UpperLeft;
+    Vec2 renderedSize_{};
+};
+
+}  // namespace velmora::engine

@@ -1,0 +1,164 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_shaping.hpp"
+#include "engine/ui/shape.hpp"
+#include "engine/ui/text.hpp"
+#include "tests/engine/ui_fixture.hpp"
+
+namespace velmora::engine {
+namespace {
+
+class RenderTest : public ::testing::Test, public testing::UiFixture {
+  protected:
+    RenderTest() : UiFixture(200, 100) {}
+
+    void ExpectPixel(int x, int y, Color expected) {
+        Color got = app.PixelAt(x, y);
+        EXPECT_NEAR(got.r, expected.r, 0.02) << x << "," << y;
+        EXPECT_NEAR(got.g, expected.g, 0.02) << x << "," << y;
+        EXPECT_NEAR(got.b, expected.b, 0.02) << x << "," << y;
+    }
+};
+
+constexpr Color red{1, 0, 0, 1};
+constexpr Color blue{0, 0, 1, 1};
+constexpr Color white{1, 1, 1, 1};
+
+TEST_F(RenderTest, ASmallSceneDrawsWhereItsLayoutSays) {
+    Node& background = Box("Background", *root, {}, {});
+    background.Rect().Stretch();
+    background.GetComponent<Image>()->SetColor(blue);
+    Box("Left", *root, {-50, 0}, {40, 40}, red);  // pixels 30..70 x 30..70
+    Node& dot = engine.CreateNode("Dot", root);
+    dot.Rect().Place({0.75f, 0.5f}, {40, 40});
+    auto& shape = dot.AddComponent<Shape>();
+    shape.SetKind(Shape::Kind::Ellipse);
+    shape.SetColor(white);
+    Node& faded = Box("Faded", *root, {0, 40}, {20, 10}, red);
+    faded.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    app.Frame();
+
+    ExpectPixel(50, 50, red);
+    ExpectPixel(25, 50, blue);
+    ExpectPixel(75, 50, blue);
+    ExpectPixel(150, 50, white);              // centre of the ellipse
+    ExpectPixel(132, 32, blue);               // inside its box, outside the ellipse
+    ExpectPixel(100, 7, {0.5f, 0, 0.5f, 1});  // half red over blue
+
+    Box("Hidden", *root, {50, 0}, {40, 40}, red).SetActive(false);
+    app.Frame();
+    ExpectPixel(150, 50, white);
+}
+
+TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesTheCentre) {
+    // A 3x3 picture: red corners, blue edges, a white centre; one-pixel borders.
+    std::array<std::uint8_t, 36> pixels{};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            bool corner = x != 1 && y != 1;
+            bool centre = x == 1 && y == 1;
+            Color c = corner ? red : centre ? white : blue;
+            std::uint8_t* p = &pixels[(y * 3 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(c.r * 255);
+            p[1] = static_cast<std::uint8_t>(c.g * 255);
+            p[2] = static_cast<std::uint8_t>(c.b * 255);
+            p[3] = 255;
+        }
+    }
+    auto texture = engine.GetRenderer().Textures().FromPixels(3, 3, pixels);
+    ASSERT_NE(texture, nullptr);
+    Node& panel = engine.CreateNode("Panel", root);
+    panel.Rect().Place({0.5f, 0.5f}, {100, 60});  // pixels 50..150 x 20..80
+    auto& image = panel.AddComponent<Image>();
+    image.SetSprite(Sprite::Whole(texture, {1, 1, 1, 1}));
+    image.SetMode(Image::Mode::Sliced);
+    app.Frame();
+    ExpectPixel(50, 20, red);
+    ExpectPixel(149, 79, red);
+    ExpectPixel(100, 20, blue);
+    ExpectPixel(50, 50, blue);
+    ExpectPixel(100, 50, white);
+    ExpectPixel(140, 70, white);
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsRectangleInItsColour) {
+    Node& label = engine.CreateNode("Label", root);
+    label.Rect().Place({0.5f, 0.5f}, {180, 60});
+    auto& text = label.AddComponent<Text>();
+    text.SetText("● ○ • — → 8");
+    text.SetFontSize(30);
+    text.SetStyle(FontStyle::Bold);
+    text.SetColor(red);
+    text.SetAlignment(TextAnchor::MiddleCenter);
+    app.Frame();
+    ASSERT_GT(text.RenderedSize().x, 0);
+    int reddish = 0;
+    int outside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Color c = app.PixelAt(x, y);
+            bool inside = x >= 10 && x < 190 && y >= 20 && y < 80;
+            if (c.r > 0.5f) (inside ? reddish : outside) += 1;
+        }
+    }
+    EXPECT_GT(reddish, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, AScreenshotIsAPngOfTheDrawnFrame) {
+    Box("Left", *root, {-50, 0}, {40, 40}, red);
+    auto file = std::filesystem::temp_directory_path() / "velmora-render-test.png";
+    std::filesystem::remove(file);
+    engine.RequestScreenshot(file);
+    app.Frame();
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 200);
+    EXPECT_EQ(loaded->h, 100);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    auto* row = static_cast<std::uint8_t*>(rgba->pixels) + 50 * rgba->pitch;
+    EXPECT_EQ(row[50 * 4 + 0], 255);
+    EXPECT_EQ(row[50 * 4 + 2], 0);
+    EXPECT_EQ(row[10 * 4 + 0], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace velmora::engine
+
+namespace velmora::engine {
+namespace {
+
+TEST(TextShapingTest, MixedLinesSplitIntoDirectionalRunsInVisualOrder) {
+    struct Case {
+        const char* line;
+        std::vector<DirectionalRun> runs;
+    };
+    const Case cases[] = {
+        {"YOUR TURN", {{"YOUR TURN", false}}},
+        {"مرحبا", {{"مرحبا", true}}},
+        {"ROOM مرحبا", {{"ROOM ", false}, {"مرحبا", true}}},
+        {"مرحبا ROOM", {{"ROOM", false}, {"مرحبا ", true}}},
+        {"A مرحبا بكم B", {{"A ", false}, {"مرحبا بكم", true}, {" B", false}}},
+    };
+    for (const auto& c : cases) {
+        auto runs = VisualRuns(c.line);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.line;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.runs[i].text) << c.line << " run " << i;
+            EXPECT_EQ(runs[i].rightToLeft, c.runs[i].rightToLeft) << c.line << " run " << i;
+        }
+    }
+    EXPECT_TRUE(HasRightToLeft("x مرحبا"));
+    EXPECT_FALSE(HasRightToLeft("● ○ • — →"));
+}
+
+}  // namespace
+}  // namespace velmora::engine

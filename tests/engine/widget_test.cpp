@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/scroll_list.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/ui/toggle.hpp"
+#include "tests/engine/ui_fixture.hpp"
+
+namespace velmora::engine {
+namespace {
+
+class WidgetTest : public ::testing::Test, public testing::UiFixture {
+  protected:
+    TextInput& MakeInput(const char* name, Vec2 centre, Text** shown = nullptr) {
+        Node& node = Box(name, *root, centre, {180, 40});
+        auto& input = node.AddComponent<TextInput>();
+        Node& label = engine.CreateNode("Text", &node);
+        label.Rect().Stretch();
+        auto& text = label.AddComponent<Text>();
+        text.SetRaycastTarget(false);
+        input.SetTextComponent(&text);
+        if (shown) *shown = &text;
+        return input;
+    }
+};
+
+TEST_F(WidgetTest, ATextInputTakesTypingOnlyWhileFocused) {
+    Text* shown = nullptr;
+    TextInput& name = MakeInput("Name", {0, 50}, &shown);
+    TextInput& country = MakeInput("Country", {0, -50});
+    std::vector<std::string> ended;
+    name.OnEndEdit().Subscribe([&](const std::string& text) { ended.push_back(text); });
+
+    app.Input().TypeText("ignored");
+    app.Input().Click(name.GetNode());
+    EXPECT_TRUE(name.IsFocused());
+    EXPECT_TRUE(app.Backend().TextInputActive());
+    app.Input().TypeText("Ana");
+    app.Input().TypeText("ïs");
+    app.Input().PressKey(Key::Backspace);  // removes the whole two-byte letter
+    app.Frame();
+    EXPECT_EQ(name.GetText(), "Anaï");
+    EXPECT_EQ(shown->GetText(), "Anaï|");
+
+    app.Input().Click(country.GetNode());
+    EXPECT_FALSE(name.IsFocused());
+    EXPECT_TRUE(country.IsFocused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"Anaï"}));
+    app.Input().PressKey(Key::Return);
+    EXPECT_FALSE(country.IsFocused());
+    app.Frame();
+    EXPECT_EQ(shown->GetText(), "Anaï");
+}
+
+TEST_F(WidgetTest, ATextInputKeepsToItsCharacterLimit) {
+    TextInput& code = MakeInput("Code", {0, 0});
+    code.SetCharacterLimit(3);
+    code.Focus();
+    app.Input().TypeText("ab");
+    app.Input().TypeText("çd");
+    EXPECT_EQ(code.GetText(), "abç");
+    code.SetText("wxyz");
+    EXPECT_EQ(code.GetText(), "wxy");
+}
+
+TEST_F(WidgetTest, AToggleFlipsOnClickAndShowsItsCheckmark) {
+    Node& node = Box("Toggle", *root, {0, 0}, {50, 50});
+    auto& toggle = node.AddComponent<Toggle>();
+    Node& check = Box("Check", node, {0, 0}, {30, 30});
+    check.GetComponent<Image>()->SetRaycastTarget(false);
+    toggle.SetCheckmark(check.GetComponent<Image>());
+    std::vector<bool> values;
+    toggle.OnValueChanged().Subscribe([&](bool on) { values.push_back(on); });
+    EXPECT_FALSE(check.GetComponent<Image>()->Enabled());
+    app.Input().Click(node);
+    EXPECT_TRUE(toggle.IsOn());
+    EXPECT_TRUE(check.GetComponent<Image>()->Enabled());
+    toggle.SetIsOn(false, false);
+    EXPECT_EQ(values, (std::vector<bool>{true}));
+}
+
+TEST_F(WidgetTest, AScrollListScrollsWithinItsContentAndClipsClicks) {
+    Node& list = Box("List", *root, {0, 0}, {200, 100});
+    list.AddComponent<RectMask>();
+    auto& scroll = list.AddComponent<ScrollList>();
+    Node& content = engine.CreateNode("Content", &list);
+    content.Rect().SetAnchors({0, 1}, {1, 1});
+    content.Rect().SetPivot({0.5f, 1});
+    content.Rect().SetSizeDelta({0, 0});
+    scroll.SetContent(&content);
+    std::vector<int> clicks(5, 0);
+    for (int i = 0; i < 5; ++i) {
+        Node& row = engine.CreateNode("Row" + std::to_string(i), &content);
+        row.Rect().SetAnchors({0, 1}, {1, 1});
+        row.Rect().SetPivot({0.5f, 1});
+        row.Rect().SetSizeDelta({0, 50});
+        row.Rect().SetAnchoredPosition({0, -50.0f * static_cast<float>(i)});
+        row.AddComponent<Image>();
+        row.AddComponent<Button>().AddListener([&clicks, i] { ++clicks[i]; });
+    }
+    app.Frames(2);  // the list fits its content to the rows
+    EXPECT_NEAR(content.Rect().Size().y, 250, 1e-3);
+    EXPECT_NEAR(scroll.MaxScrollOffset(), 150, 1e-3);
+
+    app.Input().ClickAt({100, 170});  // below the list: row 2 is hidden by the mask
+    EXPECT_EQ(clicks[2], 0);
+    app.Input().ClickAt({100, 60});
+    EXPECT_EQ(clicks[0], 1);
+
+    app.Input().Press({100, 140});  // drag up by 60 pixels: content moves up
+    app.Input().MoveTo({100, 110});
+    app.Input().MoveTo({100, 80});
+    app.Input().Release({100, 80});
+    EXPECT_NEAR(scroll.ScrollOffset(), 60, 1e-3);
+    EXPECT_EQ(clicks[1] + clicks[2], 0);  // a drag is not a click
+
+    app.Input().Scroll({100, 100}, {0, -10});
+    EXPECT_NEAR(scroll.ScrollOffset(), 150, 1e-3);
+    app.Input().ClickAt({100, 125});
+    EXPECT_EQ(clicks[4], 1);
+}
+
+}  // namespace
+}  // namespace velmora::engine
