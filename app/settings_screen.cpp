@@ -67,9 +67,9 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
     for (int i = 0; i < SwitchCount; ++i) {
         Node& row = Row(panel, i, kSwitchLabels[i]);
         Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, 14, 124, 60});
-        Shape& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
+        engine::Graphic& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
         Node& knob = ui::Child(box, "On", {0, 0, 124, 60});
-        Shape& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
+        engine::Graphic& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
         on.SetRaycastTarget(false);
         ui::Label(knob, "ON", {26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
         engine::Toggle& toggle = box.AddComponent<engine::Toggle>();

@@ -99,7 +99,7 @@ void OfflineMatchController::Start() {
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
-    bot_.emplace(MillisecondTicks());
+    bot_.emplace(botSeed.value_or(MillisecondTicks()));
 
     views_.clear();
     for (PawnView* view : pawns) {
