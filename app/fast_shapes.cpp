@@ -76,21 +76,38 @@ void FillEllipse(engine::Renderer& renderer, const Affine2& world, Vec2 centre, 
 void FillRoundedRect(engine::Renderer& renderer, const Affine2& world, const RectF& rect,
                      float radius, Color color) {
     OpaqueScope opaque(renderer, color);
-    const float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) / 2);
+    const float limit = std::min(rect.width, rect.height) / 2;
+    RectF box = rect;
+    float r = std::clamp(radius, 0.0f, limit);
+    Affine2 toScreen = world;
+    // Axis-aligned (the usual case): the pieces meet on whole screen pixels, so that no
+    // seam opens between them.
+    if (world.b == 0 && world.c == 0) {
+        const Vec2 p = world.Apply(rect.Min());
+        const Vec2 q = world.Apply(rect.Max());
+        const float left = std::round(std::min(p.x, q.x));
+        const float top = std::round(std::min(p.y, q.y));
+        const float right = std::round(std::max(p.x, q.x));
+        const float bottom = std::round(std::max(p.y, q.y));
+        box = {left, top, right - left, bottom - top};
+        r = std::round(
+            std::clamp(radius * std::abs(world.a), 0.0f, std::min(box.width, box.height) / 2));
+        toScreen = Affine2{};
+    }
     if (r <= 0.5f) {
-        renderer.FillRect(world, rect, color);
+        renderer.FillRect(toScreen, box, color);
         return;
     }
-    renderer.FillRect(world, {rect.x + r, rect.y, rect.width - 2 * r, rect.height}, color);
-    renderer.FillRect(world, {rect.x, rect.y + r, r, rect.height - 2 * r}, color);
-    renderer.FillRect(world, {rect.x + rect.width - r, rect.y + r, r, rect.height - 2 * r}, color);
-    const Vec2 corners[4] = {{rect.x + rect.width - r, rect.y + rect.height - r},
-                             {rect.x + r, rect.y + rect.height - r},
-                             {rect.x + r, rect.y + r},
-                             {rect.x + rect.width - r, rect.y + r}};
+    renderer.FillRect(toScreen, {box.x + r, box.y, box.width - 2 * r, box.height}, color);
+    renderer.FillRect(toScreen, {box.x, box.y + r, r, box.height - 2 * r}, color);
+    renderer.FillRect(toScreen, {box.x + box.width - r, box.y + r, r, box.height - 2 * r}, color);
+    const Vec2 corners[4] = {{box.x + box.width - r, box.y + box.height - r},
+                             {box.x + r, box.y + box.height - r},
+                             {box.x + r, box.y + r},
+                             {box.x + box.width - r, box.y + r}};
     for (int corner = 0; corner < 4; ++corner) {
         const float from = kPi / 2 * static_cast<float>(corner);
-        FillArc(renderer, world, corners[corner], {r, r}, from, from + kPi / 2, kCornerSegments,
+        FillArc(renderer, toScreen, corners[corner], {r, r}, from, from + kPi / 2, kCornerSegments,
                 color);
     }
 }
