@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/tasks/scheduler.hpp"
@@ -59,6 +60,11 @@ class Engine {
     int Run();
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The app went to the background (true) or came back (false): a phone's app switch, a
+    // minimised window. Raised on the main loop, once per change.
+    Event<bool>& ApplicationPaused() { return applicationPaused_; }
+    bool IsApplicationPaused() const { return paused_; }
+    void SetApplicationPaused(bool paused);
     void SetTargetFrameRate(int framesPerSecond) { options_.targetFrameRate = framesPerSecond; }
     int TargetFrameRate() const { return options_.targetFrameRate; }
     // 0 switches vertical sync off; 1 waits for every refresh.
@@ -72,15 +78,21 @@ class Engine {
     // finds skip it. Destroying a node destroys its children.
     void Destroy(Node& node);
     void Destroy(Component& component);
+    // A copy of `original` and its subtree under `parent` (or a scene root): names, active
+    // flags, layouts and every component that can be cloned, with references inside the
+    // subtree pointing at the copies. The copy wakes up after it is complete.
+    Node& Instantiate(const Node& original, Node* parent);
     // The node's root survives every later scene load.
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.
     Node* FindNode(std::string_view name) const;
-    // The first live component of type T.
+    // The first component of type T on an active node (enabled or not), oldest first.
     template <class T>
     T* FindComponent() const {
         for (Component* component : live_) {
-            if (!component || component->IsPendingDestroy()) continue;
+            if (!component || component->IsPendingDestroy() ||
+                !component->GetNode().ActiveInHierarchy())
+                continue;
             if (auto* found = dynamic_cast<T*>(component)) return found;
         }
         return nullptr;
@@ -133,7 +145,8 @@ class Engine {
     // that only need the logic to go as fast as it can.
     void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
     bool DrawEnabled() const { return drawEnabled_; }
-    // Saves what was drawn last; false on failure (logged).
+    // Saves what was drawn last; false on failure (logged). Reliable on the headless
+    // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
     // Draws the frame now (without presenting): used by tests and screenshots.
     void Draw();
@@ -181,6 +194,8 @@ class Engine {
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
+    bool paused_ = false;
+    Event<bool> applicationPaused_;
 };
 
 }  // namespace velmora::engine

@@ -23,6 +23,19 @@ int Row(TextAnchor a) {
 Text::Text() = default;
 Text::~Text() = default;
 
+std::unique_ptr<Component> Text::Clone() const {
+    auto copy = std::make_unique<Text>();
+    copy->CopyGraphicSettings(*this);
+    copy->text_ = text_;
+    copy->font_ = font_;
+    copy->fontSize_ = fontSize_;
+    copy->style_ = style_;
+    copy->alignment_ = alignment_;
+    copy->horizontal_ = horizontal_;
+    copy->vertical_ = vertical_;
+    return copy;
+}
+
 bool Text::CacheIsCurrent(int pixelSize, int wrapPixels) const {
     return cachedPixelSize_ == pixelSize && cachedWrap_ == wrapPixels && cachedStyle_ == style_ &&
            cachedAlignment_ == alignment_ && cachedText_ == text_ && cachedFont_ == font_;
@@ -39,10 +52,10 @@ void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels) {
     if (text_.empty()) return;
     TTF_Font* font = renderer.Fonts().Get(font_, pixelSize, style_);
     if (!font) return;
-    TTF_SetFontWrappedAlign(font, Column(alignment_) == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : Column(alignment_) == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                            : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels);
+    LineAlign align = Column(alignment_) == 0   ? LineAlign::Left
+                      : Column(alignment_) == 1 ? LineAlign::Center
+                                                : LineAlign::Right;
+    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels, align);
     if (!surface) return;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.Raw(), surface);
     if (texture) {

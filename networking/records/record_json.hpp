@@ -19,12 +19,14 @@
 //   record     a JSON object
 // A record with no fields accepts any answer at all.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "networking/records/record_fields.hpp"

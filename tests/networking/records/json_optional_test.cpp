@@ -24,6 +24,8 @@ TEST(JsonOptionalTest, RecordsConvertInsideLargerValues) {
                                             {"none", std::optional<CaptureMessage>{}}};
     EXPECT_EQ(wrapped.dump(), R"({"op":103,"move":{"color":2,"pawnIndex":1},"none":null})");
 
+    EXPECT_EQ(wrapped.at("move").get<CaptureMessage>().pawnIndex, 1);
+
     const auto parsed = nlohmann::json::parse(wrapped.dump());
     const auto move = parsed.at("move").get<std::optional<CaptureMessage>>();
     ASSERT_TRUE(move.has_value());

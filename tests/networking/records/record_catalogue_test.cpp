@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "networking/records/achievement_records.hpp"
 #include "networking/records/bootstrap_records.hpp"
 #include "networking/records/chat_records.hpp"
+#include "networking/records/chest_records.hpp"
 #include "networking/records/economy_snapshots.hpp"
+#include "networking/records/event_records.hpp"
 #include "networking/records/home_records.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
@@ -17,7 +20,9 @@
 #include "networking/records/push_records.hpp"
 #include "networking/records/report_records.hpp"
 #include "networking/records/room_records.hpp"
+#include "networking/records/season_records.hpp"
 #include "networking/records/store_records.hpp"
+#include "networking/records/tournament_records.hpp"
 #include "networking/records/voice_ticket_records.hpp"
 
 namespace velmora::networking {
@@ -66,7 +71,12 @@ using CatalogueRecords = testing::Types<
     BootstrapResponse, RemoteConfigSnapshot, CreateRoomRequest, RoomCodeRequest, RoomRpcResponse,
     VoiceTicketRequest, VoiceTicketResponse, PlayerReportRequest, PlayerReportResponse,
     PushRegisterRequest, PushUnregisterRequest, PushRegisterResponse, PushStatusResponse,
-    RoomInviteRequest>;
+    RoomInviteRequest, SeasonStatusResponse, SeasonConfigSnapshot, SeasonTierRewardSnapshot,
+    SeasonProgressSnapshot, SeasonClaimRequest, SeasonClaimResponse, TournamentStatusResponse,
+    TournamentConfigSnapshot, TournamentStateSnapshot, TournamentParticipantSnapshot,
+    TournamentGameSnapshot, EventsStatusResponse, EventSnapshot, AchievementsStatusResponse,
+    AchievementSnapshot, AchievementClaimRequest, AchievementClaimResponse, ChestsStatusResponse,
+    ChestClaimRequest, ChestClaimResponse>;
 TYPED_TEST_SUITE(RecordCatalogueTest, CatalogueRecords);
 
 TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {

@@ -7,12 +7,15 @@
 
 #include "networking/records/chat_records.hpp"
 #include "networking/records/economy_snapshots.hpp"
+#include "networking/records/event_records.hpp"
 #include "networking/records/home_records.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
 #include "networking/records/profile_records.hpp"
 #include "networking/records/push_records.hpp"
+#include "networking/records/season_records.hpp"
 #include "networking/records/store_records.hpp"
+#include "networking/records/tournament_records.hpp"
 
 namespace velmora::networking {
 namespace {
@@ -113,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyRecordTakesAnyPayload", Reread<PushStatusResponse>("not json"), "{}"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+INSTANTIATE_TEST_SUITE_P(
+    ProgressionRecords, RecordReadingTest,
+    testing::Values(
+        ReadCase{"NoEvents", Reread<EventsStatusResponse>(R"({"events":[]})"), R"({"events":[]})"},
+        ReadCase{"EventMultipliers",
+                 Reread<EventsStatusResponse>(
+                     R"({"events":[{"title":"Gold rush","endsAt":-1,"coinMultiplier":1.5,)"
+                     R"("xpMultiplier":2,"id":"e1"}]})"),
+                 R"({"events":[{"title":"Gold rush","endsAt":-1,"coinMultiplier":1.5,)"
+                 R"("xpMultiplier":2.0,"contentLabel":"","remote":false}]})"},
+        ReadCase{"NullClaimedTiers",
+                 Reread<SeasonProgressSnapshot>(R"({"tier":3,"claimedFree":[1,2],)"
+                                                R"("claimedPremium":null})"),
+                 R"({"seasonId":"","xp":0,"tier":3,"premium":false,"claimedFree":[1,2],)"
+                 R"("claimedPremium":[]})"},
+        ReadCase{"NoTournament",
+                 Reread<TournamentStatusResponse>(R"({"userId":"u","tournament":null,)"
+                                                  R"("canRegister":true})"),
+                 R"({"userId":"u","config":null,"tournament":null,"registered":false,)"
+                 R"("canRegister":true,"myMatchId":"","myGameId":""})"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
 // A body that does not fit its record, and the message of the error it raises.
 struct RejectCase {
     std::string name;
@@ -197,6 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DeepStoreItem",
                    Read<StoreResponse>(R"({"catalog":{"items":[{"price":1},{"price":"free"}]}})"),
                    R"(StoreResponse field "catalog.items[1].price": expected int, got string)"}),
+    [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressionRecords, RecordRejectionTest,
+    testing::Values(
+        RejectCase{"StringTier",
+                   Read<SeasonStatusResponse>(R"({"progress":{"claimedPremium":["3"]}})"),
+                   R"(SeasonStatusResponse field "progress.claimedPremium[0]": expected int, )"
+                   R"(got string)"},
+        RejectCase{"EventsAsObject", Read<EventsStatusResponse>(R"({"events":{"title":"x"}})"),
+                   R"(EventsStatusResponse field "events": expected array, got object)"},
+        RejectCase{"BracketGame",
+                   Read<TournamentStatusResponse>(R"({"tournament":{"games":[{"round":"1"}]}})"),
+                   R"(TournamentStatusResponse field "tournament.games[0].round": expected int, )"
+                   R"(got string)"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
 }  // namespace

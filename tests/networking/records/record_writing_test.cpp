@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "networking/records/achievement_records.hpp"
 #include "networking/records/chat_records.hpp"
+#include "networking/records/chest_records.hpp"
 #include "networking/records/economy_snapshots.hpp"
 #include "networking/records/match_messages.hpp"
 #include "networking/records/match_snapshot.hpp"
@@ -14,6 +16,7 @@
 #include "networking/records/profile_records.hpp"
 #include "networking/records/push_records.hpp"
 #include "networking/records/room_records.hpp"
+#include "networking/records/season_records.hpp"
 #include "networking/records/store_records.hpp"
 #include "networking/records/voice_ticket_records.hpp"
 
@@ -100,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenBody{"TenthFloat", ToJson(ProfileWithWinRate(0.1f))["winRate"].dump(), "0.1"},
         WrittenBody{"WholeFloat", ToJson(ProfileWithWinRate(100.0f))["winRate"].dump(), "100.0"},
         WrittenBody{"EmptyRecord", ToBody(PushStatusResponse{}), "{}"}),
+    [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressionRecords, RecordWritingTest,
+    testing::Values(WrittenBody{"SeasonClaim", ToBody(SeasonClaimRequest{4, "free"}),
+                                R"({"tier":4,"track":"free"})"},
+                    WrittenBody{"ChestClaim", ToBody(ChestClaimRequest{"victory"}),
+                                R"({"type":"victory"})"},
+                    WrittenBody{"AchievementClaim", ToBody(AchievementClaimRequest{"first_win"}),
+                                R"({"id":"first_win"})"},
+                    WrittenBody{"NestedStatus",
+                                ToBody(ChestClaimResponse{
+                                    .coins = 50,
+                                    .status = ChestsStatusResponse{.freeAvailableAt = 1767225600}}),
+                                R"({"coins":50,"gems":0,"status":{"freeAvailable":false,)"
+                                R"("freeAvailableAt":1767225600,"victoryWins":0,"victoryTarget":0,)"
+                                R"("victoryReady":false,"tournamentChests":0,"seasonChests":0}})"}),
     [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
 
 MatchSnapshot TwoSeatMatch() {

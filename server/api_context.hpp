@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "server/db_worker.hpp"
+#include "server/game_hub.hpp"
+#include "server/http_types.hpp"
+#include "server/server_config.hpp"
+#include "server/session_token.hpp"
+
+namespace velmora::server {
+
+// What the HTTP endpoints work with.
+struct ApiContext {
+    const ServerConfig& Config;
+    const TokenSigner& Signer;
+    DbWorker& Db;
+    GameHub& Hub;
+};
+
+HttpResponse JsonResponse(const nlohmann::json& body);
+HttpResponse ErrorResponse(int status, const std::string& code, const std::string& message);
+
+// Runs `work` on the storage thread and answers with its JSON, or with the error
+// form when it throws an ApiError (or 500 for anything else).
+void AnswerFromStorage(DbWorker& db, Respond respond, std::function<nlohmann::json(Storage&)> work);
+
+}  // namespace velmora::server

@@ -1,0 +1,603 @@
+#include "server/authoritative_match.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "server/json_text.hpp"
+#include "server/profile_rules.hpp"
+
+namespace velmora::server {
+namespace {
+
+using core::PlayerColor;
+using nlohmann::json;
+
+constexpr int kVersion = 1;
+constexpr int kChatLimit = 160;
+constexpr int kChatIdLimit = 64;
+
+struct SeatLayout {
+    PlayerColor Color;
+    int Team;
+};
+
+std::vector<SeatLayout> LayoutFor(const std::string& mode) {
+    using enum PlayerColor;
+    if (mode == "one_vs_one") return {{Red, 0}, {Yellow, 1}};
+    if (mode == "four_player") return {{Red, 0}, {Green, 1}, {Yellow, 2}, {Blue, 3}};
+    if (mode == "teams_2v2") return {{Red, 0}, {Yellow, 0}, {Green, 1}, {Blue, 1}};
+    throw std::invalid_argument("unknown match mode " + mode);
+}
+
+core::MatchMode CoreMode(const std::string& mode) {
+    if (mode == "four_player") return core::MatchMode::FourPlayer;
+    if (mode == "teams_2v2") return core::MatchMode::Teams2v2;
+    return core::MatchMode::OneVsOne;
+}
+
+int SeedFrom(const std::string& id) {
+    return static_cast<int>(std::hash<std::string>{}(id)&0x7FFFFFFF);
+}
+
+}  // namespace
+
+AuthoritativeMatch::AuthoritativeMatch(std::string id, std::string mode, bool ranked,
+                                       MatchSettings settings, std::vector<SeatAssignment> seats,
+                                       MatchEvents& events, CardDraw draw)
+    : id_(std::move(id)),
+      mode_(std::move(mode)),
+      ranked_(ranked),
+      settings_(settings),
+      events_(events),
+      draw_(std::move(draw)),
+      bot_(SeedFrom(id_)) {
+    rules_.TurnSeconds = settings_.TurnSeconds;
+    rules_.ReconnectGraceSeconds = settings_.ReconnectGraceSeconds;
+    const auto layout = LayoutFor(mode_);
+    std::vector<core::PlayerState> players;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        Seat seat;
+        seat.Color = layout[i].Color;
+        seat.Team = layout[i].Team;
+        if (i < seats.size()) {
+            seat.UserId = seats[i].UserId;
+            seat.Username = seats[i].Username;
+            seat.ServerBot = seats[i].ServerBot;
+            seat.BotControlled = seat.ServerBot;
+            seat.Joined = seat.Connected = seat.ServerBot;
+        }
+        core::PlayerState player;
+        player.UserId = seat.UserId;
+        player.Color = seat.Color;
+        player.Team = seat.Team;
+        players.push_back(player);
+        seats_.push_back(std::move(seat));
+    }
+    std::sort(players.begin(), players.end(),
+              [](const auto& a, const auto& b) { return a.Color < b.Color; });
+    state_ = core::TurnFlow::CreateMatch(id_, CoreMode(mode_), std::move(players), rules_);
+}
+
+std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view stored,
+                                                                MatchSettings settings,
+                                                                MatchEvents& events,
+                                                                CardDraw draw) {
+    const json data = json::parse(stored);
+    settings.ReservedSeats = data.at("reserved").get<bool>();
+    std::vector<SeatAssignment> assignments;
+    for (const json& seat : data.at("seats")) {
+        assignments.push_back(SeatAssignment{seat.at("userId"), seat.at("username"),
+                                             seat.at("serverBot").get<bool>()});
+    }
+    auto match = std::make_unique<AuthoritativeMatch>(
+        data.at("id").get<std::string>(), data.at("mode").get<std::string>(),
+        data.at("ranked").get<bool>(), settings, std::move(assignments), events, std::move(draw));
+    match->started_ = data.at("started").get<bool>();
+    match->tick_ = data.at("tick").get<std::int64_t>();
+    match->moveCount_ = data.at("moves").get<int>();
+    match->chatSeq_ = data.at("chatSeq").get<int>();
+    auto& state = match->state_;
+    state.TurnColor = core::ColorFromInt(data.at("turnColor").get<int>());
+    state.TurnNumber = data.at("turnNumber").get<int>();
+    state.ConsecutiveSixes = data.at("sixes").get<int>();
+    const json& seats = data.at("seats");
+    for (std::size_t i = 0; i < match->seats_.size() && i < seats.size(); ++i) {
+        Seat& seat = match->seats_[i];
+        seat.Joined = seats[i].at("joined").get<bool>();
+        seat.DisconnectedAt = match->tick_;
+        core::PlayerState* player = state.GetPlayer(seat.Color);
+        player->Connected = seat.ServerBot;
+        player->Surrendered = seats[i].at("surrendered").get<bool>();
+        player->Captures = seats[i].at("captures").get<int>();
+        player->FinishedPawns = seats[i].at("finished").get<int>();
+    }
+    for (const json& pawn : data.at("pawns")) {
+        if (core::PawnState* target =
+                state.GetPawn(core::ColorFromInt(pawn.at(0).get<int>()), pawn.at(1).get<int>())) {
+            target->Progress = pawn.at(2).get<int>();
+        }
+    }
+    const int pending = data.at("pendingCard").get<int>();
+    if (pending > 0) {
+        state.HasPendingCard = true;
+        state.PendingCard = pending;
+        match->legalMoves_ =
+            core::LudoRules::GetLegalMoves(state, match->rules_, state.TurnColor, pending);
+        if (match->legalMoves_.empty()) core::TurnFlow::ClearPendingCard(state);
+    }
+    match->turnTicksRemaining_ = match->rules_.TurnSeconds * kTicksPerSecond;
+    return match;
+}
+
+std::string AuthoritativeMatch::Serialize() const {
+    json seats = json::array();
+    for (const Seat& seat : seats_) {
+        const core::PlayerState* player = state_.GetPlayer(seat.Color);
+        seats.push_back({{"userId", seat.UserId},
+                         {"username", seat.Username},
+                         {"serverBot", seat.ServerBot},
+                         {"joined", seat.Joined},
+                         {"surrendered", player->Surrendered},
+                         {"captures", player->Captures},
+                         {"finished", player->FinishedPawns}});
+    }
+    json pawns = json::array();
+    for (const core::PawnState& pawn : state_.Pawns) {
+        pawns.push_back({core::ToInt(pawn.Color), pawn.Index, pawn.Progress});
+    }
+    return json{{"id", id_},
+                {"mode", mode_},
+                {"reserved", settings_.ReservedSeats},
+                {"ranked", ranked_},
+                {"started", started_},
+                {"tick", tick_},
+                {"moves", moveCount_},
+                {"chatSeq", chatSeq_},
+                {"turnColor", core::ToInt(state_.TurnColor)},
+                {"turnNumber", state_.TurnNumber},
+                {"sixes", state_.ConsecutiveSixes},
+                {"pendingCard", state_.HasPendingCard ? state_.PendingCard : 0},
+                {"seats", std::move(seats)},
+                {"pawns", std::move(pawns)}}
+        .dump();
+}
+
+AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(const std::string& userId) {
+    for (Seat& seat : seats_) {
+        if (!seat.UserId.empty() && seat.UserId == userId) return &seat;
+    }
+    return nullptr;
+}
+
+const AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(const std::string& userId) const {
+    return const_cast<AuthoritativeMatch*>(this)->SeatOf(userId);
+}
+
+AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(PlayerColor color) {
+    for (Seat& seat : seats_) {
+        if (seat.Color == color) return &seat;
+    }
+    return nullptr;
+}
+
+bool AuthoritativeMatch::HasSeat(const std::string& userId) const {
+    return SeatOf(userId) != nullptr;
+}
+
+std::optional<int> AuthoritativeMatch::ColorOf(const std::string& userId) const {
+    const Seat* seat = SeatOf(userId);
+    if (seat == nullptr) return std::nullopt;
+    return core::ToInt(seat->Color);
+}
+
+bool AuthoritativeMatch::AnyoneConnected() const {
+    return std::any_of(seats_.begin(), seats_.end(),
+                       [](const Seat& seat) { return seat.Connected && !seat.ServerBot; });
+}
+
+int AuthoritativeMatch::TeamOf(PlayerColor color) const {
+    const core::PlayerState* player = state_.GetPlayer(color);
+    return player ? player->Team : 0;
+}
+
+std::vector<std::string> AuthoritativeMatch::Everyone() const {
+    std::vector<std::string> users;
+    for (const Seat& seat : seats_) {
+        if (seat.Connected && !seat.ServerBot) users.push_back(seat.UserId);
+    }
+    return users;
+}
+
+void AuthoritativeMatch::Broadcast(int opCode, const std::string& body) {
+    events_.Deliver(*this, Everyone(), opCode, body);
+}
+
+void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
+    events_.Deliver(*this, {userId}, op::MatchError,
+                    JsonText().Field("v", kVersion).Field("code", code).Done());
+}
+
+void AuthoritativeMatch::SendPlayerStatus(const Seat& seat) {
+    Broadcast(op::PlayerStatus, JsonText()
+                                    .Field("v", kVersion)
+                                    .Field("userId", seat.UserId)
+                                    .Field("connected", seat.Connected)
+                                    .Field("botControlled", seat.BotControlled)
+                                    .Done());
+}
+
+std::string AuthoritativeMatch::SnapshotJson() const {
+    json players = json::array();
+    for (const Seat& seat : seats_) {
+        if (seat.UserId.empty()) continue;
+        const core::PlayerState* player = state_.GetPlayer(seat.Color);
+        players.push_back(
+            {{"userId", seat.UserId},
+             {"username", seat.Username},
+             {"color", core::ToInt(seat.Color)},
+             {"team", seat.Team},
+             {"connected", seat.Connected},
+             {"botControlled", seat.BotControlled},
+             {"surrendered", player->Surrendered},
+             {"captures", player->Captures},
+             {"finishedPawns", player->FinishedPawns},
+             {"equipped",
+              {{"frame", ""}, {"card", ""}, {"pawn", ""}, {"board", ""}, {"winEffect", ""}}}});
+    }
+    json pawns = json::array();
+    for (const core::PawnState& pawn : state_.Pawns) {
+        pawns.push_back({{"color", core::ToInt(pawn.Color)},
+                         {"index", pawn.Index},
+                         {"progress", pawn.Progress}});
+    }
+    return json{{"v", kVersion},
+                {"mode", mode_},
+                {"expectedPlayers", Size()},
+                {"players", std::move(players)},
+                {"pawns", std::move(pawns)},
+                {"started", started_},
+                {"gameOver", state_.GameOver},
+                {"winnerColor", core::ToInt(state_.WinnerColor)},
+                {"winnerTeam", TeamOf(state_.WinnerColor)},
+                {"turnColor", core::ToInt(state_.TurnColor)},
+                {"turnNumber", state_.TurnNumber},
+                {"pendingRoll", state_.HasPendingCard ? state_.PendingCard : 0},
+                {"turnTicksRemaining", std::max(0, turnTicksRemaining_)},
+                {"ruleset", rules_.Id}}
+        .dump();
+}
+
+AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
+                                                        const std::string& username) {
+    if (over_) return JoinStatus::Over;
+    Seat* seat = SeatOf(userId);
+    if (seat == nullptr && !settings_.ReservedSeats) {
+        const auto free = std::find_if(seats_.begin(), seats_.end(),
+                                       [](const Seat& s) { return s.UserId.empty(); });
+        if (free != seats_.end()) {
+            seat = &*free;
+            seat->UserId = userId;
+            seat->Username = username;
+            state_.GetPlayer(seat->Color)->UserId = userId;
+        }
+    }
+    if (seat == nullptr) return JoinStatus::Full;
+    const bool rejoined = seat->Joined;
+    const bool wasAway = !seat->Connected;
+    seat->Joined = true;
+    seat->Connected = true;
+    state_.GetPlayer(seat->Color)->Connected = true;
+    idleTicks_ = 0;
+    if (started_ && (wasAway || seat->BotControlled)) {
+        seat->BotControlled = false;
+        SendPlayerStatus(*seat);
+    }
+    return rejoined ? JoinStatus::Rejoined : JoinStatus::Joined;
+}
+
+void AuthoritativeMatch::Welcome(const std::string& userId, bool rejoined) {
+    if (rejoined) events_.Deliver(*this, {userId}, op::ReconnectAccepted, "{}");
+    events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson());
+    const bool full =
+        std::all_of(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
+    if (!started_ && full) Start();
+}
+
+void AuthoritativeMatch::Disconnect(const std::string& userId) {
+    Seat* seat = SeatOf(userId);
+    if (seat == nullptr || !seat->Connected) return;
+    seat->Connected = false;
+    seat->DisconnectedAt = tick_;
+    state_.GetPlayer(seat->Color)->Connected = false;
+    if (!started_) {
+        if (!settings_.ReservedSeats) {
+            seat->UserId.clear();
+            seat->Username.clear();
+            seat->Joined = false;
+            state_.GetPlayer(seat->Color)->UserId.clear();
+        }
+        return;
+    }
+    if (!over_) SendPlayerStatus(*seat);
+}
+
+void AuthoritativeMatch::Start() {
+    started_ = true;
+    Broadcast(op::Snapshot, SnapshotJson());
+    StartTurn(state_.TurnColor, false);
+    events_.Persist(*this, nullptr);
+}
+
+void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
+    core::TurnFlow::BeginTurn(state_, color);
+    legalMoves_.clear();
+    turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
+    Broadcast(op::TurnChanged, JsonText()
+                                   .Field("v", kVersion)
+                                   .Field("color", core::ToInt(color))
+                                   .Field("turn", state_.TurnNumber)
+                                   .Field("seconds", rules_.TurnSeconds)
+                                   .Field("extra", extra)
+                                   .Done());
+}
+
+void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
+    const int card = draw_();
+    core::TurnFlow::RecordDraw(state_, card);
+    core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
+    std::string legal = "[";
+    for (const core::MoveOption& move : outcome.LegalMoves) {
+        if (legal.size() > 1) legal += ',';
+        legal += std::to_string(move.PawnIndex);
+    }
+    legal += ']';
+    Broadcast(op::CardResult, JsonText()
+                                  .Field("v", kVersion)
+                                  .Field("color", core::ToInt(seat.Color))
+                                  .Field("value", card)
+                                  .Raw("legalPawns", legal)
+                                  .Field("singleChoice", outcome.LegalMoves.size() == 1)
+                                  .Field("automatic", automatic)
+                                  .Field("forfeited", outcome.Forfeited)
+                                  .Done());
+    turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
+    if (outcome.PassesTurn()) {
+        StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
+        events_.Persist(*this, nullptr);
+    } else {
+        legalMoves_ = std::move(outcome.LegalMoves);
+    }
+}
+
+bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
+    const auto chosen = std::find_if(legalMoves_.begin(), legalMoves_.end(),
+                                     [&](const auto& move) { return move.PawnIndex == pawnIndex; });
+    if (chosen == legalMoves_.end()) return false;
+    const core::MoveOption move = *chosen;
+    const int roll = state_.PendingCard;
+    const core::MoveResolution resolution = core::LudoRules::ApplyMove(state_, rules_, move, roll);
+    legalMoves_.clear();
+    JsonText applied;
+    applied.Field("v", kVersion)
+        .Field("color", core::ToInt(seat.Color))
+        .Field("pawnIndex", move.PawnIndex)
+        .Field("from", move.FromProgress)
+        .Field("to", move.ToProgress)
+        .Field("roll", roll);
+    if (move.Captures) {
+        applied.Raw("capture", JsonText()
+                                   .Field("color", core::ToInt(move.CapturedColor))
+                                   .Field("pawnIndex", move.CapturedPawnIndex)
+                                   .Done());
+    }
+    const std::string body =
+        applied.Field("finish", move.Finishes).Field("automatic", automatic).Done();
+    Broadcast(op::MoveApplied, body);
+    ++moveCount_;
+    if (resolution.MatchEnded) {
+        events_.Persist(*this, &body);
+        Finish(resolution.Winner, "finished");
+        return true;
+    }
+    StartTurn(core::TurnFlow::NextTurnAfterMove(state_, resolution), resolution.ExtraTurn);
+    events_.Persist(*this, &body);
+    return true;
+}
+
+void AuthoritativeMatch::PlayForSeat(Seat& seat) {
+    if (!state_.HasPendingCard) {
+        DrawCard(seat, true);
+        if (!state_.HasPendingCard || over_) return;
+    }
+    const auto choice =
+        bot_.Choose(state_, rules_, seat.Color, state_.PendingCard, core::BotDifficulty::Normal);
+    if (choice) {
+        MovePawn(seat, choice->PawnIndex, true);
+    } else {
+        core::TurnFlow::ClearPendingCard(state_);
+        StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
+    }
+}
+
+void AuthoritativeMatch::Surrender(Seat& seat) {
+    core::PlayerState* player = state_.GetPlayer(seat.Color);
+    player->Surrendered = true;
+    std::vector<int> teamsLeft;
+    for (const core::PlayerState& other : state_.Players) {
+        if (!other.Surrendered &&
+            std::find(teamsLeft.begin(), teamsLeft.end(), other.Team) == teamsLeft.end()) {
+            teamsLeft.push_back(other.Team);
+        }
+    }
+    if (teamsLeft.size() <= 1) {
+        const auto winner = std::find_if(state_.Players.begin(), state_.Players.end(),
+                                         [](const auto& p) { return !p.Surrendered; });
+        Broadcast(op::Snapshot, SnapshotJson());
+        Finish(winner != state_.Players.end() ? winner->Color : seat.Color, "last_player");
+        return;
+    }
+    Broadcast(op::Snapshot, SnapshotJson());
+    if (state_.TurnColor == seat.Color) {
+        core::TurnFlow::ClearPendingCard(state_);
+        StartTurn(core::LudoRules::NextActiveColor(state_, seat.Color), false);
+    }
+    events_.Persist(*this, nullptr);
+}
+
+void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
+    const json request = json::parse(body, nullptr, false);
+    if (!request.is_object()) return Error(seat.UserId, "invalid_body");
+    const std::string kind = request.value("kind", std::string("text"));
+    const auto valueField = request.find("value");
+    const auto teamField = request.find("teamOnly");
+    if (valueField == request.end() || !valueField->is_string() ||
+        (teamField != request.end() && !teamField->is_boolean())) {
+        return Error(seat.UserId, "invalid_body");
+    }
+    const bool teamOnly = teamField != request.end() && teamField->get<bool>();
+    const std::string raw = valueField->get<std::string>();
+    std::string value(Trim(raw));
+    const bool knownKind =
+        kind == "text" || kind == "quick" || kind == "emoji" || kind == "sticker";
+    if (!knownKind || value.empty() || CodePointCount(value) < 0 ||
+        (kind != "text" && value.size() > kChatIdLimit)) {
+        return Error(seat.UserId, "chat_invalid");
+    }
+    if (kind == "text") value = TruncateCodePoints(value, kChatLimit);
+    const std::int64_t window = std::int64_t{settings_.ChatWindowSeconds} * kTicksPerSecond;
+    while (!seat.ChatTicks.empty() && seat.ChatTicks.front() <= tick_ - window) {
+        seat.ChatTicks.pop_front();
+    }
+    if (static_cast<int>(seat.ChatTicks.size()) >= settings_.ChatMessages) {
+        return Error(seat.UserId, "chat_rate_limited");
+    }
+    seat.ChatTicks.push_back(tick_);
+    const std::string message = json{
+        {"seq", ++chatSeq_},
+        {"tick", tick_},
+        {"userId", seat.UserId},
+        {"username", seat.Username},
+        {"color", core::ToInt(seat.Color)},
+        {"team", seat.Team},
+        {"kind", kind},
+        {"value", value},
+        {"teamOnly", teamOnly}}.dump();
+    std::vector<std::string> recipients;
+    for (const Seat& other : seats_) {
+        if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team)) continue;
+        recipients.push_back(other.UserId);
+    }
+    events_.Deliver(*this, recipients, op::ChatMessage, message);
+}
+
+void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
+    over_ = true;
+    state_.GameOver = true;
+    state_.WinnerColor = winner;
+    const int winnerTeam = TeamOf(winner);
+    Broadcast(op::MatchEnded, json{{"v", kVersion},
+                                   {"winnerColor", core::ToInt(winner)},
+                                   {"winnerTeam", winnerTeam},
+                                   {"reason", reason}}
+                                  .dump());
+    MatchResult result;
+    result.Reason = reason;
+    result.WinnerColor = core::ToInt(winner);
+    result.WinnerTeam = winnerTeam;
+    result.Ranked = ranked_;
+    result.Moves = moveCount_;
+    for (const Seat& seat : seats_) {
+        const core::PlayerState* player = state_.GetPlayer(seat.Color);
+        result.Seats.push_back(SeatResult{seat.UserId, core::ToInt(seat.Color), seat.Team,
+                                          seat.Team == winnerTeam && !player->Surrendered,
+                                          seat.ServerBot, player->Captures, player->FinishedPawns});
+    }
+    events_.Ended(*this, result);
+}
+
+void AuthoritativeMatch::Abandon() {
+    over_ = true;
+    Broadcast(
+        op::MatchEnded,
+        json{{"v", kVersion}, {"winnerColor", -1}, {"winnerTeam", -1}, {"reason", "abandoned"}}
+            .dump());
+    MatchResult result;
+    result.Reason = "abandoned";
+    result.WinnerColor = result.WinnerTeam = -1;
+    events_.Ended(*this, result);
+}
+
+void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t opCode,
+                                       std::string_view body) {
+    Seat* seat = SeatOf(userId);
+    if (seat == nullptr || !seat->Connected) return Error(userId, "not_seated");
+    if (body.empty()) body = "{}";
+    switch (opCode) {
+        case op::Resync:
+            return events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson());
+        case op::Ready:
+            return;
+        case op::Chat:
+            return Chat(*seat, body);
+        case op::Draw:
+        case op::Move:
+        case op::Surrender:
+            break;
+        default:
+            return Error(userId, "unknown_opcode");
+    }
+    if (over_) return Error(userId, "match_over");
+    if (!started_) return Error(userId, "not_started");
+    if (state_.GetPlayer(seat->Color)->Surrendered) return Error(userId, "not_seated");
+    if (opCode == op::Surrender) return Surrender(*seat);
+    if (state_.TurnColor != seat->Color) return Error(userId, "not_your_turn");
+    if (opCode == op::Draw) {
+        if (state_.HasPendingCard) return Error(userId, "already_drawn");
+        return DrawCard(*seat, false);
+    }
+    const json request = json::parse(body, nullptr, false);
+    const auto pawn = request.is_object() ? request.find("pawnIndex") : request.end();
+    if (!request.is_object() || pawn == request.end() || !pawn->is_number_integer()) {
+        return Error(userId, "invalid_body");
+    }
+    if (!state_.HasPendingCard) return Error(userId, "no_card");
+    const auto index = pawn->get<std::int64_t>();
+    if (index < 0 || index >= rules_.PawnsPerPlayer ||
+        !MovePawn(*seat, static_cast<int>(index), false)) {
+        Error(userId, "illegal_pawn");
+    }
+}
+
+void AuthoritativeMatch::Tick() {
+    if (over_) return;
+    ++tick_;
+    if (!started_) {
+        if (settings_.ReservedSeats || !AnyoneConnected()) ++idleTicks_;
+        if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) Abandon();
+        return;
+    }
+    const std::int64_t grace = std::int64_t{rules_.ReconnectGraceSeconds} * kTicksPerSecond;
+    for (Seat& seat : seats_) {
+        if (seat.ServerBot || seat.Connected || seat.BotControlled) continue;
+        if (tick_ - seat.DisconnectedAt >= grace) {
+            seat.BotControlled = true;
+            SendPlayerStatus(seat);
+        }
+    }
+    --turnTicksRemaining_;
+    Seat* current = SeatOf(state_.TurnColor);
+    if (current == nullptr) return;
+    if (PlaysByBot(*current)) {
+        // A bot takes one step per tick: draw, then move on the next tick.
+        if (!state_.HasPendingCard) {
+            DrawCard(*current, true);
+        } else {
+            PlayForSeat(*current);
+        }
+    } else if (turnTicksRemaining_ <= 0) {
+        PlayForSeat(*current);
+    }
+}
+
+}  // namespace velmora::server

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bot_brain.hpp"
+#include "core/ludo_rules.hpp"
+#include "core/turn_flow.hpp"
+
+namespace velmora::server {
+
+// Op codes of the realtime match protocol.
+namespace op {
+inline constexpr int Draw = 1, Move = 2, Ready = 3, Resync = 4, Surrender = 5, Chat = 6;
+inline constexpr int Snapshot = 101, CardResult = 102, MoveApplied = 103, TurnChanged = 104,
+                     MatchError = 105, PlayerStatus = 106, MatchEnded = 107,
+                     ReconnectAccepted = 109, ChatMessage = 110;
+}  // namespace op
+
+inline constexpr int kTicksPerSecond = 5;
+
+struct MatchSettings {
+    int TurnSeconds = 15;
+    int ReconnectGraceSeconds = 60;
+    int AbandonSeconds = 60;     // a match that never fills closes after this long
+    bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
+    int ChatMessages = 5;
+    int ChatWindowSeconds = 10;
+};
+
+struct SeatAssignment {
+    std::string UserId;
+    std::string Username;
+    bool ServerBot = false;
+};
+
+struct SeatResult {
+    std::string UserId;
+    int Color = 0;
+    int Team = 0;
+    bool Won = false;
+    bool ServerBot = false;
+    int Captures = 0;
+    int FinishedPawns = 0;
+};
+
+struct MatchResult {
+    std::string Reason;  // "finished", "last_player" or "abandoned"
+    int WinnerColor = 0;
+    int WinnerTeam = 0;
+    bool Ranked = false;
+    int Moves = 0;
+    std::vector<SeatResult> Seats;
+};
+
+class AuthoritativeMatch;
+
+// Where a match sends what happens in it. Called synchronously from the match.
+class MatchEvents {
+  public:
+    virtual ~MatchEvents() = default;
+    virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
+                         int opCode, const std::string& body) = 0;
+    // The state changed in a way worth keeping; `move` is the applied move, if any.
+    virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
+    virtual void Ended(const AuthoritativeMatch& match, const MatchResult& result) = 0;
+};
+
+// One server-side match: seats, turns, the turn timer, bots for expired turns and
+// absent players, chat, surrender and the end. Driven by Tick() at 5 Hz and by
+// the players' messages; everything it says goes through MatchEvents.
+class AuthoritativeMatch {
+  public:
+    using CardDraw = std::function<int()>;
+
+    enum class JoinStatus { Joined, Rejoined, Full, Over };
+
+    AuthoritativeMatch(std::string id, std::string mode, bool ranked, MatchSettings settings,
+                       std::vector<SeatAssignment> seats, MatchEvents& events, CardDraw draw);
+    // A match brought back from its stored form after a restart; every seat starts
+    // disconnected, so absent players go to the bot after the grace.
+    static std::unique_ptr<AuthoritativeMatch> Restore(std::string_view stored,
+                                                       MatchSettings settings, MatchEvents& events,
+                                                       CardDraw draw);
+
+    // Seat the user (their own seat, else a free one). The caller then sends its
+    // join answer and calls Welcome.
+    JoinStatus Join(const std::string& userId, const std::string& username);
+    void Welcome(const std::string& userId, bool rejoined);
+    // The user's socket left the match or closed.
+    void Disconnect(const std::string& userId);
+    void HandleMessage(const std::string& userId, std::int64_t opCode, std::string_view body);
+    void Tick();
+
+    const std::string& Id() const { return id_; }
+    const std::string& Mode() const { return mode_; }
+    bool Ranked() const { return ranked_; }
+    bool Started() const { return started_; }
+    bool Over() const { return over_; }
+    int Size() const { return static_cast<int>(seats_.size()); }
+    bool HasSeat(const std::string& userId) const;
+    std::optional<int> ColorOf(const std::string& userId) const;
+    bool AnyoneConnected() const;
+    std::int64_t CurrentTick() const { return tick_; }
+    int MoveCount() const { return moveCount_; }
+
+    std::string SnapshotJson() const;
+    std::string Serialize() const;
+    const core::MatchState& State() const { return state_; }
+
+  private:
+    struct Seat {
+        std::string UserId;
+        std::string Username;
+        core::PlayerColor Color = core::PlayerColor::Red;
+        int Team = 0;
+        bool Joined = false;  // has joined at least once
+        bool Connected = false;
+        bool ServerBot = false;
+        bool BotControlled = false;
+        std::int64_t DisconnectedAt = 0;
+        std::deque<std::int64_t> ChatTicks;
+    };
+
+    Seat* SeatOf(const std::string& userId);
+    const Seat* SeatOf(const std::string& userId) const;
+    Seat* SeatOf(core::PlayerColor color);
+    bool PlaysByBot(const Seat& seat) const { return seat.ServerBot || seat.BotControlled; }
+    std::vector<std::string> Everyone() const;
+
+    void Error(const std::string& userId, const char* code);
+    void Broadcast(int opCode, const std::string& body);
+    void SendPlayerStatus(const Seat& seat);
+    void Start();
+    void StartTurn(core::PlayerColor color, bool extra);
+    void DrawCard(Seat& seat, bool automatic);
+    bool MovePawn(Seat& seat, int pawnIndex, bool automatic);
+    void PlayForSeat(Seat& seat);
+    void Surrender(Seat& seat);
+    void Chat(Seat& seat, std::string_view body);
+    void Finish(core::PlayerColor winner, const char* reason);
+    void Abandon();
+    int TeamOf(core::PlayerColor color) const;
+
+    std::string id_;
+    std::string mode_;
+    bool ranked_ = false;
+    MatchSettings settings_;
+    MatchEvents& events_;
+    CardDraw draw_;
+    core::RulesetConfig rules_;
+    core::MatchState state_;
+    core::BotBrain bot_;
+    std::vector<Seat> seats_;
+    std::vector<core::MoveOption> legalMoves_;  // for the pending card
+    bool started_ = false;
+    bool over_ = false;
+    std::int64_t tick_ = 0;
+    std::int64_t idleTicks_ = 0;
+    int turnTicksRemaining_ = 0;
+    int moveCount_ = 0;
+    int chatSeq_ = 0;
+};
+
+}  // namespace velmora::server

@@ -1,0 +1,494 @@
+#include "server/game_hub.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "server/json_text.hpp"
+#include "server/match_results.hpp"
+#include "server/secure_random.hpp"
+#include "server/unix_time.hpp"
+
+namespace velmora::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kRoomAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+constexpr int kRoomCodeLength = 6;
+
+int SeatsForMode(const std::string& mode) {
+    if (mode == "one_vs_one") return 2;
+    if (mode == "four_player" || mode == "teams_2v2") return 4;
+    return 0;
+}
+
+std::shared_ptr<const std::string> Frame(const std::string* cid, std::string_view kind,
+                                         const std::string& body) {
+    std::string frame = "{";
+    if (cid != nullptr) {
+        frame += "\"cid\":";
+        frame += json(*cid).dump();
+        frame += ',';
+    }
+    frame += '"';
+    frame += kind;
+    frame += "\":";
+    frame += body;
+    frame += '}';
+    return std::make_shared<const std::string>(std::move(frame));
+}
+
+const std::string* StringField(const json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+}  // namespace
+
+GameHub::GameHub(const ServerConfig& config, DbWorker& db) : config_(config), db_(db) {}
+
+int GameHub::DrawCard() {
+    return core::CardSource::Draw([this] { return cardBytes_.NextByte(); });
+}
+
+MatchSettings GameHub::SettingsFor(bool reserved) const {
+    MatchSettings settings;
+    settings.TurnSeconds = config_.TurnSeconds;
+    settings.ReconnectGraceSeconds = config_.ReconnectGraceSeconds;
+    settings.AbandonSeconds = reserved ? config_.JoinTimeoutSeconds : config_.RoomEmptySeconds;
+    settings.ReservedSeats = reserved;
+    settings.ChatMessages = config_.ChatMessages;
+    settings.ChatWindowSeconds = config_.ChatWindowSeconds;
+    return settings;
+}
+
+void GameHub::RestoreMatches(const std::vector<StoredMatch>& stored) {
+    for (const StoredMatch& record : stored) {
+        try {
+            auto match = AuthoritativeMatch::Restore(record.State, SettingsFor(true), *this,
+                                                     [this] { return DrawCard(); });
+            spdlog::info("event=match_restored match={}", match->Id());
+            const std::string id = match->Id();
+            matches_[id] = MatchEntry{std::move(match), {}};
+        } catch (const std::exception& error) {
+            spdlog::error("event=match_restore_failed match={} error=\"{}\"", record.Id,
+                          error.what());
+        }
+    }
+}
+
+AuthoritativeMatch& GameHub::CreateMatch(const std::string& mode, bool ranked, bool reserved,
+                                         std::vector<SeatAssignment> seats) {
+    std::string id = "m_" + RandomHex(12);
+    auto match = std::make_unique<AuthoritativeMatch>(id, mode, ranked, SettingsFor(reserved),
+                                                      std::move(seats), *this,
+                                                      [this] { return DrawCard(); });
+    AuthoritativeMatch& created = *match;
+    matches_[id] = MatchEntry{std::move(match), {}};
+    spdlog::info("event=match_created match={} mode={} ranked={}", id, mode, ranked);
+    return created;
+}
+
+RoomInfo GameHub::CreateRoom(const std::string& mode) {
+    std::string code;
+    do {
+        code = RandomFromAlphabet(kRoomAlphabet, kRoomCodeLength);
+    } while (rooms_.count(code) != 0);
+    AuthoritativeMatch& match = CreateMatch(mode, false, false, {});
+    matches_[match.Id()].RoomCode = code;
+    rooms_[code] = match.Id();
+    return RoomInfo{code, match.Id()};
+}
+
+std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
+    const auto it = rooms_.find(std::string(code));
+    if (it == rooms_.end()) return std::nullopt;
+    return RoomInfo{it->first, it->second};
+}
+
+bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {
+    const auto it = matches_.find(matchId);
+    return it != matches_.end() && !it->second.Match->Over() && it->second.Match->HasSeat(userId);
+}
+
+std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
+    if (const auto old = sessionOfUser_.find(user.UserId); old != sessionOfUser_.end()) {
+        const std::uint64_t oldId = old->second;
+        ClientLink* oldLink = sessions_.at(oldId).Link;
+        CloseSession(oldId);
+        oldLink->Close(1000, "replaced");
+    }
+    const std::uint64_t id = nextSessionId_++;
+    Session& session = sessions_[id];
+    session.Link = &link;
+    session.UserId = user.UserId;
+    session.Username = user.Username;
+    session.Tokens = config_.SocketBurst;
+    session.LastRefill = session.DropWindowStart = Clock::now();
+    sessionOfUser_[user.UserId] = id;
+    spdlog::debug("event=socket_open user={}", user.UserId);
+    return id;
+}
+
+void GameHub::CloseSession(std::uint64_t sessionId) {
+    const auto it = sessions_.find(sessionId);
+    if (it == sessions_.end()) return;
+    Session& session = it->second;
+    for (const std::string& matchId : session.Matches) {
+        if (auto match = matches_.find(matchId); match != matches_.end()) {
+            match->second.Match->Disconnect(session.UserId);
+        }
+    }
+    matchmaker_.RemoveSession(sessionId);
+    if (auto owner = sessionOfUser_.find(session.UserId);
+        owner != sessionOfUser_.end() && owner->second == sessionId) {
+        sessionOfUser_.erase(owner);
+    }
+    spdlog::debug("event=socket_closed user={}", session.UserId);
+    sessions_.erase(it);
+    Sweep();
+}
+
+void GameHub::CloseAll(int code, const std::string& reason) {
+    std::vector<ClientLink*> links;
+    for (auto& [id, session] : sessions_) links.push_back(session.Link);
+    for (ClientLink* link : links) link->Close(code, reason);
+}
+
+void GameHub::Reply(Session& session, const std::string* cid, std::string_view kind,
+                    const std::string& body) {
+    session.Link->Send(Frame(cid, kind, body));
+}
+
+void GameHub::SendError(Session& session, const std::string* cid, std::string_view code,
+                        std::string_view message) {
+    Reply(session, cid, "error", json{{"code", code}, {"message", message}}.dump());
+}
+
+bool GameHub::Admit(std::uint64_t sessionId, Session& session) {
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - session.LastRefill).count();
+    session.LastRefill = now;
+    session.Tokens = std::min<double>(config_.SocketBurst,
+                                      session.Tokens + elapsed * config_.SocketMessagesPerSecond);
+    if (session.Tokens >= 1.0) {
+        session.Tokens -= 1.0;
+        return true;
+    }
+    if (now - session.DropWindowStart > std::chrono::seconds(10)) {
+        session.DropWindowStart = now;
+        session.Dropped = 0;
+    }
+    if (++session.Dropped > config_.SocketFloodDisconnect) {
+        spdlog::warn("event=socket_flood user={}", session.UserId);
+        ClientLink* link = session.Link;
+        CloseSession(sessionId);
+        link->Close(1008, "message flood");
+        return false;
+    }
+    if (now - session.LastRateError >= std::chrono::seconds(1)) {
+        session.LastRateError = now;
+        SendError(session, nullptr, "rate_limited", "Too many messages.");
+    }
+    return false;
+}
+
+void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
+    const auto found = sessions_.find(sessionId);
+    if (found == sessions_.end()) return;
+    Session& session = found->second;
+    if (!Admit(sessionId, session)) return;
+    const json envelope = json::parse(text, nullptr, false);
+    if (!envelope.is_object()) {
+        return SendError(session, nullptr, "invalid_argument", "A message must be a JSON object.");
+    }
+    const std::string* cid = StringField(envelope, "cid");
+    const json* body = nullptr;
+    std::string_view kind;
+    for (auto it = envelope.begin(); it != envelope.end(); ++it) {
+        if (it.key() == "cid") continue;
+        if (body != nullptr) {
+            return SendError(session, cid, "invalid_argument", "A message has one kind.");
+        }
+        kind = it.key();
+        body = &it.value();
+    }
+    if (body == nullptr || !body->is_object()) {
+        return SendError(session, cid, "invalid_argument", "A message needs a kind and a body.");
+    }
+    if (kind == "match_data_send") {
+        SendMatchData(session, cid, *body);
+    } else if (kind == "match_join") {
+        JoinMatch(session, cid, *body);
+    } else if (kind == "match_leave") {
+        LeaveMatch(session, cid, *body);
+    } else if (kind == "matchmaker_add") {
+        AddTicket(sessionId, session, cid, *body);
+    } else if (kind == "matchmaker_remove") {
+        RemoveTicket(sessionId, session, cid, *body);
+    } else if (kind == "ping") {
+        Reply(session, cid, "pong", "{}");
+    } else {
+        SendError(session, cid, "invalid_argument", "Unknown message kind.");
+    }
+    Sweep();
+}
+
+void GameHub::JoinMatch(Session& session, const std::string* cid, const json& body) {
+    std::string matchId;
+    if (const std::string* token = StringField(body, "token")) {
+        const auto it = joinTokens_.find(*token);
+        if (it == joinTokens_.end() || it->second.UserId != session.UserId) {
+            return SendError(session, cid, "token_expired", "Unknown or used matchmaker token.");
+        }
+        matchId = it->second.MatchId;
+        joinTokens_.erase(it);
+    } else if (const std::string* id = StringField(body, "matchId")) {
+        matchId = *id;
+    } else {
+        return SendError(session, cid, "invalid_argument", "match_join needs matchId or token.");
+    }
+    const auto entry = matches_.find(matchId);
+    if (entry == matches_.end() || entry->second.Match->Over()) {
+        return SendError(session, cid, "match_not_found", "No running match has that id.");
+    }
+    AuthoritativeMatch& match = *entry->second.Match;
+    const auto status = match.Join(session.UserId, session.Username);
+    if (status == AuthoritativeMatch::JoinStatus::Full) {
+        return SendError(session, cid, "match_full", "Every seat of the match is taken.");
+    }
+    if (status == AuthoritativeMatch::JoinStatus::Over) {
+        return SendError(session, cid, "match_not_found", "No running match has that id.");
+    }
+    session.Matches.insert(matchId);
+    Reply(session, cid, "match",
+          json{{"matchId", matchId},
+               {"self",
+                {{"userId", session.UserId},
+                 {"username", session.Username},
+                 {"color", match.ColorOf(session.UserId).value_or(-1)}}},
+               {"size", match.Size()}}
+              .dump());
+    const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
+    spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
+    match.Welcome(session.UserId, rejoined);
+}
+
+void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& body) {
+    const std::string* matchId = StringField(body, "matchId");
+    if (matchId == nullptr) {
+        return SendError(session, cid, "invalid_argument", "match_leave needs matchId.");
+    }
+    if (session.Matches.erase(*matchId) != 0) {
+        if (auto entry = matches_.find(*matchId); entry != matches_.end()) {
+            entry->second.Match->Disconnect(session.UserId);
+        }
+    }
+    Reply(session, cid, "ok", "{}");
+}
+
+void GameHub::SendMatchData(Session& session, const std::string* cid, const json& body) {
+    const std::string* matchId = StringField(body, "matchId");
+    const auto opCode = body.find("opCode");
+    const auto data = body.find("data");
+    if (matchId == nullptr || opCode == body.end() || !opCode->is_number_integer() ||
+        (data != body.end() && !data->is_string())) {
+        return SendError(session, cid, "invalid_argument",
+                         "match_data_send needs matchId, an integer opCode and a string data.");
+    }
+    const auto entry = matches_.find(*matchId);
+    if (session.Matches.count(*matchId) == 0 || entry == matches_.end()) {
+        return SendError(session, cid, "not_in_match", "Join the match first.");
+    }
+    const std::string_view payload = data != body.end()
+                                         ? std::string_view(data->get_ref<const std::string&>())
+                                         : std::string_view();
+    entry->second.Match->HandleMessage(session.UserId, opCode->get<std::int64_t>(), payload);
+}
+
+void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
+                        const json& body) {
+    MatchmakerTicket ticket;
+    try {
+        ticket.Query = MatchmakerQuery::Parse(body.value("query", std::string("*")));
+        ticket.MinCount = body.value("minCount", 2);
+        ticket.MaxCount = body.value("maxCount", 2);
+        if (const auto strings = body.find("stringProperties"); strings != body.end()) {
+            for (auto it = strings->begin(); it != strings->end(); ++it) {
+                ticket.Properties.Strings[it.key()] = it.value().get<std::string>();
+            }
+        }
+        if (const auto numbers = body.find("numericProperties"); numbers != body.end()) {
+            for (auto it = numbers->begin(); it != numbers->end(); ++it) {
+                ticket.Properties.Numbers[it.key()] = it.value().get<double>();
+            }
+        }
+    } catch (const std::exception& error) {
+        return SendError(session, cid, "invalid_argument", error.what());
+    }
+    const auto mode = ticket.Properties.Strings.find("mode");
+    const std::string modeName =
+        mode != ticket.Properties.Strings.end() ? mode->second : "one_vs_one";
+    if (ticket.MinCount < 2 || ticket.MaxCount > 4 || ticket.MinCount > ticket.MaxCount ||
+        SeatsForMode(modeName) != ticket.MaxCount) {
+        return SendError(session, cid, "invalid_argument",
+                         "minCount and maxCount must fit the mode's seats (2 or 4).");
+    }
+    if (!session.TicketId.empty()) matchmaker_.Remove(session.TicketId, sessionId);
+    ticket.Id = RandomHex(12);
+    ticket.UserId = session.UserId;
+    ticket.Username = session.Username;
+    ticket.SessionId = sessionId;
+    ticket.QueuedAt = tick_;
+    session.TicketId = ticket.Id;
+    Reply(session, cid, "matchmaker_ticket", json{{"ticket", ticket.Id}}.dump());
+    if (auto group = matchmaker_.Add(std::move(ticket))) FormMatch(*group, 0);
+}
+
+void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
+                           const json& body) {
+    const std::string* ticket = StringField(body, "ticket");
+    if (ticket == nullptr) {
+        return SendError(session, cid, "invalid_argument", "matchmaker_remove needs ticket.");
+    }
+    matchmaker_.Remove(*ticket, sessionId);
+    if (session.TicketId == *ticket) session.TicketId.clear();
+    Reply(session, cid, "ok", "{}");
+}
+
+void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats) {
+    const MatchmakerTicket& first = group.front();
+    const auto mode = first.Properties.Strings.find("mode");
+    const auto queue = first.Properties.Strings.find("queue");
+    const std::string modeName =
+        mode != first.Properties.Strings.end() ? mode->second : "one_vs_one";
+    const bool ranked = queue != first.Properties.Strings.end() && queue->second == "ranked";
+    std::vector<SeatAssignment> seats;
+    json users = json::array();
+    for (const MatchmakerTicket& ticket : group) {
+        seats.push_back(SeatAssignment{ticket.UserId, ticket.Username, false});
+        users.push_back({{"userId", ticket.UserId}, {"username", ticket.Username}});
+    }
+    for (int i = 0; i < botSeats; ++i) {
+        const std::string number = std::to_string(++botNumber_);
+        seats.push_back(SeatAssignment{"bot_" + number, "Bot " + number, true});
+        users.push_back({{"userId", seats.back().UserId}, {"username", seats.back().Username}});
+    }
+    AuthoritativeMatch& match = CreateMatch(modeName, ranked, true, std::move(seats));
+    const std::string usersText = users.dump();
+    for (const MatchmakerTicket& ticket : group) {
+        const std::string token = RandomHex(16);
+        joinTokens_[token] =
+            JoinToken{match.Id(), ticket.UserId,
+                      tick_ + std::int64_t{config_.MatchmakerTokenSeconds} * kTicksPerSecond};
+        const auto session = sessions_.find(ticket.SessionId);
+        if (session == sessions_.end()) continue;
+        if (session->second.TicketId == ticket.Id) session->second.TicketId.clear();
+        const std::string body =
+            "{\"ticket\":" + json(ticket.Id).dump() + ",\"token\":" + json(token).dump() +
+            ",\"matchId\":" + json(match.Id()).dump() + ",\"users\":" + usersText +
+            ",\"self\":" + json{{"userId", ticket.UserId}, {"username", ticket.Username}}.dump() +
+            "}";
+        Reply(session->second, nullptr, "matchmaker_matched", body);
+    }
+}
+
+void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
+                      int opCode, const std::string& body) {
+    std::shared_ptr<const std::string> frame;
+    for (const std::string& userId : userIds) {
+        const auto owner = sessionOfUser_.find(userId);
+        if (owner == sessionOfUser_.end()) continue;
+        Session& session = sessions_.at(owner->second);
+        if (session.Matches.count(match.Id()) == 0) continue;
+        if (!frame) {
+            frame = Frame(nullptr, "match_data",
+                          "{\"matchId\":" + json(match.Id()).dump() + ",\"opCode\":" +
+                              std::to_string(opCode) + ",\"data\":" + json(body).dump() + "}");
+        }
+        session.Link->Send(frame);
+    }
+}
+
+void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) {
+    // Writes are gathered per match and handed over once per tick: one state per
+    // match instead of one per move, and every move row.
+    PendingWrite& pending = pendingWrites_[match.Id()];
+    if (move != nullptr) pending.Moves.emplace_back(match.MoveCount(), *move);
+}
+
+void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes) {
+    if (writes.empty()) return;
+    db_.Submit([writes = std::move(writes)](Storage& storage) -> DbWorker::Continuation {
+        const std::int64_t now = UnixNow();
+        for (const auto& [id, state, pending] : writes) {
+            storage.SaveMatchState(id, state, now);
+            for (const auto& [seq, move] : pending.Moves) storage.AppendMove(id, seq, move);
+        }
+        return nullptr;
+    });
+}
+
+void GameHub::FlushWrites() {
+    std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
+    writes.reserve(pendingWrites_.size());
+    for (auto& [id, pending] : pendingWrites_) {
+        const auto entry = matches_.find(id);
+        if (entry == matches_.end()) continue;
+        writes.emplace_back(id, entry->second.Match->Serialize(), std::move(pending));
+    }
+    pendingWrites_.clear();
+    SubmitWrites(std::move(writes));
+}
+
+void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) {
+    spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
+                 result.WinnerColor, result.Moves);
+    ended_.push_back(match.Id());
+    if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
+        std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
+        writes.emplace_back(match.Id(), match.Serialize(), std::move(pending->second));
+        pendingWrites_.erase(pending);
+        SubmitWrites(std::move(writes));
+    }
+    if (result.Reason == "abandoned" && !match.Started()) return;
+    db_.Submit([id = match.Id(), result](Storage& storage) -> DbWorker::Continuation {
+        RecordMatchResult(storage, id, result, UnixNow());
+        return nullptr;
+    });
+}
+
+void GameHub::Sweep() {
+    for (const std::string& id : ended_) {
+        const auto entry = matches_.find(id);
+        if (entry == matches_.end()) continue;
+        if (!entry->second.RoomCode.empty()) rooms_.erase(entry->second.RoomCode);
+        for (const core::PlayerState& player : entry->second.Match->State().Players) {
+            const auto owner = sessionOfUser_.find(player.UserId);
+            if (owner != sessionOfUser_.end()) sessions_.at(owner->second).Matches.erase(id);
+        }
+        matches_.erase(entry);
+    }
+    ended_.clear();
+}
+
+void GameHub::Tick() {
+    ++tick_;
+    for (auto& [id, entry] : matches_) entry.Match->Tick();
+    FlushWrites();
+    for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
+        it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
+    }
+    if (config_.BotFillSeconds > 0) {
+        const std::int64_t wait = std::int64_t{config_.BotFillSeconds} * kTicksPerSecond;
+        for (MatchmakerTicket& ticket : matchmaker_.TakeWaitingCasual(tick_ - wait)) {
+            const int bots = ticket.MaxCount - 1;
+            FormMatch({std::move(ticket)}, bots);
+        }
+    }
+    Sweep();
+}
+
+}  // namespace velmora::server

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/card_source.hpp"
+#include "server/authoritative_match.hpp"
+#include "server/client_link.hpp"
+#include "server/db_worker.hpp"
+#include "server/matchmaker.hpp"
+#include "server/server_config.hpp"
+#include "server/session_token.hpp"
+
+namespace velmora::server {
+
+struct RoomInfo {
+    std::string Code;
+    std::string MatchId;
+};
+
+// The realtime side of the server, run on the network thread: sockets and their
+// envelopes, the running matches, the matchmaker and the private rooms.
+class GameHub final : public MatchEvents {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    GameHub(const ServerConfig& config, DbWorker& db);
+
+    // Matches stored by a previous run that were still going.
+    void RestoreMatches(const std::vector<StoredMatch>& stored);
+
+    std::uint64_t OpenSession(ClientLink& link, const TokenClaims& user);
+    void CloseSession(std::uint64_t sessionId);
+    void OnSocketMessage(std::uint64_t sessionId, std::string_view text);
+    // Every match tick (5 Hz).
+    void Tick();
+    // Hands the pending match writes to storage (every tick and at shutdown).
+    void FlushWrites();
+    // Closes every socket (shutdown).
+    void CloseAll(int code, const std::string& reason);
+
+    RoomInfo CreateRoom(const std::string& mode);
+    std::optional<RoomInfo> FindRoom(std::string_view code) const;
+    bool IsSeated(const std::string& matchId, const std::string& userId) const;
+    std::size_t MatchCount() const { return matches_.size(); }
+    std::size_t SessionCount() const { return sessions_.size(); }
+
+    // MatchEvents
+    void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
+                 int opCode, const std::string& body) override;
+    void Persist(const AuthoritativeMatch& match, const std::string* move) override;
+    void Ended(const AuthoritativeMatch& match, const MatchResult& result) override;
+
+  private:
+    struct Session {
+        ClientLink* Link = nullptr;
+        std::string UserId;
+        std::string Username;
+        std::unordered_set<std::string> Matches;
+        std::string TicketId;
+        double Tokens = 0;
+        Clock::time_point LastRefill;
+        Clock::time_point DropWindowStart;
+        Clock::time_point LastRateError;
+        int Dropped = 0;
+    };
+    struct MatchEntry {
+        std::unique_ptr<AuthoritativeMatch> Match;
+        std::string RoomCode;
+    };
+    // What a match has changed since the last flush.
+    struct PendingWrite {
+        std::vector<std::pair<int, std::string>> Moves;  // sequence number, move
+    };
+    struct JoinToken {
+        std::string MatchId;
+        std::string UserId;
+        std::int64_t ExpiresAt = 0;  // hub tick
+    };
+
+    bool Admit(std::uint64_t sessionId, Session& session);
+    void Reply(Session& session, const std::string* cid, std::string_view kind,
+               const std::string& body);
+    void SendError(Session& session, const std::string* cid, std::string_view code,
+                   std::string_view message);
+    void JoinMatch(Session& session, const std::string* cid, const nlohmann::json& body);
+    void LeaveMatch(Session& session, const std::string* cid, const nlohmann::json& body);
+    void SendMatchData(Session& session, const std::string* cid, const nlohmann::json& body);
+    void AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
+                   const nlohmann::json& body);
+    void RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
+                      const nlohmann::json& body);
+    void FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats);
+    AuthoritativeMatch& CreateMatch(const std::string& mode, bool ranked, bool reserved,
+                                    std::vector<SeatAssignment> seats);
+    MatchSettings SettingsFor(bool reserved) const;
+    void Sweep();
+    void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
+    int DrawCard();
+
+    const ServerConfig& config_;
+    DbWorker& db_;
+    core::SecureByteSource cardBytes_;
+    std::unordered_map<std::uint64_t, Session> sessions_;
+    std::unordered_map<std::string, std::uint64_t> sessionOfUser_;
+    std::unordered_map<std::string, MatchEntry> matches_;
+    std::unordered_map<std::string, std::string> rooms_;  // code -> match id
+    std::unordered_map<std::string, JoinToken> joinTokens_;
+    std::vector<std::string> ended_;
+    std::unordered_map<std::string, PendingWrite> pendingWrites_;
+    Matchmaker matchmaker_;
+    std::uint64_t nextSessionId_ = 1;
+    std::int64_t tick_ = 0;
+    int botNumber_ = 0;
+};
+
+}  // namespace velmora::server

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "server/api_context.hpp"
+#include "server/rpc_dispatcher.hpp"
+
+namespace velmora::server {
+
+// The HTTPS endpoints: routes a request, checks its credentials and answers
+// through `respond` (at once or after storage work), always on the network thread.
+class HttpApi {
+  public:
+    explicit HttpApi(ApiContext context);
+
+    void Handle(const HttpRequest& request, Respond respond);
+    // The session of an `Authorization: Bearer` header, when valid now.
+    std::optional<TokenClaims> SessionFromHeader(std::string_view authorization) const;
+
+  private:
+    bool HasServerKey(std::string_view authorization) const;
+    void Route(const HttpRequest& request, Respond& respond);
+
+    ApiContext api_;
+    RpcDispatcher rpc_;
+};
+
+}  // namespace velmora::server

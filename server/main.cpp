@@ -1,0 +1,65 @@
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "server/self_signed_certificate.hpp"
+#include "server/server_app.hpp"
+#include "server/server_config.hpp"
+
+using velmora::server::ServerConfig;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"velmora-server: the Velmora game server"};
+    std::string configFile;
+    std::string host;
+    int port = -1;
+    std::string dataDir;
+    std::string logLevel;
+    bool behindProxy = false;
+    cli.add_option("-c,--config", configFile, "TOML configuration file");
+    cli.add_option("--host", host, "address to bind (server.host)");
+    cli.add_option("--port", port, "port to bind, 0 for any free one (server.port)");
+    cli.add_option("--data-dir", dataDir, "folder of the database, secret and certificate");
+    cli.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
+    cli.add_flag("--behind-proxy", behindProxy, "allow plain connections from a TLS proxy");
+    auto* init = cli.add_subcommand("init", "make a self-signed loopback certificate and key");
+    init->fallthrough();
+    bool force = false;
+    init->add_flag("--force", force, "replace an existing certificate and key");
+    CLI11_PARSE(cli, argc, argv);
+
+    spdlog::set_default_logger(spdlog::stdout_logger_mt("velmora"));
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%eZ level=%l %v", spdlog::pattern_time_type::utc);
+    try {
+        ServerConfig config;
+        if (!configFile.empty()) config = velmora::server::LoadConfigFile(configFile);
+        if (!host.empty()) config.Host = host;
+        if (port >= 0) config.Port = port;
+        if (!dataDir.empty()) config.DataDir = dataDir;
+        if (!logLevel.empty()) config.LogLevel = logLevel;
+        if (behindProxy) config.BehindProxy = true;
+        spdlog::set_level(spdlog::level::from_str(config.LogLevel));
+
+        if (*init) {
+            if (!force && std::filesystem::exists(config.CertPath())) {
+                std::cerr << config.CertPath() << " exists; use --force to replace it\n";
+                return 1;
+            }
+            std::filesystem::create_directories(config.DataDir);
+            velmora::server::WriteSelfSignedCertificate(config.CertPath(), config.KeyPath());
+            std::cout << "certificate: " << config.CertPath().string() << "\n"
+                      << "key: " << config.KeyPath().string() << "\n"
+                      << "Clients on this machine trust the certificate file above.\n";
+            return 0;
+        }
+        velmora::server::ServerApp app(config);
+        app.Listen();
+        app.RunUntilSignal();
+        return 0;
+    } catch (const std::exception& error) {
+        spdlog::critical("event=fatal error=\"{}\"", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,60 @@
+#include "server/match_results.hpp"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "server/profile_rules.hpp"
+
+namespace velmora::server {
+
+void RecordMatchResult(Storage& storage, const std::string& matchId, const MatchResult& result,
+                       std::int64_t now) {
+    nlohmann::json seats = nlohmann::json::array();
+    for (const SeatResult& seat : result.Seats) {
+        seats.push_back({{"userId", seat.UserId},
+                         {"color", seat.Color},
+                         {"team", seat.Team},
+                         {"won", seat.Won},
+                         {"bot", seat.ServerBot}});
+    }
+    const std::string summary =
+        nlohmann::json{{"reason", result.Reason},         {"winnerColor", result.WinnerColor},
+                       {"winnerTeam", result.WinnerTeam}, {"ranked", result.Ranked},
+                       {"moves", result.Moves},           {"seats", std::move(seats)}}
+            .dump();
+    if (result.Reason == "abandoned") {
+        storage.FinishMatch(matchId, "abandoned", summary, now);
+        return;
+    }
+    std::vector<std::pair<Account, const SeatResult*>> players;
+    for (const SeatResult& seat : result.Seats) {
+        if (seat.ServerBot || seat.UserId.empty()) continue;
+        if (auto account = storage.FindAccount(seat.UserId)) players.emplace_back(*account, &seat);
+    }
+    const bool rated = result.Ranked && players.size() == 2 && result.Seats.size() == 2 &&
+                       players[0].second->Won != players[1].second->Won;
+    if (rated) {
+        auto& [first, firstSeat] = players[0];
+        auto& [second, secondSeat] = players[1];
+        Account& winner = firstSeat->Won ? first : second;
+        Account& loser = firstSeat->Won ? second : first;
+        const RatingChange change = EloAfterWin(winner.Rating, loser.Rating);
+        winner.Rating = change.Winner;
+        loser.Rating = change.Loser;
+    }
+    const std::string day = UtcDay(now);
+    for (auto& [account, seat] : players) {
+        ApplyOutcome(account, MatchOutcome{seat->Won, seat->Captures, seat->FinishedPawns});
+        storage.UpdateStats(account);
+        storage.InsertMissions(account.Id, day, MissionsForDay(day));
+        storage.AddMissionProgress(account.Id, day, "play_matches", 1);
+        if (seat->Won) storage.AddMissionProgress(account.Id, day, "win_matches", 1);
+        if (seat->Captures > 0) {
+            storage.AddMissionProgress(account.Id, day, "capture_pawns", seat->Captures);
+        }
+    }
+    storage.FinishMatch(matchId, "finished", summary, now);
+}
+
+}  // namespace velmora::server

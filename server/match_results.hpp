@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/authoritative_match.hpp"
+#include "server/storage.hpp"
+
+namespace velmora::server {
+
+// Writes a finished match into the players' profiles (counts, streaks, experience,
+// the rating of ranked one-against-one matches, today's missions) and closes its
+// stored record. Runs inside the caller's transaction.
+void RecordMatchResult(Storage& storage, const std::string& matchId, const MatchResult& result,
+                       std::int64_t now);
+
+}  // namespace velmora::server

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/matchmaker_query.hpp"
+
+namespace velmora::server {
+
+struct MatchmakerTicket {
+    std::string Id;
+    std::string UserId;
+    std::string Username;
+    std::uint64_t SessionId = 0;  // the socket that queued it
+    MatchmakerQuery Query;
+    TicketProperties Properties;
+    int MinCount = 2;
+    int MaxCount = 2;
+    std::int64_t QueuedAt = 0;  // tick of queueing; earlier waits longer
+};
+
+// Queued tickets and the forming of matches. A match forms when a ticket arrives
+// that completes a group: exactly its MaxCount tickets whose queries all accept
+// each other, preferring a higher summed boost score, then the longer wait.
+class Matchmaker {
+  public:
+    // The formed group (the new ticket first) when this ticket completes one;
+    // otherwise the ticket stays queued.
+    std::optional<std::vector<MatchmakerTicket>> Add(MatchmakerTicket ticket);
+    bool Remove(const std::string& ticketId, std::uint64_t sessionId);
+    void RemoveSession(std::uint64_t sessionId);
+    // Casual tickets queued at or before `queuedBy`, taken out of the queue.
+    std::vector<MatchmakerTicket> TakeWaitingCasual(std::int64_t queuedBy);
+    std::size_t Size() const { return tickets_.size(); }
+
+    static bool Compatible(const MatchmakerTicket& a, const MatchmakerTicket& b);
+
+  private:
+    std::list<MatchmakerTicket> tickets_;  // in order of queueing
+};
+
+}  // namespace velmora::server

@@ -1,0 +1,443 @@
+// clang-format off
+#include <utility>
+// clang-format on
+#include "server/net_server.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <list>
+
+namespace velmora::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t kBodyLimit = 64 * 1024;
+constexpr std::size_t kHeaderLimit = 8 * 1024;
+constexpr std::size_t kMessageLimit = 64 * 1024;
+constexpr auto kHttpIdle = std::chrono::seconds(30);
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+constexpr std::string_view kSocketPath = "/v1/socket";
+
+struct Shared {
+    const ServerConfig& Config;
+    NetServer::Callbacks Callbacks;
+};
+
+// One realtime socket. Writes are queued (bounded); reads run one at a time.
+template <class Stream>
+class WebSocketSession final : public ClientLink,
+                               public std::enable_shared_from_this<WebSocketSession<Stream>> {
+  public:
+    WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user)
+        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)) {}
+
+    void Start(http::request<http::string_body> request) {
+        beast::get_lowest_layer(ws_).expires_never();
+        websocket::stream_base::timeout timeout{kHandshakeTimeout, std::chrono::seconds(60), true};
+        ws_.set_option(timeout);
+        ws_.read_message_max(kMessageLimit);
+        ws_.auto_fragment(false);
+        ws_.text(true);
+        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+            response.set(http::field::server, "velmora-server");
+        }));
+        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
+            self->OnAccept(ec);
+        });
+    }
+
+    void Send(std::shared_ptr<const std::string> frame) override {
+        if (closing_) return;
+        if (queue_.size() >= static_cast<std::size_t>(shared_.Config.WriteQueueLimit)) {
+            spdlog::warn("event=socket_slow user={}", user_.UserId);
+            return Close(1008, "too slow");
+        }
+        queue_.push_back(std::move(frame));
+        if (queue_.size() == 1) WriteNext();
+    }
+
+    void Close(int code, const std::string& reason) override {
+        if (closing_) return;
+        closing_ = true;
+        // The frame being written stays alive until its write completes.
+        queue_.erase(writing_ ? std::next(queue_.begin()) : queue_.begin(), queue_.end());
+        if (!writing_)
+            CloseNow(code, reason);
+        else
+            pendingClose_ =
+                websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+    }
+
+  private:
+    void OnAccept(beast::error_code ec) {
+        if (ec) return;
+        sessionId_ = shared_.Callbacks.SocketOpened(*this, user_);
+        opened_ = true;
+        Read();
+    }
+
+    void Read() {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) {
+                spdlog::warn("event=socket_message_too_big user={}", user_.UserId);
+            }
+            Finish();
+            return;
+        }
+        if (!closing_) {
+            const auto data = buffer_.cdata();
+            shared_.Callbacks.SocketMessage(
+                sessionId_, std::string_view(static_cast<const char*>(data.data()), data.size()));
+        }
+        buffer_.consume(buffer_.size());
+        Read();
+    }
+
+    void WriteNext() {
+        writing_ = true;
+        ws_.async_write(asio::buffer(*queue_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->OnWrite(ec);
+                        });
+    }
+
+    void OnWrite(beast::error_code ec) {
+        writing_ = false;
+        queue_.pop_front();
+        if (ec) {
+            queue_.clear();
+            return;
+        }
+        if (pendingClose_) {
+            const auto reason = *pendingClose_;
+            pendingClose_.reset();
+            return CloseNow(reason.code, std::string(reason.reason.c_str()));
+        }
+        if (!queue_.empty()) WriteNext();
+    }
+
+    void CloseNow(int code, const std::string& reason) {
+        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
+                        [self = this->shared_from_this()](beast::error_code) {});
+    }
+
+    void Finish() {
+        if (!opened_) return;
+        opened_ = false;
+        shared_.Callbacks.SocketClosed(sessionId_);
+    }
+
+    Shared& shared_;
+    websocket::stream<Stream> ws_;
+    TokenClaims user_;
+    beast::flat_buffer buffer_;
+    std::deque<std::shared_ptr<const std::string>> queue_;
+    std::optional<websocket::close_reason> pendingClose_;
+    std::uint64_t sessionId_ = 0;
+    bool opened_ = false;
+    bool writing_ = false;
+    bool closing_ = false;
+};
+
+// HTTP/1.1 on a plain or TLS stream: one request at a time, keep-alive, and the
+// upgrade to the realtime socket.
+template <class Derived>
+class HttpSession {
+  public:
+    HttpSession(Shared& shared, beast::flat_buffer buffer)
+        : shared_(shared), buffer_(std::move(buffer)) {}
+
+  protected:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+
+    void ReadRequest() {
+        parser_.emplace();
+        parser_->body_limit(kBodyLimit);
+        parser_->header_limit(kHeaderLimit);
+        beast::get_lowest_layer(Self().Stream()).expires_after(kHttpIdle);
+        http::async_read(Self().Stream(), buffer_, *parser_,
+                         [self = Self().shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->OnRequest(ec);
+                         });
+    }
+
+    void OnRequest(beast::error_code ec) {
+        if (ec == http::error::end_of_stream) return Self().Shutdown();
+        if (ec == http::error::body_limit) {
+            return Answer(413, "payload_too_large", "The body is larger than 64 KiB.", false);
+        }
+        if (ec == http::error::header_limit) {
+            return Answer(431, "invalid_argument", "The request header is too large.", false);
+        }
+        if (ec) return;
+        auto request = parser_->release();
+        if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
+        const bool keepAlive = request.keep_alive();
+        HttpRequest call{std::string(request.method_string()), std::string(request.target()),
+                         std::string(request[http::field::authorization]),
+                         std::move(request.body())};
+        shared_.Callbacks.Http(std::move(call),
+                               [self = Self().shared_from_this(), keepAlive](HttpResponse r) {
+                                   self->Write(r.Status, std::move(r.Body), keepAlive);
+                               });
+    }
+
+    void Upgrade(http::request<http::string_body> request) {
+        const std::string_view target(request.target().data(), request.target().size());
+        if (target.substr(0, target.find('?')) != kSocketPath) {
+            return Answer(404, "not_found", "Unknown path.", false);
+        }
+        const auto header = request[http::field::authorization];
+        auto user =
+            shared_.Callbacks.AuthorizeSocket(std::string_view(header.data(), header.size()));
+        if (!user) return Answer(401, "unauthorized", "Invalid or expired session.", false);
+        std::make_shared<WebSocketSession<typename Derived::StreamType>>(
+            shared_, Self().ReleaseStream(), std::move(*user))
+            ->Start(std::move(request));
+    }
+
+    void Answer(int status, const char* code, const char* message, bool keepAlive) {
+        Write(
+            status,
+            std::string("{\"error\":{\"code\":\"") + code + "\",\"message\":\"" + message + "\"}}",
+            keepAlive);
+    }
+
+    void Write(int status, std::string body, bool keepAlive) {
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(status), 11);
+        response->set(http::field::server, "velmora-server");
+        response->set(http::field::content_type, "application/json");
+        response->keep_alive(keepAlive);
+        response->body() = std::move(body);
+        response->prepare_payload();
+        beast::get_lowest_layer(Self().Stream()).expires_after(kHttpIdle);
+        http::async_write(
+            Self().Stream(), *response,
+            [self = Self().shared_from_this(), response](beast::error_code ec, std::size_t) {
+                if (ec) return;
+                if (!response->keep_alive()) return self->Shutdown();
+                self->ReadRequest();
+            });
+    }
+
+    Shared& shared_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+class PlainHttpSession final : public HttpSession<PlainHttpSession>,
+                               public std::enable_shared_from_this<PlainHttpSession> {
+  public:
+    using StreamType = beast::tcp_stream;
+    PlainHttpSession(Shared& shared, beast::tcp_stream&& stream, beast::flat_buffer buffer)
+        : HttpSession(shared, std::move(buffer)), stream_(std::move(stream)) {}
+
+    void Start() { ReadRequest(); }
+    beast::tcp_stream& Stream() { return stream_; }
+    beast::tcp_stream ReleaseStream() { return std::move(stream_); }
+    void Shutdown() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    }
+
+  private:
+    friend class HttpSession<PlainHttpSession>;
+    beast::tcp_stream stream_;
+};
+
+class TlsHttpSession final : public HttpSession<TlsHttpSession>,
+                             public std::enable_shared_from_this<TlsHttpSession> {
+  public:
+    using StreamType = beast::ssl_stream<beast::tcp_stream>;
+    TlsHttpSession(Shared& shared, beast::tcp_stream&& stream, ssl::context& context,
+                   beast::flat_buffer buffer)
+        : HttpSession(shared, std::move(buffer)), stream_(std::move(stream), context) {}
+
+    void Start() {
+        beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
+        stream_.async_handshake(
+            ssl::stream_base::server, buffer_.data(),
+            [self = shared_from_this()](beast::error_code ec, std::size_t used) {
+                if (ec) return;
+                self->buffer_.consume(used);
+                self->ReadRequest();
+            });
+    }
+    StreamType& Stream() { return stream_; }
+    StreamType ReleaseStream() { return std::move(stream_); }
+    void Shutdown() {
+        beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
+        stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+    }
+
+  private:
+    friend class HttpSession<TlsHttpSession>;
+    StreamType stream_;
+};
+
+// Looks at the first bytes: a TLS hello, or plain HTTP where that is allowed.
+class DetectSession final : public std::enable_shared_from_this<DetectSession> {
+  public:
+    DetectSession(Shared& shared, tcp::socket&& socket, ssl::context& context)
+        : shared_(shared), stream_(std::move(socket)), context_(context) {}
+
+    void Start() {
+        stream_.expires_after(kHandshakeTimeout);
+        beast::async_detect_ssl(stream_, buffer_,
+                                [self = shared_from_this()](beast::error_code ec, bool tls) {
+                                    self->OnDetect(ec, tls);
+                                });
+    }
+
+  private:
+    void OnDetect(beast::error_code ec, bool tls) {
+        if (ec) return;
+        if (tls) {
+            std::make_shared<TlsHttpSession>(shared_, std::move(stream_), context_,
+                                             std::move(buffer_))
+                ->Start();
+        } else if (shared_.Config.AllowsPlainConnections()) {
+            std::make_shared<PlainHttpSession>(shared_, std::move(stream_), std::move(buffer_))
+                ->Start();
+        } else {
+            beast::error_code ignored;
+            stream_.socket().close(ignored);
+        }
+    }
+
+    Shared& shared_;
+    beast::tcp_stream stream_;
+    ssl::context& context_;
+    beast::flat_buffer buffer_;
+};
+
+}  // namespace
+
+struct NetServer::Impl {
+    explicit Impl(const ServerConfig& config)
+        : config(config), tls(ssl::context::tls_server), acceptor(io), signals(io) {}
+
+    void Accept() {
+        acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
+            if (!acceptor.is_open()) return;
+            if (!ec) {
+                socket.set_option(tcp::no_delay(true), ec);
+                std::make_shared<DetectSession>(*shared, std::move(socket), tls)->Start();
+            }
+            Accept();
+        });
+    }
+
+    void BeginStop() {
+        if (stopping) return;
+        stopping = true;
+        beast::error_code ec;
+        acceptor.close(ec);
+        signals.cancel(ec);
+        for (auto& periodic : timers) periodic.Timer.cancel();
+        if (shared && shared->Callbacks.Stopping) shared->Callbacks.Stopping();
+        // Give the close frames a moment to go out, then leave Run().
+        auto grace = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(300));
+        grace->async_wait([this, grace](beast::error_code) { io.stop(); });
+    }
+
+    const ServerConfig& config;
+    asio::io_context io{1};
+    ssl::context tls;
+    tcp::acceptor acceptor;
+    asio::signal_set signals;
+    struct Periodic {
+        asio::steady_timer Timer;
+        std::chrono::milliseconds Period;
+        std::function<void()> Work;
+    };
+    void Schedule(Periodic& periodic) {
+        periodic.Timer.expires_at(periodic.Timer.expiry() + periodic.Period);
+        periodic.Timer.async_wait([this, &periodic](beast::error_code ec) {
+            if (ec || stopping) return;
+            periodic.Work();
+            Schedule(periodic);
+        });
+    }
+    std::list<Periodic> timers;
+    std::unique_ptr<Shared> shared;
+    bool stopping = false;
+};
+
+NetServer::NetServer(const ServerConfig& config) : impl_(std::make_unique<Impl>(config)) {}
+
+NetServer::~NetServer() = default;
+
+int NetServer::Listen(Callbacks callbacks) {
+    Impl& impl = *impl_;
+    impl.tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                         ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
+    impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
+    impl.shared = std::make_unique<Shared>(Shared{impl.config, std::move(callbacks)});
+
+    const std::string host = impl.config.Host == "localhost" ? "127.0.0.1" : impl.config.Host;
+    const tcp::endpoint endpoint(asio::ip::make_address(host),
+                                 static_cast<unsigned short>(impl.config.Port));
+    impl.acceptor.open(endpoint.protocol());
+    impl.acceptor.set_option(asio::socket_base::reuse_address(true));
+    impl.acceptor.bind(endpoint);
+    impl.acceptor.listen(asio::socket_base::max_listen_connections);
+    impl.Accept();
+    return impl.acceptor.local_endpoint().port();
+}
+
+void NetServer::Every(std::chrono::milliseconds period, std::function<void()> work) {
+    auto& periodic = impl_->timers.emplace_back(
+        Impl::Periodic{asio::steady_timer(impl_->io), period, std::move(work)});
+    periodic.Timer.expires_after(std::chrono::milliseconds(0));
+    impl_->Schedule(periodic);
+}
+
+void NetServer::Post(std::function<void()> work) {
+    asio::post(impl_->io, std::move(work));
+}
+
+void NetServer::StopOnSignals() {
+    impl_->signals.add(SIGINT);
+    impl_->signals.add(SIGTERM);
+    impl_->signals.async_wait([this](beast::error_code ec, int signal) {
+        if (ec) return;
+        spdlog::info("event=signal signal={}", signal);
+        impl_->BeginStop();
+    });
+}
+
+void NetServer::Run() {
+    impl_->io.run();
+}
+
+void NetServer::Stop() {
+    asio::post(impl_->io, [this] { impl_->BeginStop(); });
+}
+
+}  // namespace velmora::server

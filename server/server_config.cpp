@@ -1,0 +1,103 @@
+#include "server/server_config.hpp"
+
+#include <toml++/toml.h>
+
+#include <stdexcept>
+
+namespace velmora::server {
+namespace {
+
+template <typename T>
+void Read(const toml::table& table, std::string_view section, std::string_view key, T& target) {
+    const auto node = table[section][key];
+    if (!node) return;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (auto value = node.value<bool>()) return void(target = *value);
+    } else if constexpr (std::is_integral_v<T>) {
+        if (auto value = node.value<std::int64_t>()) return void(target = static_cast<T>(*value));
+    } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
+        if (auto value = node.value<std::string>()) return void(target = *value);
+    } else {
+        if (auto value = node.value<std::string>()) return void(target = *value);
+    }
+    throw std::runtime_error("setting " + std::string(section) + "." + std::string(key) +
+                             " has the wrong type");
+}
+
+void Require(bool condition, const char* message) {
+    if (!condition) throw std::runtime_error(message);
+}
+
+}  // namespace
+
+std::filesystem::path ServerConfig::CertPath() const {
+    return CertFile.empty() ? DataDir / "server-cert.pem" : CertFile;
+}
+std::filesystem::path ServerConfig::KeyPath() const {
+    return KeyFile.empty() ? DataDir / "server-key.pem" : KeyFile;
+}
+std::filesystem::path ServerConfig::DatabasePath() const {
+    return DataDir / "velmora.sqlite3";
+}
+std::filesystem::path ServerConfig::SecretPath() const {
+    return DataDir / "token-secret";
+}
+bool ServerConfig::IsLoopbackHost() const {
+    return Host == "127.0.0.1" || Host == "::1" || Host == "localhost" ||
+           Host.rfind("127.", 0) == 0;
+}
+
+ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig config) {
+    toml::table table;
+    try {
+        table = toml::parse_file(path.string());
+    } catch (const toml::parse_error& error) {
+        throw std::runtime_error(path.string() + ": " + std::string(error.description()));
+    }
+    Read(table, "server", "host", config.Host);
+    Read(table, "server", "port", config.Port);
+    Read(table, "server", "data_dir", config.DataDir);
+    Read(table, "server", "cert_file", config.CertFile);
+    Read(table, "server", "key_file", config.KeyFile);
+    Read(table, "server", "behind_proxy", config.BehindProxy);
+    Read(table, "server", "log_level", config.LogLevel);
+    Read(table, "auth", "server_key", config.ServerKey);
+    Read(table, "auth", "session_seconds", config.SessionSeconds);
+    Read(table, "auth", "refresh_seconds", config.RefreshSeconds);
+    Read(table, "match", "turn_seconds", config.TurnSeconds);
+    Read(table, "match", "reconnect_grace_seconds", config.ReconnectGraceSeconds);
+    Read(table, "match", "tick_ms", config.TickMilliseconds);
+    Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
+    Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
+    Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
+    Read(table, "rooms", "empty_seconds", config.RoomEmptySeconds);
+    Read(table, "limits", "socket_messages_per_second", config.SocketMessagesPerSecond);
+    Read(table, "limits", "socket_burst", config.SocketBurst);
+    Read(table, "limits", "socket_flood_disconnect", config.SocketFloodDisconnect);
+    Read(table, "limits", "chat_messages", config.ChatMessages);
+    Read(table, "limits", "chat_window_seconds", config.ChatWindowSeconds);
+    Read(table, "limits", "write_queue", config.WriteQueueLimit);
+    Read(table, "remote", "min_version", config.MinVersion);
+    Read(table, "remote", "maintenance", config.Maintenance);
+    Read(table, "remote", "voice_enabled", config.VoiceEnabled);
+    Read(table, "remote", "content_catalog_version", config.ContentCatalogVersion);
+    Read(table, "remote", "maintenance_message", config.MaintenanceMessage);
+    Read(table, "remote", "update_url", config.UpdateUrl);
+    Read(table, "voice", "ticket_seconds", config.VoiceTicketSeconds);
+    return config;
+}
+
+void ValidateConfig(const ServerConfig& config) {
+    Require(config.Port >= 0 && config.Port <= 65535, "server.port must be 0 to 65535");
+    Require(!config.ServerKey.empty(), "auth.server_key must not be empty");
+    Require(config.SessionSeconds > 0 && config.RefreshSeconds > 0,
+            "auth token lifetimes must be positive");
+    Require(config.TurnSeconds > 0, "match.turn_seconds must be positive");
+    Require(config.ReconnectGraceSeconds >= 0, "match.reconnect_grace_seconds must be 0 or more");
+    Require(config.TickMilliseconds >= 1, "match.tick_ms must be positive");
+    Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
+            "limits.socket_* must be positive");
+    Require(config.WriteQueueLimit >= 16, "limits.write_queue must be at least 16");
+}
+
+}  // namespace velmora::server

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velmora::server {
+
+// Every setting of the server; the defaults work on loopback.
+struct ServerConfig {
+    std::string Host = "127.0.0.1";
+    int Port = 7443;
+    std::filesystem::path DataDir = "velmora-data";
+    std::filesystem::path CertFile;  // empty: <data dir>/server-cert.pem
+    std::filesystem::path KeyFile;   // empty: <data dir>/server-key.pem
+    bool BehindProxy = false;        // a TLS proxy in front: plain connections allowed
+    std::string LogLevel = "info";
+
+    std::string ServerKey = "tesqmib-rawol-x4hj";
+    std::int64_t SessionSeconds = 7200;
+    std::int64_t RefreshSeconds = 2592000;
+
+    int TurnSeconds = 15;
+    int ReconnectGraceSeconds = 60;
+    int TickMilliseconds = 200;  // 5 Hz; shorter only to speed up tests
+    int JoinTimeoutSeconds = 60;
+
+    int BotFillSeconds = 0;  // 0: never fill casual queues with bots
+    int MatchmakerTokenSeconds = 60;
+    int RoomEmptySeconds = 300;
+
+    int SocketMessagesPerSecond = 40;
+    int SocketBurst = 80;
+    int SocketFloodDisconnect = 200;
+    int ChatMessages = 5;
+    int ChatWindowSeconds = 10;
+    int WriteQueueLimit = 1024;
+
+    int MinVersion = 1;
+    bool Maintenance = false;
+    bool VoiceEnabled = true;
+    int ContentCatalogVersion = 1;
+    std::string MaintenanceMessage;
+    std::string UpdateUrl;
+
+    int VoiceTicketSeconds = 60;
+
+    std::filesystem::path CertPath() const;
+    std::filesystem::path KeyPath() const;
+    std::filesystem::path DatabasePath() const;
+    std::filesystem::path SecretPath() const;
+    bool IsLoopbackHost() const;
+    bool AllowsPlainConnections() const { return BehindProxy || IsLoopbackHost(); }
+};
+
+// Values from a TOML file over the defaults; throws std::runtime_error naming the
+// file and the bad key.
+ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig base = {});
+
+// Checks ranges; throws std::runtime_error with the first problem.
+void ValidateConfig(const ServerConfig& config);
+
+}  // namespace velmora::server
