@@ -15,6 +15,7 @@
 #include "match/match_palette.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
+#include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
 
@@ -114,7 +115,7 @@ Node& BuildBoard(Node& canvas) {
                      {frameWidth, frameWidth, 1040 - 2 * frameWidth, 1040 - 2 * frameWidth});
 }
 
-PawnView& BuildPawn(Node& board, PlayerColor color, int index) {
+PawnView& BuildPawn(Node& board, PlayerColor color, int index, PawnStackBadges& stacks) {
     Node& node = engine::Engine::Current().CreateNode(
         "Pawn" + OfflineMatchController::Key(color, index), &board);
     node.Rect().SetSizeDelta({kPawnSize, kPawnSize});
@@ -123,6 +124,13 @@ PawnView& BuildPawn(Node& board, PlayerColor color, int index) {
     PawnView& view = node.AddComponent<PawnView>();
     view.Initialize(color, index);
     view.Snap(board.Rect(), -1);
+
+    Node& badge = ui::Child(node, "Stack", {30, 30, 36, 36});
+    ui::Fill(badge, MatchPalette::CardNumber, Shape::Kind::Ellipse).SetRaycastTarget(false);
+    engine::Text& count =
+        ui::Label(badge, "", {20, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    badge.SetActive(false);
+    stacks.entries.push_back({&view, &count});
     return view;
 }
 
@@ -220,9 +228,11 @@ void BuildMatchScene(engine::Engine& engine) {
     for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color));
 
     Node& board = BuildBoard(canvas);
+    PawnStackBadges& stacks = board.AddComponent<PawnStackBadges>();
     std::vector<PawnView*> pawns;
     for (PlayerColor color : kColors) {
-        for (int index = 0; index < 4; ++index) pawns.push_back(&BuildPawn(board, color, index));
+        for (int index = 0; index < 4; ++index)
+            pawns.push_back(&BuildPawn(board, color, index, stacks));
     }
 
     CardFlipAnimator& card = BuildCard(canvas);
