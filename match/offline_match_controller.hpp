@@ -121,6 +121,8 @@ class OfflineMatchController : public engine::Component {
     bool MatchRunning() const;
     void PlayEffect(const engine::AudioClip* clip, float volume);
     engine::Task<> RollAndResolve(core::PlayerColor color, bool automatic);
+    // Plays the card flip and waits for its completion call; at once without a card view.
+    engine::Task<> RevealCard(int roll);
     engine::Task<> PlayAutomaticMove(core::MoveOption move, int roll);
     engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
     engine::Task<> CaptureReturn(PawnView& view);
