@@ -121,7 +121,8 @@ class QuorviGameService : public engine::Component {
     void ClearCurrentMatch();
     engine::Task<> SendMatchStateAsync(std::int64_t opcode, std::optional<std::string> json);
 
-    // --- app lifecycle, called by the app's host when the platform reports it
+    // --- app lifecycle: pause and resume come from the engine's event; focus and quit are
+    // called by the app's host when the platform reports them
     void OnApplicationPause(bool paused);
     void OnApplicationFocus(bool focused);
     void OnApplicationQuit();
@@ -174,6 +175,7 @@ class QuorviGameService : public engine::Component {
     std::optional<MatchmakerTicket> activeMatchmakerTicket_;
     bool quitting_ = false;
     bool suppressClosedReconnect_ = false;
+    engine::EventSubscription<bool> pausedSubscription_;
 };
 
 }  // namespace velmora::networking

@@ -214,8 +214,8 @@ TEST_F(MatchSessionTest, ResumeFromTheBackground) {
     // Inside a match with a healthy socket: the match is joined again and resynced.
     client.Await(client.Quorvi().JoinMatchAsync(CreateRoom()));
     ASSERT_TRUE(client.PumpUntil([&] { return observed.snapshotCount == 1; }));
-    client.Quorvi().OnApplicationPause(true);
-    client.Quorvi().OnApplicationPause(false);
+    client.Engine().SetApplicationPaused(true);
+    client.Engine().SetApplicationPaused(false);
     ASSERT_TRUE(client.PumpUntil([&] { return observed.restoredCount == 1; }));
     EXPECT_EQ(observed.joinedCount, 2);
     ASSERT_TRUE(client.PumpUntil(
