@@ -87,6 +87,11 @@ void RecordingRelay::Clear() {
     requests_.clear();
 }
 
+void RecordingRelay::DropConnections() {
+    std::lock_guard lock(mutex_);
+    for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
+}
+
 void RecordingRelay::AnswerWith(std::string rawResponse) {
     std::lock_guard lock(mutex_);
     cannedAnswer_ = std::move(rawResponse);
@@ -125,6 +130,7 @@ void RecordingRelay::Serve(int clientFd) {
             if (got <= 0) break;
             if (upgraded) {
                 RecordFrames(frames, buffer, static_cast<std::size_t>(got));
+                if (hold_) continue;
                 if (!WriteAll(serverFd, buffer, static_cast<std::size_t>(got))) break;
                 continue;
             }

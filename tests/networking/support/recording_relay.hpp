@@ -33,6 +33,10 @@ class RecordingRelay {
     void AnswerWith(std::string rawResponse);
     // Closes the connection of every later HTTP request once it has been read.
     void DropRequests(bool drop) { drop_ = drop; }
+    // Keeps the client's later WebSocket frames from the server (they are still recorded).
+    void HoldSocketFrames(bool hold) { hold_ = hold; }
+    // Cuts every open connection, as a network failure does.
+    void DropConnections();
 
   private:
     void AcceptLoop();
@@ -46,6 +50,7 @@ class RecordingRelay {
     int targetPort_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> drop_{false};
+    std::atomic<bool> hold_{false};
     mutable std::mutex mutex_;
     std::string cannedAnswer_;
     std::vector<RecordedRequest> requests_;
