@@ -78,6 +78,10 @@ class Engine {
     // finds skip it. Destroying a node destroys its children.
     void Destroy(Node& node);
     void Destroy(Component& component);
+    // A copy of `original` and its subtree under `parent` (or a scene root): names, active
+    // flags, layouts and every component that can be cloned, with references inside the
+    // subtree pointing at the copies. The copy wakes up after it is complete.
+    Node& Instantiate(const Node& original, Node* parent);
     // The node's root survives every later scene load.
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.
@@ -137,6 +141,10 @@ class Engine {
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
     void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
+    // Off: frames skip drawing (except one with a screenshot requested), for scripted runs
+    // that only need the logic to go as fast as it can.
+    void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+    bool DrawEnabled() const { return drawEnabled_; }
     // Saves what was drawn last; false on failure (logged). Reliable on the headless
     // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
@@ -185,6 +193,7 @@ class Engine {
     bool canvasOrderDirty_ = true;
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
+    bool drawEnabled_ = true;
     bool paused_ = false;
     Event<bool> applicationPaused_;
 };

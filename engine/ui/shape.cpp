@@ -61,6 +61,15 @@ void Shape::Draw(Renderer& renderer, float alpha) {
     }
 }
 
+std::unique_ptr<Component> Shape::Clone() const {
+    auto copy = std::make_unique<Shape>();
+    copy->CopyGraphicSettings(*this);
+    copy->kind_ = kind_;
+    copy->cornerRadius_ = cornerRadius_;
+    copy->points_ = points_;
+    return copy;
+}
+
 bool Shape::HitTest(Vec2 screenPoint) const {
     if (kind_ != Kind::Ellipse) return Graphic::HitTest(screenPoint);
     const RectTransform& rect = GetNode().Rect();
