@@ -228,7 +228,10 @@ void Engine::UpdateComponents() {
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = live_[i];
-        if (component && component->IsActiveAndEnabled()) component->RunStartAndUpdate();
+        // A component destroyed this frame (a second service instance) neither starts nor ticks.
+        if (component && component->IsActiveAndEnabled() && !component->IsPendingDestroy()) {
+            component->RunStartAndUpdate();
+        }
     }
 }
 
@@ -281,6 +284,7 @@ void Engine::ApplySceneLoad() {
     } catch (const std::exception& e) {
         Log().error("Building scene '{}' failed: {}", name, e.what());
     }
+    RunDestroyStep();
     loadsDone_ = loadsRequested_;
 }
 

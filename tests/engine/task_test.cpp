@@ -129,6 +129,25 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     EXPECT_TRUE(resumed);
 }
 
+Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
+    try {
+        co_await WaitUntil([&frames] {
+            if (++frames == 3) throw std::runtime_error("state gone");
+            return false;
+        });
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, AConditionThatThrowsEndsItsWaitWithTheException) {
+    int frames = 0;
+    std::string caught;
+    engine.Spawn(WaitOnFailingCondition(frames, caught));
+    app.Frames(3);
+    EXPECT_EQ(caught, "state gone");
+}
+
 Task<> CountUntilCancelled(CancellationToken token, int& ticks, bool& cancelled) {
     try {
         while (true) {
