@@ -29,20 +29,10 @@ class MatchmakingTest : public ::testing::Test {
         client.Settle(0.3);
     }
 
-    // The socket messages of one kind the server received, oldest first.
-    std::vector<nlohmann::json> Sent(const std::string& kind) {
-        std::vector<nlohmann::json> bodies;
-        for (const auto& request : relay.Requests()) {
-            if (request.method != "WS") continue;
-            const auto envelope = nlohmann::json::parse(request.body);
-            if (envelope.contains(kind)) bodies.push_back(envelope[kind]);
-        }
-        return bodies;
-    }
-
     std::vector<std::string> Queries() {
         std::vector<std::string> queries;
-        for (const auto& add : Sent("matchmaker_add")) queries.push_back(add["query"]);
+        for (const auto& add : relay.SocketMessages("matchmaker_add"))
+            queries.push_back(add["query"]);
         return queries;
     }
 
@@ -77,8 +67,8 @@ TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
                              head + " +properties.skill:>=925 +properties.skill:<=1075",
                              head + " +properties.skill:>=850 +properties.skill:<=1150",
                              head + " +properties.skill:>=700 +properties.skill:<=1300", head}));
-    EXPECT_EQ(Sent("matchmaker_remove").size(), 3u);
-    const auto first = Sent("matchmaker_add").front();
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").size(), 3u);
+    const auto first = relay.SocketMessages("matchmaker_add").front();
     EXPECT_EQ(first["minCount"], 2);
     EXPECT_EQ(first["maxCount"], 2);
     EXPECT_EQ(
@@ -97,7 +87,7 @@ TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
     EXPECT_EQ(stages, (std::vector<Stage>{{0, -1}, {1, -1}}));
     const std::string query = "+properties.mode:four_player +properties.queue:casual";
     EXPECT_EQ(Queries(), (std::vector<std::string>{query, query}));
-    EXPECT_EQ(Sent("matchmaker_add").front()["maxCount"], 4);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_add").front()["maxCount"], 4);
 }
 
 TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
@@ -105,8 +95,8 @@ TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
         client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
     client.Advance(3);
     client.Await(client.Quorvi().CancelMatchmakingAsync());
-    ASSERT_EQ(Sent("matchmaker_remove").size(), 1u);
-    EXPECT_EQ(Sent("matchmaker_remove").front()["ticket"], ticket.ticket);
+    ASSERT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").front()["ticket"], ticket.ticket);
 
     client.Advance(30);
     client.Settle();
@@ -135,7 +125,7 @@ TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
     client.Advance(30);
     client.Settle();
 
-    EXPECT_EQ(Sent("matchmaker_remove").size(), 1u);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
     EXPECT_EQ(stages.size(), 1u);
     EXPECT_EQ(Queries().size(), 1u);
     EXPECT_TRUE(log.Contains(spdlog::level::err, "Matchmaker join failed: "));
@@ -159,8 +149,8 @@ TEST_F(MatchmakingTest, MatchedHandlerJoinsAndPersistsTheMatch) {
     EXPECT_FALSE(matchId.empty());
     EXPECT_EQ(joined, std::vector<std::string>{matchId});
     EXPECT_EQ(client.Store().GetString(QuorviGameService::ActiveMatchKey), matchId);
-    ASSERT_EQ(Sent("match_join").size(), 1u);
-    EXPECT_TRUE(Sent("match_join").front().contains("token"));
+    ASSERT_EQ(relay.SocketMessages("match_join").size(), 1u);
+    EXPECT_TRUE(relay.SocketMessages("match_join").front().contains("token"));
 
     // The widening stopped: no stage after the match.
     client.Advance(30);

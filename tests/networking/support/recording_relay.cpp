@@ -82,6 +82,16 @@ std::vector<RecordedRequest> RecordingRelay::Requests() const {
     return requests_;
 }
 
+std::vector<nlohmann::json> RecordingRelay::SocketMessages(const std::string& kind) const {
+    std::vector<nlohmann::json> bodies;
+    for (const auto& request : Requests()) {
+        if (request.method != "WS") continue;
+        const auto envelope = nlohmann::json::parse(request.body, nullptr, false);
+        if (envelope.is_object() && envelope.contains(kind)) bodies.push_back(envelope[kind]);
+    }
+    return bodies;
+}
+
 void RecordingRelay::Clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ class RecordingRelay {
 
     int Port() const { return port_; }
     std::vector<RecordedRequest> Requests() const;
+    // The bodies of the client's socket messages of one kind ("match_join"), oldest first.
+    std::vector<nlohmann::json> SocketMessages(const std::string& kind) const;
     void Clear();
     // Answers every later HTTP request with these raw bytes instead of relaying it.
     void AnswerWith(std::string rawResponse);
