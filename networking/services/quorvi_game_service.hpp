@@ -113,6 +113,10 @@ class QuorviGameService : public engine::Component {
     engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
                                                          bool ranked);
     engine::Task<> CancelMatchmakingAsync();
+    // The ticket queued now, or null.
+    const MatchmakerTicket* ActiveMatchmakerTicket() const {
+        return activeMatchmakerTicket_ ? &*activeMatchmakerTicket_ : nullptr;
+    }
 
     // --- match session
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);

@@ -22,11 +22,21 @@ class MatchmakingTest : public ::testing::Test {
             [this](int stage, int window) { stages.emplace_back(stage, window); });
     }
 
-    // Frames until the server has received `count` tickets and answered the last, so that
-    // the widening waits for its next stage from this instant.
+    // Frames until the `count`th ticket is queued: the server answered it, and the widening
+    // waits for its next stage from this instant.
     void AwaitTickets(std::size_t count) {
-        ASSERT_TRUE(client.PumpUntil([&] { return Queries().size() == count; }));
-        client.Settle(0.3);
+        ASSERT_TRUE(client.PumpUntil([&] {
+            const MatchmakerTicket* active = client.Quorvi().ActiveMatchmakerTicket();
+            return Queries().size() == count && active && active->ticket != lastTicket;
+        }));
+        lastTicket = client.Quorvi().ActiveMatchmakerTicket()->ticket;
+    }
+
+    engine::Task<MatchmakerTicket> Start(int players, std::string mode, bool ranked) {
+        auto ticket =
+            co_await client.Quorvi().StartMatchmakingAsync(players, std::move(mode), ranked);
+        lastTicket = ticket.ticket;
+        co_return ticket;
     }
 
     std::vector<std::string> Queries() {
@@ -40,12 +50,13 @@ class MatchmakingTest : public ::testing::Test {
     RecordingRelay relay;
     ClientApp client;
     std::vector<Stage> stages;
+    std::string lastTicket;
     engine::EventSubscription<int, int> stageSubscription;
 };
 
 TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
     client.Await(client.Quorvi().UpdateProfileAsync("", "", "SA", ""));
-    client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    client.Await(Start(2, "one_vs_one", true));
     EXPECT_EQ(stages, (std::vector<Stage>{{0, 75}}));
 
     client.Advance(7.9);
@@ -79,7 +90,7 @@ TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
 }
 
 TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
-    client.Await(client.Quorvi().StartMatchmakingAsync(4, "four_player", false));
+    client.Await(Start(4, "four_player", false));
     client.Advance(6);
     AwaitTickets(2);
     client.Advance(60);
@@ -91,8 +102,7 @@ TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
 }
 
 TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
-    const MatchmakerTicket ticket =
-        client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    const MatchmakerTicket ticket = client.Await(Start(2, "one_vs_one", true));
     client.Advance(3);
     client.Await(client.Quorvi().CancelMatchmakingAsync());
     ASSERT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
@@ -116,7 +126,7 @@ TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
 // widening then queues no new ticket.
 TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
     engine::LogCapture log;
-    client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    client.Await(Start(2, "one_vs_one", true));
     client.Advance(8);
     // This frame's widening step has sent the removal and waits for its answer.
     client.Quorvi().Socket()->ReceivedMatchmakerMatched.Raise(
