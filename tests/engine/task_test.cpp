@@ -132,10 +132,11 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
 
 Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
     try {
-        co_await WaitUntil([&frames] {
+        auto failing = WaitUntil([&frames] {
             if (++frames == 3) throw std::runtime_error("state gone");
             return false;
         });
+        co_await failing;
     } catch (const std::exception& e) {
         caught = e.what();
     }
