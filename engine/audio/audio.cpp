@@ -54,7 +54,9 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path) {
 std::shared_ptr<AudioClip> Audio::LoadClip(std::span<const std::uint8_t> bytes) {
     if (!EnsureOpen()) return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    // The stream is closed here: SDL_mixer does not close it on every failure path.
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
     if (!chunk) {
         Log().warn("Sound could not be decoded: {}", Mix_GetError());
         return nullptr;
