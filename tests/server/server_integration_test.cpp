@@ -280,17 +280,19 @@ TEST_F(ServerIntegration, TamperedExpiredAndWrongKeyCredentialsAreRefused) {
         EXPECT_FALSE(socket.Connected());
     }
     EXPECT_EQ(http_
-                  ->Post("/v1/account/authenticate/device", ServerKeyHeader("wrong-key-000000000"),
+                  ->Post("/v1/account/authenticate/device",
+                         load::ServerKeyAuthorization("wrong-key-000000000"),
                          R"({"id":"device-alpha-0006"})")
                   .Status,
               401);
-    const auto refreshed =
-        http_->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
-                    json{{"refreshToken", user.RefreshToken}}.dump());
+    const auto refreshed = http_->Post("/v1/account/session/refresh",
+                                       load::ServerKeyAuthorization("tesqmib-rawol-x4hj"),
+                                       json{{"refreshToken", user.RefreshToken}}.dump());
     ASSERT_EQ(refreshed.Status, 200);
     EXPECT_EQ(json::parse(refreshed.Body)["userId"], user.UserId);
     EXPECT_EQ(http_
-                  ->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
+                  ->Post("/v1/account/session/refresh",
+                         load::ServerKeyAuthorization("tesqmib-rawol-x4hj"),
                          json{{"refreshToken", user.Token}}.dump())
                   .Status,
               401);
