@@ -54,7 +54,8 @@ GameServerError SocketFailure(const WebSocketFailure& failure) {
 
 }  // namespace
 
-RealtimeSocket::RealtimeSocket(GameServerSettings settings) : settings_(std::move(settings)) {}
+RealtimeSocket::RealtimeSocket(GameServerSettings settings)
+    : settings_(RequireSafeTransport(settings)) {}
 
 RealtimeSocket::~RealtimeSocket() {
     connection_.reset();

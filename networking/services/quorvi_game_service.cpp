@@ -37,6 +37,8 @@ void QuorviGameService::Awake() {
     }
     instance_ = this;
     GetEngine().MarkSurvivor(GetNode());
+    pausedSubscription_ = engine::EventSubscription<bool>(
+        GetEngine().ApplicationPaused(), [this](bool paused) { OnApplicationPause(paused); });
 }
 
 engine::Task<> QuorviGameService::InitializeAsync() {

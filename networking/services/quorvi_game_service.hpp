@@ -113,6 +113,10 @@ class QuorviGameService : public engine::Component {
     engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
                                                          bool ranked);
     engine::Task<> CancelMatchmakingAsync();
+    // The ticket queued now, or null.
+    const MatchmakerTicket* ActiveMatchmakerTicket() const {
+        return activeMatchmakerTicket_ ? &*activeMatchmakerTicket_ : nullptr;
+    }
 
     // --- match session
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
@@ -121,7 +125,8 @@ class QuorviGameService : public engine::Component {
     void ClearCurrentMatch();
     engine::Task<> SendMatchStateAsync(std::int64_t opcode, std::optional<std::string> json);
 
-    // --- app lifecycle, called by the app's host when the platform reports it
+    // --- app lifecycle: pause and resume come from the engine's event; focus and quit are
+    // called by the app's host when the platform reports them
     void OnApplicationPause(bool paused);
     void OnApplicationFocus(bool focused);
     void OnApplicationQuit();
@@ -174,6 +179,7 @@ class QuorviGameService : public engine::Component {
     std::optional<MatchmakerTicket> activeMatchmakerTicket_;
     bool quitting_ = false;
     bool suppressClosedReconnect_ = false;
+    engine::EventSubscription<bool> pausedSubscription_;
 };
 
 }  // namespace velmora::networking

@@ -118,7 +118,8 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     bool flag = false;
     bool resumed = false;
     auto waiter = [&]() -> Task<> {
-        co_await WaitUntil([&] { return flag; });
+        auto raised = WaitUntil([&] { return flag; });
+        co_await raised;
         resumed = true;
     };
     engine.Spawn(waiter());
