@@ -342,6 +342,9 @@ engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) 
 }
 
 engine::Task<> OfflineMatchController::CaptureReturn(PawnView& view) {
+    // The captured pawn pulses over the one that took its cell.
+    engine::Node& node = view.GetNode();
+    if (node.Parent()) node.SetSiblingIndex(static_cast<int>(node.Parent()->ChildCount()) - 1);
     const engine::Vec2 scale = view.Rect().Scale();
     for (int pulse = 0; pulse < 2; ++pulse) {
         view.Rect().SetScale(scale * 1.16f);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
@@ -16,11 +16,12 @@ void PawnStackBadges::Update() {
         int count = 0;
         const Entry* top = nullptr;
     };
-    std::map<std::pair<long, long>, Stack> stacks;
+    std::map<std::tuple<int, long, long>, Stack> stacks;
     for (const Entry& entry : entries) {
         if (!entry.pawn || !entry.pawn->GetNode().ActiveInHierarchy()) continue;
         const engine::Vec2 at = entry.pawn->Rect().AnchoredPosition();
-        Stack& stack = stacks[{std::lround(at.x), std::lround(at.y)}];
+        Stack& stack =
+            stacks[{core::ToInt(entry.pawn->Color()), std::lround(at.x), std::lround(at.y)}];
         ++stack.count;
         if (!stack.top ||
             entry.pawn->GetNode().SiblingIndex() > stack.top->pawn->GetNode().SiblingIndex()) {
