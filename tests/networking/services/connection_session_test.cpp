@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "tests/networking/support/client_app.hpp"
-#include "tests/networking/support/peer.hpp"
+#include "tests/networking/support/recording_relay.hpp"
 
 namespace velmora::networking::testing {
 namespace {
@@ -106,8 +106,10 @@ TEST(ConnectionSessionTest, ConcurrentEnsureSocketOpensOneSocket) {
 
 TEST(ConnectionSessionTest, EveryOperationBeforeAuthenticationFailsAndSendsNothing) {
     TestServer server;
+    RecordingRelay relay(server.Port());
     ClientApp client(server);
     QuorviGameService& quorvi = client.Quorvi();
+    quorvi.Configure(server.PlainSettings(relay.Port()));
     using Operation = std::function<engine::Task<>()>;
     const std::vector<std::pair<const char*, Operation>> operations = {
         {"EnsureSocketAsync", [&] { return quorvi.EnsureSocketAsync(); }},
@@ -140,6 +142,8 @@ TEST(ConnectionSessionTest, EveryOperationBeforeAuthenticationFailsAndSendsNothi
         }
     }
     EXPECT_EQ(quorvi.Socket(), nullptr);
+    client.Settle(0.05);
+    EXPECT_TRUE(relay.Requests().empty());
 }
 
 }  // namespace
