@@ -3,6 +3,8 @@
 #include <functional>
 #include <regex>
 
+#include "networking/client/game_server_error.hpp"
+#include "server/self_signed_certificate.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 
@@ -144,6 +146,31 @@ TEST(ConnectionSessionTest, EveryOperationBeforeAuthenticationFailsAndSendsNothi
     EXPECT_EQ(quorvi.Socket(), nullptr);
     client.Settle(0.05);
     EXPECT_TRUE(relay.Requests().empty());
+}
+
+// The socket trusts only the configured anchor (or the system store): a server whose
+// certificate it cannot verify is refused during the handshake.
+TEST(ConnectionSessionTest, SocketRefusesAServerItCannotVerify) {
+    TestServer server;
+    ClientApp client(server);
+    client.Await(client.Quorvi().InitializeAsync());
+    const auto otherCert = client.DataFolder() / "other-cert.pem";
+    server::WriteSelfSignedCertificate(otherCert, client.DataFolder() / "other-key.pem");
+
+    for (const std::string& anchor : {otherCert.string(), std::string()}) {
+        SCOPED_TRACE(anchor.empty() ? "system store" : "another certificate");
+        GameServerSettings settings = server.ClientSettings();
+        settings.trustAnchorFile = anchor;
+        RealtimeSocket socket(settings);
+        try {
+            client.Await(socket.ConnectAsync(*client.Quorvi().Session()));
+            ADD_FAILURE() << "connected to an unverified server";
+        } catch (const GameServerError& error) {
+            EXPECT_NE(std::string(error.what()).find("TLS handshake failed"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(socket.IsConnected());
+    }
 }
 
 }  // namespace
