@@ -2,6 +2,7 @@
 // without a window (--headless), its human seat played by the turn timer.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +31,22 @@ struct Options {
     std::string screenshots;
 };
 
+// With --autoplay in a window: closes the game a few seconds after the result shows.
+class QuitAtResult : public velmora::engine::Component {
+  protected:
+    void Awake() override { GetEngine().MarkSurvivor(GetNode()); }
+    void Update() override {
+        const auto* driver = GetEngine().FindComponent<OfflineMatchController>();
+        if (!driver || !driver->State() || !driver->State()->GameOver) return;
+        if (quitAt_ < 0) quitAt_ = GetEngine().GetTime().RealTime() + kLingerSeconds;
+        if (GetEngine().GetTime().RealTime() >= quitAt_) GetEngine().Quit();
+    }
+
+  private:
+    static constexpr double kLingerSeconds = 4;
+    double quitAt_ = -1;
+};
+
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
     engine.RegisterScene(velmora::lobby::kLobbySceneName, velmora::lobby::BuildLobbyScene);
     engine.RegisterScene(velmora::presentation::kMatchSceneName,
@@ -52,8 +69,10 @@ const char* ColorName(velmora::core::PlayerColor color) {
 }
 
 int RunHeadless(const Options& options) {
+    // No window and no sound device: SDL's dummy drivers, unless the caller chose others.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     velmora::engine::EngineOptions engineOptions;
-    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
     // Scripted runs keep their store in memory unless a profile is named.
     if (options.profile != "default") {
         engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
@@ -74,12 +93,13 @@ int RunHeadless(const Options& options) {
 
 int RunWindow(const Options& options) {
     velmora::engine::EngineOptions engineOptions;
-    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
     engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
     engineOptions.vsyncInterval = 0;
-    velmora::engine::Engine engine(
-        std::make_unique<velmora::engine::SdlBackend>("Velmora", 540, 960), engineOptions);
+    velmora::engine::Engine engine(std::make_unique<velmora::engine::SdlBackend>(), engineOptions);
     Prepare(engine, options);
+    if (options.autoplay) {
+        engine.CreateNode("QuitAtResult").AddComponent<QuitAtResult>();
+    }
     return engine.Run();
 }
 
@@ -101,7 +121,8 @@ int main(int argc, char** argv) {
     cli.add_option("--difficulty", options.difficulty, "Bot strength: 0 easy to 3 expert")
         ->check(CLI::Range(0, 3));
     cli.add_flag("--autoplay", options.autoplay,
-                 "Let the turn timer play the human seats (always so without a window)");
+                 "Let the turn timers play the human seats and quit after the result "
+                 "(always so without a window)");
     cli.add_option("--screenshots", options.screenshots,
                    "Folder for pictures of the headless match");
     CLI11_PARSE(cli, argc, argv);

@@ -99,7 +99,7 @@ void OfflineMatchController::Start() {
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
-    bot_.emplace(MillisecondTicks());
+    bot_.emplace(botSeed.value_or(MillisecondTicks()));
 
     views_.clear();
     for (PawnView* view : pawns) {
@@ -232,11 +232,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     const int roll = NextCardValue();
     pendingRoll_ = roll;
     TurnFlow::RecordDraw(*state_, roll);
-    if (cardAnimator) {
-        auto revealed = std::make_shared<bool>(false);
-        cardAnimator->Play(roll, [revealed] { *revealed = true; });
-        co_await engine::WaitUntil([revealed] { return *revealed; });
-    }
+    co_await RevealCard(roll);
     CardRevealed.Raise(roll);
 
     const core::DrawOutcome outcome = TurnFlow::ResolveDraw(*state_, rules_, color, roll);
@@ -280,6 +276,16 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
             : *bot_->Choose(*state_, rules_, color, roll, BotDifficulty::Normal);
     busy_ = false;
     StartTask(PlayAutomaticMove(chosen, roll));
+}
+
+engine::Task<> OfflineMatchController::RevealCard(int roll) {
+    if (!cardAnimator) co_return;
+    auto revealed = std::make_shared<bool>(false);
+    cardAnimator->Play(roll, [revealed] { *revealed = true; });
+    // Built before the co_await: g++ 12 destroys a capturing lambda temporary of a
+    // co_await expression twice.
+    auto reveal = engine::WaitUntil([revealed] { return *revealed; });
+    co_await reveal;
 }
 
 engine::Task<> OfflineMatchController::PlayAutomaticMove(MoveOption move, int roll) {

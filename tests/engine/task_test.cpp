@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -118,7 +119,8 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     bool flag = false;
     bool resumed = false;
     auto waiter = [&]() -> Task<> {
-        co_await WaitUntil([&] { return flag; });
+        auto raised = WaitUntil([&] { return flag; });
+        co_await raised;
         resumed = true;
     };
     engine.Spawn(waiter());
@@ -131,10 +133,11 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
 
 Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
     try {
-        co_await WaitUntil([&frames] {
+        auto failing = WaitUntil([&frames] {
             if (++frames == 3) throw std::runtime_error("state gone");
             return false;
         });
+        co_await failing;
     } catch (const std::exception& e) {
         caught = e.what();
     }
@@ -146,6 +149,26 @@ TEST_F(TaskTest, AConditionThatThrowsEndsItsWaitWithTheException) {
     engine.Spawn(WaitOnFailingCondition(frames, caught));
     app.Frames(3);
     EXPECT_EQ(caught, "state gone");
+}
+
+// The form the guide prescribes for a condition that owns what it captures: the awaiter is
+// made outside the co_await expression (g++ 12 destroys owning temporaries written inside
+// one twice; ASan catches the difference).
+Task<> WaitOnSharedFlag(std::shared_ptr<bool> flag) {
+    auto raised = WaitUntil([flag] { return *flag; });
+    co_await raised;
+}
+
+TEST_F(TaskTest, AConditionOwningItsCaptureIsSafeWhenMadeOutsideTheAwait) {
+    auto flag = std::make_shared<bool>(false);
+    {
+        Task<> task = WaitOnSharedFlag(flag);
+        app.Frame();
+        *flag = true;
+        app.Frame();
+        EXPECT_TRUE(task.IsDone());
+    }
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 Task<> CountUntilCancelled(CancellationToken token, int& ticks, bool& cancelled) {
@@ -236,6 +259,38 @@ TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
     std::string caught;
     engine.Spawn(AwaitDroppedCompletion(caught));
     EXPECT_EQ(caught, "The operation was abandoned.");
+}
+
+Task<> AwaitCancellable(Completion<int>& completion, CancellationToken token,
+                        std::string& outcome) {
+    try {
+        int value = co_await completion.WithCancellation(token);
+        outcome = std::to_string(value);
+    } catch (const OperationCanceled&) {
+        outcome = "canceled";
+    }
+}
+
+TEST_F(TaskTest, ACancelledTokenEndsTheWaitForACompletionAndItsLateResultIsDropped) {
+    struct Case {
+        bool cancel;
+        const char* outcome;
+    };
+    for (Case c : {Case{true, "canceled"}, Case{false, "7"}}) {
+        Completion<int> completion;
+        Completer<int> completer = completion.GetCompleter();
+        CancellationSource source;
+        std::string outcome;
+        engine.Spawn(AwaitCancellable(completion, source.Token(), outcome));
+        app.Frame();
+        if (c.cancel) {
+            source.Cancel();
+            app.Frame();
+        }
+        std::thread([completer] { completer.SetValue(7); }).join();
+        app.Frames(2);
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
