@@ -368,6 +368,28 @@ TEST_F(ServerIntegration, TheMatchmakerPairsTheExampleQueriesAndJoinsByToken) {
               "invalid_argument");
 }
 
+TEST_F(ServerIntegration, ACasualTicketIsFilledWithServerBotsWhenTheOptionIsOn) {
+    server_.Config().BotFillSeconds = 1;
+    StartServer();
+    const TestUser a = User("device-alpha-0011");
+    auto sa = Socket(a);
+    sa->Request("matchmaker_add", Ticket("+properties.mode:one_vs_one +properties.queue:casual",
+                                         "one_vs_one", "casual", "global", 1000, 2));
+    const auto matched = sa->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+    ASSERT_TRUE(matched.has_value());
+    EXPECT_EQ((*matched)["matchmaker_matched"]["users"].size(), 2u);
+    sa->Request("match_join", {{"token", (*matched)["matchmaker_matched"]["token"]}});
+    const auto started = sa->Wait([](const json& m) {
+        return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
+               json::parse(m["match_data"]["data"].get<std::string>())["started"] == true;
+    });
+    ASSERT_TRUE(started.has_value());
+    const json players =
+        json::parse((*started)["match_data"]["data"].get<std::string>())["players"];
+    EXPECT_EQ(players[1]["botControlled"], true);
+    EXPECT_EQ(players[0]["botControlled"], false);
+}
+
 TEST_F(ServerIntegration, RoomsAreFoundByCode) {
     StartServer();
     const TestUser a = User("device-alpha-0008"), b = User("device-bravo-0008"),
