@@ -114,13 +114,13 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
         suppressClosedReconnect_ = false;
     }
 
-    socketTextSubscriptions_.clear();
+    socketSubscriptions_.clear();
     matchedSubscription_.Reset();
     auto socket = client_->NewSocket();
     socket_ = socket;
-    socketTextSubscriptions_.emplace_back(
+    socketSubscriptions_.emplace_back(
         socket->Closed, [this](const std::string& reason) { OnSocketClosed(reason); });
-    socketTextSubscriptions_.emplace_back(socket->ReceivedError, [](const std::string& error) {
+    socketSubscriptions_.emplace_back(socket->ReceivedError, [](const std::string& error) {
         engine::Log().error("Quorvi socket: {}", error);
     });
     matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(

@@ -160,7 +160,8 @@ class QuorviGameService : public engine::Component {
     void StartReconnectLoop();
     engine::Task<> ReconnectLoopAsync(engine::CancellationToken token);
     engine::Task<> TryResumeConnectionAsync();
-    void SetCurrentMatch(JoinedMatch match);
+    // Stores, persists and announces the match; returns it.
+    JoinedMatch SetCurrentMatch(JoinedMatch match);
 
     static QuorviGameService* instance_;
 
@@ -168,7 +169,7 @@ class QuorviGameService : public engine::Component {
     std::unique_ptr<GameServerClient> client_;
     std::shared_ptr<networking::Session> session_;
     std::shared_ptr<RealtimeSocket> socket_;
-    std::vector<engine::EventSubscription<const std::string&>> socketTextSubscriptions_;
+    std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     bool initialized_ = false;
