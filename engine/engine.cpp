@@ -60,8 +60,10 @@ void Engine::RunFrame() {
     scheduler_.RunDue();
     RunDestroyStep();
     ApplySceneLoad();
-    Draw();
-    backend_->Present();
+    if (drawEnabled_ || !screenshotFile_.empty()) {
+        Draw();
+        backend_->Present();
+    }
     backend_->PaceFrame(options_.targetFrameRate, options_.vsyncInterval);
 }
 

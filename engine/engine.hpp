@@ -129,6 +129,10 @@ class Engine {
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
     void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
+    // Off: frames skip drawing (except one with a screenshot requested), for scripted runs
+    // that only need the logic to go as fast as it can.
+    void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+    bool DrawEnabled() const { return drawEnabled_; }
     // Saves what was drawn last; false on failure (logged).
     bool SaveScreenshot(const std::filesystem::path& file);
     // Draws the frame now (without presenting): used by tests and screenshots.
@@ -176,6 +180,7 @@ class Engine {
     bool canvasOrderDirty_ = true;
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
+    bool drawEnabled_ = true;
 };
 
 }  // namespace velmora::engine

@@ -51,6 +51,17 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path) {
     return std::make_shared<AudioClip>(chunk);
 }
 
+std::shared_ptr<AudioClip> Audio::ClipFromWav(std::span<const std::uint8_t> wav) {
+    if (!EnsureOpen()) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (!chunk) {
+        Log().warn("Sound could not be made: {}", Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(chunk);
+}
+
 void Audio::PlayOneShot(const AudioClip* clip, float volume) {
     volume = std::clamp(volume, 0.0f, 1.0f);
     ++playCount_;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/log.hpp"
+
 namespace velmora::engine {
 
 namespace {
@@ -74,6 +76,11 @@ RectF Platform::SafeArea() const {
 }
 
 bool Platform::OpenUrl(const std::string& url) {
+    // Only web addresses: a URL from a server must not start local programs or files.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log().warn("Refused to open a URL that is not http or https: {}", url);
+        return false;
+    }
     openedUrls_.push_back(url);
     return backend_.OpenUrl(url);
 }

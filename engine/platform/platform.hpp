@@ -45,7 +45,8 @@ class Platform {
 
     std::string ClipboardText() const { return backend_.ClipboardText(); }
     void SetClipboardText(const std::string& text) { backend_.SetClipboardText(text); }
-    // Hands the URL to the system's handler (browser or store); false when it refused.
+    // Hands an http or https URL to the system's handler (browser or store); false when it
+    // refused, or for any other scheme (refused with a warning).
     bool OpenUrl(const std::string& url);
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 

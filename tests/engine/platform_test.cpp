@@ -43,6 +43,8 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
     EXPECT_EQ(platform.ClipboardText(), "ROOM42");
     EXPECT_TRUE(platform.OpenUrl("https://example.org/update"));
     EXPECT_EQ(platform.OpenedUrls().back(), "https://example.org/update");
+    EXPECT_FALSE(platform.OpenUrl("file:///etc/passwd"));
+    EXPECT_EQ(platform.OpenedUrls().size(), 1u);
 
     EXPECT_TRUE(platform.RequestMicrophonePermission());
     platform.SetMicrophonePermission(MicrophonePermission::Denied);

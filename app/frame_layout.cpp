@@ -1,0 +1,53 @@
+#include "app/frame_layout.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+
+namespace velmora::layout {
+
+Node& Child(Node& parent, std::string name, RectF frame) {
+    Node& node = parent.GetEngine().CreateNode(std::move(name), &parent);
+    engine::RectTransform& rect = node.Rect();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta(frame.Size());
+    rect.SetAnchoredPosition(frame.Center());
+    return node;
+}
+
+Node& Cover(Node& parent, std::string name) {
+    Node& node = parent.GetEngine().CreateNode(std::move(name), &parent);
+    node.Rect().Stretch();
+    return node;
+}
+
+Shape& Fill(Node& node, Color color, Shape::Kind kind, float cornerRadius) {
+    Shape& shape = node.AddComponent<Shape>();
+    shape.SetKind(kind);
+    shape.SetColor(color);
+    shape.SetCornerRadius(cornerRadius);
+    return shape;
+}
+
+Text& Label(Node& node, std::string text, TextStyle style) {
+    Text& label = node.AddComponent<Text>();
+    label.SetText(std::move(text));
+    label.SetFontSize(style.size);
+    label.SetStyle(style.weight);
+    label.SetColor(style.color);
+    label.SetAlignment(style.alignment);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
+                   TextStyle style) {
+    Node& node = Child(parent, std::move(name), frame);
+    Shape& background = Fill(node, fill, Shape::Kind::RoundedRectangle, frame.height * 0.28f);
+    Button& button = node.AddComponent<Button>();
+    button.SetTargetGraphic(&background);
+    Label(Cover(node, "Label"), std::move(label), style);
+    return button;
+}
+
+}  // namespace velmora::layout

@@ -1,0 +1,117 @@
+// The game client: the "Lobby" and "Match" scenes in a window, or one whole local match
+// without a window (--headless), its human seat played by the turn timer.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/settings_service.hpp"
+#include "engine/engine.hpp"
+#include "engine/headless/headless_app.hpp"
+#include "engine/sdl/sdl_backend.hpp"
+#include "engine/store/data_folder.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "lobby/lobby_scene.hpp"
+#include "match/match_autoplay.hpp"
+#include "match/match_scene.hpp"
+#include "match/offline_match_controller.hpp"
+
+namespace {
+
+using velmora::presentation::OfflineMatchController;
+
+struct Options {
+    bool headless = false;
+    std::string profile = "default";
+    std::string match;
+    int difficulty = 1;
+    bool autoplay = false;
+    std::string screenshots;
+};
+
+void Prepare(velmora::engine::Engine& engine, const Options& options) {
+    engine.RegisterScene(velmora::lobby::kLobbySceneName, velmora::lobby::BuildLobbyScene);
+    engine.RegisterScene(velmora::presentation::kMatchSceneName,
+                         velmora::presentation::BuildMatchScene);
+    engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
+    if (options.match.empty()) {
+        engine.LoadScene(velmora::lobby::kLobbySceneName);
+        return;
+    }
+    velmora::engine::KeyValueStore& store = engine.GetStore();
+    store.SetString(OfflineMatchController::ContextKey, options.match);
+    store.SetInt(OfflineMatchController::DifficultyKey, options.difficulty);
+    store.Flush();
+    engine.LoadScene(velmora::presentation::kMatchSceneName);
+}
+
+const char* ColorName(velmora::core::PlayerColor color) {
+    constexpr const char* names[] = {"Red", "Green", "Yellow", "Blue"};
+    return names[velmora::core::ToInt(color) & 3];
+}
+
+int RunHeadless(const Options& options) {
+    velmora::engine::EngineOptions engineOptions;
+    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
+    // Scripted runs keep their store in memory unless a profile is named.
+    if (options.profile != "default") {
+        engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
+    }
+    velmora::engine::HeadlessApp app(1080, 1920, engineOptions);
+    Prepare(app.GetEngine(), options);
+    velmora::presentation::MatchAutoplay autoplay(app, options.screenshots);
+    const velmora::presentation::AutoplayResult result = autoplay.Run();
+    for (const auto& file : result.screenshots) std::printf("screenshot %s\n", file.c_str());
+    if (!result.finished) {
+        std::printf("The match did not finish after %.0f s of match time.\n", result.matchSeconds);
+        return 1;
+    }
+    std::printf("%.0f s of match time in %ld frames\n", result.matchSeconds, result.frames);
+    std::printf("Winner: %s after %d turns\n", ColorName(result.winner), result.turns);
+    return 0;
+}
+
+int RunWindow(const Options& options) {
+    velmora::engine::EngineOptions engineOptions;
+    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
+    engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
+    engineOptions.vsyncInterval = 0;
+    velmora::engine::Engine engine(
+        std::make_unique<velmora::engine::SdlBackend>("Velmora", 540, 960), engineOptions);
+    Prepare(engine, options);
+    return engine.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli{"Velmora: a card-driven race game."};
+    cli.add_flag("--headless", options.headless,
+                 "Run one whole local match without a window (needs --match)");
+    cli.add_option("--profile", options.profile, "Keep settings and progress under this name")
+        ->check([](const std::string& name) {
+            return velmora::engine::IsValidProfileName(name)
+                       ? std::string()
+                       : std::string("letters, digits, '-' and '_' only (1 to 64)");
+        });
+    cli.add_option("--match", options.match, "Start a local match at once")
+        ->check(CLI::IsMember({"offline", "local", "practice"}));
+    cli.add_option("--difficulty", options.difficulty, "Bot strength: 0 easy to 3 expert")
+        ->check(CLI::Range(0, 3));
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Let the turn timer play the human seats (always so without a window)");
+    cli.add_option("--screenshots", options.screenshots,
+                   "Folder for pictures of the headless match");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (options.headless) {
+        if (options.match.empty()) {
+            std::fprintf(stderr, "--headless needs --match offline|local|practice\n");
+            return 2;
+        }
+        return RunHeadless(options);
+    }
+    return RunWindow(options);
+}

@@ -1,0 +1,188 @@
+#include "app/settings_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/frame_layout.hpp"
+#include "app/settings_service.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/toggle.hpp"
+
+namespace velmora::settings {
+
+using engine::Color;
+using engine::FontStyle;
+using engine::Node;
+using engine::RectF;
+using engine::Shape;
+using engine::TextAnchor;
+namespace ui = layout;
+
+namespace {
+
+constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
+    "SOUND",     "MUSIC",        "VOICE CHAT",
+    "OPEN MIC",  "PUSH TO TALK", "TEAM VOICE ONLY",
+    "VIBRATION", "DATA SAVER",   "DOWNLOAD ON WI-FI ONLY"};
+constexpr const char* kGraphicsNames[] = {"LOW", "MEDIUM", "HIGH"};
+
+constexpr Color kPanel{0.130f, 0.170f, 0.270f, 1};
+constexpr Color kRow{0.170f, 0.215f, 0.330f, 1};
+constexpr Color kAccent{0.980f, 0.560f, 0.180f, 1};
+constexpr Color kMuted{0.620f, 0.670f, 0.780f, 1};
+constexpr Color kOff{0.300f, 0.340f, 0.440f, 1};
+constexpr float kPanelWidth = 960;
+constexpr float kRowHeight = 88;
+constexpr float kRowGap = 10;
+
+const ui::TextStyle kRowLabel{
+    32, FontStyle::Bold, {0.96f, 0.96f, 0.98f, 1}, TextAnchor::MiddleLeft};
+const ui::TextStyle kValue{32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+
+Node& Row(Node& panel, int index, const char* label) {
+    const float top = 1330 - static_cast<float>(index) * (kRowHeight + kRowGap);
+    Node& row = ui::Child(panel, std::string("Row") + std::to_string(index),
+                          {40, top - kRowHeight, kPanelWidth - 80, kRowHeight});
+    ui::Fill(row, kRow, Shape::Kind::RoundedRectangle, 20).SetRaycastTarget(false);
+    ui::Label(ui::Child(row, "Label", {28, 0, 560, kRowHeight}), label, kRowLabel);
+    return row;
+}
+
+std::string Percent(float value) {
+    return std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+}
+
+}  // namespace
+
+SettingsScreen& SettingsScreen::Build(Node& parent) {
+    Node& overlay = ui::Cover(parent, "SettingsScreen");
+    ui::Fill(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
+    SettingsScreen& screen = overlay.AddComponent<SettingsScreen>();
+    Node& panel = ui::Child(overlay, "Panel", {60, 190, kPanelWidth, 1540});
+    ui::Fill(panel, kPanel, Shape::Kind::RoundedRectangle, 44);
+    ui::Label(ui::Child(panel, "Title", {0, 1400, kPanelWidth, 110}), "SETTINGS",
+              {60, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+
+    for (int i = 0; i < SwitchCount; ++i) {
+        Node& row = Row(panel, i, kSwitchLabels[i]);
+        Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, 14, 124, 60});
+        Shape& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
+        Node& knob = ui::Child(box, "On", {0, 0, 124, 60});
+        Shape& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
+        on.SetRaycastTarget(false);
+        ui::Label(knob, "ON", {26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+        engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
+        toggle.SetTargetGraphic(&track);
+        toggle.SetCheckmark(&on);
+        screen.switches_[static_cast<size_t>(i)] = &toggle;
+    }
+
+    const auto stepper = [&panel](int index, const char* label, engine::Text*& value,
+                                  std::function<void(int)> step) {
+        Node& row = Row(panel, index, label);
+        const float right = kPanelWidth - 80;
+        ui::MakeButton(row, "Less", {right - 330, 12, 90, 64}, "-", kOff, kValue)
+            .AddListener([step] { step(-1); });
+        value = &ui::Label(ui::Child(row, "Value", {right - 236, 0, 130, kRowHeight}), "", kValue);
+        ui::MakeButton(row, "More", {right - 116, 12, 90, 64}, "+", kOff, kValue)
+            .AddListener([step] { step(1); });
+    };
+    stepper(9, "SPEAKER VOLUME", screen.speakerText_,
+            [&screen](int s) { screen.StepSpeakerVolume(s); });
+    stepper(10, "MICROPHONE GAIN", screen.micText_, [&screen](int s) { screen.StepMicGain(s); });
+
+    const auto cycler = [&panel](int index, const char* label, engine::Text*& value,
+                                 std::function<void()> cycle) {
+        Node& row = Row(panel, index, label);
+        engine::Button& button =
+            ui::MakeButton(row, "Cycle", {kPanelWidth - 80 - 330, 12, 304, 64}, "", kOff, kValue);
+        button.AddListener(std::move(cycle));
+        value = button.GetNode().FindChild("Label")->GetComponent<engine::Text>();
+    };
+    cycler(11, "GRAPHICS", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
+    cycler(12, "LANGUAGE", screen.languageText_, [&screen] { screen.CycleLanguage(); });
+
+    screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 150, kPanelWidth - 80, 56}), "",
+                                    {30, FontStyle::Normal, kMuted, TextAnchor::MiddleCenter});
+    ui::MakeButton(panel, "Close", {60, 40, 380, 110}, "CLOSE", kOff,
+                   {40, FontStyle::Bold, {1, 1, 1, 1}})
+        .AddListener([&screen] { screen.Close(); });
+    ui::MakeButton(panel, "Save", {kPanelWidth - 440, 40, 380, 110}, "SAVE", kAccent,
+                   {40, FontStyle::Bold, {1, 1, 1, 1}})
+        .AddListener([&screen] { screen.SaveAll(); });
+    overlay.SetActive(false);
+    return screen;
+}
+
+void SettingsScreen::Open() {
+    const SettingsService* service = SettingsService::Instance();
+    if (service) {
+        const bool values[SwitchCount] = {
+            service->SoundEnabled(),  service->MusicEnabled(), service->VoiceEnabled(),
+            service->OpenMic(),       service->PushToTalk(),   service->TeamVoiceOnly(),
+            service->HapticEnabled(), service->DataSaver(),    service->WifiOnly()};
+        for (int i = 0; i < SwitchCount; ++i) SetSwitch(i, values[i]);
+        speakerVolume_ = service->SpeakerVolume();
+        micGain_ = service->MicGain();
+        graphicsQuality_ = static_cast<int>(service->GraphicsQuality());
+        language_ = service->Language();
+    }
+    if (statusText_) statusText_->SetText("");
+    Refresh();
+    GetNode().SetActive(true);
+}
+
+void SettingsScreen::Close() {
+    GetNode().SetActive(false);
+}
+
+void SettingsScreen::SaveAll() {
+    SettingsService* service = SettingsService::Instance();
+    if (!service) {
+        if (statusText_) statusText_->SetText("Settings are not ready.");
+        return;
+    }
+    service->Save(Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5), Switch(6),
+                  Switch(7), Switch(8), speakerVolume_, micGain_, graphicsQuality_, language_);
+    if (statusText_) statusText_->SetText("Settings saved.");
+}
+
+void SettingsScreen::SetSwitch(int index, bool on) {
+    if (engine::Toggle* toggle = switches_[static_cast<size_t>(index)]) toggle->SetIsOn(on, false);
+}
+
+bool SettingsScreen::Switch(int index) const {
+    const engine::Toggle* toggle = switches_[static_cast<size_t>(index)];
+    return toggle && toggle->IsOn();
+}
+
+void SettingsScreen::StepSpeakerVolume(int steps) {
+    speakerVolume_ =
+        std::clamp(speakerVolume_ + VolumeStep * static_cast<float>(steps), 0.0f, 1.0f);
+    Refresh();
+}
+
+void SettingsScreen::StepMicGain(int steps) {
+    micGain_ = std::clamp(micGain_ + VolumeStep * static_cast<float>(steps), 0.0f, 2.0f);
+    Refresh();
+}
+
+void SettingsScreen::CycleGraphics() {
+    graphicsQuality_ = (std::clamp(graphicsQuality_, 0, 2) + 1) % 3;
+    Refresh();
+}
+
+void SettingsScreen::CycleLanguage() {
+    language_ = language_ == "ar" ? "en" : "ar";
+    Refresh();
+}
+
+void SettingsScreen::Refresh() {
+    if (speakerText_) speakerText_->SetText(Percent(speakerVolume_));
+    if (micText_) micText_->SetText(Percent(micGain_));
+    if (graphicsText_) graphicsText_->SetText(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]);
+    if (languageText_) languageText_->SetText(language_ == "ar" ? "العربية" : "ENGLISH");
+}
+
+}  // namespace velmora::settings

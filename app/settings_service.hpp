@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+
+namespace velmora::settings {
+
+enum class VelmoraGraphicsQuality : int { Low = 0, Medium = 1, High = 2 };
+
+// The user's settings, kept in the persisted store and applied to the engine (graphics,
+// locale). One instance, created first at start-up; it survives scene loads. Values
+// change only through Save.
+class SettingsService : public engine::Component {
+  public:
+    static constexpr const char* KeySound = "sound_enabled";
+    static constexpr const char* KeyMusic = "music_enabled";
+    static constexpr const char* KeyVoice = "voice_enabled";
+    static constexpr const char* KeyOpenMic = "voice_open_mic";
+    static constexpr const char* KeyPushToTalk = "voice_push_to_talk";
+    static constexpr const char* KeyTeamOnly = "voice_team_only";
+    static constexpr const char* KeyHaptic = "haptic_enabled";
+    static constexpr const char* KeyDataSaver = "data_saver";
+    static constexpr const char* KeyWifiOnly = "download_wifi_only";
+    static constexpr const char* KeySpeakerVolume = "speaker_volume";
+    static constexpr const char* KeyMicGain = "mic_gain";
+    static constexpr const char* KeyGraphics = "graphics_quality";
+    static constexpr const char* KeyLanguage = "language";
+
+    static SettingsService* Instance() { return instance_; }
+    // True while no settings service exists.
+    static bool IsSoundEnabled();
+    static bool IsHapticEnabled();
+
+    bool SoundEnabled() const { return soundEnabled_; }
+    bool MusicEnabled() const { return musicEnabled_; }
+    bool VoiceEnabled() const { return voiceEnabled_; }
+    bool OpenMic() const { return openMic_; }
+    bool PushToTalk() const { return pushToTalk_; }
+    bool TeamVoiceOnly() const { return teamVoiceOnly_; }
+    bool HapticEnabled() const { return hapticEnabled_; }
+    bool DataSaver() const { return dataSaver_; }
+    bool WifiOnly() const { return wifiOnly_; }
+    float SpeakerVolume() const { return speakerVolume_; }
+    float MicGain() const { return micGain_; }
+    VelmoraGraphicsQuality GraphicsQuality() const { return graphicsQuality_; }
+    const std::string& Language() const { return language_; }
+
+    engine::Event<> Changed;
+
+    // Reads the thirteen keys with their defaults; writes nothing.
+    void Load();
+    // Stores every value by the save rules, flushes, applies and raises Changed.
+    void Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk, bool teamOnly,
+              bool haptic, bool dataSaver, bool wifiOnly, float speakerVolume, float micGain,
+              int graphicsQuality, const std::string& language);
+    void Apply();
+    void ApplyGraphics();
+    void ApplyLocalization();
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    static SettingsService* instance_;
+
+    bool soundEnabled_ = true;
+    bool musicEnabled_ = true;
+    bool voiceEnabled_ = true;
+    bool openMic_ = false;
+    bool pushToTalk_ = false;
+    bool teamVoiceOnly_ = false;
+    bool hapticEnabled_ = true;
+    bool dataSaver_ = false;
+    bool wifiOnly_ = true;
+    float speakerVolume_ = 1.0f;
+    float micGain_ = 1.0f;
+    VelmoraGraphicsQuality graphicsQuality_ = VelmoraGraphicsQuality::Medium;
+    std::string language_ = "en";
+};
+
+}  // namespace velmora::settings

@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/headless/headless_app.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/shape.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace velmora::engine {
+namespace {
+
+// 100 rows of five widgets: a panel image, a name text, a state text, a shape and a button
+// (with its image) — 500 widgets, drawn by the software renderer at 1080 x 1920.
+void BuildFiveHundredWidgets(Engine& engine) {
+    using namespace widgets;
+    Canvas& canvas = MakeCanvas(engine, "Bench");
+    for (int i = 0; i < 100; ++i) {
+        Image& row = MakeImage(canvas.GetNode(), "Row", {0.1f, 0.11f, 0.17f, 0.96f});
+        RectTransform& rect = row.GetNode().Rect();
+        rect.SetAnchors({static_cast<float>(i % 2) * 0.5f, 1},
+                        {0.5f + static_cast<float>(i % 2) * 0.5f, 1});
+        rect.SetPivot({0.5f, 1});
+        rect.SetSizeDelta({-10, 34});
+        rect.SetAnchoredPosition({0, -38.0f * static_cast<float>(i / 2)});
+        Text& name = MakeText(row.GetNode(), "Name", "Player " + std::to_string(i), 18,
+                              FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+        name.GetNode().Rect().Place({0.3f, 0.5f}, {200, 30});
+        Text& state = MakeText(row.GetNode(), "State", i % 3 ? "OFFLINE" : "ONLINE", 14,
+                               FontStyle::Normal, {0.7f, 0.7f, 0.8f, 1}, TextAnchor::MiddleLeft);
+        state.GetNode().Rect().Place({0.6f, 0.5f}, {120, 30});
+        Node& dot = engine.CreateNode("Dot", &row.GetNode());
+        dot.Rect().Place({0.05f, 0.5f}, {24, 24});
+        dot.AddComponent<Shape>().SetKind(Shape::Kind::Ellipse);
+        Button& invite =
+            MakeButton(row.GetNode(), "Invite", "INVITE", {0.76f, 0.59f, 0.25f, 1}, 14);
+        invite.GetNode().Rect().Place({0.88f, 0.5f}, {100, 28});
+    }
+}
+
+void BM_FrameOf500WidgetScene(benchmark::State& state) {
+    HeadlessApp app(1080, 1920);
+    BuildFiveHundredWidgets(app.GetEngine());
+    app.Frames(3);
+    std::vector<double> frames;
+    frames.reserve(100000);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        app.Frame();
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+}
+BENCHMARK(BM_FrameOf500WidgetScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace velmora::engine

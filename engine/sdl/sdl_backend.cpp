@@ -1,0 +1,194 @@
+#include "engine/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace velmora::engine {
+
+namespace {
+
+Key KeyFor(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        default:
+            return Key::Other;
+    }
+}
+
+// Fingers get pointer ids from 1 up; the mouse is 0.
+int FingerPointer(SDL_FingerID finger) {
+    return 1 + static_cast<int>(finger % 1000);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(const SdlWindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
+    }
+    SDL_StopTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+ScreenSize SdlBackend::Screen() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {width, height};
+}
+
+void SdlBackend::PollEvents(InputQueue& queue) {
+    ScreenSize screen = Screen();
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    // Mouse positions come in window points; drawing is in output pixels (high DPI).
+    float toPixelsX =
+        static_cast<float>(screen.width) / static_cast<float>(std::max(1, windowWidth));
+    float toPixelsY =
+        static_cast<float>(screen.height) / static_cast<float>(std::max(1, windowHeight));
+    auto mouseAt = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * toPixelsX, static_cast<float>(y) * toPixelsY};
+    };
+    auto fingerAt = [&](float x, float y) {
+        return Vec2{x * static_cast<float>(screen.width), y * static_cast<float>(screen.height)};
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: {
+                RawInput quit;
+                quit.kind = RawInput::Kind::Quit;
+                queue.Push(std::move(quit));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events too; skip their mouse copies.
+                if (event.button.which == SDL_TOUCH_MOUSEID ||
+                    event.button.button != SDL_BUTTON_LEFT)
+                    break;
+                queue.PushPointer(
+                    event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+                    mouseAt(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                queue.PushPointer(PointerAction::Move, mouseAt(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                queue.PushPointer(
+                    PointerAction::Wheel, mouseAt(x, y), 0,
+                    {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
+                                       : event.type == SDL_FINGERUP ? PointerAction::Up
+                                                                    : PointerAction::Move;
+                queue.PushPointer(action, fingerAt(event.tfinger.x, event.tfinger.y),
+                                  FingerPointer(event.tfinger.fingerId));
+                break;
+            }
+            case SDL_KEYDOWN: {
+                RawInput key;
+                key.kind = RawInput::Kind::KeyDown;
+                key.key = KeyFor(event.key.keysym.sym);
+                queue.Push(std::move(key));
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                RawInput text;
+                text.kind = RawInput::Kind::Text;
+                text.text = event.text.text;
+                queue.Push(std::move(text));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
+    if (vsyncInterval != vsyncInterval_) {
+        vsyncInterval_ = vsyncInterval;
+        SDL_RenderSetVSync(renderer_, vsyncInterval > 0 ? 1 : 0);
+    }
+    if (vsyncInterval > 0 || targetFrameRate <= 0) return;
+    double frame = 1.0 / targetFrameRate;
+    double now = clock_.Now();
+    if (nextFrameAt_ <= now || nextFrameAt_ - now > frame) nextFrameAt_ = now;
+    nextFrameAt_ += frame;
+    double wait = nextFrameAt_ - now;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+std::string SdlBackend::ClipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+void SdlBackend::SetClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
+
+bool SdlBackend::OpenUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+void SdlBackend::SetTextInputActive(bool active) {
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+}  // namespace velmora::engine

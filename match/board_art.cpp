@@ -1,0 +1,170 @@
+#include "match/board_art.hpp"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "core/board_topology.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/node.hpp"
+#include "match/board_grid_map.hpp"
+#include "match/match_palette.hpp"
+
+namespace velmora::presentation {
+
+using engine::Color;
+using engine::RectF;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kGrid = BoardGridMap::GridSize;
+
+Color Faded(Color c, float alpha) {
+    return c.WithAlpha(c.a * alpha);
+}
+
+void FillCircle(engine::Renderer& renderer, const engine::Affine2& world, Vec2 centre, float radius,
+                Color color) {
+    constexpr int segments = 40;
+    std::array<Vec2, segments> points;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / segments;
+        points[static_cast<size_t>(i)] = {centre.x + std::cos(a) * radius,
+                                          centre.y + std::sin(a) * radius};
+    }
+    renderer.FillConvex(world, points, color);
+}
+
+// A five-pointed star as a pentagon and five point triangles (each convex).
+void FillStar(engine::Renderer& renderer, const engine::Affine2& world, Vec2 centre, float radius,
+              Color color) {
+    std::array<Vec2, 5> outer;
+    std::array<Vec2, 5> inner;
+    for (int i = 0; i < 5; ++i) {
+        const float a = kPi / 2 + 2 * kPi * static_cast<float>(i) / 5;
+        const float b = a + kPi / 5;
+        outer[static_cast<size_t>(i)] = {centre.x + std::cos(a) * radius,
+                                         centre.y + std::sin(a) * radius};
+        inner[static_cast<size_t>(i)] = {centre.x + std::cos(b) * radius * 0.42f,
+                                         centre.y + std::sin(b) * radius * 0.42f};
+    }
+    renderer.FillConvex(world, inner, color);
+    for (size_t i = 0; i < 5; ++i) {
+        const std::array<Vec2, 3> point{inner[(i + 4) % 5], outer[i], inner[i]};
+        renderer.FillConvex(world, point, color);
+    }
+}
+
+// Cell rectangles in the node's own space (y up) for grid cells counted from the top.
+struct Grid {
+    RectF board;
+    float cell;
+
+    RectF Cells(float x, float y, float width, float height) const {
+        return {board.x + x * cell, board.y + board.height - (y + height) * cell, width * cell,
+                height * cell};
+    }
+    Vec2 Point(Vec2 gridPoint) const {
+        return {board.x + (gridPoint.x + 0.5f) * cell,
+                board.y + board.height - (gridPoint.y + 0.5f) * cell};
+    }
+    RectF Inset(RectF r, float by) const {
+        return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
+    }
+};
+
+// Grid corner of each colour's yard (6 x 6 cells).
+constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
+
+}  // namespace
+
+void BoardView::Draw(engine::Renderer& renderer, float alpha) {
+    const engine::RectTransform& rect = GetNode().Rect();
+    const engine::Affine2& world = rect.WorldMatrix();
+    const RectF local = rect.LocalRect();
+    const float side = std::min(local.width, local.height);
+    const RectF square{local.x + (local.width - side) / 2, local.y + (local.height - side) / 2,
+                       side, side};
+    const Grid grid{square, side / kGrid};
+    const float line = std::max(1.0f, grid.cell * 0.04f);
+
+    renderer.FillRect(world, square, Faded(MatchPalette::GridLine, alpha));
+
+    for (const GridCell cell : BoardGridMap::Ring) {
+        renderer.FillRect(world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
+                          Faded(MatchPalette::PathCell, alpha));
+    }
+    for (int c = 0; c < core::kColorCount; ++c) {
+        const core::PlayerColor color = core::ColorFromInt(c);
+        const Color seat = MatchPalette::Seat(color);
+        for (int i = 0; i < 5; ++i) {
+            const GridCell cell = BoardGridMap::Home[c][i];
+            renderer.FillRect(world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
+                              Faded(seat, alpha));
+        }
+        const GridCell start = BoardGridMap::Ring[core::BoardTopology::StartOffsets[c]];
+        renderer.FillRect(world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
+                          Faded(seat, alpha));
+        FillStar(renderer, world, grid.Point({float(start.x), float(start.y)}), grid.cell * 0.34f,
+                 Faded(MatchPalette::PathCell, alpha));
+
+        // The yard: a coloured square, a light inner square, and four slots.
+        const GridCell corner = kYardCorner[c];
+        renderer.FillRect(world, grid.Cells(corner.x, corner.y, 6, 6), Faded(seat, alpha));
+        renderer.FillRect(world,
+                          grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
+                          Faded(MatchPalette::YardInner, alpha));
+        for (const Vec2 slot : BoardGridMap::Yard[c]) {
+            FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
+                       Faded(MatchPalette::Lighter(seat, 0.55f), alpha));
+            FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.48f,
+                       Faded(MatchPalette::Lighter(seat, 0.78f), alpha));
+        }
+    }
+    for (const int global : core::BoardTopology::SafeGlobalCells) {
+        if (global % 13 == 0) continue;  // start cells, drawn above
+        const GridCell cell = BoardGridMap::Ring[global];
+        FillStar(renderer, world, grid.Point({float(cell.x), float(cell.y)}), grid.cell * 0.36f,
+                 Faded(MatchPalette::SafeMark, alpha));
+    }
+
+    // The home centre: one triangle per colour, pointing inwards from its lane's side.
+    const RectF centre = grid.Cells(6, 6, 3, 3);
+    const Vec2 middle = centre.Center();
+    const Vec2 topLeft{centre.x, centre.y + centre.height};
+    const Vec2 topRight = centre.Max();
+    const Vec2 bottomRight{centre.x + centre.width, centre.y};
+    const Vec2 bottomLeft = centre.Min();
+    const std::array<std::array<Vec2, 3>, 4> triangles{{
+        {{bottomLeft, topLeft, middle}},
+        {{topLeft, topRight, middle}},
+        {{topRight, bottomRight, middle}},
+        {{bottomRight, bottomLeft, middle}},
+    }};
+    for (int c = 0; c < core::kColorCount; ++c) {
+        renderer.FillConvex(world, triangles[static_cast<size_t>(c)],
+                            Faded(MatchPalette::Seat(core::ColorFromInt(c)), alpha));
+    }
+    FillCircle(renderer, world, middle, grid.cell * 0.45f, Faded(MatchPalette::PathCell, alpha));
+    FillStar(renderer, world, middle, grid.cell * 0.32f, Faded(MatchPalette::Accent, alpha));
+}
+
+void PawnPiece::Draw(engine::Renderer& renderer, float alpha) {
+    const engine::RectTransform& rect = GetNode().Rect();
+    const engine::Affine2& world = rect.WorldMatrix();
+    const RectF local = rect.LocalRect();
+    const float radius = std::min(local.width, local.height) / 2;
+    const Vec2 centre = local.Center();
+    const Color body = DrawColor(alpha);
+    FillCircle(renderer, world, centre + Vec2{0, -radius * 0.16f}, radius,
+               Color{0, 0, 0, 0.35f * alpha});
+    FillCircle(renderer, world, centre, radius, Color{1, 1, 1, alpha});
+    FillCircle(renderer, world, centre, radius * 0.80f, MatchPalette::Darker(body, 0.25f));
+    FillCircle(renderer, world, centre + Vec2{0, radius * 0.06f}, radius * 0.66f, body);
+    FillCircle(renderer, world, centre + Vec2{-radius * 0.22f, radius * 0.26f}, radius * 0.20f,
+               Color{1, 1, 1, 0.55f * alpha});
+}
+
+}  // namespace velmora::presentation

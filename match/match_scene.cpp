@@ -1,0 +1,253 @@
+#include "match/match_scene.hpp"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/frame_layout.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "match/board_art.hpp"
+#include "match/card_flip_animator.hpp"
+#include "match/match_palette.hpp"
+#include "match/match_sounds.hpp"
+#include "match/offline_match_controller.hpp"
+#include "match/pawn_view.hpp"
+#include "match/player_seat_view.hpp"
+
+namespace velmora::presentation {
+
+using core::PlayerColor;
+using engine::Color;
+using engine::FontStyle;
+using engine::Node;
+using engine::RectF;
+using engine::Shape;
+using engine::TextAnchor;
+namespace ui = layout;
+
+namespace {
+
+constexpr float kPawnSize = 58;
+constexpr float kPlateWidth = 420;
+constexpr float kPlateHeight = 170;
+
+constexpr std::array<PlayerColor, 4> kColors{PlayerColor::Red, PlayerColor::Green,
+                                             PlayerColor::Yellow, PlayerColor::Blue};
+
+// Each plate sits beside its colour's yard: Red top left, Green top right, Yellow bottom
+// right, Blue bottom left.
+RectF PlateFrame(PlayerColor color) {
+    const float left = 24;
+    const float right = 1080 - 24 - kPlateWidth;
+    const float top = 1582;
+    const float bottom = 312;
+    switch (color) {
+        case PlayerColor::Red:
+            return {left, top, kPlateWidth, kPlateHeight};
+        case PlayerColor::Green:
+            return {right, top, kPlateWidth, kPlateHeight};
+        case PlayerColor::Yellow:
+            return {right, bottom, kPlateWidth, kPlateHeight};
+        case PlayerColor::Blue:
+            return {left, bottom, kPlateWidth, kPlateHeight};
+    }
+    return {};
+}
+
+PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
+    const Color seat = MatchPalette::Seat(color);
+    const RectF frame = PlateFrame(color);
+    Node& plate = ui::Child(canvas, "Seat" + std::to_string(core::ToInt(color)), frame);
+
+    Node& glow = ui::Child(plate, "Glow", {-9, -9, frame.width + 18, frame.height + 18});
+    Shape& glowShape = ui::Fill(glow, seat, Shape::Kind::RoundedRectangle, 34);
+    glowShape.SetRaycastTarget(false);
+    Shape& frameShape =
+        ui::Fill(ui::Cover(plate, "Frame"), MatchPalette::Plate, Shape::Kind::RoundedRectangle, 28);
+    frameShape.SetRaycastTarget(false);
+
+    Node& badge = ui::Child(plate, "Badge", {18, 37, 96, 96});
+    ui::Fill(badge, MatchPalette::Darker(seat, 0.45f), Shape::Kind::Ellipse)
+        .SetRaycastTarget(false);
+    Node& badgePawn = ui::Child(badge, "Pawn", {12, 12, 72, 72});
+    PawnPiece& piece = badgePawn.AddComponent<PawnPiece>();
+    piece.SetColor(seat);
+    piece.SetRaycastTarget(false);
+
+    engine::Text& name =
+        ui::Label(ui::Child(plate, "Name", {128, 88, 276, 56}), "",
+                  {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    engine::Text& level =
+        ui::Label(ui::Child(plate, "Level", {128, 34, 100, 44}), "",
+                  {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
+    engine::Text& connection =
+        ui::Label(ui::Child(plate, "Connection", {226, 34, 76, 44}), "",
+                  {28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    engine::Text& mic =
+        ui::Label(ui::Child(plate, "Mic", {300, 128, 104, 34}), "",
+                  {20, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleRight});
+
+    Node& timerNode = ui::Child(plate, "Timer", {306, 30, 98, 54});
+    ui::Fill(timerNode, MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 27)
+        .SetRaycastTarget(false);
+    engine::Text& timer =
+        ui::Label(timerNode, "", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+
+    PlayerSeatView& view = plate.AddComponent<PlayerSeatView>();
+    view.Configure(core::ToInt(color), &frameShape, &glowShape, &name, &level, &timer, &mic,
+                   &connection);
+    view.SetTurn(false, 0);
+    return view;
+}
+
+Node& BuildBoard(Node& canvas) {
+    Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
+    ui::Fill(frame, MatchPalette::BoardFrame, Shape::Kind::RoundedRectangle, 30)
+        .SetRaycastTarget(false);
+    Node& board = ui::Child(frame, "Board", {14, 14, 1012, 1012});
+    board.AddComponent<BoardView>();
+    return board;
+}
+
+PawnView& BuildPawn(Node& board, PlayerColor color, int index) {
+    Node& node = engine::Engine::Current().CreateNode(
+        "Pawn" + OfflineMatchController::Key(color, index), &board);
+    node.Rect().SetSizeDelta({kPawnSize, kPawnSize});
+    PawnPiece& piece = node.AddComponent<PawnPiece>();
+    piece.SetColor(MatchPalette::Seat(color));
+    PawnView& view = node.AddComponent<PawnView>();
+    view.Initialize(color, index);
+    view.Snap(board.Rect(), -1);
+    return view;
+}
+
+CardFlipAnimator& BuildCard(Node& canvas) {
+    Node& holder = ui::Child(canvas, "CardHolder", {455, 252, 170, 238});
+    Node& card = ui::Cover(holder, "Card");
+
+    Node& back = ui::Cover(card, "Back");
+    ui::Fill(back, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 22)
+        .SetRaycastTarget(false);
+    Node& trim = ui::Child(back, "Trim", {12, 12, 146, 214});
+    ui::Fill(trim, MatchPalette::CardBackTrim, Shape::Kind::RoundedRectangle, 14)
+        .SetRaycastTarget(false);
+    Node& inner = ui::Child(trim, "Inner", {6, 6, 134, 202});
+    ui::Fill(inner, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 10)
+        .SetRaycastTarget(false);
+    Node& emblem = ui::Child(inner, "Emblem", {27, 51, 80, 100});
+    Shape& diamond = ui::Fill(emblem, MatchPalette::Accent, Shape::Kind::Polygon);
+    diamond.SetPoints({{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}});
+    diamond.SetRaycastTarget(false);
+
+    Node& face = ui::Cover(card, "Face");
+    ui::Fill(face, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 22)
+        .SetRaycastTarget(false);
+    Node& faceTrim = ui::Child(face, "Trim", {10, 10, 150, 218});
+    ui::Fill(faceTrim, MatchPalette::Lighter(MatchPalette::Accent, 0.8f),
+             Shape::Kind::RoundedRectangle, 14)
+        .SetRaycastTarget(false);
+    Node& faceInner = ui::Child(faceTrim, "Inner", {5, 5, 140, 208});
+    ui::Fill(faceInner, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 10)
+        .SetRaycastTarget(false);
+    engine::Text& number =
+        ui::Label(ui::Cover(faceInner, "Number"), "",
+                  {140, FontStyle::Bold, MatchPalette::CardNumber, TextAnchor::MiddleCenter});
+    face.SetActive(false);
+
+    // At full opacity the shine still lets the number show through.
+    Node& shineNode = ui::Cover(card, "Shine");
+    shineNode.AddComponent<engine::CanvasGroup>().SetAlpha(0.45f);
+    Shape& shine = ui::Fill(shineNode, Color{1, 1, 1, 0}, Shape::Kind::RoundedRectangle, 22);
+    shine.SetRaycastTarget(false);
+
+    CardFlipAnimator& animator = holder.AddComponent<CardFlipAnimator>();
+    animator.card = &card;
+    animator.backFace = &back;
+    animator.frontFace = &face;
+    animator.numberText = &number;
+    animator.shine = &shine;
+    return animator;
+}
+
+// A dimmed screen with the result over the lower part, so the final board stays in view.
+Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*& backButton) {
+    Node& panel = ui::Cover(canvas, "ResultPanel");
+    ui::Fill(panel, Color{0.02f, 0.03f, 0.07f, 0.45f});
+    Node& rim = ui::Child(panel, "Rim", {52, 52, 976, 556});
+    ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 48).SetRaycastTarget(false);
+    Node& box = ui::Child(rim, "Box", {8, 8, 960, 540});
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 42);
+    ui::Label(ui::Child(box, "Title", {0, 460, 960, 60}), "MATCH OVER",
+              {32, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    resultText =
+        &ui::Label(ui::Child(box, "ResultText", {30, 200, 900, 250}), "",
+                   {62, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    backButton = &ui::MakeButton(box, "BackButton", {200, 40, 560, 140}, "BACK TO LOBBY",
+                                 MatchPalette::Accent, {44, FontStyle::Bold, {1, 1, 1, 1}});
+    return panel;
+}
+
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
+                                        const std::vector<std::uint8_t>& wav) {
+    return engine.GetAudio().ClipFromWav(wav);
+}
+
+}  // namespace
+
+void BuildMatchScene(engine::Engine& engine) {
+    Node& canvas = engine.CreateNode("MatchCanvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    canvas.Rect().Stretch();
+
+    ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
+    Node& table = ui::Child(canvas, "Table", {0, 270, 1080, 1310});
+    ui::Fill(table, MatchPalette::Table).SetRaycastTarget(false);
+
+    engine::Text& status =
+        ui::Label(ui::Child(canvas, "Status", {30, 1770, 1020, 110}), "",
+                  {54, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+
+    std::vector<PlayerSeatView*> seats;
+    for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color));
+
+    Node& board = BuildBoard(canvas);
+    std::vector<PawnView*> pawns;
+    for (PlayerColor color : kColors) {
+        for (int index = 0; index < 4; ++index) pawns.push_back(&BuildPawn(board, color, index));
+    }
+
+    CardFlipAnimator& card = BuildCard(canvas);
+    engine::Button& drawButton =
+        ui::MakeButton(canvas, "DrawButton", {330, 70, 420, 140}, "DRAW CARD", MatchPalette::Accent,
+                       {46, FontStyle::Bold, {1, 1, 1, 1}});
+
+    engine::Text* resultText = nullptr;
+    engine::Button* backButton = nullptr;
+    Node& resultPanel = BuildResultPanel(canvas, resultText, backButton);
+
+    card.flipAudio = &engine.GetAudio();
+    card.flipClip = Clip(engine, MatchSounds::CardFlip());
+
+    Node& driverNode = engine.CreateNode("MatchDriver");
+    driverNode.SetActive(false);
+    OfflineMatchController& driver = driverNode.AddComponent<OfflineMatchController>();
+    driver.boardRect = &board;
+    driver.cardAnimator = &card;
+    driver.cardButton = &drawButton;
+    driver.pawns = pawns;
+    driver.seats = seats;
+    driver.sfxSource = &engine.GetAudio();
+    driver.pawnStepClip = Clip(engine, MatchSounds::PawnStep());
+    driver.captureClip = Clip(engine, MatchSounds::Capture());
+    driver.modeStatusText = &status;
+    driver.resultPanel = &resultPanel;
+    driver.resultText = resultText;
+    driver.resultBackButton = backButton;
+    driverNode.SetActive(true);
+}
+
+}  // namespace velmora::presentation

@@ -1,0 +1,389 @@
+#include "match/offline_match_controller.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/settings_service.hpp"
+#include "core/card_source.hpp"
+#include "core/ludo_rules.hpp"
+#include "core/turn_flow.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/tasks/awaitables.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "match/card_flip_animator.hpp"
+#include "match/local_match_texts.hpp"
+#include "match/pawn_view.hpp"
+#include "match/player_seat_view.hpp"
+
+namespace velmora::presentation {
+
+using core::BotDifficulty;
+using core::LudoRules;
+using core::MoveOption;
+using core::PlayerColor;
+using core::TurnFlow;
+using settings::SettingsService;
+
+namespace {
+
+// 32 lower-case hexadecimal digits of a random (version 4) unique identifier.
+std::string NewUniqueIdHex(const std::function<std::uint8_t()>& nextByte) {
+    std::uint8_t bytes[16];
+    for (std::uint8_t& byte : bytes) byte = nextByte();
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    std::string hex;
+    hex.reserve(32);
+    for (std::uint8_t byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof(digits), "%02x", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+int MillisecondTicks() {
+    using namespace std::chrono;
+    return static_cast<int>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SwitchOff(engine::Component* component) {
+    if (component) component->SetEnabled(false);
+}
+
+}  // namespace
+
+std::string OfflineMatchController::Key(PlayerColor color, int index) {
+    return std::to_string(core::ToInt(color)) + ":" + std::to_string(index);
+}
+
+PawnView* OfflineMatchController::View(PlayerColor color, int index) const {
+    const auto found = views_.find(Key(color, index));
+    return found == views_.end() ? nullptr : found->second;
+}
+
+void OfflineMatchController::Awake() {
+    setup_ = LocalMatchSetup::FromContext(GetEngine().GetStore().GetString(ContextKey, "online"));
+    if (!setup_.Offline) {
+        SetEnabled(false);
+        return;
+    }
+    SwitchOff(onlinePresenter);
+    SwitchOff(onlineHud);
+    SwitchOff(onlineVoice);
+    SwitchOff(onlineChat);
+    SwitchOff(reconnectController);
+    if (chatButton) chatButton->SetActive(false);
+    if (cardButton) {
+        cardButton->RemoveAllListeners();
+        buttonSubscriptions_.emplace_back(cardButton->OnClick(), [this] { RollCard(); });
+    }
+    if (resultBackButton) {
+        resultBackButton->RemoveAllListeners();
+        buttonSubscriptions_.emplace_back(resultBackButton->OnClick(), [this] { ReturnToLobby(); });
+    }
+    if (resultPanel) resultPanel->SetActive(false);
+}
+
+void OfflineMatchController::Start() {
+    difficulty_ = setup_.Difficulty(GetEngine().GetStore().GetInt(DifficultyKey, 1));
+    rules_ = core::RulesetConfig::Classic();
+    if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
+    if (!byteSource) {
+        auto secure = std::make_shared<core::SecureByteSource>();
+        byteSource = [secure] { return secure->NextByte(); };
+    }
+    state_ = CreateInitialState();
+    bot_.emplace(MillisecondTicks());
+
+    views_.clear();
+    for (PawnView* view : pawns) {
+        if (!view) continue;
+        const bool shown = view->Color() == LocalMatchSetup::LocalColor ||
+                           view->Color() == LocalMatchSetup::BotColor;
+        view->GetNode().SetActive(shown);
+        if (!shown) continue;
+        view->Initialize(view->Color(), view->PawnIndex());
+        if (boardRect) view->Snap(boardRect->Rect(), -1);
+        view->SetSelectable(false);
+        viewSubscriptions_.emplace_back(view->Clicked, [this](PawnView& v) { OnPawnClicked(v); });
+        viewSubscriptions_.emplace_back(view->Stepped, [this](PawnView& v) { OnPawnStepped(v); });
+        views_[Key(view->Color(), view->PawnIndex())] = view;
+    }
+    ConfigureSeats();
+    BeginTurn(PlayerColor::Red);
+}
+
+void OfflineMatchController::OnDestroy() {
+    viewSubscriptions_.clear();
+    buttonSubscriptions_.clear();
+    byteSource = nullptr;
+}
+
+core::MatchState OfflineMatchController::CreateInitialState() const {
+    std::vector<core::PlayerState> players;
+    for (PlayerColor color : {LocalMatchSetup::LocalColor, LocalMatchSetup::BotColor}) {
+        const LocalSeat seat = SeatFor(setup_, color, difficulty_);
+        core::PlayerState player;
+        player.UserId = seat.UserId;
+        player.Color = color;
+        player.Team = seat.Team;
+        player.Connected = true;
+        players.push_back(player);
+    }
+    return TurnFlow::CreateMatch(setup_.Context + "-" + NewUniqueIdHex(byteSource), setup_.Mode(),
+                                 std::move(players), rules_);
+}
+
+void OfflineMatchController::ConfigureSeats() {
+    for (PlayerSeatView* seat : seats) {
+        if (!seat) continue;
+        const PlayerColor color = core::ColorFromInt(seat->Color());
+        if (color != LocalMatchSetup::LocalColor && color != LocalMatchSetup::BotColor) {
+            seat->Bind(nullptr);
+            continue;
+        }
+        const LocalSeat local = SeatFor(setup_, color, difficulty_);
+        networking::PlayerSnapshot snapshot;
+        snapshot.userId = local.UserId;
+        snapshot.username = local.Username;
+        snapshot.color = seat->Color();
+        snapshot.team = local.Team;
+        snapshot.connected = true;
+        snapshot.botControlled = local.BotControlled;
+        seat->Bind(&snapshot);
+    }
+}
+
+bool OfflineMatchController::MatchRunning() const {
+    return setup_.Offline && state_ && !state_->GameOver;
+}
+
+bool OfflineMatchController::IsHumanTurn() const {
+    return state_ && setup_.IsHumanSeat(state_->TurnColor);
+}
+
+void OfflineMatchController::SetStatus(const std::string& text) {
+    if (modeStatusText) modeStatusText->SetText(text);
+}
+
+void OfflineMatchController::SetCardInteractable(bool value) {
+    if (cardButton) cardButton->SetInteractable(value && !busy_ && MatchRunning());
+}
+
+void OfflineMatchController::BeginTurn(PlayerColor color) {
+    if (!state_ || state_->GameOver) return;
+    TurnFlow::BeginTurn(*state_, color);
+    turnDeadline_ = GetEngine().GetTime().RealTime() + rules_.TurnSeconds;
+    UpdateSeatTurns();
+    SetStatus(TurnStatusText(setup_, color, difficulty_));
+    if (setup_.IsHumanSeat(color)) {
+        SetCardInteractable(true);
+        return;
+    }
+    SetCardInteractable(false);
+    StartTask(RollAndResolve(color, false));
+}
+
+void OfflineMatchController::UpdateSeatTurns() {
+    for (PlayerSeatView* seat : seats) {
+        if (!seat || !seat->GetNode().ActiveSelf()) continue;
+        seat->SetTurn(core::ColorFromInt(seat->Color()) == state_->TurnColor,
+                      static_cast<float>(rules_.TurnSeconds));
+    }
+}
+
+void OfflineMatchController::AdvanceTurn() {
+    if (state_ && !state_->GameOver) BeginTurn(TurnFlow::NextTurnAfterPass(*state_));
+}
+
+void OfflineMatchController::ClearSelection() {
+    pendingMoves_.clear();
+    for (const auto& [key, view] : views_) view->SetSelectable(false);
+}
+
+void OfflineMatchController::ClearPendingCard() {
+    pendingRoll_ = 0;
+    if (state_) TurnFlow::ClearPendingCard(*state_);
+}
+
+int OfflineMatchController::NextCardValue() {
+    return core::CardSource::Draw(byteSource);
+}
+
+void OfflineMatchController::RollCard() {
+    if (!MatchRunning() || busy_ || !IsHumanTurn() || pendingRoll_ != 0) return;
+    StartTask(RollAndResolve(state_->TurnColor, false));
+}
+
+engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool automatic) {
+    if (busy_) co_return;
+    busy_ = true;
+    ClearSelection();
+    SetCardInteractable(false);
+    const bool botSeat = setup_.IsBotSeat(color);
+    if (botSeat) co_await engine::WaitRealSeconds(BotPauseSeconds);
+
+    const int roll = NextCardValue();
+    pendingRoll_ = roll;
+    TurnFlow::RecordDraw(*state_, roll);
+    if (cardAnimator) {
+        auto revealed = std::make_shared<bool>(false);
+        cardAnimator->Play(roll, [revealed] { *revealed = true; });
+        co_await engine::WaitUntil([revealed] { return *revealed; });
+    }
+    CardRevealed.Raise(roll);
+
+    const core::DrawOutcome outcome = TurnFlow::ResolveDraw(*state_, rules_, color, roll);
+    if (outcome.Forfeited) {
+        pendingRoll_ = 0;
+        SetStatus(kThreeSixesText);
+        co_await engine::WaitRealSeconds(ThreeSixesPauseSeconds);
+        busy_ = false;
+        AdvanceTurn();
+        co_return;
+    }
+    if (outcome.LegalMoves.empty()) {
+        pendingRoll_ = 0;
+        co_await engine::WaitRealSeconds(NoMovePauseSeconds);
+        busy_ = false;
+        AdvanceTurn();
+        co_return;
+    }
+    if (botSeat) {
+        const auto move = bot_->Choose(*state_, rules_, color, roll, difficulty_);
+        busy_ = false;
+        if (move) {
+            StartTask(ApplyMoveFlow(*move, roll));
+        } else {
+            AdvanceTurn();
+        }
+        co_return;
+    }
+    if (outcome.LegalMoves.size() >= 2 && !automatic) {
+        pendingMoves_ = outcome.LegalMoves;
+        for (const MoveOption& move : pendingMoves_) {
+            if (PawnView* view = View(move.Color, move.PawnIndex)) view->SetSelectable(true);
+        }
+        busy_ = false;
+        SetStatus(kChoosePawnText);
+        co_return;
+    }
+    const MoveOption chosen =
+        outcome.LegalMoves.size() == 1
+            ? outcome.LegalMoves.front()
+            : *bot_->Choose(*state_, rules_, color, roll, BotDifficulty::Normal);
+    busy_ = false;
+    StartTask(PlayAutomaticMove(chosen, roll));
+}
+
+engine::Task<> OfflineMatchController::PlayAutomaticMove(MoveOption move, int roll) {
+    co_await engine::WaitRealSeconds(AutomaticMovePauseSeconds);
+    StartTask(ApplyMoveFlow(move, roll));
+}
+
+void OfflineMatchController::OnPawnClicked(PawnView& view) {
+    if (!setup_.Offline || busy_ || !state_ || !IsHumanTurn()) return;
+    if (view.Color() != state_->TurnColor) return;
+    for (const MoveOption& move : pendingMoves_) {
+        if (move.PawnIndex == view.PawnIndex() && move.Color == view.Color()) {
+            if (pendingRoll_ > 0) StartTask(ApplyMoveFlow(move, pendingRoll_));
+            return;
+        }
+    }
+}
+
+void OfflineMatchController::PlayEffect(const engine::AudioClip* clip, float volume) {
+    if (sfxSource && clip && SettingsService::IsSoundEnabled())
+        sfxSource->PlayOneShot(clip, volume);
+}
+
+void OfflineMatchController::OnPawnStepped(PawnView&) {
+    PlayEffect(pawnStepClip.get(), StepVolume);
+}
+
+engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) {
+    if (busy_) co_return;
+    busy_ = true;
+    ClearSelection();
+    SetCardInteractable(false);
+    const core::MoveResolution resolution = LudoRules::ApplyMove(*state_, rules_, move, roll);
+
+    MoveStarted.Raise(move);
+    if (PawnView* view = View(move.Color, move.PawnIndex); view && boardRect) {
+        co_await view->AnimateTo(boardRect->Rect(), move.ToProgress);
+    }
+    if (move.Captures) {
+        if (PawnView* captured = View(move.CapturedColor, move.CapturedPawnIndex)) {
+            PlayEffect(captureClip.get(), 1.0f);
+            if (SettingsService::IsHapticEnabled()) GetEngine().GetPlatform().Vibrate();
+            CaptureStarted.Raise(*captured);
+            co_await CaptureReturn(*captured);
+        }
+    }
+    ClearPendingCard();
+    busy_ = false;
+    if (resolution.MatchEnded) {
+        ShowResult(resolution.Winner);
+    } else {
+        BeginTurn(TurnFlow::NextTurnAfterMove(*state_, resolution));
+    }
+}
+
+engine::Task<> OfflineMatchController::CaptureReturn(PawnView& view) {
+    const engine::Vec2 scale = view.Rect().Scale();
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        view.Rect().SetScale(scale * 1.16f);
+        co_await engine::WaitRealSeconds(CapturePulseSeconds);
+        view.Rect().SetScale(scale * 0.92f);
+        co_await engine::WaitRealSeconds(CapturePulseSeconds);
+    }
+    view.Rect().SetScale(scale);
+    if (boardRect) view.Snap(boardRect->Rect(), -1);
+}
+
+void OfflineMatchController::Update() {
+    if (!MatchRunning() || busy_ || !IsHumanTurn()) return;
+    const double remaining = std::max(0.0, turnDeadline_ - GetEngine().GetTime().RealTime());
+    for (PlayerSeatView* seat : seats) {
+        if (seat && seat->GetNode().ActiveSelf() &&
+            core::ColorFromInt(seat->Color()) == state_->TurnColor) {
+            seat->SetTimer(static_cast<float>(remaining));
+        }
+    }
+    if (remaining > 0) return;
+    if (!pendingMoves_.empty() && pendingRoll_ >= 1) {
+        const auto move =
+            bot_->Choose(*state_, rules_, state_->TurnColor, pendingRoll_, BotDifficulty::Normal);
+        if (move) {
+            StartTask(ApplyMoveFlow(*move, pendingRoll_));
+        } else {
+            AdvanceTurn();
+        }
+        return;
+    }
+    if (pendingRoll_ == 0) StartTask(RollAndResolve(state_->TurnColor, true));
+}
+
+void OfflineMatchController::ShowResult(PlayerColor winner) {
+    SetCardInteractable(false);
+    const ResultTexts texts = ResultTextsFor(setup_, winner);
+    SetStatus(texts.Status);
+    if (resultText) resultText->SetText(texts.Panel);
+    if (resultPanel) resultPanel->SetActive(true);
+    ResultShown.Raise(winner);
+}
+
+void OfflineMatchController::ReturnToLobby() {
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(ContextKey, "online");
+    store.Flush();
+    GetEngine().Spawn(GetEngine().LoadSceneAsync("Lobby"));
+}
+
+}  // namespace velmora::presentation

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bot_brain.hpp"
+#include "core/match_state.hpp"
+#include "core/move_option.hpp"
+#include "core/ruleset_config.hpp"
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "match/local_match_setup.hpp"
+
+namespace velmora::engine {
+class Audio;
+class AudioClip;
+class Button;
+class Node;
+class Text;
+}  // namespace velmora::engine
+
+namespace velmora::presentation {
+
+class CardFlipAnimator;
+class PawnView;
+class PlayerSeatView;
+
+// Drives a match that runs entirely on this device: against a bot, two people on one
+// device, or practice. The turn decisions come from core::TurnFlow; this adds the card
+// draws, the pauses and animations, the human's turn timer and the result panel. It
+// decides at creation from the stored match context whether it runs at all (an online
+// match leaves it switched off).
+class OfflineMatchController : public engine::Component {
+  public:
+    static constexpr const char* ContextKey = "velmora.match.context";
+    static constexpr const char* DifficultyKey = "velmora.bot.difficulty";
+    static constexpr double BotPauseSeconds = 0.45;
+    static constexpr double AutomaticMovePauseSeconds = 0.16;
+    static constexpr double NoMovePauseSeconds = 0.35;
+    static constexpr double ThreeSixesPauseSeconds = 0.55;
+    static constexpr double CapturePulseSeconds = 0.055;
+    static constexpr float StepVolume = 0.42f;
+
+    // Scene references; every one may be missing.
+    engine::Node* boardRect = nullptr;
+    CardFlipAnimator* cardAnimator = nullptr;
+    engine::Button* cardButton = nullptr;
+    std::vector<PawnView*> pawns;
+    std::vector<PlayerSeatView*> seats;
+    engine::Component* onlinePresenter = nullptr;
+    engine::Component* onlineHud = nullptr;
+    engine::Component* onlineVoice = nullptr;
+    engine::Component* onlineChat = nullptr;
+    engine::Node* chatButton = nullptr;
+    engine::Component* reconnectController = nullptr;
+    engine::Audio* sfxSource = nullptr;
+    std::shared_ptr<engine::AudioClip> pawnStepClip;
+    std::shared_ptr<engine::AudioClip> captureClip;
+    engine::Text* modeStatusText = nullptr;
+    engine::Node* resultPanel = nullptr;
+    engine::Text* resultText = nullptr;
+    engine::Button* resultBackButton = nullptr;
+
+    // The card draw's random bytes; the operating system's generator unless replaced.
+    std::function<std::uint8_t()> byteSource;
+
+    // Raised for whoever watches the match (the headless autoplay takes its pictures then).
+    engine::Event<int> CardRevealed;
+    engine::Event<const core::MoveOption&> MoveStarted;
+    engine::Event<PawnView&> CaptureStarted;
+    engine::Event<core::PlayerColor> ResultShown;
+
+    static std::string Key(core::PlayerColor color, int index);
+
+    const LocalMatchSetup& Setup() const { return setup_; }
+    const core::MatchState* State() const { return state_ ? &*state_ : nullptr; }
+    const core::RulesetConfig& Rules() const { return rules_; }
+    core::BotDifficulty Difficulty() const { return difficulty_; }
+    int PendingRoll() const { return pendingRoll_; }
+    bool Busy() const { return busy_; }
+    // Real-time second at which the current human turn expires.
+    double TurnDeadline() const { return turnDeadline_; }
+    const std::vector<core::MoveOption>& PendingMoves() const { return pendingMoves_; }
+    PawnView* View(core::PlayerColor color, int index) const;
+
+    void RollCard();
+    void OnPawnClicked(PawnView& view);
+    void OnPawnStepped(PawnView& view);
+    void ReturnToLobby();
+    // One card value 1..6: bytes above 251 are drawn again.
+    int NextCardValue();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    core::MatchState CreateInitialState() const;
+    void ConfigureSeats();
+    void BeginTurn(core::PlayerColor color);
+    void UpdateSeatTurns();
+    void AdvanceTurn();
+    void ClearSelection();
+    void ClearPendingCard();
+    void SetCardInteractable(bool value);
+    void SetStatus(const std::string& text);
+    void ShowResult(core::PlayerColor winner);
+    bool IsHumanTurn() const;
+    bool MatchRunning() const;
+    void PlayEffect(const engine::AudioClip* clip, float volume);
+    engine::Task<> RollAndResolve(core::PlayerColor color, bool automatic);
+    engine::Task<> PlayAutomaticMove(core::MoveOption move, int roll);
+    engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
+    engine::Task<> CaptureReturn(PawnView& view);
+
+    LocalMatchSetup setup_;
+    std::map<std::string, PawnView*> views_;
+    std::vector<core::MoveOption> pendingMoves_;
+    std::optional<core::MatchState> state_;
+    core::RulesetConfig rules_;
+    std::optional<core::BotBrain> bot_;
+    core::BotDifficulty difficulty_ = core::BotDifficulty::Normal;
+    int pendingRoll_ = 0;
+    bool busy_ = false;
+    double turnDeadline_ = 0;
+    std::vector<engine::EventSubscription<PawnView&>> viewSubscriptions_;
+    std::vector<engine::EventSubscription<>> buttonSubscriptions_;
+};
+
+}  // namespace velmora::presentation

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "core/card_source.hpp"
+#include "engine/headless/headless_app.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "match/match_scene.hpp"
+#include "match/offline_match_controller.hpp"
+#include "match/pawn_view.hpp"
+
+namespace velmora::presentation::testing {
+
+// The "Match" scene on a headless 1080 x 1920 app with the manual clock, for a stored
+// context, and a "Lobby" scene that is only a name to return to.
+class MatchSceneFixture {
+  public:
+    explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
+        engine.RegisterScene(kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene("Lobby", [](engine::Engine&) {});
+        engine.GetStore().SetString(OfflineMatchController::ContextKey, context);
+        engine.GetStore().SetInt(OfflineMatchController::DifficultyKey, difficulty);
+        engine.LoadScene(kMatchSceneName);
+        app.Frame();
+        driver = engine.FindComponent<OfflineMatchController>();
+    }
+
+    // Cards to draw next (1..6); once they run out the cards are random again.
+    void QueueCards(std::initializer_list<int> cards) {
+        for (int card : cards) bytes.push_back(static_cast<std::uint8_t>(card - 1));
+        driver->byteSource = [this] {
+            if (bytes.empty()) return random.NextByte();
+            const std::uint8_t next = bytes.front();
+            bytes.pop_front();
+            return next;
+        };
+    }
+
+    // Frames of 1/60 s until the condition holds (at most `seconds` of match time).
+    bool RunUntil(const std::function<bool()>& condition, double seconds = 30) {
+        return app.RunUntil(condition, static_cast<int>(seconds * 60));
+    }
+
+    const core::MatchState& State() const { return *driver->State(); }
+
+    engine::HeadlessApp app;
+    engine::Engine& engine = app.GetEngine();
+    OfflineMatchController* driver = nullptr;
+    std::deque<std::uint8_t> bytes;
+    core::SecureByteSource random;
+};
+
+}  // namespace velmora::presentation::testing
