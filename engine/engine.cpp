@@ -52,7 +52,16 @@ Engine& Engine::Current() {
     return *current;
 }
 
+Engine::Binding::Binding(Engine& engine) : previous_(current), scheduler_(engine.scheduler_) {
+    current = &engine;
+}
+
+Engine::Binding::~Binding() {
+    current = previous_;
+}
+
 void Engine::RunFrame() {
+    Binding binding(*this);
     time_.BeginFrame(backend_->GetClock().Now());
     backend_->PollEvents(inputQueue_);
     input_->ProcessQueue(inputQueue_);

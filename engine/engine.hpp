@@ -50,8 +50,23 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this thread (the one most recently created and still alive).
+    // The engine of this thread: the one bound, else the one most recently created.
     static Engine& Current();
+
+    // Makes an engine the one of this thread (for Current and for the task awaitables)
+    // until the guard ends. Every frame binds its engine, so several engines, such as two
+    // headless clients of one test, can take turns on one thread.
+    class Binding {
+      public:
+        explicit Binding(Engine& engine);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+      private:
+        Engine* previous_;
+        Scheduler::Binding scheduler_;
+    };
 
     // --- loop
     void RunFrame();

@@ -54,6 +54,14 @@ Scheduler* Scheduler::CurrentOrNull() {
     return current;
 }
 
+Scheduler::Binding::Binding(Scheduler& scheduler) : previous_(current) {
+    current = &scheduler;
+}
+
+Scheduler::Binding::~Binding() {
+    current = previous_;
+}
+
 void Scheduler::RunDue() {
     queue_->RunPosted();
 

@@ -41,6 +41,19 @@ class Scheduler {
     static Scheduler& Current();
     static Scheduler* CurrentOrNull();
 
+    // Makes a scheduler the one of this thread until the guard ends, so that several
+    // engines can take turns on one thread.
+    class Binding {
+      public:
+        explicit Binding(Scheduler& scheduler);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+      private:
+        Scheduler* previous_;
+    };
+
     const Time& GetTime() const { return time_; }
     std::uint64_t Frame() const { return time_.FrameCount(); }
 

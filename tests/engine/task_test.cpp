@@ -204,5 +204,27 @@ TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// Two headless clients of one test share a thread: each frame binds its own engine, so a
+// wait started during one engine's frame follows that engine's clock only.
+TEST(EngineBindingTest, TwoEnginesTakeTurnsOnOneThread) {
+    HeadlessApp first{32, 32};
+    HeadlessApp second{32, 32};
+    bool firstDone = false;
+    bool secondDone = false;
+    {
+        Engine::Binding binding(first.GetEngine());
+        first.GetEngine().Spawn(MarkAfterGameSeconds(1.0, firstDone));
+        EXPECT_EQ(&Engine::Current(), &first.GetEngine());
+    }
+    EXPECT_EQ(&Engine::Current(), &second.GetEngine());
+    second.GetEngine().Spawn(MarkAfterGameSeconds(1.0, secondDone));
+
+    second.RunFor(1.5);
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(firstDone);
+    first.RunFor(1.5);
+    EXPECT_TRUE(firstDone);
+}
+
 }  // namespace
 }  // namespace velmora::engine
