@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/component.hpp"
+
+namespace velmora::social {
+
+// The host of friends, invites and notifications. For now it keeps no friends list and
+// listens to nothing.
+class FriendsService : public engine::Component {
+  public:
+    static FriendsService* Instance() { return instance_; }
+    ~FriendsService() override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    static FriendsService* instance_;
+};
+
+}  // namespace velmora::social
