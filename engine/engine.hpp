@@ -148,7 +148,8 @@ class Engine {
     // that only need the logic to go as fast as it can.
     void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
     bool DrawEnabled() const { return drawEnabled_; }
-    // Saves what was drawn last; false on failure (logged).
+    // Saves what was drawn last; false on failure (logged). Reliable on the headless
+    // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
     // Draws the frame now (without presenting): used by tests and screenshots.
     void Draw();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "server/json_text.hpp"
 #include "server/profile_rules.hpp"
 
 namespace velmora::server {
@@ -213,15 +214,17 @@ void AuthoritativeMatch::Broadcast(int opCode, const std::string& body) {
 }
 
 void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
-    events_.Deliver(*this, {userId}, op::MatchError, json{{"v", kVersion}, {"code", code}}.dump());
+    events_.Deliver(*this, {userId}, op::MatchError,
+                    JsonText().Field("v", kVersion).Field("code", code).Done());
 }
 
 void AuthoritativeMatch::SendPlayerStatus(const Seat& seat) {
-    Broadcast(op::PlayerStatus, json{{"v", kVersion},
-                                     {"userId", seat.UserId},
-                                     {"connected", seat.Connected},
-                                     {"botControlled", seat.BotControlled}}
-                                    .dump());
+    Broadcast(op::PlayerStatus, JsonText()
+                                    .Field("v", kVersion)
+                                    .Field("userId", seat.UserId)
+                                    .Field("connected", seat.Connected)
+                                    .Field("botControlled", seat.BotControlled)
+                                    .Done());
 }
 
 std::string AuthoritativeMatch::SnapshotJson() const {
@@ -330,28 +333,34 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
     core::TurnFlow::BeginTurn(state_, color);
     legalMoves_.clear();
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
-    Broadcast(op::TurnChanged, json{{"v", kVersion},
-                                    {"color", core::ToInt(color)},
-                                    {"turn", state_.TurnNumber},
-                                    {"seconds", rules_.TurnSeconds},
-                                    {"extra", extra}}
-                                   .dump());
+    Broadcast(op::TurnChanged, JsonText()
+                                   .Field("v", kVersion)
+                                   .Field("color", core::ToInt(color))
+                                   .Field("turn", state_.TurnNumber)
+                                   .Field("seconds", rules_.TurnSeconds)
+                                   .Field("extra", extra)
+                                   .Done());
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     const int card = draw_();
     core::TurnFlow::RecordDraw(state_, card);
     core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
-    json legal = json::array();
-    for (const core::MoveOption& move : outcome.LegalMoves) legal.push_back(move.PawnIndex);
-    Broadcast(op::CardResult, json{{"v", kVersion},
-                                   {"color", core::ToInt(seat.Color)},
-                                   {"value", card},
-                                   {"legalPawns", std::move(legal)},
-                                   {"singleChoice", outcome.LegalMoves.size() == 1},
-                                   {"automatic", automatic},
-                                   {"forfeited", outcome.Forfeited}}
-                                  .dump());
+    std::string legal = "[";
+    for (const core::MoveOption& move : outcome.LegalMoves) {
+        if (legal.size() > 1) legal += ',';
+        legal += std::to_string(move.PawnIndex);
+    }
+    legal += ']';
+    Broadcast(op::CardResult, JsonText()
+                                  .Field("v", kVersion)
+                                  .Field("color", core::ToInt(seat.Color))
+                                  .Field("value", card)
+                                  .Raw("legalPawns", legal)
+                                  .Field("singleChoice", outcome.LegalMoves.size() == 1)
+                                  .Field("automatic", automatic)
+                                  .Field("forfeited", outcome.Forfeited)
+                                  .Done());
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
@@ -369,19 +378,21 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
     const int roll = state_.PendingCard;
     const core::MoveResolution resolution = core::LudoRules::ApplyMove(state_, rules_, move, roll);
     legalMoves_.clear();
-    json applied = {{"v", kVersion},
-                    {"color", core::ToInt(seat.Color)},
-                    {"pawnIndex", move.PawnIndex},
-                    {"from", move.FromProgress},
-                    {"to", move.ToProgress},
-                    {"roll", roll},
-                    {"finish", move.Finishes},
-                    {"automatic", automatic}};
+    JsonText applied;
+    applied.Field("v", kVersion)
+        .Field("color", core::ToInt(seat.Color))
+        .Field("pawnIndex", move.PawnIndex)
+        .Field("from", move.FromProgress)
+        .Field("to", move.ToProgress)
+        .Field("roll", roll);
     if (move.Captures) {
-        applied["capture"] = {{"color", core::ToInt(move.CapturedColor)},
-                              {"pawnIndex", move.CapturedPawnIndex}};
+        applied.Raw("capture", JsonText()
+                                   .Field("color", core::ToInt(move.CapturedColor))
+                                   .Field("pawnIndex", move.CapturedPawnIndex)
+                                   .Done());
     }
-    const std::string body = applied.dump();
+    const std::string body =
+        applied.Field("finish", move.Finishes).Field("automatic", automatic).Done();
     Broadcast(op::MoveApplied, body);
     ++moveCount_;
     if (resolution.MatchEnded) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "server/json_text.hpp"
 #include "server/match_results.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
@@ -412,23 +413,46 @@ void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::st
 }
 
 void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) {
-    std::string id = match.Id();
-    std::string state = match.Serialize();
-    std::optional<std::string> moveText;
-    if (move != nullptr) moveText = *move;
-    const int seq = match.MoveCount();
-    db_.Submit([id = std::move(id), state = std::move(state), moveText = std::move(moveText),
-                seq](Storage& storage) -> DbWorker::Continuation {
-        storage.SaveMatchState(id, state, UnixNow());
-        if (moveText) storage.AppendMove(id, seq, *moveText);
+    // Writes are gathered per match and handed over once per tick: one state per
+    // match instead of one per move, and every move row.
+    PendingWrite& pending = pendingWrites_[match.Id()];
+    if (move != nullptr) pending.Moves.emplace_back(match.MoveCount(), *move);
+}
+
+void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes) {
+    if (writes.empty()) return;
+    db_.Submit([writes = std::move(writes)](Storage& storage) -> DbWorker::Continuation {
+        const std::int64_t now = UnixNow();
+        for (const auto& [id, state, pending] : writes) {
+            storage.SaveMatchState(id, state, now);
+            for (const auto& [seq, move] : pending.Moves) storage.AppendMove(id, seq, move);
+        }
         return nullptr;
     });
+}
+
+void GameHub::FlushWrites() {
+    std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
+    writes.reserve(pendingWrites_.size());
+    for (auto& [id, pending] : pendingWrites_) {
+        const auto entry = matches_.find(id);
+        if (entry == matches_.end()) continue;
+        writes.emplace_back(id, entry->second.Match->Serialize(), std::move(pending));
+    }
+    pendingWrites_.clear();
+    SubmitWrites(std::move(writes));
 }
 
 void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
     ended_.push_back(match.Id());
+    if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
+        std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
+        writes.emplace_back(match.Id(), match.Serialize(), std::move(pending->second));
+        pendingWrites_.erase(pending);
+        SubmitWrites(std::move(writes));
+    }
     if (result.Reason == "abandoned" && !match.Started()) return;
     db_.Submit([id = match.Id(), result](Storage& storage) -> DbWorker::Continuation {
         RecordMatchResult(storage, id, result, UnixNow());
@@ -453,6 +477,7 @@ void GameHub::Sweep() {
 void GameHub::Tick() {
     ++tick_;
     for (auto& [id, entry] : matches_) entry.Match->Tick();
+    FlushWrites();
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
         it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,6 +43,8 @@ class GameHub final : public MatchEvents {
     void OnSocketMessage(std::uint64_t sessionId, std::string_view text);
     // Every match tick (5 Hz).
     void Tick();
+    // Hands the pending match writes to storage (every tick and at shutdown).
+    void FlushWrites();
     // Closes every socket (shutdown).
     void CloseAll(int code, const std::string& reason);
 
@@ -74,6 +77,10 @@ class GameHub final : public MatchEvents {
         std::unique_ptr<AuthoritativeMatch> Match;
         std::string RoomCode;
     };
+    // What a match has changed since the last flush.
+    struct PendingWrite {
+        std::vector<std::pair<int, std::string>> Moves;  // sequence number, move
+    };
     struct JoinToken {
         std::string MatchId;
         std::string UserId;
@@ -97,6 +104,7 @@ class GameHub final : public MatchEvents {
                                     std::vector<SeatAssignment> seats);
     MatchSettings SettingsFor(bool reserved) const;
     void Sweep();
+    void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
     int DrawCard();
 
     const ServerConfig& config_;
@@ -108,6 +116,7 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, std::string> rooms_;  // code -> match id
     std::unordered_map<std::string, JoinToken> joinTokens_;
     std::vector<std::string> ended_;
+    std::unordered_map<std::string, PendingWrite> pendingWrites_;
     Matchmaker matchmaker_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;

@@ -53,7 +53,10 @@ int ServerApp::Listen() {
         hub_->OnSocketMessage(id, text);
     };
     callbacks.SocketClosed = [this](std::uint64_t id) { hub_->CloseSession(id); };
-    callbacks.Stopping = [this] { hub_->CloseAll(1001, "server shutting down"); };
+    callbacks.Stopping = [this] {
+        hub_->FlushWrites();
+        hub_->CloseAll(1001, "server shutting down");
+    };
     const int port = net_->Listen(std::move(callbacks));
     net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] { hub_->Tick(); });
     spdlog::info("event=listening host={} port={} plain_allowed={}", config_.Host, port,

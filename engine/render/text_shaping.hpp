@@ -1,14 +1,34 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace velmora::engine {
 
+enum class LineAlign { Left, Center, Right };
+
+// A stretch of one line in a single direction, in logical order.
+struct DirectionalRun {
+    std::string text;
+    bool rightToLeft = false;
+};
+
+// True when the text holds a right-to-left letter (Hebrew, Arabic and their forms).
+bool HasRightToLeft(const std::string& utf8);
+
+// Splits one line (no "\n") into runs of one direction with FriBiDi and orders them
+// visually, left to right on the screen; the base direction follows the first strong letter.
+std::vector<DirectionalRun> VisualRuns(const std::string& line);
+
 // Renders UTF-8 text in white (tinted when drawn), breaking lines at "\n" and, when
-// `wrapPixels` is above 0, at that width. Null for text that renders to nothing.
-SDL_Surface* RenderTextLines(TTF_Font* font, const std::string& text, int wrapPixels);
+// `wrapPixels` is above 0, at that width, each line aligned within the widest. Text with
+// right-to-left letters is split into directional runs that are shaped one direction per
+// call (Arabic joins correctly) and placed in visual order. Null for text that renders to
+// nothing.
+SDL_Surface* RenderTextLines(TTF_Font* font, const std::string& text, int wrapPixels,
+                             LineAlign align);
 
 }  // namespace velmora::engine

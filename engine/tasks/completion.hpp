@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -43,6 +44,20 @@ struct CompletionState {
     }
 };
 
+// Owned by the Completers of one Completion: when the last of them is gone without a
+// result (its work was dropped, its thread shut down), the awaiter gets an error instead
+// of waiting forever.
+template <class T>
+struct CompletionWriter {
+    std::shared_ptr<CompletionState<T>> state;
+    ~CompletionWriter() {
+        std::unique_lock lock(state->mutex);
+        if (state->done) return;
+        state->error = std::make_exception_ptr(std::runtime_error("The operation was abandoned."));
+        state->Finish(lock, state);
+    }
+};
+
 }  // namespace detail
 
 // The writing end of a Completion; copyable and usable from any thread. The first
@@ -52,24 +67,26 @@ class Completer {
   public:
     template <class... U>
     void SetValue(U&&... value) const {
-        std::unique_lock lock(state_->mutex);
-        if (state_->done) return;
-        state_->value.emplace(std::forward<U>(value)...);
-        state_->Finish(lock, state_);
+        auto& state = writer_->state;
+        std::unique_lock lock(state->mutex);
+        if (state->done) return;
+        state->value.emplace(std::forward<U>(value)...);
+        state->Finish(lock, state);
     }
     void SetError(std::exception_ptr error) const {
-        std::unique_lock lock(state_->mutex);
-        if (state_->done) return;
-        state_->error = std::move(error);
-        state_->Finish(lock, state_);
+        auto& state = writer_->state;
+        std::unique_lock lock(state->mutex);
+        if (state->done) return;
+        state->error = std::move(error);
+        state->Finish(lock, state);
     }
 
   private:
     template <class>
     friend class Completion;
-    explicit Completer(std::shared_ptr<detail::CompletionState<T>> state)
-        : state_(std::move(state)) {}
-    std::shared_ptr<detail::CompletionState<T>> state_;
+    explicit Completer(std::shared_ptr<detail::CompletionWriter<T>> writer)
+        : writer_(std::move(writer)) {}
+    std::shared_ptr<detail::CompletionWriter<T>> writer_;
 };
 
 // A result that another thread delivers, awaited on the main loop:
@@ -84,7 +101,15 @@ class Completion {
         state_->queue = Scheduler::Current().Queue();
     }
 
-    Completer<T> GetCompleter() const { return Completer<T>(state_); }
+    Completer<T> GetCompleter() {
+        auto writer = writer_.lock();
+        if (!writer) {
+            writer = std::make_shared<detail::CompletionWriter<T>>();
+            writer->state = state_;
+            writer_ = writer;
+        }
+        return Completer<T>(std::move(writer));
+    }
 
     auto operator co_await() {
         struct Awaiter {
@@ -116,6 +141,7 @@ class Completion {
 
   private:
     std::shared_ptr<detail::CompletionState<T>> state_;
+    std::weak_ptr<detail::CompletionWriter<T>> writer_;
 };
 
 }  // namespace velmora::engine

@@ -39,10 +39,10 @@ void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels) {
     if (text_.empty()) return;
     TTF_Font* font = renderer.Fonts().Get(font_, pixelSize, style_);
     if (!font) return;
-    TTF_SetFontWrappedAlign(font, Column(alignment_) == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : Column(alignment_) == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                            : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels);
+    LineAlign align = Column(alignment_) == 0   ? LineAlign::Left
+                      : Column(alignment_) == 1 ? LineAlign::Center
+                                                : LineAlign::Right;
+    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels, align);
     if (!surface) return;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.Raw(), surface);
     if (texture) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/renderer.hpp"
+#include "engine/render/text_shaping.hpp"
 #include "engine/ui/shape.hpp"
 #include "engine/ui/text.hpp"
 #include "tests/engine/ui_fixture.hpp"
@@ -127,6 +128,36 @@ TEST_F(RenderTest, AScreenshotIsAPngOfTheDrawnFrame) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
     std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace velmora::engine
+
+namespace velmora::engine {
+namespace {
+
+TEST(TextShapingTest, MixedLinesSplitIntoDirectionalRunsInVisualOrder) {
+    struct Case {
+        const char* line;
+        std::vector<DirectionalRun> runs;
+    };
+    const Case cases[] = {
+        {"YOUR TURN", {{"YOUR TURN", false}}},
+        {"مرحبا", {{"مرحبا", true}}},
+        {"ROOM مرحبا", {{"ROOM ", false}, {"مرحبا", true}}},
+        {"مرحبا ROOM", {{"ROOM", false}, {"مرحبا ", true}}},
+        {"A مرحبا بكم B", {{"A ", false}, {"مرحبا بكم", true}, {" B", false}}},
+    };
+    for (const auto& c : cases) {
+        auto runs = VisualRuns(c.line);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.line;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.runs[i].text) << c.line << " run " << i;
+            EXPECT_EQ(runs[i].rightToLeft, c.runs[i].rightToLeft) << c.line << " run " << i;
+        }
+    }
+    EXPECT_TRUE(HasRightToLeft("x مرحبا"));
+    EXPECT_FALSE(HasRightToLeft("● ○ • — →"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -163,18 +164,23 @@ TEST_F(TaskTest, DestroyingAnUnfinishedTaskCancelsItAndWhatItAwaits) {
     EXPECT_FALSE(finished);
 }
 
-Task<int> AwaitOtherThread(std::thread& worker) {
+Task<int> AwaitOtherThread(std::thread& worker, std::shared_future<void> go) {
     Completion<int> completion;
-    worker = std::thread([completer = completion.GetCompleter()] { completer.SetValue(42); });
+    worker = std::thread([completer = completion.GetCompleter(), go] {
+        go.wait();
+        completer.SetValue(42);
+    });
     int value = co_await completion;
     co_return value;
 }
 
 TEST_F(TaskTest, ACompletionPostedFromAnotherThreadResumesOnTheMainLoop) {
     std::thread worker;
-    Task<int> task = AwaitOtherThread(worker);
+    std::promise<void> go;
+    Task<int> task = AwaitOtherThread(worker, go.get_future().share());
+    go.set_value();  // the task is suspended now; the worker completes it
     worker.join();
-    EXPECT_FALSE(task.IsDone());  // posted, not yet run
+    EXPECT_FALSE(task.IsDone());  // posted to the loop, not yet run
     app.Frame();
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), 42);
@@ -194,6 +200,23 @@ TEST_F(TaskTest, ACompletionCarriesAnErrorToTheAwaiter) {
     std::string caught;
     engine.Spawn(AwaitFailedCompletion(caught));
     EXPECT_EQ(caught, "timed out");
+}
+
+Task<> AwaitDroppedCompletion(std::string& caught) {
+    Completion<int> completion;
+    std::thread([completer = completion.GetCompleter()] {
+    }).join();  // the work ends without a result
+    try {
+        co_await completion;
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
+    std::string caught;
+    engine.Spawn(AwaitDroppedCompletion(caught));
+    EXPECT_EQ(caught, "The operation was abandoned.");
 }
 
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora::server {
+
+// Small JSON texts built by appending, for the messages sent on every move.
+class JsonText {
+  public:
+    JsonText() { text_.reserve(160); }
+
+    JsonText& Field(std::string_view key, std::int64_t value);
+    JsonText& Field(std::string_view key, int value) { return Field(key, std::int64_t{value}); }
+    JsonText& Field(std::string_view key, const char* value) {
+        return Field(key, std::string_view(value));
+    }
+    JsonText& Field(std::string_view key, bool value);
+    JsonText& Field(std::string_view key, std::string_view value);
+    // `json` is inserted as it is (an object or array already written).
+    JsonText& Raw(std::string_view key, std::string_view json);
+    std::string Done();
+
+  private:
+    void Key(std::string_view key);
+    std::string text_ = "{";
+};
+
+// `text` as the inside of a JSON string (quotes, backslashes, control characters escaped).
+void AppendEscaped(std::string& out, std::string_view text);
+
+}  // namespace velmora::server

@@ -1,0 +1,252 @@
+#include "server/authoritative_match.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <nlohmann/json.hpp>
+
+namespace velmora::server {
+namespace {
+
+using nlohmann::json;
+
+struct Sent {
+    std::vector<std::string> To;
+    int Op;
+    json Body;
+};
+
+class RecordingEvents : public MatchEvents {
+  public:
+    void Deliver(const AuthoritativeMatch&, const std::vector<std::string>& userIds, int opCode,
+                 const std::string& body) override {
+        sent.push_back(Sent{userIds, opCode, json::parse(body)});
+    }
+    void Persist(const AuthoritativeMatch&, const std::string* move) override {
+        ++persisted;
+        if (move != nullptr) ++movesPersisted;
+    }
+    void Ended(const AuthoritativeMatch&, const MatchResult& r) override { result = r; }
+
+    std::vector<Sent> Take(int op) {
+        std::vector<Sent> found;
+        for (const Sent& s : sent) {
+            if (s.Op == op) found.push_back(s);
+        }
+        return found;
+    }
+
+    std::vector<Sent> sent;
+    int persisted = 0;
+    int movesPersisted = 0;
+    std::optional<MatchResult> result;
+};
+
+class MatchTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<AuthoritativeMatch> Make(const std::string& mode, MatchSettings settings = {}) {
+        auto match = std::make_unique<AuthoritativeMatch>(
+            "m1", mode, false, settings, std::vector<SeatAssignment>{}, events_, [this] {
+                if (cards_.empty()) return 1;
+                const int card = cards_.front();
+                cards_.pop_front();
+                return card;
+            });
+        return match;
+    }
+    void JoinAll(AuthoritativeMatch& match, int seats) {
+        static const char* const kUsers[] = {"p0", "p1", "p2", "p3"};
+        for (int i = 0; i < seats; ++i) {
+            ASSERT_EQ(match.Join(kUsers[i], std::string("name") + kUsers[i]),
+                      AuthoritativeMatch::JoinStatus::Joined);
+            match.Welcome(kUsers[i], false);
+        }
+    }
+    std::string LastError() {
+        const auto errors = events_.Take(op::MatchError);
+        return errors.empty() ? "" : errors.back().Body["code"].get<std::string>();
+    }
+
+    RecordingEvents events_;
+    std::deque<int> cards_;
+};
+
+TEST_F(MatchTest, StartsOnceEverySeatHasJoined) {
+    auto match = Make("one_vs_one");
+    match->Join("p0", "name0");
+    match->Welcome("p0", false);
+    EXPECT_FALSE(match->Started());
+    EXPECT_EQ(events_.Take(op::Snapshot).back().Body["started"], false);
+    match->Join("p1", "name1");
+    match->Welcome("p1", false);
+    EXPECT_TRUE(match->Started());
+    const auto snapshots = events_.Take(op::Snapshot);
+    EXPECT_EQ(snapshots.back().Body["started"], true);
+    EXPECT_EQ(snapshots.back().To, (std::vector<std::string>{"p0", "p1"}));
+    EXPECT_EQ(snapshots.back().Body["players"][1]["color"], 2) << "the second seat is Yellow";
+    const auto turn = events_.Take(op::TurnChanged).back().Body;
+    EXPECT_EQ(turn["color"], 0);
+    EXPECT_EQ(turn["turn"], 1);
+    EXPECT_EQ(turn["seconds"], 15);
+    EXPECT_EQ(match->Join("p2", "late"), AuthoritativeMatch::JoinStatus::Full);
+}
+
+TEST_F(MatchTest, ASixEntersAPawnAndGrantsAnotherTurnAndTheThirdSixForfeits) {
+    auto match = Make("one_vs_one");
+    JoinAll(*match, 2);
+    cards_ = {6, 6, 6};
+    match->HandleMessage("p0", op::Draw, "{}");
+    const json card = events_.Take(op::CardResult).back().Body;
+    EXPECT_EQ(card["value"], 6);
+    EXPECT_EQ(card["legalPawns"], json::array({0, 1, 2, 3}));
+    EXPECT_EQ(card["singleChoice"], false);
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":2})");
+    const json moved = events_.Take(op::MoveApplied).back().Body;
+    EXPECT_EQ(moved["from"], -1);
+    EXPECT_EQ(moved["to"], 0);
+    EXPECT_EQ(moved["automatic"], false);
+    EXPECT_FALSE(moved.contains("capture"));
+    EXPECT_EQ(events_.Take(op::TurnChanged).back().Body["extra"], true);
+    EXPECT_EQ(events_.movesPersisted, 1);
+
+    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":2})");
+    match->HandleMessage("p0", op::Draw, "{}");
+    EXPECT_EQ(events_.Take(op::CardResult).back().Body["forfeited"], true);
+    const json next = events_.Take(op::TurnChanged).back().Body;
+    EXPECT_EQ(next["color"], 2);
+    EXPECT_EQ(next["extra"], false);
+}
+
+TEST_F(MatchTest, RefusalsNameTheirReasonAndChangeNothing) {
+    auto match = Make("one_vs_one");
+    match->Join("p0", "name0");
+    match->Welcome("p0", false);
+    match->HandleMessage("p0", op::Draw, "{}");
+    EXPECT_EQ(LastError(), "not_started");
+    match->Join("p1", "name1");
+    match->Welcome("p1", false);
+    const std::string before = match->SnapshotJson();
+    struct Case {
+        const char* User;
+        int Op;
+        const char* Body;
+        const char* Code;
+    };
+    const Case cases[] = {
+        {"p1", op::Draw, "{}", "not_your_turn"},
+        {"p0", op::Move, R"({"pawnIndex":0})", "no_card"},
+        {"p0", op::Move, R"({"pawn":0})", "invalid_body"},
+        {"p0", 42, "{}", "unknown_opcode"},
+        {"stranger", op::Draw, "{}", "not_seated"},
+    };
+    for (const Case& c : cases) {
+        match->HandleMessage(c.User, c.Op, c.Body);
+        EXPECT_EQ(LastError(), c.Code) << c.Op;
+    }
+    cards_ = {6};
+    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", op::Draw, "{}");
+    EXPECT_EQ(LastError(), "already_drawn");
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":7})");
+    EXPECT_EQ(LastError(), "illegal_pawn");
+    EXPECT_EQ(json::parse(match->SnapshotJson())["pawns"], json::parse(before)["pawns"]);
+}
+
+TEST_F(MatchTest, AnExpiredTurnIsPlayedByTheBot) {
+    MatchSettings settings;
+    settings.TurnSeconds = 1;
+    auto match = Make("one_vs_one", settings);
+    JoinAll(*match, 2);
+    cards_ = {6};
+    for (int tick = 0; tick < kTicksPerSecond; ++tick) match->Tick();
+    const auto cards = events_.Take(op::CardResult);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].Body["automatic"], true);
+    EXPECT_EQ(events_.Take(op::MoveApplied).back().Body["automatic"], true);
+}
+
+TEST_F(MatchTest, AnAbsentSeatGoesToTheBotAfterTheGraceAndBackOnRejoin) {
+    MatchSettings settings;
+    settings.ReconnectGraceSeconds = 1;
+    auto match = Make("one_vs_one", settings);
+    JoinAll(*match, 2);
+    match->Disconnect("p1");
+    auto status = [&] { return events_.Take(op::PlayerStatus).back().Body; };
+    EXPECT_EQ(status()["connected"], false);
+    EXPECT_EQ(status()["botControlled"], false);
+    for (int tick = 0; tick < kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_EQ(status()["botControlled"], true);
+    EXPECT_EQ(events_.Take(op::PlayerStatus).back().To, (std::vector<std::string>{"p0"}));
+    EXPECT_EQ(match->Join("p1", "name1"), AuthoritativeMatch::JoinStatus::Rejoined);
+    EXPECT_EQ(status()["connected"], true);
+    EXPECT_EQ(status()["botControlled"], false);
+    match->Welcome("p1", true);
+    EXPECT_EQ(events_.sent[events_.sent.size() - 2].Op, op::ReconnectAccepted);
+    EXPECT_EQ(events_.sent.back().Op, op::Snapshot);
+}
+
+TEST_F(MatchTest, SurrenderEndsAOneAgainstOneForTheOtherSeat) {
+    auto match = Make("one_vs_one");
+    JoinAll(*match, 2);
+    match->HandleMessage("p0", op::Surrender, "{}");
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "last_player");
+    EXPECT_EQ(events_.result->WinnerColor, 2);
+    EXPECT_FALSE(events_.result->Seats[0].Won);
+    EXPECT_TRUE(events_.result->Seats[1].Won);
+    EXPECT_EQ(events_.Take(op::MatchEnded).back().Body["winnerTeam"], 1);
+    match->HandleMessage("p1", op::Draw, "{}");
+    EXPECT_EQ(LastError(), "match_over");
+}
+
+TEST_F(MatchTest, ChatGoesToEveryoneOrTheTeamAndIsLimited) {
+    auto match = Make("teams_2v2");
+    JoinAll(*match, 4);
+    match->HandleMessage("p0", op::Chat,
+                         R"({"kind":"text","value":"  hi all  ","teamOnly":false})");
+    auto chats = events_.Take(op::ChatMessage);
+    EXPECT_EQ(chats.back().To.size(), 4u);
+    EXPECT_EQ(chats.back().Body["value"], "hi all");
+    EXPECT_EQ(chats.back().Body["seq"], 1);
+    match->HandleMessage(
+        "p0", op::Chat,
+        json{{"kind", "text"}, {"value", std::string(300, 'x')}, {"teamOnly", true}}.dump());
+    chats = events_.Take(op::ChatMessage);
+    EXPECT_EQ(chats.back().To, (std::vector<std::string>{"p0", "p1"})) << "Red and Yellow";
+    EXPECT_EQ(chats.back().Body["value"].get<std::string>().size(), 160u);
+    match->HandleMessage("p0", op::Chat, R"({"kind":"text","value":"   "})");
+    EXPECT_EQ(LastError(), "chat_invalid");
+    match->HandleMessage("p0", op::Chat, R"({"kind":"shout","value":"x"})");
+    EXPECT_EQ(LastError(), "chat_invalid");
+    for (int i = 0; i < 3; ++i)
+        match->HandleMessage("p0", op::Chat, R"({"kind":"quick","value":"gg"})");
+    EXPECT_EQ(LastError(), "chat_invalid");
+    match->HandleMessage("p0", op::Chat, R"({"kind":"quick","value":"gg"})");
+    EXPECT_EQ(LastError(), "chat_rate_limited");
+}
+
+TEST_F(MatchTest, TheStoredFormBringsTheMatchBack) {
+    auto match = Make("one_vs_one");
+    JoinAll(*match, 2);
+    cards_ = {6, 4};
+    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":1})");
+    match->HandleMessage("p0", op::Draw, "{}");
+    RecordingEvents other;
+    auto restored =
+        AuthoritativeMatch::Restore(match->Serialize(), MatchSettings{}, other, [] { return 1; });
+    const json before = json::parse(match->SnapshotJson());
+    const json after = json::parse(restored->SnapshotJson());
+    EXPECT_EQ(after["pawns"], before["pawns"]);
+    EXPECT_EQ(after["pendingRoll"], 4);
+    EXPECT_EQ(after["turnNumber"], before["turnNumber"]);
+    EXPECT_EQ(after["players"][0]["connected"], false) << "everyone reconnects after a restart";
+    EXPECT_TRUE(restored->Started());
+    EXPECT_EQ(restored->Join("p0", "name0"), AuthoritativeMatch::JoinStatus::Rejoined);
+    restored->HandleMessage("p0", op::Move, R"({"pawnIndex":1})");
+    EXPECT_EQ(other.Take(op::MoveApplied).back().Body["to"], 4);
+}
+
+}  // namespace
+}  // namespace velmora::server

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server/base64url.hpp"
+#include "server/session_token.hpp"
+#include "server/sqlite_storage.hpp"
+#include "server/unix_time.hpp"
+#include "tests/server/test_server.hpp"
+
+namespace velmora::server::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kRed = 0;
+constexpr int kYellow = 2;
+
+class ServerIntegration : public ::testing::Test {
+  protected:
+    void StartServer() {
+        server_.Start();
+        http_ = std::make_unique<load::HttpClient>(server_.Endpoint());
+    }
+
+    TestUser User(const std::string& device) { return AuthenticateDevice(*http_, device); }
+
+    std::unique_ptr<TestSocket> Socket(const TestUser& user) {
+        auto socket = std::make_unique<TestSocket>(loop_, server_.Endpoint(), user.Token);
+        EXPECT_TRUE(socket->Connected()) << socket->ConnectError();
+        return socket;
+    }
+
+    // A private one-against-one room that both players joined: a is Red, b is Yellow.
+    std::string StartRoomMatch(const TestUser& a, TestSocket& sa, TestSocket& sb) {
+        const auto [status, room] = CallRpc(*http_, a, "create_private_room",
+                                            R"({"players":2,"mode":"one_vs_one","quick":false})");
+        EXPECT_EQ(status, 200);
+        const std::string matchId = room.at("matchId");
+        EXPECT_EQ(sa.Request("match_join", {{"matchId", matchId}})["match"]["self"]["color"], kRed);
+        EXPECT_EQ(sb.Request("match_join", {{"matchId", matchId}})["match"]["self"]["color"],
+                  kYellow);
+        for (TestSocket* s : {&sa, &sb}) {
+            const auto started = s->Wait([](const json& m) {
+                return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
+                       json::parse(m["match_data"]["data"].get<std::string>())["started"] == true;
+            });
+            EXPECT_TRUE(started.has_value());
+        }
+        return matchId;
+    }
+
+    json Profile(const TestUser& user) { return CallRpc(*http_, user, "profile_get").second; }
+
+    TestServer server_;
+    load::ClientLoop loop_{1};
+    std::unique_ptr<load::HttpClient> http_;
+};
+
+TEST_F(ServerIntegration, TwoClientsPlayAWholeMatchThatLandsInProfilesAndStorage) {
+    StartServer();
+    const TestUser a = User("device-alpha-0001"), b = User("device-bravo-0001");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    auto sender = [&](int color) { return color == kRed ? sa.get() : sb.get(); };
+    int moves = 0;
+    std::optional<json> ended;
+    while (!ended) {
+        const auto message = sa->Wait([](const json& m) {
+            return m.contains("match_data") &&
+                   (m["match_data"]["opCode"] == 102 || m["match_data"]["opCode"] == 103 ||
+                    m["match_data"]["opCode"] == 104 || m["match_data"]["opCode"] == 107);
+        });
+        ASSERT_TRUE(message.has_value());
+        const int op = (*message)["match_data"]["opCode"];
+        const json body = json::parse((*message)["match_data"]["data"].get<std::string>());
+        if (op == 104) sender(body["color"])->SendMatch(matchId, 1);
+        if (op == 102 && !body["legalPawns"].empty()) {
+            sender(body["color"])
+                ->SendMatch(matchId, 2, json{{"pawnIndex", body["legalPawns"][0]}}.dump());
+        }
+        if (op == 103) ++moves;
+        if (op == 107) ended = body;
+    }
+    EXPECT_EQ((*ended)["reason"], "finished");
+    const bool redWon = (*ended)["winnerColor"] == kRed;
+    sb->WaitOp(107);
+
+    json winner, loser;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        winner = Profile(redWon ? a : b);
+        loser = Profile(redWon ? b : a);
+        if (winner["matches"] == 1 && loser["matches"] == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(winner["wins"], 1);
+    EXPECT_EQ(winner["winStreak"], 1);
+    EXPECT_EQ(winner["finishedPawns"], 4);
+    EXPECT_EQ(winner["xp"], 50);
+    EXPECT_EQ(loser["losses"], 1);
+    EXPECT_EQ(loser["xp"], 20);
+    EXPECT_EQ(winner["rating"], 1000) << "casual matches leave the rating alone";
+    EXPECT_EQ(sa->Request("match_join", {{"matchId", matchId}})["error"]["code"],
+              "match_not_found");
+
+    server_.Stop();
+    SqliteStorage storage(server_.Config().DatabasePath());
+    EXPECT_EQ(storage.MatchStatus(matchId), "finished");
+    EXPECT_EQ(static_cast<int>(storage.MatchMoves(matchId).size()), moves);
+}
+
+TEST_F(ServerIntegration, RefusedRequestsAnswer105AndChangeNothing) {
+    StartServer();
+    const TestUser a = User("device-alpha-0002"), b = User("device-bravo-0002");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    auto errorFor = [&](TestSocket& s, int op, const std::string& data) {
+        s.Clear();
+        s.SendMatch(matchId, op, data);
+        const auto error = s.WaitOp(105);
+        return error ? error->value("code", "") : "no answer";
+    };
+    sa->Clear();
+    sa->SendMatch(matchId, 4);
+    const json before = *sa->WaitOp(101);
+
+    EXPECT_EQ(errorFor(*sb, 1, "{}"), "not_your_turn");
+    EXPECT_EQ(errorFor(*sa, 2, R"({"pawnIndex":0})"), "no_card");
+    EXPECT_EQ(errorFor(*sa, 2, "not json"), "invalid_body");
+    EXPECT_EQ(errorFor(*sa, 99, "{}"), "unknown_opcode");
+    sa->SendMatch(matchId, 4);
+    const json after = *sa->WaitOp(101);
+    for (const char* key : {"pawns", "turnColor", "turnNumber", "pendingRoll"}) {
+        EXPECT_EQ(after[key], before[key]) << key;
+    }
+
+    // Play on until Red holds a card it can play; every broadcast reaches Red's socket.
+    sa->Clear();
+    sa->SendMatch(matchId, 1);
+    json card;
+    for (;;) {
+        const auto message = sa->Wait([](const json& m) {
+            return m.contains("match_data") &&
+                   (m["match_data"]["opCode"] == 102 || m["match_data"]["opCode"] == 104);
+        });
+        ASSERT_TRUE(message.has_value());
+        const json body = json::parse((*message)["match_data"]["data"].get<std::string>());
+        TestSocket& owner = body["color"] == kRed ? *sa : *sb;
+        if ((*message)["match_data"]["opCode"] == 104) {
+            owner.SendMatch(matchId, 1);
+        } else if (!body["legalPawns"].empty()) {
+            if (body["color"] == kRed) {
+                card = body;
+                break;
+            }
+            owner.SendMatch(matchId, 2, json{{"pawnIndex", body["legalPawns"][0]}}.dump());
+        }
+    }
+    EXPECT_EQ(errorFor(*sa, 1, "{}"), "already_drawn");
+    int illegal = 0;
+    while (std::find(card["legalPawns"].begin(), card["legalPawns"].end(), illegal) !=
+           card["legalPawns"].end()) {
+        ++illegal;
+    }
+    if (illegal < 4) {
+        EXPECT_EQ(errorFor(*sa, 2, json{{"pawnIndex", illegal}}.dump()), "illegal_pawn");
+    }
+    EXPECT_EQ(errorFor(*sa, 2, R"({"pawnIndex":9})"), "illegal_pawn");
+    sa->SendMatch(matchId, 4);
+    EXPECT_EQ((*sa->WaitOp(101))["pendingRoll"], card["value"]);
+    sa->SendMatch(matchId, 2, json{{"pawnIndex", card["legalPawns"][0]}}.dump());
+    EXPECT_EQ((*sa->WaitOp(103))["pawnIndex"], card["legalPawns"][0]);
+}
+
+TEST_F(ServerIntegration, AnExpiredTurnIsPlayedByTheServer) {
+    server_.Config().TurnSeconds = 1;
+    StartServer();
+    const TestUser a = User("device-alpha-0003"), b = User("device-bravo-0003");
+    auto sa = Socket(a), sb = Socket(b);
+    StartRoomMatch(a, *sa, *sb);
+    const auto card = sa->WaitOp(102);
+    ASSERT_TRUE(card.has_value());
+    EXPECT_TRUE((*card)["automatic"].get<bool>());
+    EXPECT_EQ((*card)["color"], kRed);
+}
+
+TEST_F(ServerIntegration, ADisconnectedSeatGoesToTheBotAndBackOnRejoin) {
+    StartServer();
+    const TestUser a = User("device-alpha-0004"), b = User("device-bravo-0004");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    sb->Close();
+    sb.reset();
+    auto status = [&](bool connected, bool bot) {
+        return sa->Wait([&](const json& m) {
+            if (!m.contains("match_data") || m["match_data"]["opCode"] != 106) return false;
+            const json body = json::parse(m["match_data"]["data"].get<std::string>());
+            return body["userId"] == b.UserId && body["connected"] == connected &&
+                   body["botControlled"] == bot;
+        });
+    };
+    EXPECT_TRUE(status(false, false).has_value());
+    EXPECT_TRUE(status(false, true).has_value());
+
+    auto again = Socket(b);
+    const json joined = again->Request("match_join", {{"matchId", matchId}});
+    EXPECT_EQ(joined["match"]["self"]["color"], kYellow);
+    EXPECT_TRUE(again->WaitOp(109).has_value());
+    const auto snapshot = again->WaitOp(101);
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_TRUE((*snapshot)["started"].get<bool>());
+    EXPECT_TRUE(status(true, false).has_value());
+}
+
+TEST_F(ServerIntegration, ARestartKeepsAccountsProfilesAndTheRunningMatch) {
+    StartServer();
+    const TestUser a = User("device-alpha-0005"), b = User("device-bravo-0005");
+    EXPECT_EQ(CallRpc(*http_, a, "profile_update",
+                      R"({"displayName":"Amal Q","avatarUrl":"","country":"ma","flag":""})")
+                  .first,
+              200);
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    // Play until one move has been applied.
+    for (bool moved = false; !moved;) {
+        const json turn = *sa->WaitOp(104);
+        TestSocket& mover = turn["color"] == kRed ? *sa : *sb;
+        mover.SendMatch(matchId, 1);
+        const json card = *sa->WaitOp(102);
+        if (!card["legalPawns"].empty()) {
+            mover.SendMatch(matchId, 2, json{{"pawnIndex", card["legalPawns"][0]}}.dump());
+            sa->WaitOp(103);
+            moved = true;
+        }
+    }
+    sa->SendMatch(matchId, 4);
+    sa->Clear();
+    sa->SendMatch(matchId, 4);
+    const json before = *sa->WaitOp(101);
+    sa.reset();
+    sb.reset();
+
+    server_.Restart();
+    http_ = std::make_unique<load::HttpClient>(server_.Endpoint());
+    const TestUser a2 = User("device-alpha-0005");
+    EXPECT_EQ(a2.UserId, a.UserId);
+    const json profile = Profile(a2);
+    EXPECT_EQ(profile["displayName"], "Amal Q");
+    EXPECT_EQ(profile["country"], "MA");
+
+    auto sa2 = Socket(a2);
+    EXPECT_EQ(sa2->Request("match_join", {{"matchId", matchId}})["match"]["matchId"], matchId);
+    EXPECT_TRUE(sa2->WaitOp(109).has_value());
+    const json after = *sa2->WaitOp(101);
+    EXPECT_EQ(after["pawns"], before["pawns"]);
+    EXPECT_EQ(after["turnColor"], before["turnColor"]);
+    EXPECT_TRUE(after["started"].get<bool>());
+}
+
+TEST_F(ServerIntegration, TamperedExpiredAndWrongKeyCredentialsAreRefused) {
+    StartServer();
+    const TestUser user = User("device-alpha-0006");
+    TokenSigner signer(server_.Secret());
+    const std::int64_t now = UnixNow();
+    const std::string expired =
+        signer.Sign({user.UserId, user.Username, now - 1, now - 100, TokenKind::Session});
+    std::string tampered = user.Token;
+    const auto dot = tampered.find('.');
+    auto payload = *Base64UrlDecode(tampered.substr(dot + 1, tampered.rfind('.') - dot - 1));
+    payload.replace(payload.find(user.UserId), user.UserId.size(), "u_000000000000000000000000");
+    tampered = tampered.substr(0, dot + 1) + Base64UrlEncode(payload) +
+               tampered.substr(tampered.rfind('.'));
+    const std::string otherKey =
+        TokenSigner(std::string(64, 'k'))
+            .Sign({user.UserId, user.Username, now + 600, now, TokenKind::Session});
+    for (const std::string& token : {expired, tampered, otherKey, user.RefreshToken}) {
+        EXPECT_EQ(CallRpc(*http_, TestUser{token, "", "", ""}, "profile_get").first, 401);
+        TestSocket socket(loop_, server_.Endpoint(), token);
+        EXPECT_FALSE(socket.Connected());
+    }
+    EXPECT_EQ(http_
+                  ->Post("/v1/account/authenticate/device", ServerKeyHeader("wrong-key-000000000"),
+                         R"({"id":"device-alpha-0006"})")
+                  .Status,
+              401);
+    const auto refreshed =
+        http_->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
+                    json{{"refreshToken", user.RefreshToken}}.dump());
+    ASSERT_EQ(refreshed.Status, 200);
+    EXPECT_EQ(json::parse(refreshed.Body)["userId"], user.UserId);
+    EXPECT_EQ(http_
+                  ->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
+                         json{{"refreshToken", user.Token}}.dump())
+                  .Status,
+              401);
+    const auto link =
+        http_->Post("/v1/account/link/google", "Bearer " + user.Token, R"({"token":"anything"})");
+    EXPECT_EQ(link.Status, 501);
+    EXPECT_EQ(json::parse(link.Body)["error"]["code"], "not_configured");
+}
+
+json Ticket(const std::string& query, const std::string& mode, const std::string& queue,
+            const std::string& region, int skill, int players) {
+    return {{"query", query},
+            {"minCount", players},
+            {"maxCount", players},
+            {"stringProperties",
+             {{"mode", mode},
+              {"queue", queue},
+              {"ranked", queue == "ranked" ? "true" : "false"},
+              {"region", region}}},
+            {"numericProperties", {{"skill", skill}}}};
+}
+
+TEST_F(ServerIntegration, TheMatchmakerPairsTheExampleQueriesAndJoinsByToken) {
+    StartServer();
+    const std::string rankedQuery =
+        "+properties.mode:one_vs_one +properties.queue:ranked properties.region:mena^3 "
+        "+properties.skill:>=1125 +properties.skill:<=1275";
+    const TestUser a = User("device-alpha-0007"), b = User("device-bravo-0007"),
+                   c = User("device-charl-0007");
+    auto sa = Socket(a), sb = Socket(b), sc = Socket(c);
+    EXPECT_TRUE(
+        sa->Request("matchmaker_add", Ticket(rankedQuery, "one_vs_one", "ranked", "mena", 1200, 2))
+            .contains("matchmaker_ticket"));
+    // Skill 1300 is outside the first ticket's window: no match.
+    sc->Request("matchmaker_add", Ticket("+properties.mode:one_vs_one +properties.queue:ranked",
+                                         "one_vs_one", "ranked", "global", 1300, 2));
+    EXPECT_FALSE(sa->Wait([](const json& m) { return m.contains("matchmaker_matched"); },
+                          std::chrono::milliseconds(100)));
+    sb->Request("matchmaker_add", Ticket(rankedQuery, "one_vs_one", "ranked", "global", 1250, 2));
+    const auto matchedA = sa->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+    const auto matchedB = sb->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+    ASSERT_TRUE(matchedA && matchedB);
+    const std::string matchId = (*matchedA)["matchmaker_matched"]["matchId"];
+    EXPECT_EQ((*matchedB)["matchmaker_matched"]["matchId"], matchId);
+    EXPECT_EQ(sc->Request("match_join", {{"matchId", matchId}})["error"]["code"], "match_full");
+
+    const std::string tokenA = (*matchedA)["matchmaker_matched"]["token"];
+    EXPECT_EQ(sb->Request("match_join", {{"token", tokenA}})["error"]["code"], "token_expired");
+    EXPECT_EQ(sa->Request("match_join", {{"token", tokenA}})["match"]["matchId"], matchId);
+    sb->Request("match_join", {{"token", (*matchedB)["matchmaker_matched"]["token"]}});
+    const auto started = sa->Wait([](const json& m) {
+        return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
+               json::parse(m["match_data"]["data"].get<std::string>())["started"] == true;
+    });
+    EXPECT_TRUE(started.has_value());
+
+    // Four casual four-player tickets make one match.
+    std::vector<std::unique_ptr<TestSocket>> four;
+    for (int i = 0; i < 4; ++i) {
+        four.push_back(Socket(User("device-four-000" + std::to_string(i))));
+        four.back()->Request("matchmaker_add",
+                             Ticket("+properties.mode:four_player +properties.queue:casual",
+                                    "four_player", "casual", "global", 1000, 4));
+    }
+    std::set<std::string> ids;
+    for (auto& socket : four) {
+        const auto matched =
+            socket->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+        ASSERT_TRUE(matched.has_value());
+        ids.insert((*matched)["matchmaker_matched"]["matchId"].get<std::string>());
+        EXPECT_EQ((*matched)["matchmaker_matched"]["users"].size(), 4u);
+    }
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_EQ(sc->Request("matchmaker_add", {{"query", "+properties.mode"}})["error"]["code"],
+              "invalid_argument");
+}
+
+TEST_F(ServerIntegration, RoomsAreFoundByCode) {
+    StartServer();
+    const TestUser a = User("device-alpha-0008"), b = User("device-bravo-0008"),
+                   c = User("device-charl-0008");
+    const auto [status, room] = CallRpc(*http_, a, "create_private_room",
+                                        R"({"players":2,"mode":"one_vs_one","quick":true})");
+    ASSERT_EQ(status, 200);
+    const std::string code = room["roomCode"];
+    EXPECT_EQ(code.size(), 6u);
+    EXPECT_EQ(code.find_first_of("01OIL"), std::string::npos);
+    std::string typed = "  " + code + " ";
+    for (char& ch : typed) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const auto [found, byCode] =
+        CallRpc(*http_, b, "join_room_by_code", json{{"code", typed}}.dump());
+    EXPECT_EQ(found, 200);
+    EXPECT_EQ(byCode["matchId"], room["matchId"]);
+    const auto missing = CallRpc(*http_, b, "join_room_by_code", R"({"code":"ZZZZZZ"})");
+    EXPECT_EQ(missing.first, 404);
+    EXPECT_EQ(missing.second["error"]["code"], "room_not_found");
+    EXPECT_EQ(
+        CallRpc(*http_, a, "create_private_room", R"({"players":3,"mode":"one_vs_one"})").first,
+        400);
+
+    auto sa = Socket(a), sb = Socket(b), sc = Socket(c);
+    sa->Request("match_join", {{"matchId", room["matchId"]}});
+    sb->Request("match_join", {{"matchId", room["matchId"]}});
+    EXPECT_EQ(sc->Request("match_join", {{"matchId", room["matchId"]}})["error"]["code"],
+              "match_full");
+}
+
+TEST_F(ServerIntegration, BadInputIsRefusedWhileOtherMatchesGoOn) {
+    server_.Config().SocketMessagesPerSecond = 20;
+    server_.Config().SocketBurst = 20;
+    server_.Config().SocketFloodDisconnect = 50;
+    StartServer();
+    const TestUser a = User("device-alpha-0009"), b = User("device-bravo-0009");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+
+    const TestUser m = User("device-malic-0009");
+    auto bad = Socket(m);
+    bad->SendText("{not json");
+    EXPECT_EQ((*bad->Wait([](const json& e) { return e.contains("error"); }))["error"]["code"],
+              "invalid_argument");
+    bad->SendText(R"({"match_data_send":{"matchId":"m_x","opCode":1,"data":"{}"}})");
+    EXPECT_EQ((*bad->Wait([](const json& e) { return e.contains("error"); }))["error"]["code"],
+              "not_in_match");
+    for (int i = 0; i < 100; ++i) bad->SendText(R"({"ping":{}})");
+    EXPECT_TRUE(bad->Wait(
+        [](const json& e) { return e.contains("error") && e["error"]["code"] == "rate_limited"; }));
+    EXPECT_TRUE(bad->WaitClosed());
+    EXPECT_EQ(bad->CloseReason().substr(0, 4), "1008");
+
+    auto big = Socket(m);
+    big->SendText(R"({"ping":{"pad":")" + std::string(70 * 1024, 'x') + "\"}}");
+    EXPECT_TRUE(big->WaitClosed()) << "a message over 64 KiB closes the socket";
+
+    sa->Clear();
+    sa->SendMatch(matchId, 1);
+    EXPECT_TRUE(sa->WaitOp(102).has_value()) << "the other match goes on";
+}
+
+TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
+    StartServer();
+    const TestUser a = User("device-alpha-0010"), b = User("device-bravo-0010");
+    struct Case {
+        const char* Id;
+        const char* Body;
+        int Status;
+        const char* Code;
+    };
+    const Case cases[] = {
+        {"no_such_procedure", "{}", 404, "not_found"},
+        {"store_catalog", "{}", 501, "not_implemented"},
+        {"profile_get", "[1,2]", 400, "invalid_json"},
+        {"profile_update", R"({"displayName":"ab"})", 400, "invalid_argument"},
+        {"profile_update", R"({"country":"XX"})", 400, "invalid_argument"},
+        {"profile_update", R"({"avatarUrl":"http://x.example/a.png"})", 400, "invalid_argument"},
+        {"profile_update", R"({"displayName":5})", 400, "invalid_argument"},
+        {"voice_ticket", R"({"matchId":"m_nothing","scope":"all"})", 404, "match_not_found"},
+        {"report_player", R"({"matchId":"m","targetUserId":"","category":"x"})", 400,
+         "invalid_argument"},
+    };
+    for (const Case& c : cases) {
+        const auto [status, body] = CallRpc(*http_, a, c.Id, c.Body);
+        EXPECT_EQ(status, c.Status) << c.Id << " " << c.Body;
+        EXPECT_EQ(body["error"]["code"], c.Code) << c.Id << " " << c.Body;
+    }
+    const std::string report = json{{"matchId", "m_1"},
+                                    {"targetUserId", b.UserId},
+                                    {"category", "chat_abuse"},
+                                    {"details", "Reported from in-match chat."}}
+                                   .dump();
+    EXPECT_EQ(CallRpc(*http_, a, "report_player", report).second["duplicate"], false);
+    EXPECT_EQ(CallRpc(*http_, a, "report_player", report).second["duplicate"], true);
+
+    EXPECT_EQ(CallRpc(*http_, a, "push_status").second["registered"], false);
+    EXPECT_EQ(
+        CallRpc(*http_, a, "push_register",
+                R"({"token":" tok-1 ","platform":"android","appVersion":"1","locale":"English"})")
+            .second["registered"],
+        true);
+    EXPECT_EQ(CallRpc(*http_, a, "push_status").second["registered"], true);
+    EXPECT_EQ(CallRpc(*http_, a, "push_unregister", R"({"token":"tok-1"})").second["registered"],
+              false);
+    EXPECT_EQ(CallRpc(*http_, a, "push_status").second["registered"], false);
+
+    const json home = CallRpc(*http_, a, "player_home").second;
+    EXPECT_EQ(home["profile"]["playerId"], a.UserId);
+    EXPECT_EQ(home["dailyMissions"]["missions"].size(), 3u);
+    const json config = CallRpc(*http_, a, "bootstrap").second["config"];
+    EXPECT_EQ(config["minVersion"], 1);
+    EXPECT_EQ(config["maintenance"], false);
+
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    const auto ticket =
+        CallRpc(*http_, a, "voice_ticket", json{{"matchId", matchId}, {"scope", "team"}}.dump());
+    EXPECT_EQ(ticket.first, 200);
+    EXPECT_EQ(ticket.second["ticket"].get<std::string>().size(), 64u);
+}
+
+}  // namespace
+}  // namespace velmora::server::testing

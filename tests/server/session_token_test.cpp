@@ -1,0 +1,68 @@
+#include "server/session_token.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "server/base64url.hpp"
+
+namespace velmora::server {
+namespace {
+
+const std::string kSecret(64, 's');
+constexpr std::int64_t kNow = 1'800'000'000;
+
+TokenClaims Claims(TokenKind kind = TokenKind::Session, std::int64_t expires = kNow + 60) {
+    return TokenClaims{"u_1", "player_abc", expires, kNow, kind};
+}
+
+TEST(SessionToken, PayloadIsReadableWithoutTheKey) {
+    const std::string token = TokenSigner(kSecret).Sign(Claims());
+    const auto first = token.find('.'), last = token.rfind('.');
+    const auto payload =
+        nlohmann::json::parse(*Base64UrlDecode(token.substr(first + 1, last - first - 1)));
+    EXPECT_EQ(payload["uid"], "u_1");
+    EXPECT_EQ(payload["usn"], "player_abc");
+    EXPECT_EQ(payload["exp"], kNow + 60);
+}
+
+TEST(SessionToken, VerifiesOnlyGenuineUnexpiredTokensOfTheAskedKind) {
+    const TokenSigner signer(kSecret);
+    const std::string good = signer.Sign(Claims());
+    std::string flipped = good;
+    flipped[good.find('.') + 3] ^= 1;
+    std::string badSignature = good;
+    badSignature.back() = badSignature.back() == 'A' ? 'B' : 'A';
+    struct Case {
+        std::string Token;
+        TokenKind Kind;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {good, TokenKind::Session, true},
+        {good, TokenKind::Refresh, false},
+        {signer.Sign(Claims(TokenKind::Refresh)), TokenKind::Refresh, true},
+        {signer.Sign(Claims(TokenKind::Session, kNow)), TokenKind::Session, false},
+        {TokenSigner(std::string(64, 't')).Sign(Claims()), TokenKind::Session, false},
+        {flipped, TokenKind::Session, false},
+        {badSignature, TokenKind::Session, false},
+        {"", TokenKind::Session, false},
+        {"a.b", TokenKind::Session, false},
+        {"not.a.token", TokenKind::Session, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(signer.Verify(c.Token, c.Kind, kNow).has_value(), c.Valid) << c.Token;
+    }
+    EXPECT_EQ(signer.Verify(good, TokenKind::Session, kNow)->UserId, "u_1");
+}
+
+TEST(Base64Url, RoundTripsAndRefusesForeignCharacters) {
+    for (std::string text : {"", "f", "fo", "foo", "foob", "\xff\x00\x10"}) {
+        EXPECT_EQ(Base64UrlDecode(Base64UrlEncode(text)), text);
+    }
+    EXPECT_FALSE(Base64UrlDecode("ab+c"));
+    EXPECT_EQ(Base64Decode("dGVzcToxMg=="), "tesq:12");
+}
+
+}  // namespace
+}  // namespace velmora::server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/velmora-load/game_client.hpp"
+
+namespace velmora::load {
+
+// Counters of one bot, read by the main thread while the bot runs.
+struct BotCounters {
+    std::atomic<std::uint64_t> Sent{0};
+    std::atomic<std::uint64_t> Received{0};
+    std::atomic<std::uint64_t> Moves{0};
+    std::atomic<std::uint64_t> Errors{0};
+    std::atomic<std::uint64_t> Disconnects{0};
+    std::atomic<std::uint64_t> MatchesStarted{0};
+    std::atomic<bool> Connected{false};
+};
+
+// One player of a two-player match: queues for its partner (both tickets carry
+// the same pair id), draws on its turn, moves a random legal pawn, and queues
+// again when the match ends. Acts at once, or after a think time drawn between
+// half and one and a half times `thinkMs`.
+class LoadBot : public std::enable_shared_from_this<LoadBot> {
+  public:
+    LoadBot(int pairId, int thinkMs, std::uint32_t seed);
+
+    void Start(ClientLoop& loop, const Endpoint& endpoint, const std::string& token);
+    void Stop();
+    // Drops the socket (after the client loop has stopped).
+    void Release() { socket_.reset(); }
+    void SetMeasuring(bool on) { measuring_ = on; }
+
+    BotCounters& Counters() { return counters_; }
+    // Send-to-broadcast times of this bot's moves, in microseconds (read after Stop).
+    std::vector<std::uint32_t>& Latencies() { return latencies_; }
+
+  private:
+    void OnMessage(std::string_view text);
+    void Queue();
+    void Act(std::string text, bool isMove);
+    void Send(std::string text);
+
+    int pairId_;
+    int thinkMs_;
+    std::mt19937 random_;
+    std::shared_ptr<GameSocket> socket_;
+    BotCounters counters_;
+    std::atomic<bool> measuring_{false};
+    std::vector<std::uint32_t> latencies_;
+    std::string matchId_;
+    int color_ = -1;
+    bool moveInFlight_ = false;
+    std::chrono::steady_clock::time_point moveSentAt_;
+};
+
+}  // namespace velmora::load

@@ -1,0 +1,271 @@
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "tools/velmora-load/game_client.hpp"
+#include "tools/velmora-load/latency_summary.hpp"
+#include "tools/velmora-load/load_bot.hpp"
+#include "tools/velmora-load/process_usage.hpp"
+
+namespace {
+
+using namespace velmora::load;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    Endpoint Server;
+    std::string ServerKey = "tesqmib-rawol-x4hj";
+    std::string Mode = "play";
+    int Matches = 100;
+    double Duration = 20;
+    double Ramp = 10;
+    int ThinkMs = 0;
+    int Threads = 4;
+    int Concurrency = 16;
+    std::string Procedure = "profile_get";
+    int ServerPid = 0;
+};
+
+std::string BasicKey(const std::string& key) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string input = key + ":";
+    std::string out;
+    for (std::size_t i = 0; i < input.size(); i += 3) {
+        std::uint32_t chunk = static_cast<unsigned char>(input[i]) << 16;
+        if (i + 1 < input.size()) chunk |= static_cast<unsigned char>(input[i + 1]) << 8;
+        if (i + 2 < input.size()) chunk |= static_cast<unsigned char>(input[i + 2]);
+        out += kAlphabet[(chunk >> 18) & 63];
+        out += kAlphabet[(chunk >> 12) & 63];
+        out += i + 1 < input.size() ? kAlphabet[(chunk >> 6) & 63] : '=';
+        out += i + 2 < input.size() ? kAlphabet[chunk & 63] : '=';
+    }
+    return "Basic " + out;
+}
+
+std::string RunId() {
+    std::random_device random;
+    return std::to_string(random()) + std::to_string(random());
+}
+
+std::string Authenticate(HttpClient& http, const Options& options, const std::string& device) {
+    const auto result = http.Post("/v1/account/authenticate/device", BasicKey(options.ServerKey),
+                                  nlohmann::json{{"id", device}}.dump());
+    if (result.Status != 200) throw std::runtime_error("authentication failed: " + result.Body);
+    return nlohmann::json::parse(result.Body)["token"];
+}
+
+// Runs `work(worker, http)` on `count` threads until it returns false; returns the calls made.
+std::uint64_t OnWorkers(
+    const Options& options, int count,
+    const std::function<bool(int, HttpClient&, std::atomic<std::uint64_t>&)>& work,
+    std::atomic<std::uint64_t>& errors) {
+    std::atomic<std::uint64_t> calls{0};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < count; ++worker) {
+        workers.emplace_back([&, worker] {
+            HttpClient http(options.Server);
+            try {
+                while (work(worker, http, errors)) ++calls;
+            } catch (const std::exception& error) {
+                ++errors;
+                std::cerr << "worker failed: " << error.what() << "\n";
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    return calls;
+}
+
+std::string UsageFields(const Options& options, std::optional<ProcessUsage> start, double seconds) {
+    if (options.ServerPid == 0 || !start) return "";
+    const auto end = ReadProcessUsage(options.ServerPid);
+    if (!end) return "";
+    char text[128];
+    std::snprintf(text, sizeof text, " server_cpu_pct=%.1f server_rss_mib=%.1f",
+                  100.0 * (end->CpuSeconds - start->CpuSeconds) / seconds,
+                  static_cast<double>(end->ResidentKiB) / 1024.0);
+    return text;
+}
+
+int RunHttp(const Options& options) {
+    const std::string run = RunId();
+    std::atomic<std::uint64_t> errors{0};
+    std::vector<std::string> tokens(static_cast<std::size_t>(options.Concurrency));
+    if (options.Mode == "rpc") {
+        OnWorkers(
+            options, options.Concurrency,
+            [&](int worker, HttpClient& http, auto&) {
+                tokens[static_cast<std::size_t>(worker)] =
+                    Authenticate(http, options, "load-rpc-" + run + "-" + std::to_string(worker));
+                return false;
+            },
+            errors);
+    }
+    const auto usage = options.ServerPid ? ReadProcessUsage(options.ServerPid) : std::nullopt;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(options.Duration);
+    std::atomic<std::uint64_t> counter{0};
+    const std::uint64_t calls = OnWorkers(
+        options, options.Concurrency,
+        [&](int worker, HttpClient& http, std::atomic<std::uint64_t>& failures) {
+            if (Clock::now() >= deadline) return false;
+            HttpResult result;
+            if (options.Mode == "auth") {
+                result = http.Post(
+                    "/v1/account/authenticate/device", BasicKey(options.ServerKey),
+                    nlohmann::json{{"id", "load-auth-" + run + "-" + std::to_string(counter++)}}
+                        .dump());
+            } else {
+                result = http.Post("/v1/rpc/" + options.Procedure,
+                                   "Bearer " + tokens[static_cast<std::size_t>(worker)], "{}");
+            }
+            if (result.Status != 200) ++failures;
+            return true;
+        },
+        errors);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "mode=%s procedure=%s tls=%d concurrency=%d duration_s=%.1f calls=%llu "
+        "calls_per_s=%.0f errors=%llu%s\n",
+        options.Mode.c_str(), options.Mode == "rpc" ? options.Procedure.c_str() : "-",
+        options.Server.Tls ? 1 : 0, options.Concurrency, seconds,
+        static_cast<unsigned long long>(calls), static_cast<double>(calls) / seconds,
+        static_cast<unsigned long long>(errors.load()),
+        UsageFields(options, usage, seconds).c_str());
+    return 0;
+}
+
+struct Totals {
+    std::uint64_t Sent = 0, Received = 0, Moves = 0, Errors = 0, Disconnects = 0, Started = 0,
+                  Connected = 0;
+};
+
+Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
+    Totals t;
+    for (const auto& bot : bots) {
+        auto& c = bot->Counters();
+        t.Sent += c.Sent;
+        t.Received += c.Received;
+        t.Moves += c.Moves;
+        t.Errors += c.Errors;
+        t.Disconnects += c.Disconnects;
+        t.Started += c.MatchesStarted;
+        t.Connected += c.Connected ? 1 : 0;
+    }
+    return t;
+}
+
+int RunPlay(const Options& options) {
+    const std::string run = RunId();
+    const int players = options.Matches * 2;
+    std::vector<std::string> tokens(static_cast<std::size_t>(players));
+    std::atomic<int> next{0};
+    std::atomic<std::uint64_t> errors{0};
+    OnWorkers(
+        options, options.Concurrency,
+        [&](int, HttpClient& http, auto&) {
+            const int index = next++;
+            if (index >= players) return false;
+            tokens[static_cast<std::size_t>(index)] =
+                Authenticate(http, options, "load-play-" + run + "-" + std::to_string(index));
+            return true;
+        },
+        errors);
+
+    std::vector<std::shared_ptr<LoadBot>> bots;
+    {
+        ClientLoop loop(options.Threads);
+        std::mt19937 seeds(12345);
+        const auto rampStart = Clock::now();
+        for (int index = 0; index < players; ++index) {
+            auto bot = std::make_shared<LoadBot>(index / 2, options.ThinkMs, seeds());
+            bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(index)]);
+            bots.push_back(bot);
+            // Spread the connections over the ramp-up.
+            const auto due =
+                rampStart + std::chrono::duration<double>(options.Ramp * (index + 1) / players);
+            std::this_thread::sleep_until(due);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (auto& bot : bots) bot->SetMeasuring(true);
+        const auto usage = options.ServerPid ? ReadProcessUsage(options.ServerPid) : std::nullopt;
+        const Totals before = Sum(bots);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(options.Duration));
+        const Totals after = Sum(bots);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        for (auto& bot : bots) bot->SetMeasuring(false);
+        const std::string usageText = UsageFields(options, usage, seconds);
+        for (auto& bot : bots) bot->Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        std::printf(
+            "matches=%d connections=%llu think_ms=%d tls=%d duration_s=%.1f "
+            "matches_started=%llu ",
+            options.Matches, static_cast<unsigned long long>(after.Connected), options.ThinkMs,
+            options.Server.Tls ? 1 : 0, seconds, static_cast<unsigned long long>(after.Started));
+        std::printf(
+            "sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
+            "disconnects=%llu%s",
+            (after.Sent - before.Sent) / seconds, (after.Received - before.Received) / seconds,
+            (after.Moves - before.Moves) / seconds,
+            static_cast<unsigned long long>(after.Errors + errors.load()),
+            static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+        // With the threads stopped the samples are safe to read, and the sockets go
+        // while their loop still exists.
+        loop.Stop();
+        for (auto& bot : bots) bot->Release();
+    }
+    std::vector<std::uint32_t> latencies;
+    for (auto& bot : bots) {
+        auto& samples = bot->Latencies();
+        latencies.insert(latencies.end(), samples.begin(), samples.end());
+    }
+    const LatencySummary summary = Summarize(latencies);
+    std::printf(
+        " latency_samples=%zu latency_p50_ms=%.2f latency_p99_ms=%.2f "
+        "latency_p999_ms=%.2f latency_max_ms=%.2f\n",
+        summary.Samples, summary.MedianMs, summary.P99Ms, summary.P999Ms, summary.MaxMs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli{
+        "velmora-load: concurrent bot matches, device authentications or remote "
+        "procedures against a velmora-server; prints one key=value summary line"};
+    cli.add_option("--host", options.Server.Host, "server address");
+    cli.add_option("--port", options.Server.Port, "server port");
+    cli.add_option("--ca", options.Server.CaFile, "certificate to trust (the server's)");
+    cli.add_option("--server-name", options.Server.ServerName, "name the certificate carries");
+    bool plain = false;
+    cli.add_flag("--plain", plain, "plain WebSocket and HTTP instead of TLS");
+    cli.add_option("--server-key", options.ServerKey, "server key");
+    cli.add_option("--mode", options.Mode, "play, auth or rpc")
+        ->check(CLI::IsMember({"play", "auth", "rpc"}));
+    cli.add_option("--matches", options.Matches, "concurrent two-player matches (play)");
+    cli.add_option("--duration", options.Duration, "seconds measured");
+    cli.add_option("--ramp", options.Ramp, "seconds to open the connections (play)");
+    cli.add_option("--think-ms", options.ThinkMs,
+                   "mean think time before each action; 0 acts at once (saturation)");
+    cli.add_option("--threads", options.Threads, "client socket threads (play)");
+    cli.add_option("--concurrency", options.Concurrency, "HTTP client threads");
+    cli.add_option("--procedure", options.Procedure, "remote procedure id (rpc)");
+    cli.add_option("--server-pid", options.ServerPid, "server process for CPU and memory figures");
+    CLI11_PARSE(cli, argc, argv);
+    options.Server.Tls = !plain;
+    try {
+        return options.Mode == "play" ? RunPlay(options) : RunHttp(options);
+    } catch (const std::exception& error) {
+        std::cerr << "velmora-load: " << error.what() << "\n";
+        return 1;
+    }
+}
