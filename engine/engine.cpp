@@ -81,6 +81,12 @@ int Engine::Run() {
     return 0;
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    applicationPaused_.Raise(paused);
+}
+
 Node& Engine::CreateNode(std::string name, Node* parent) {
     Scene& scene = parent ? parent->GetScene() : *activeScene_;
     std::unique_ptr<Node> node(new Node(*this, scene, std::move(name)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/tasks/scheduler.hpp"
@@ -74,6 +75,11 @@ class Engine {
     int Run();
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The app went to the background (true) or came back (false): a phone's app switch, a
+    // minimised window. Raised on the main loop, once per change.
+    Event<bool>& ApplicationPaused() { return applicationPaused_; }
+    bool IsApplicationPaused() const { return paused_; }
+    void SetApplicationPaused(bool paused);
     void SetTargetFrameRate(int framesPerSecond) { options_.targetFrameRate = framesPerSecond; }
     int TargetFrameRate() const { return options_.targetFrameRate; }
     // 0 switches vertical sync off; 1 waits for every refresh.
@@ -91,11 +97,13 @@ class Engine {
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.
     Node* FindNode(std::string_view name) const;
-    // The first live component of type T.
+    // The first component of type T on an active node (enabled or not), oldest first.
     template <class T>
     T* FindComponent() const {
         for (Component* component : live_) {
-            if (!component || component->IsPendingDestroy()) continue;
+            if (!component || component->IsPendingDestroy() ||
+                !component->GetNode().ActiveInHierarchy())
+                continue;
             if (auto* found = dynamic_cast<T*>(component)) return found;
         }
         return nullptr;
@@ -197,6 +205,8 @@ class Engine {
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
+    bool paused_ = false;
+    Event<bool> applicationPaused_;
 };
 
 }  // namespace velmora::engine

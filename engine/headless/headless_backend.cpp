@@ -6,7 +6,8 @@
 
 namespace velmora::engine {
 
-HeadlessBackend::HeadlessBackend(int width, int height) : width_(width), height_(height) {
+HeadlessBackend::HeadlessBackend(int width, int height, HeadlessClock clock)
+    : width_(width), height_(height), realTime_(clock == HeadlessClock::Real) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw std::runtime_error(std::string("software surface: ") + SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -19,6 +20,16 @@ HeadlessBackend::HeadlessBackend(int width, int height) : width_(width), height_
 HeadlessBackend::~HeadlessBackend() {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
+}
+
+const Clock& HeadlessBackend::GetClock() const {
+    if (realTime_) return realClock_;
+    return clock_;
+}
+
+// Real-time runs have no display to wait for, so the target alone paces them.
+void HeadlessBackend::PaceFrame(int targetFrameRate, int) {
+    if (realTime_) pacer_.Pace(realClock_, targetFrameRate);
 }
 
 Color HeadlessBackend::PixelAt(int x, int y) const {

@@ -5,23 +5,27 @@
 
 #include "engine/backend.hpp"
 #include "engine/math.hpp"
+#include "engine/time/frame_pacer.hpp"
 
 namespace velmora::engine {
 
-// No window: drawing goes to a software surface, time comes from a manual clock that the
-// test advances, and input is whatever the test injects.
+enum class HeadlessClock { Manual, Real };
+
+// No window: drawing goes to a software surface and input is whatever is injected. Time
+// comes from a manual clock that a test advances, or, for scripted runs of the app, from
+// the real clock with frames paced to the frame-rate target.
 class HeadlessBackend final : public Backend {
   public:
-    HeadlessBackend(int width, int height);
+    HeadlessBackend(int width, int height, HeadlessClock clock = HeadlessClock::Manual);
     ~HeadlessBackend() override;
 
     ManualClock& Clock() { return clock_; }
-    const velmora::engine::Clock& GetClock() const override { return clock_; }
+    const velmora::engine::Clock& GetClock() const override;
     SDL_Renderer* Renderer() override { return renderer_; }
     ScreenSize Screen() const override { return {width_, height_}; }
     void PollEvents(InputQueue&) override {}
     void Present() override {}
-    void PaceFrame(int, int) override {}
+    void PaceFrame(int targetFrameRate, int vsyncInterval) override;
 
     std::string ClipboardText() const override { return clipboard_; }
     void SetClipboardText(const std::string& text) override { clipboard_ = text; }
@@ -36,6 +40,9 @@ class HeadlessBackend final : public Backend {
     int width_;
     int height_;
     ManualClock clock_;
+    SteadyClock realClock_;
+    bool realTime_;
+    FramePacer pacer_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string clipboard_;

@@ -15,7 +15,7 @@ enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End,
 // One raw input event in screen pixels (y down). Mouse and touch both arrive as
 // pointers: the mouse is pointer 0, each finger has its own id.
 struct RawInput {
-    enum class Kind { Pointer, KeyDown, Text, Quit };
+    enum class Kind { Pointer, KeyDown, Text, Quit, Pause, Resume };
     Kind kind = Kind::Pointer;
     PointerAction action = PointerAction::Move;
     int pointerId = 0;

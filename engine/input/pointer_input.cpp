@@ -68,6 +68,10 @@ void PointerInput::Process(const RawInput& input) {
         case RawInput::Kind::Quit:
             engine_.Quit();
             return;
+        case RawInput::Kind::Pause:
+        case RawInput::Kind::Resume:
+            engine_.SetApplicationPaused(input.kind == RawInput::Kind::Pause);
+            return;
         case RawInput::Kind::Text:
             if (TextInput* focused = Focused()) focused->HandleText(input.text);
             return;
@@ -200,13 +204,21 @@ void PointerInput::Inject(PointerAction action, Vec2 screenPoint, int pointerId,
     Process(input);
 }
 
-void PointerInput::Press(Vec2 screenPoint, int pointerId) { Inject(PointerAction::Down, screenPoint, pointerId); }
+void PointerInput::Press(Vec2 screenPoint, int pointerId) {
+    Inject(PointerAction::Down, screenPoint, pointerId);
+}
 
-void PointerInput::Release(Vec2 screenPoint, int pointerId) { Inject(PointerAction::Up, screenPoint, pointerId); }
+void PointerInput::Release(Vec2 screenPoint, int pointerId) {
+    Inject(PointerAction::Up, screenPoint, pointerId);
+}
 
-void PointerInput::MoveTo(Vec2 screenPoint, int pointerId) { Inject(PointerAction::Move, screenPoint, pointerId); }
+void PointerInput::MoveTo(Vec2 screenPoint, int pointerId) {
+    Inject(PointerAction::Move, screenPoint, pointerId);
+}
 
-void PointerInput::Scroll(Vec2 screenPoint, Vec2 wheel) { Inject(PointerAction::Wheel, screenPoint, 0, wheel); }
+void PointerInput::Scroll(Vec2 screenPoint, Vec2 wheel) {
+    Inject(PointerAction::Wheel, screenPoint, 0, wheel);
+}
 
 void PointerInput::ClickAt(Vec2 screenPoint, int pointerId) {
     Press(screenPoint, pointerId);

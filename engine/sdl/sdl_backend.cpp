@@ -130,6 +130,24 @@ void SdlBackend::PollEvents(InputQueue& queue) {
                                   FingerPointer(event.tfinger.fingerId));
                 break;
             }
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND: {
+                RawInput change;
+                change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
+                                                                       : RawInput::Kind::Resume;
+                queue.Push(std::move(change));
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    RawInput change;
+                    change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
+                                      ? RawInput::Kind::Pause
+                                      : RawInput::Kind::Resume;
+                    queue.Push(std::move(change));
+                }
+                break;
             case SDL_KEYDOWN: {
                 RawInput key;
                 key.kind = RawInput::Kind::KeyDown;
@@ -159,13 +177,7 @@ void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
         vsyncInterval_ = vsyncInterval;
         SDL_RenderSetVSync(renderer_, vsyncInterval > 0 ? 1 : 0);
     }
-    if (vsyncInterval > 0 || targetFrameRate <= 0) return;
-    double frame = 1.0 / targetFrameRate;
-    double now = clock_.Now();
-    if (nextFrameAt_ <= now || nextFrameAt_ - now > frame) nextFrameAt_ = now;
-    nextFrameAt_ += frame;
-    double wait = nextFrameAt_ - now;
-    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    if (vsyncInterval <= 0) pacer_.Pace(clock_, targetFrameRate);
 }
 
 std::string SdlBackend::ClipboardText() const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/backend.hpp"
+#include "engine/time/frame_pacer.hpp"
 
 struct SDL_Window;
 
@@ -42,7 +43,7 @@ class SdlBackend final : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int vsyncInterval_ = -1;
-    double nextFrameAt_ = 0;
+    FramePacer pacer_;
 };
 
 }  // namespace velmora::engine

@@ -8,7 +8,9 @@
 #include "engine/ui/scroll_list.hpp"
 #include "engine/ui/shape.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
 #include "engine/ui/toggle.hpp"
+#include "engine/ui/widgets.hpp"
 #include "tests/engine/ui_fixture.hpp"
 
 namespace {
@@ -70,12 +72,36 @@ TEST(AllocationTest, AStaticSceneAllocatesNothingPerFrame) {
         dot.Rect().Place({0.9f, 0.9f}, {16, 16});
         dot.AddComponent<Shape>().SetKind(Shape::Kind::Ellipse);
     }
+    Node& lower = ui.Box("Lower", *ui.root, {0, -500}, {1000, 600}, {0.1f, 0.1f, 0.2f, 1});
+    lower.AddComponent<CanvasGroup>().SetAlpha(0.9f);
+    widgets::MakeToggle(lower, "Toggle", "Sound", true)
+        .GetNode()
+        .Rect()
+        .Place({0.2f, 0.9f}, {300, 60});
+    widgets::MakeTextInput(lower, "Name", "Enter username")
+        .GetNode()
+        .Rect()
+        .Place({0.6f, 0.9f}, {500, 70});
+    ScrollList& list = widgets::MakeScrollList(lower, "List");
+    list.GetNode().Rect().Place({0.5f, 0.4f}, {900, 400});
+    for (int i = 0; i < 12; ++i) {
+        Image& row = widgets::MakeImage(*list.Content(), "Row", {0.2f, 0.2f, 0.3f, 1});
+        row.GetNode().Rect().SetAnchors({0, 1}, {1, 1});
+        row.GetNode().Rect().SetPivot({0.5f, 1});
+        row.GetNode().Rect().SetSizeDelta({0, 92});
+        row.GetNode().Rect().SetAnchoredPosition({0, -98.0f * static_cast<float>(i)});
+        widgets::MakeText(row.GetNode(), "Name", "Friend " + std::to_string(i), 22)
+            .GetNode()
+            .Rect()
+            .Stretch();
+    }
     ui.app.Frames(3);  // first frames render texts and fill caches
 
     long before = allocations.load();
     ui.app.Frames(60);
     long perFrame = (allocations.load() - before) / 60;
-    std::printf("operator new calls per frame of a static 160-widget scene: %ld\n", perFrame);
+    std::printf("operator new calls per frame of a static scene of about 200 widgets: %ld\n",
+                perFrame);
     EXPECT_EQ(allocations.load() - before, 0);
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/audio.hpp"
 #include "engine/headless/headless_app.hpp"
+#include "engine/platform/system_ids.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -24,6 +28,17 @@ TEST(PlatformTest, LanguageComesFromTheLocaleString) {
         EXPECT_EQ(code, c.code) << c.locale;
         EXPECT_EQ(name, c.name) << c.locale;
     }
+}
+
+TEST(SystemIdsTest, UuidsAreVersionFourHexWithoutHyphens) {
+    std::string a = NewUuidHex();
+    std::string b = NewUuidHex();
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(a[12], '4');
+    EXPECT_NE(std::string("89ab").find(a[16]), std::string::npos);
+    EXPECT_NE(a, b);
+    EXPECT_LE(TickCountMilliseconds(), TickCountMilliseconds());
 }
 
 TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
@@ -59,6 +74,43 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
     EXPECT_EQ(platform.Graphics().antiAliasingSamples, 4);
     platform.Vibrate();
     EXPECT_EQ(platform.VibrationCount(), 1);
+}
+
+// A tenth of a second of 8-bit mono silence as a WAV file.
+std::filesystem::path WriteSilentWav() {
+    auto path = std::filesystem::temp_directory_path() / "velmora-audio-test.wav";
+    const std::uint32_t samples = 2205;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050);
+    u16(1);
+    u16(8);
+    out.write("data", 4);
+    u32(samples);
+    out.write(std::string(samples, static_cast<char>(128)).data(), samples);
+    return path;
+}
+
+TEST(AudioTest, AClipLoadsAndPlaysOnTheDummyDevice) {
+    auto file = WriteSilentWav();
+    HeadlessApp app(16, 16);
+    Audio& audio = app.GetEngine().GetAudio();
+    auto clip = audio.LoadClip(file);
+    ASSERT_NE(clip, nullptr);
+    audio.PlayOneShot(clip.get(), 0.42f);
+    EXPECT_EQ(audio.PlayCount(), 1);
+    EXPECT_FLOAT_EQ(audio.LastVolume(), 0.42f);
+    EXPECT_EQ(audio.LoadClip("sounds/missing.wav"), nullptr);
+    clip.reset();
+    std::filesystem::remove(file);
 }
 
 TEST(AudioTest, OneShotsAreCountedEvenWithoutAClip) {

@@ -192,6 +192,20 @@ TEST_F(SceneTest, AFailingStepIsLoggedAndTheLoopGoesOn) {
     EXPECT_TRUE(log.Contains(spdlog::level::err, "broken update"));
 }
 
+TEST_F(SceneTest, PauseAndResumeOfTheAppAreRaisedOncePerChange) {
+    std::vector<bool> seen;
+    engine.ApplicationPaused().Subscribe([&](bool paused) { seen.push_back(paused); });
+    for (RawInput::Kind kind :
+         {RawInput::Kind::Pause, RawInput::Kind::Pause, RawInput::Kind::Resume}) {
+        RawInput change;
+        change.kind = kind;
+        engine.GetInputQueue().Push(change);
+    }
+    app.Frame();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(engine.IsApplicationPaused());
+}
+
 TEST_F(SceneTest, WeakRefsReadNullOnceTheTargetIsDestroyed) {
     Node& node = engine.CreateNode("Gone");
     WeakRef<Node> ref(&node);

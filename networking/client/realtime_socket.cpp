@@ -1,0 +1,288 @@
+#include "networking/client/realtime_socket.hpp"
+
+#include <chrono>
+#include <exception>
+
+#include "engine/tasks/scheduler.hpp"
+#include "networking/client/game_server_error.hpp"
+#include "networking/client/websocket_connection.hpp"
+
+namespace velmora::networking {
+
+namespace {
+
+constexpr std::string_view kSocketPath = "/v1/socket";
+
+// The one key of an envelope besides "cid": the message kind.
+nlohmann::json::const_iterator FindKind(const nlohmann::json& envelope) {
+    for (auto it = envelope.begin(); it != envelope.end(); ++it) {
+        if (it.key() != "cid") return it;
+    }
+    return envelope.end();
+}
+
+std::string DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+template <class Record>
+engine::Task<Record> ReadAnswerAsync(engine::Task<nlohmann::json> answer) {
+    co_return FromJson<Record>(co_await std::move(answer));
+}
+
+engine::Task<> DiscardAnswerAsync(engine::Task<nlohmann::json> answer) {
+    co_await std::move(answer);
+}
+
+engine::Task<> FailedAsync(std::string message) {
+    throw GameServerError(message);
+    co_return;
+}
+
+GameServerError SocketFailure(const WebSocketFailure& failure) {
+    if (failure.httpStatus != 0) {
+        return ErrorFromHttpAnswer(failure.httpStatus, failure.httpBody);
+    }
+    return GameServerError(failure.message);
+}
+
+}  // namespace
+
+RealtimeSocket::RealtimeSocket(GameServerSettings settings) : settings_(std::move(settings)) {}
+
+RealtimeSocket::~RealtimeSocket() {
+    connection_.reset();
+    for (auto& [cid, pending] : pending_) {
+        pending.completer.SetError(
+            std::make_exception_ptr(GameServerError("The socket was discarded.")));
+    }
+    for (auto& waiter : closeWaiters_) waiter.SetValue();
+}
+
+engine::Task<> RealtimeSocket::ConnectAsync(const Session& session, bool, int connectTimeoutSeconds,
+                                            std::string) {
+    if (connection_) throw GameServerError("This socket was connected before; make a new one.");
+
+    WebSocketOptions options;
+    options.tls = settings_.scheme != "http";
+    options.host = settings_.host;
+    options.port = settings_.port;
+    options.target = std::string(kSocketPath);
+    options.headers = {{"Authorization", "Bearer " + session.AuthToken()}};
+    options.trustAnchorFile = settings_.trustAnchorFile;
+    options.connectTimeout = std::chrono::seconds(connectTimeoutSeconds);
+
+    auto queue = engine::Scheduler::Current().Queue();
+    std::weak_ptr<bool> alive = alive_;
+    WebSocketHandlers handlers;
+    handlers.onMessage = [this, queue, alive](std::string text) {
+        queue->Post([this, alive, text = std::move(text)] {
+            if (alive.lock()) OnText(text);
+        });
+    };
+    handlers.onClosed = [this, queue, alive](std::string reason) {
+        queue->Post([this, alive, reason = std::move(reason)] {
+            if (alive.lock()) OnConnectionClosed(reason);
+        });
+    };
+    connection_ = WebSocketConnection::Create(std::move(options), std::move(handlers));
+
+    engine::Completion<void> connected;
+    connection_->Connect([completer = connected.GetCompleter()](auto failure) {
+        if (failure) {
+            completer.SetError(std::make_exception_ptr(SocketFailure(*failure)));
+        } else {
+            completer.SetValue();
+        }
+    });
+    co_await connected;
+    connected_ = true;
+}
+
+engine::Task<> RealtimeSocket::CloseAsync() {
+    if (!connected_) co_return;
+    engine::Completion<void> closed;
+    closeWaiters_.push_back(closed.GetCompleter());
+    connection_->Close([](auto) {});
+    co_await closed;
+}
+
+void RealtimeSocket::BeginClose() {
+    if (connected_) connection_->Close([](auto) {});
+}
+
+// Bodies are built outside coroutines: g++ 12 miscompiles initializer lists of JSON
+// values inside a coroutine body (the temporaries are destroyed twice).
+engine::Task<MatchmakerTicket> RealtimeSocket::AddMatchmakerAsync(
+    std::string query, int minCount, int maxCount, StringProperties stringProperties,
+    NumericProperties numericProperties) {
+    nlohmann::json body = {{"query", std::move(query)},
+                           {"minCount", minCount},
+                           {"maxCount", maxCount},
+                           {"stringProperties", std::move(stringProperties)},
+                           {"numericProperties", std::move(numericProperties)}};
+    return ReadAnswerAsync<MatchmakerTicket>(
+        RequestAsync("matchmaker_add", std::move(body), "matchmaker_ticket"));
+}
+
+engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
+    return DiscardAnswerAsync(
+        RequestAsync("matchmaker_remove", {{"ticket", std::move(ticket)}}, "ok"));
+}
+
+engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
+    return ReadAnswerAsync<JoinedMatch>(
+        RequestAsync("match_join", {{"matchId", std::move(matchId)}}, "match"));
+}
+
+engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
+    return ReadAnswerAsync<JoinedMatch>(
+        RequestAsync("match_join", {{"token", std::move(matched.token)}}, "match"));
+}
+
+engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {
+    return DiscardAnswerAsync(RequestAsync("match_leave", {{"matchId", std::move(matchId)}}, "ok"));
+}
+
+engine::Task<> RealtimeSocket::SendMatchStateAsync(std::string matchId, std::int64_t opCode,
+                                                   std::string data) {
+    if (!connected_) return FailedAsync("The socket is not connected.");
+    const nlohmann::json envelope = {
+        {"match_data_send",
+         {{"matchId", std::move(matchId)}, {"opCode", opCode}, {"data", std::move(data)}}}};
+    return WriteAsync(envelope.dump());
+}
+
+engine::Task<nlohmann::json> RealtimeSocket::RequestAsync(std::string kind, nlohmann::json body,
+                                                          std::string answerKind) {
+    if (!connected_) throw GameServerError("The socket is not connected.");
+    const std::string cid = std::to_string(++lastCid_);
+    engine::Completion<nlohmann::json> answer;
+    pending_.emplace(cid, Pending{answer.GetCompleter(), std::move(answerKind)});
+
+    nlohmann::json envelope = nlohmann::json::object();
+    envelope["cid"] = cid;
+    envelope[kind] = std::move(body);
+    try {
+        co_await WriteAsync(envelope.dump());
+    } catch (...) {
+        pending_.erase(cid);
+        throw;
+    }
+
+    auto queue = engine::Scheduler::Current().Queue();
+    std::weak_ptr<bool> alive = alive_;
+    const auto timeout = std::chrono::milliseconds(
+        static_cast<std::int64_t>(settings_.requestTimeoutSeconds * 1000));
+    connection_->After(timeout, [this, queue, alive, cid] {
+        queue->Post([this, alive, cid] {
+            if (alive.lock()) FailPending(cid, "The game server did not answer in time.");
+        });
+    });
+    co_return co_await answer;
+}
+
+engine::Task<> RealtimeSocket::WriteAsync(std::string text) {
+    engine::Completion<void> written;
+    connection_->Send(std::move(text), [completer = written.GetCompleter()](auto failure) {
+        if (failure) {
+            completer.SetError(std::make_exception_ptr(GameServerError(failure->message)));
+        } else {
+            completer.SetValue();
+        }
+    });
+    co_await written;
+}
+
+void RealtimeSocket::OnText(const std::string& text) {
+    const auto envelope = nlohmann::json::parse(text, nullptr, false);
+    const auto kind = envelope.is_object() ? FindKind(envelope) : envelope.end();
+    if (!envelope.is_object() || kind == envelope.end() || !kind->is_object()) {
+        ReceivedError.Raise("Unreadable socket message from the server.");
+        return;
+    }
+    const auto cid = envelope.find("cid");
+    if (cid != envelope.end() && cid->is_string()) {
+        OnAnswer(cid->get<std::string>(), kind.key(), *kind);
+    } else {
+        OnPush(kind.key(), *kind);
+    }
+}
+
+void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
+                              const nlohmann::json& body) {
+    const auto found = pending_.find(cid);
+    if (found == pending_.end()) return;
+    Pending pending = std::move(found->second);
+    pending_.erase(found);
+    if (kind == "error") {
+        const auto error = FromJson<SocketError>(body);
+        pending.completer.SetError(std::make_exception_ptr(GameServerError(
+            error.message.empty() ? "The game server refused the request (" + error.code + ")."
+                                  : error.message,
+            error.code)));
+    } else if (kind != pending.answerKind) {
+        pending.completer.SetError(std::make_exception_ptr(
+            GameServerError("The game server answered \"" + kind + "\" instead of \"" +
+                            pending.answerKind + "\".")));
+    } else {
+        pending.completer.SetValue(body);
+    }
+}
+
+void RealtimeSocket::OnPush(const std::string& kind, const nlohmann::json& body) {
+    Deliver([&] {
+        if (kind == "match_data") {
+            ReceivedMatchState.Raise(FromJson<MatchState>(body));
+        } else if (kind == "matchmaker_matched") {
+            ReceivedMatchmakerMatched.Raise(FromJson<MatchmakerMatched>(body));
+        } else if (kind == "notifications") {
+            for (const auto& notification : FromJson<NotificationList>(body).notifications) {
+                ReceivedNotification.Raise(notification);
+            }
+        } else if (kind == "error") {
+            const auto error = FromJson<SocketError>(body);
+            ReceivedError.Raise(error.code + ": " + error.message);
+        }
+    });
+}
+
+// A bad message or a failing handler must not take the loop down: it becomes an error
+// event, and the next message is handled as usual.
+template <class Handler>
+void RealtimeSocket::Deliver(Handler&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ReceivedError.Raise(DescribeCurrentException());
+    }
+}
+
+void RealtimeSocket::OnConnectionClosed(const std::string& reason) {
+    connected_ = false;
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [cid, request] : pending) {
+        request.completer.SetError(std::make_exception_ptr(
+            GameServerError("The socket closed before the server answered: " + reason)));
+    }
+    Deliver([&] { Closed.Raise(reason); });
+    auto waiters = std::move(closeWaiters_);
+    closeWaiters_.clear();
+    for (auto& waiter : waiters) waiter.SetValue();
+}
+
+void RealtimeSocket::FailPending(const std::string& cid, const std::string& message) {
+    const auto found = pending_.find(cid);
+    if (found == pending_.end()) return;
+    found->second.completer.SetError(std::make_exception_ptr(GameServerError(message)));
+    pending_.erase(found);
+}
+
+}  // namespace velmora::networking

@@ -1,0 +1,114 @@
+#include "networking/services/match_realtime_service.hpp"
+
+#include "networking/services/quorvi_game_service.hpp"
+
+namespace velmora::networking {
+
+namespace {
+
+// Raises `event` with the body read as its record, only when someone listens.
+template <class Record>
+void RaiseParsed(engine::Event<const Record&>& event, const std::string& body) {
+    if (event.Count() == 0) return;
+    event.Raise(ParseBody<Record>(body));
+}
+
+}  // namespace
+
+void MatchRealtimeService::Start() {
+    QuorviGameService* quorvi = QuorviGameService::Instance();
+    if (!quorvi) return;
+    socketReadySubscription_ = engine::EventSubscription<RealtimeSocket&>(
+        quorvi->SocketReady, [this](RealtimeSocket& socket) { BindSocket(socket); });
+    if (RealtimeSocket* socket = quorvi->Socket()) BindSocket(*socket);
+}
+
+void MatchRealtimeService::OnDestroy() {
+    socketReadySubscription_.Reset();
+    UnbindSocket();
+}
+
+void MatchRealtimeService::BindSocket(RealtimeSocket& socket) {
+    // The address alone could be that of a new socket where a discarded one was.
+    if (&socket == boundSocket_ && matchStateSubscription_.Active()) return;
+    UnbindSocket();
+    boundSocket_ = &socket;
+    matchStateSubscription_ = engine::EventSubscription<const MatchState&>(
+        socket.ReceivedMatchState,
+        [this](const MatchState& message) { OnReceivedMatchState(message); });
+}
+
+void MatchRealtimeService::UnbindSocket() {
+    matchStateSubscription_.Reset();
+    boundSocket_ = nullptr;
+}
+
+void MatchRealtimeService::OnReceivedMatchState(const MatchState& message) {
+    const std::string body = message.data.empty() ? std::string(kEmptyBody) : message.data;
+    switch (message.opCode) {
+        case SnapshotOpcode:
+            lastSnapshot_ = ParseBody<MatchSnapshot>(body);
+            SnapshotReceived.Raise(*lastSnapshot_);
+            break;
+        case CardResultOpcode:
+            RaiseParsed(CardResultReceived, body);
+            break;
+        case MoveAppliedOpcode:
+            RaiseParsed(MoveApplied, body);
+            break;
+        case TurnChangedOpcode:
+            RaiseParsed(TurnChanged, body);
+            break;
+        case MatchErrorOpcode:
+            RaiseParsed(MatchError, body);
+            break;
+        case PlayerStatusOpcode:
+            RaiseParsed(PlayerStatusChanged, body);
+            break;
+        case ChatMessageOpcode:
+            RaiseParsed(ChatMessageReceived, body);
+            break;
+        case MatchEndedOpcode:
+            RaiseParsed(MatchEnded, body);
+            lastSnapshot_.reset();
+            if (QuorviGameService* quorvi = QuorviGameService::Instance())
+                quorvi->ClearCurrentMatch();
+            break;
+        case ReconnectAcceptedOpcode:
+            ReconnectAccepted.Raise();
+            break;
+        default:
+            break;  // 108 (timer) and op codes outside the protocol
+    }
+}
+
+engine::Task<> MatchRealtimeService::SendAsync(std::int64_t opcode, std::string body) {
+    QuorviGameService* quorvi = QuorviGameService::Instance();
+    if (!quorvi) throw std::logic_error("Quorvi session is not ready.");
+    co_await quorvi->SendMatchStateAsync(opcode, std::move(body));
+}
+
+engine::Task<> MatchRealtimeService::RollCardAsync() {
+    return SendAsync(RollCardOpcode, std::string(kEmptyBody));
+}
+
+engine::Task<> MatchRealtimeService::MovePawnAsync(int pawnIndex) {
+    return SendAsync(MovePawnOpcode, ToBody(PawnMoveRequest{.pawnIndex = pawnIndex}));
+}
+
+engine::Task<> MatchRealtimeService::RequestResyncAsync() {
+    return SendAsync(ResyncOpcode, std::string(kEmptyBody));
+}
+
+engine::Task<> MatchRealtimeService::SurrenderAsync() {
+    return SendAsync(SurrenderOpcode, std::string(kEmptyBody));
+}
+
+engine::Task<> MatchRealtimeService::SendChatAsync(std::string kind, std::string value,
+                                                   bool teamOnly) {
+    ChatSendRequest request{
+        .kind = std::move(kind), .value = std::move(value), .teamOnly = teamOnly};
+    return SendAsync(ChatSendOpcode, ToBody(request));
+}
+
+}  // namespace velmora::networking

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/cancellation.hpp"
+#include "engine/tasks/task.hpp"
+#include "networking/client/game_server_client.hpp"
+#include "networking/client/game_server_settings.hpp"
+#include "networking/client/realtime_socket.hpp"
+#include "networking/client/session.hpp"
+#include "networking/client/socket_messages.hpp"
+#include "networking/records/achievement_records.hpp"
+#include "networking/records/bootstrap_records.hpp"
+#include "networking/records/chest_records.hpp"
+#include "networking/records/event_records.hpp"
+#include "networking/records/home_records.hpp"
+#include "networking/records/mission_records.hpp"
+#include "networking/records/profile_records.hpp"
+#include "networking/records/push_records.hpp"
+#include "networking/records/report_records.hpp"
+#include "networking/records/room_records.hpp"
+#include "networking/records/season_records.hpp"
+#include "networking/records/store_records.hpp"
+#include "networking/records/tournament_records.hpp"
+#include "networking/records/voice_ticket_records.hpp"
+#include "networking/services/connect_gate.hpp"
+
+namespace velmora::networking {
+
+// The client's one hub to the game server: the guest session, the remote procedures,
+// matchmaking and private rooms, the joined match with its reconnection, and the sending
+// of match messages. One instance lives for the whole run of the app.
+class QuorviGameService : public engine::Component {
+  public:
+    static constexpr const char* SessionKey = "velmora.quorvi.session";
+    static constexpr const char* GuestDeviceKey = "velmora.guest.device";
+    static constexpr const char* ActiveMatchKey = "velmora.active.match";
+    // Seconds before each reconnection attempt.
+    static constexpr std::array<double, 5> ReconnectWaits{1, 2, 4, 6, 8};
+    // A restored session must stay valid this long to be used without a new login.
+    static constexpr int SessionReuseMarginSeconds = 5 * 60;
+    static constexpr int SocketConnectTimeoutSeconds = 30;
+
+    static QuorviGameService* Instance() { return instance_; }
+
+    ~QuorviGameService() override;
+
+    // Where the server is; takes effect at the next InitializeAsync.
+    void Configure(GameServerSettings settings) { settings_ = std::move(settings); }
+    const GameServerSettings& Settings() const { return settings_; }
+
+    GameServerClient* Client() const { return client_.get(); }
+    const networking::Session* Session() const { return session_.get(); }
+    RealtimeSocket* Socket() const { return socket_.get(); }
+    const JoinedMatch* CurrentMatch() const { return currentMatch_ ? &*currentMatch_ : nullptr; }
+    bool Initialized() const { return initialized_; }
+    std::shared_ptr<networking::Session> SharedSession() const { return session_; }
+    // The current socket, kept alive by the holder even after it is replaced.
+    std::shared_ptr<RealtimeSocket> SharedSocket() const { return socket_; }
+
+    // --- connection and session
+    engine::Task<> InitializeAsync();
+    engine::Task<> AuthenticateGuestAsync();
+    engine::Task<> LinkGoogleAsync(std::string oauthAccessToken);
+    engine::Task<> LinkAppleAsync(std::string appleIdToken);
+    engine::Task<> EnsureSocketAsync();
+    void RequireSession() const;
+    void PersistSession();
+
+    // --- remote procedures
+    engine::Task<PlayerHomeResponse> GetPlayerHomeAsync();
+    engine::Task<DailyLoginResponse> ClaimDailyLoginAsync();
+    engine::Task<MissionClaimResponse> ClaimMissionAsync(std::string missionId);
+    engine::Task<StoreResponse> GetStoreAsync();
+    engine::Task<StoreResponse> PurchaseStoreItemAsync(std::string itemId);
+    engine::Task<StoreResponse> EquipStoreItemAsync(std::string itemId);
+    engine::Task<SeasonStatusResponse> GetSeasonStatusAsync();
+    engine::Task<SeasonClaimResponse> ClaimSeasonTierAsync(int tier, bool premium);
+    engine::Task<BootstrapResponse> GetBootstrapAsync();
+    engine::Task<TournamentStatusResponse> GetTournamentStatusAsync();
+    engine::Task<TournamentStatusResponse> RegisterTournamentAsync();
+    engine::Task<TournamentStatusResponse> UnregisterTournamentAsync();
+    engine::Task<EventsStatusResponse> GetEventsStatusAsync();
+    engine::Task<AchievementsStatusResponse> GetAchievementsStatusAsync();
+    engine::Task<AchievementClaimResponse> ClaimAchievementAsync(std::string achievementId);
+    engine::Task<ChestsStatusResponse> GetChestsStatusAsync();
+    engine::Task<ChestClaimResponse> ClaimChestAsync(std::string chestType);
+    engine::Task<PushRegisterResponse> RegisterPushTokenAsync(std::string token,
+                                                              std::string platform,
+                                                              std::string locale);
+    engine::Task<PushRegisterResponse> UnregisterPushTokenAsync(std::string token);
+    engine::Task<PushStatusResponse> GetPushStatusAsync();
+    engine::Task<ProfileResponse> GetProfileAsync();
+    engine::Task<ProfileResponse> UpdateProfileAsync(std::string displayName, std::string avatarUrl,
+                                                     std::string country, std::string flag);
+    engine::Task<RoomRpcResponse> CreatePrivateRoomAsync(int players, std::string mode, bool quick);
+    engine::Task<RoomRpcResponse> FindRoomByCodeAsync(std::string code);
+    engine::Task<VoiceTicketResponse> RequestVoiceTicketAsync(std::string matchId, bool teamOnly);
+    engine::Task<PlayerReportResponse> ReportPlayerAsync(std::string matchId,
+                                                         std::string targetUserId,
+                                                         std::string category, std::string details);
+    // The raw call behind the operations above: the answer's JSON text.
+    engine::Task<std::string> CallRpcAsync(std::string id, std::string body);
+
+    // --- matchmaking
+    engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
+                                                         bool ranked);
+    engine::Task<> CancelMatchmakingAsync();
+
+    // --- match session
+    engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
+    engine::Task<> LeaveCurrentMatchAsync();
+    engine::Task<> RejoinCurrentMatchAsync();
+    void ClearCurrentMatch();
+    engine::Task<> SendMatchStateAsync(std::int64_t opcode, std::optional<std::string> json);
+
+    // --- app lifecycle, called by the app's host when the platform reports it
+    void OnApplicationPause(bool paused);
+    void OnApplicationFocus(bool focused);
+    void OnApplicationQuit();
+
+    engine::Event<RealtimeSocket&> SocketReady;
+    engine::Event<const JoinedMatch&> MatchJoined;
+    engine::Event<const std::string&> ConnectionLost;
+    engine::Event<> ConnectionRestored;
+    // Stage, and skill window (-1 for none).
+    engine::Event<int, int> MatchmakingStageChanged;
+
+  protected:
+    void Awake() override;
+
+  private:
+    template <class Response>
+    engine::Task<Response> RpcAsync(std::string id, std::string body);
+
+    void OnSocketClosed(const std::string& reason);
+    void OnMatchmakerMatched(const MatchmakerMatched& matched);
+    engine::Task<> JoinMatchedAsync(MatchmakerMatched matched);
+    engine::Task<MatchmakerTicket> AddMatchmakerStageAsync(int players, const std::string& mode,
+                                                           bool ranked, int rating,
+                                                           const std::string& region, int stage);
+    engine::Task<> WidenMatchmakingAsync(int players, std::string mode, bool ranked, int rating,
+                                         std::string region, engine::CancellationToken token);
+    engine::Task<> RemoveTicketQuietlyAsync(std::string ticket);
+
+    void PersistActiveMatch();
+    engine::Task<> RestoreActiveMatchAsync();
+    void StartReconnectLoop();
+    engine::Task<> ReconnectLoopAsync(engine::CancellationToken token);
+    engine::Task<> TryResumeConnectionAsync();
+    void SetCurrentMatch(JoinedMatch match);
+
+    static QuorviGameService* instance_;
+
+    GameServerSettings settings_;
+    std::unique_ptr<GameServerClient> client_;
+    std::shared_ptr<networking::Session> session_;
+    std::shared_ptr<RealtimeSocket> socket_;
+    std::vector<engine::EventSubscription<const std::string&>> socketTextSubscriptions_;
+    engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
+    std::optional<JoinedMatch> currentMatch_;
+    bool initialized_ = false;
+
+    ConnectGate connectGate_;
+    std::optional<engine::CancellationSource> reconnectCts_;
+    std::optional<engine::CancellationSource> matchmakingCts_;
+    std::optional<MatchmakerTicket> activeMatchmakerTicket_;
+    bool quitting_ = false;
+    bool suppressClosedReconnect_ = false;
+};
+
+}  // namespace velmora::networking

@@ -1,0 +1,148 @@
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/tasks/awaitables.hpp"
+#include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+
+namespace velmora::networking {
+
+void QuorviGameService::SetCurrentMatch(JoinedMatch match) {
+    currentMatch_ = std::move(match);
+    PersistActiveMatch();
+    const JoinedMatch joined = *currentMatch_;
+    MatchJoined.Raise(joined);
+}
+
+engine::Task<JoinedMatch> QuorviGameService::JoinMatchAsync(std::string matchId) {
+    co_await EnsureSocketAsync();
+    auto socket = socket_;
+    SetCurrentMatch(co_await socket->JoinMatchAsync(std::move(matchId)));
+    co_return *currentMatch_;
+}
+
+void QuorviGameService::PersistActiveMatch() {
+    if (!currentMatch_ || currentMatch_->matchId.empty()) return;
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(ActiveMatchKey, currentMatch_->matchId);
+    store.Flush();
+}
+
+void QuorviGameService::ClearCurrentMatch() {
+    currentMatch_.reset();
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.Delete(ActiveMatchKey);
+    store.Flush();
+}
+
+engine::Task<> QuorviGameService::LeaveCurrentMatchAsync() {
+    auto socket = socket_;
+    if (!socket || !currentMatch_) co_return;
+    std::exception_ptr failure;
+    try {
+        co_await socket->LeaveMatchAsync(currentMatch_->matchId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ClearCurrentMatch();
+    if (failure) std::rethrow_exception(failure);
+}
+
+engine::Task<> QuorviGameService::RestoreActiveMatchAsync() {
+    const std::string matchId = GetEngine().GetStore().GetString(ActiveMatchKey, "");
+    if (matchId.empty()) co_return;
+    bool restored = false;
+    try {
+        auto socket = socket_;
+        if (!socket) throw std::logic_error("Quorvi socket is not connected.");
+        SetCurrentMatch(co_await socket->JoinMatchAsync(matchId));
+        co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
+                                             std::string(kEmptyBody));
+        restored = true;
+    } catch (const std::exception& error) {
+        engine::Log().info("Stored match {} was not resumed: {}", matchId, error.what());
+    }
+    if (!restored) ClearCurrentMatch();
+}
+
+engine::Task<> QuorviGameService::RejoinCurrentMatchAsync() {
+    std::string matchId = currentMatch_ ? currentMatch_->matchId : std::string{};
+    if (matchId.empty()) matchId = GetEngine().GetStore().GetString(ActiveMatchKey, "");
+    if (matchId.empty()) co_return;
+
+    co_await EnsureSocketAsync();
+    auto socket = socket_;
+    SetCurrentMatch(co_await socket->JoinMatchAsync(matchId));
+    co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
+                                         std::string(kEmptyBody));
+    ConnectionRestored.Raise();
+}
+
+void QuorviGameService::OnSocketClosed(const std::string& reason) {
+    ConnectionLost.Raise(reason);
+    if (!quitting_ && !suppressClosedReconnect_) StartReconnectLoop();
+}
+
+void QuorviGameService::StartReconnectLoop() {
+    if (reconnectCts_) reconnectCts_->Cancel();
+    reconnectCts_.emplace();
+    StartTask(ReconnectLoopAsync(reconnectCts_->Token()));
+}
+
+engine::Task<> QuorviGameService::ReconnectLoopAsync(engine::CancellationToken token) {
+    for (const double wait : ReconnectWaits) {
+        if (token.IsCancellationRequested() || quitting_) co_return;
+        try {
+            co_await engine::WaitRealSeconds(wait, token);
+            if (token.IsCancellationRequested() || quitting_) co_return;
+            co_await EnsureSocketAsync();
+            co_await RejoinCurrentMatchAsync();
+            co_return;
+        } catch (const engine::OperationCanceled&) {
+            co_return;
+        } catch (const std::exception& error) {
+            engine::Log().warn("Reconnect attempt failed: {}", error.what());
+        }
+    }
+}
+
+engine::Task<> QuorviGameService::TryResumeConnectionAsync() {
+    try {
+        co_await EnsureSocketAsync();
+        if (currentMatch_ || GetEngine().GetStore().Has(ActiveMatchKey)) {
+            co_await RejoinCurrentMatchAsync();
+        }
+    } catch (const std::exception& error) {
+        engine::Log().warn("Reconnect failed: {}", error.what());
+        StartReconnectLoop();
+    }
+}
+
+void QuorviGameService::OnApplicationPause(bool paused) {
+    if (!paused && initialized_) StartTask(TryResumeConnectionAsync());
+}
+
+void QuorviGameService::OnApplicationFocus(bool focused) {
+    if (focused && initialized_) StartTask(TryResumeConnectionAsync());
+}
+
+void QuorviGameService::OnApplicationQuit() {
+    quitting_ = true;
+    if (reconnectCts_) reconnectCts_->Cancel();
+    if (matchmakingCts_) matchmakingCts_->Cancel();
+    if (socket_) socket_->BeginClose();
+}
+
+engine::Task<> QuorviGameService::SendMatchStateAsync(std::int64_t opcode,
+                                                      std::optional<std::string> json) {
+    if (!currentMatch_) throw std::logic_error("No joined match.");
+    co_await EnsureSocketAsync();
+    if (!currentMatch_) throw std::logic_error("No joined match.");
+    auto socket = socket_;
+    // Named first: g++ 12 mishandles a conditional's temporary inside co_await.
+    std::string body = json ? std::move(*json) : std::string(kEmptyBody);
+    std::string matchId = currentMatch_->matchId;
+    co_await socket->SendMatchStateAsync(std::move(matchId), opcode, std::move(body));
+}
+
+}  // namespace velmora::networking

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "networking/client/base64url.hpp"
+#include "networking/client/session.hpp"
+
+namespace velmora::networking {
+namespace {
+
+// base64url without padding, as tokens carry their parts.
+std::string UrlPart(const std::string& text) {
+    std::string encoded = EncodeBase64(text);
+    while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
+    for (char& c : encoded) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return encoded;
+}
+
+std::string Token(const std::string& payload) {
+    return UrlPart(R"({"alg":"HS256","typ":"JWT"})") + "." + UrlPart(payload) + ".c2lnbmF0dXJl";
+}
+
+std::chrono::system_clock::time_point At(std::int64_t seconds) {
+    return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+}
+
+TEST(SessionTokenTest, ReadsUserAndExpiryWithoutTheKey) {
+    const auto session = Session::Restore(
+        Token(R"({"uid":"u_1","usn":"player_abc123","exp":1766460000,"iat":1,"typ":"session"})"),
+        "refresh");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->UserId(), "u_1");
+    EXPECT_EQ(session->Username(), "player_abc123");
+    EXPECT_EQ(session->ExpireTime(), 1766460000);
+    EXPECT_EQ(session->RefreshToken(), "refresh");
+    EXPECT_FALSE(session->HasExpired(At(1766459999)));
+    EXPECT_TRUE(session->HasExpired(At(1766460000)));
+}
+
+TEST(SessionTokenTest, MalformedTokensRestoreNothing) {
+    const std::vector<std::string> tokens = {
+        "",
+        "no-dots",
+        "a.b",
+        "a.%%%.c",
+        Token("not json"),
+        Token(R"({"usn":"x","exp":5})"),
+        Token(R"({"uid":"","exp":5})"),
+        Token(R"({"uid":"u","exp":"5"})"),
+        Token(R"(["uid"])"),
+    };
+    for (const auto& token : tokens) EXPECT_FALSE(Session::Restore(token)) << token;
+}
+
+TEST(SessionTokenTest, Base64RoundTrips) {
+    for (const std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar", "\xff\xfe"}) {
+        EXPECT_EQ(DecodeBase64Url(UrlPart(text)), text);
+    }
+    EXPECT_EQ(EncodeBase64("key:"), "a2V5Og==");
+    EXPECT_FALSE(DecodeBase64Url("abcde"));
+}
+
+}  // namespace
+}  // namespace velmora::networking

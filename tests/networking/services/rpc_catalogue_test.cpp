@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "networking/client/game_server_error.hpp"
+#include "tests/networking/support/client_app.hpp"
+#include "tests/networking/support/recording_relay.hpp"
+
+namespace velmora::networking::testing {
+namespace {
+
+// The service's traffic goes through a relay that records what the server receives.
+class RpcCatalogueTest : public ::testing::Test {
+  protected:
+    RpcCatalogueTest() : relay(server.Port()), client(server) {
+        client.Quorvi().Configure(server.PlainSettings(relay.Port()));
+        client.Await(client.Quorvi().InitializeAsync());
+    }
+
+    // The one remote procedure call that reached the server since `Clear`.
+    RecordedRequest OnlyCall() {
+        std::vector<RecordedRequest> calls;
+        for (auto& request : relay.Requests()) {
+            if (request.method != "WS") calls.push_back(request);
+        }
+        EXPECT_EQ(calls.size(), 1u);
+        return calls.empty() ? RecordedRequest{} : calls.back();
+    }
+
+    TestServer server;
+    RecordingRelay relay;
+    ClientApp client;
+};
+
+TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
+    QuorviGameService& quorvi = client.Quorvi();
+    const RoomRpcResponse room =
+        client.Await(quorvi.CreatePrivateRoomAsync(2, "one_vs_one", false));
+    client.Await(quorvi.JoinMatchAsync(room.matchId));
+
+    using Call = std::function<engine::Task<>()>;
+    struct Case {
+        const char* id;
+        Call call;
+        std::string body;
+    };
+    auto drop = [](auto task) -> engine::Task<> { co_await std::move(task); };
+    const std::vector<Case> cases = {
+        {"player_home", [&] { return drop(quorvi.GetPlayerHomeAsync()); }, "{}"},
+        {"claim_daily_login", [&] { return drop(quorvi.ClaimDailyLoginAsync()); }, "{}"},
+        {"claim_mission", [&] { return drop(quorvi.ClaimMissionAsync("wins_3")); },
+         R"({"id":"wins_3"})"},
+        {"store_catalog", [&] { return drop(quorvi.GetStoreAsync()); }, "{}"},
+        {"store_purchase", [&] { return drop(quorvi.PurchaseStoreItemAsync("pawn_gold")); },
+         R"({"itemId":"pawn_gold"})"},
+        {"store_equip", [&] { return drop(quorvi.EquipStoreItemAsync("pawn_gold")); },
+         R"({"itemId":"pawn_gold"})"},
+        {"season_status", [&] { return drop(quorvi.GetSeasonStatusAsync()); }, "{}"},
+        {"season_claim", [&] { return drop(quorvi.ClaimSeasonTierAsync(3, true)); },
+         R"({"tier":3,"track":"premium"})"},
+        {"season_claim", [&] { return drop(quorvi.ClaimSeasonTierAsync(4, false)); },
+         R"({"tier":4,"track":"free"})"},
+        {"bootstrap", [&] { return drop(quorvi.GetBootstrapAsync()); }, "{}"},
+        {"tournament_status", [&] { return drop(quorvi.GetTournamentStatusAsync()); }, "{}"},
+        {"tournament_register", [&] { return drop(quorvi.RegisterTournamentAsync()); }, "{}"},
+        {"tournament_unregister", [&] { return drop(quorvi.UnregisterTournamentAsync()); }, "{}"},
+        {"events_status", [&] { return drop(quorvi.GetEventsStatusAsync()); }, "{}"},
+        {"achievements_status", [&] { return drop(quorvi.GetAchievementsStatusAsync()); }, "{}"},
+        {"achievement_claim", [&] { return drop(quorvi.ClaimAchievementAsync("first_win")); },
+         R"({"id":"first_win"})"},
+        {"chests_status", [&] { return drop(quorvi.GetChestsStatusAsync()); }, "{}"},
+        {"chest_claim", [&] { return drop(quorvi.ClaimChestAsync("victory")); },
+         R"({"type":"victory"})"},
+        {"push_register",
+         [&] { return drop(quorvi.RegisterPushTokenAsync("tok", "android", "English")); },
+         R"({"token":"tok","platform":"android","appVersion":"1.0.0","locale":"English"})"},
+        {"push_unregister", [&] { return drop(quorvi.UnregisterPushTokenAsync("tok")); },
+         R"({"token":"tok"})"},
+        {"push_status", [&] { return drop(quorvi.GetPushStatusAsync()); }, "{}"},
+        {"profile_get", [&] { return drop(quorvi.GetProfileAsync()); }, "{}"},
+        {"profile_update", [&] { return drop(quorvi.UpdateProfileAsync("Nadia", "", "sa", "*")); },
+         R"({"displayName":"Nadia","avatarUrl":"","country":"sa","flag":"*"})"},
+        {"create_private_room",
+         [&] { return drop(quorvi.CreatePrivateRoomAsync(4, "four_player", true)); },
+         R"({"players":4,"mode":"four_player","quick":true})"},
+        {"join_room_by_code",
+         [&] { return drop(quorvi.FindRoomByCodeAsync(" x" + room.roomCode)); },
+         R"({"code":" x)" + room.roomCode + R"("})"},
+        {"voice_ticket", [&] { return drop(quorvi.RequestVoiceTicketAsync(room.matchId, true)); },
+         R"({"matchId":")" + room.matchId + R"(","scope":"team"})"},
+        {"voice_ticket", [&] { return drop(quorvi.RequestVoiceTicketAsync(room.matchId, false)); },
+         R"({"matchId":")" + room.matchId + R"(","scope":"all"})"},
+        {"report_player",
+         [&] {
+             return drop(quorvi.ReportPlayerAsync(room.matchId, "u_x", "chat_abuse",
+                                                  "Reported from in-match chat."));
+         },
+         R"({"matchId":")" + room.matchId +
+             R"(","targetUserId":"u_x","category":"chat_abuse","details":"Reported from in-match chat."})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.body);
+        relay.Clear();
+        try {
+            client.Await(c.call());
+        } catch (const GameServerError& error) {
+            // Procedures this server does not offer yet still prove that it knows the id;
+            // a room code with a stray letter finds no room.
+            EXPECT_TRUE(error.Code() == "not_implemented" || error.Code() == "room_not_found")
+                << error.Code() << ": " << error.what();
+        }
+        const RecordedRequest call = OnlyCall();
+        EXPECT_EQ(call.method, "POST");
+        EXPECT_EQ(call.target, std::string("/v1/rpc/") + c.id);
+        EXPECT_EQ(call.body, c.body);
+    }
+}
+
+TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {
+    QuorviGameService& quorvi = client.Quorvi();
+    const ProfileResponse updated = client.Await(quorvi.UpdateProfileAsync("Nadia", "", "sa", ""));
+    EXPECT_EQ(updated.displayName, "Nadia");
+    EXPECT_EQ(updated.country, "SA");
+    EXPECT_EQ(client.Await(quorvi.GetProfileAsync()).userId, quorvi.Session()->UserId());
+
+    const RoomRpcResponse room =
+        client.Await(quorvi.CreatePrivateRoomAsync(2, "one_vs_one", false));
+    EXPECT_EQ(room.roomCode.size(), 6u);
+    EXPECT_EQ(client.Await(quorvi.FindRoomByCodeAsync(room.roomCode)).matchId, room.matchId);
+
+    EXPECT_FALSE(
+        client.Await(quorvi.ReportPlayerAsync(room.matchId, "u_x", "chat_abuse", "x")).duplicate);
+    EXPECT_TRUE(
+        client.Await(quorvi.ReportPlayerAsync(room.matchId, "u_x", "chat_abuse", "x")).duplicate);
+
+    // An answer record without fields takes any payload.
+    client.Await(quorvi.GetPushStatusAsync());
+    EXPECT_NE(client.Await(quorvi.CallRpcAsync("push_status", "{}")).find("\"registered\""),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::networking::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::networking::testing {
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;
+    std::string body;
+};
+
+// A plain TCP relay on loopback in front of the test server: every byte goes through
+// unchanged, and what passes is recorded as the server receives it: HTTP requests, and the
+// client's WebSocket text messages (method "WS"). It can also stand in for the server's
+// HTTP answers: a canned answer, or a connection closed in the middle of the call.
+class RecordingRelay {
+  public:
+    explicit RecordingRelay(int targetPort);
+    ~RecordingRelay();
+    RecordingRelay(const RecordingRelay&) = delete;
+    RecordingRelay& operator=(const RecordingRelay&) = delete;
+
+    int Port() const { return port_; }
+    std::vector<RecordedRequest> Requests() const;
+    void Clear();
+    // Answers every later HTTP request with these raw bytes instead of relaying it.
+    void AnswerWith(std::string rawResponse);
+    // Closes the connection of every later HTTP request once it has been read.
+    void DropRequests(bool drop) { drop_ = drop; }
+
+  private:
+    void AcceptLoop();
+    void Serve(int clientFd);
+    // Moves the complete requests out of `pending`; true once the connection upgraded.
+    bool Record(std::string& pending);
+    void RecordFrames(std::string& frames, const char* data, std::size_t size);
+
+    int listenFd_ = -1;
+    int port_ = 0;
+    int targetPort_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> drop_{false};
+    mutable std::mutex mutex_;
+    std::string cannedAnswer_;
+    std::vector<RecordedRequest> requests_;
+    std::vector<int> openFds_;
+    std::vector<std::thread> threads_;
+    std::thread acceptor_;
+};
+
+}  // namespace velmora::networking::testing
