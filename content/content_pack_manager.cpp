@@ -4,7 +4,7 @@
 
 namespace velmora::content {
 
-ContentPackManager* ContentPackManager::instance_ = nullptr;
+engine::EngineLocal<ContentPackManager> ContentPackManager::instance_;
 
 ContentPackManager::~ContentPackManager() {
     if (instance_ == this) instance_ = nullptr;

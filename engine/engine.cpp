@@ -37,19 +37,32 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
 }
 
 Engine::~Engine() {
-    DestroyScene(*activeScene_);
-    DestroyScene(*survivors_);
-    RunDestroyStep();
-    scheduler_.Shutdown();
-    activeScene_.reset();
-    survivors_.reset();
-    renderer_.reset();
+    {
+        // Components torn down here see this engine as the current one.
+        Binding binding(*this);
+        DestroyScene(*activeScene_);
+        DestroyScene(*survivors_);
+        RunDestroyStep();
+        scheduler_.Shutdown();
+        activeScene_.reset();
+        survivors_.reset();
+        renderer_.reset();
+    }
     current = previous_;
 }
 
 Engine& Engine::Current() {
     if (!current) throw std::logic_error("no engine is running on this thread");
     return *current;
+}
+
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
+
+void* Engine::FindLocal(const void* key) const {
+    const auto found = locals_.find(key);
+    return found == locals_.end() ? nullptr : found->second;
 }
 
 Engine::Binding::Binding(Engine& engine) : previous_(current), scheduler_(engine.scheduler_) {

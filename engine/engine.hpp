@@ -53,6 +53,11 @@ class Engine {
 
     // The engine of this thread: the one bound, else the one most recently created.
     static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Values kept per engine by EngineLocal (engine/engine_local.hpp), by their key.
+    void*& LocalSlot(const void* key) { return locals_[key]; }
+    void* FindLocal(const void* key) const;
 
     // Makes an engine the one of this thread (for Current and for the task awaitables)
     // until the guard ends. Every frame binds its engine, so several engines, such as two
@@ -205,6 +210,7 @@ class Engine {
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
+    std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;
 };

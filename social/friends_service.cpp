@@ -4,7 +4,7 @@
 
 namespace velmora::social {
 
-FriendsService* FriendsService::instance_ = nullptr;
+engine::EngineLocal<FriendsService> FriendsService::instance_;
 
 FriendsService::~FriendsService() {
     if (instance_ == this) instance_ = nullptr;

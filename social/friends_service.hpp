@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::social {
@@ -15,7 +16,7 @@ class FriendsService : public engine::Component {
     void Awake() override;
 
   private:
-    static FriendsService* instance_;
+    static engine::EngineLocal<FriendsService> instance_;
 };
 
 }  // namespace velmora::social

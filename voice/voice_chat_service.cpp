@@ -4,7 +4,7 @@
 
 namespace velmora::voice {
 
-VoiceChatService* VoiceChatService::instance_ = nullptr;
+engine::EngineLocal<VoiceChatService> VoiceChatService::instance_;
 
 VoiceChatService::~VoiceChatService() {
     if (instance_ == this) instance_ = nullptr;

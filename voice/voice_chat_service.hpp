@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 
@@ -18,7 +19,7 @@ class VoiceChatService : public engine::Component {
     void Awake() override;
 
   private:
-    static VoiceChatService* instance_;
+    static engine::EngineLocal<VoiceChatService> instance_;
 };
 
 }  // namespace velmora::voice

@@ -17,7 +17,10 @@ namespace velmora::engine {
 class MainThreadQueue {
   public:
     // False when the loop has shut down and the work was dropped.
+    static constexpr int MaxRoundsPerFrame = 16;
+
     bool Post(std::function<void()> work);
+    // Runs the posted work, and what that work posts in turn, up to MaxRoundsPerFrame rounds.
     void RunPosted();
     void Close();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/event.hpp"
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/tasks/task.hpp"
@@ -157,7 +158,7 @@ class QuorviGameService : public engine::Component {
     engine::Task<> TryResumeConnectionAsync();
     void SetCurrentMatch(JoinedMatch match);
 
-    static QuorviGameService* instance_;
+    static engine::EngineLocal<QuorviGameService> instance_;
 
     GameServerSettings settings_;
     std::unique_ptr<GameServerClient> client_;

@@ -186,6 +186,23 @@ TEST_F(TaskTest, ACompletionPostedFromAnotherThreadResumesOnTheMainLoop) {
     EXPECT_EQ(task.Result(), 42);
 }
 
+// A reader thread posts an answer and then a message that follows it. The answer's
+// awaiter resumes in the same frame as the message, before anything the message asked for
+// at the end of the frame (a scene load) can destroy the awaiter.
+TEST_F(TaskTest, AnAwaiterResumedByPostedWorkRunsInTheSameFrame) {
+    Completion<int> answer;
+    int seen = 0;
+    auto awaiter = [](Completion<int>& c, int& out) -> Task<> { out = co_await c; };
+    Task<> task = awaiter(answer, seen);
+    bool messageRan = false;
+    engine.Post([c = answer.GetCompleter()] { c.SetValue(7); });
+    engine.Post([&] { messageRan = true; });
+    app.Frame();
+    EXPECT_TRUE(messageRan);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(seen, 7);
+}
+
 Task<> AwaitFailedCompletion(std::string& caught) {
     Completion<void> completion;
     completion.GetCompleter().SetError(std::make_exception_ptr(std::runtime_error("timed out")));

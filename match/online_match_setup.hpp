@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmora::engine {
+class Node;
+}
+
+namespace velmora::presentation {
+
+class OfflineMatchController;
+
+// Adds the online side of the match scene beside the local driver: the board presentation,
+// the seat HUD, the status and result texts, the surrender control with its confirmation,
+// and the reconnect overlay. They share the driver's scene references, and the driver
+// switches them off in a local match.
+void AddOnlineMatchComponents(engine::Node& canvas, OfflineMatchController& driver);
+
+}  // namespace velmora::presentation
