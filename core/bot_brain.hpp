@@ -17,14 +17,23 @@ class BotBrain {
     std::optional<MoveOption> Choose(const MatchState& state, const RulesetConfig& rules,
                                      PlayerColor color, int roll, BotDifficulty difficulty);
 
+    // Choose when the caller already holds the legal moves: `legal` must be
+    // LudoRules::GetLegalMoves(state, rules, color, roll). Same choice, same draws.
+    std::optional<MoveOption> ChooseAmong(const MatchState& state, const RulesetConfig& rules,
+                                          PlayerColor color, const std::vector<MoveOption>& legal,
+                                          BotDifficulty difficulty);
+
     // Exposed for tests and tools; single precision, terms added in a fixed order.
     static float Score(const MatchState& state, const RulesetConfig& rules, const MoveOption& move);
 
   private:
-    static int CountOwnOnCell(const MatchState& state, PlayerColor color, int globalCell);
-    static bool IsThreatened(const MatchState& state, PlayerColor color, int progress);
-    static bool IsThreatenedDestination(const MatchState& state, PlayerColor color, int progress);
-    static bool HasOpponentWithinReach(const MatchState& state, PlayerColor color, int cell);
+    // The score with the occupancy and the opponents' reach gathered once per choice.
+    static float Score(const RingOccupancy& occupancy, RingOccupancy::CellSet threatened,
+                       const RulesetConfig& rules, const MoveOption& move);
+    static int CountOwnOnCell(const RingOccupancy& occupancy, PlayerColor color, int globalCell);
+    static bool IsThreatened(RingOccupancy::CellSet threatened, PlayerColor color, int progress);
+    static bool IsThreatenedDestination(RingOccupancy::CellSet threatened, PlayerColor color,
+                                        int progress);
 
     SeededRandom random_;
 };

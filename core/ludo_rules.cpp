@@ -1,7 +1,6 @@
 #include "core/ludo_rules.hpp"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 #include "core/board_topology.hpp"
@@ -12,13 +11,44 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
                                                  const RulesetConfig& rules, PlayerColor color,
                                                  int roll) {
     std::vector<MoveOption> moves;
-    moves.reserve(4);
     if (roll < 1 || roll > 6 || state.GameOver) return moves;
-    std::optional<MoveOption> option;
-    for (int index = 0; index < rules.PawnsPerPlayer; ++index) {
-        const PawnState* pawn = state.GetPawn(color, index);
-        if (pawn == nullptr) continue;
-        if (TryBuildMove(state, rules, *pawn, roll, option)) moves.push_back(*option);
+    // Gathered at the first pawn that gets past the first two tests: many turns have
+    // none (pawns in the yard without the entry card, or too close to home).
+    RingOccupancy occupancy;
+    bool gathered = false;
+    RingOccupancy::CellSet blockades = 0;
+    MoveOption option;
+    const auto tryPawn = [&](const PawnState& pawn) {
+        int target;
+        if (!ReachTarget(rules, pawn, roll, target)) return;
+        if (!gathered) {
+            occupancy.Gather(state);
+            gathered = true;
+            if (StopsPassing(rules)) {
+                blockades = occupancy.OpponentBlockades(color, rules.BlockadeSize);
+            }
+        }
+        if (BuildMove(state, occupancy, blockades, rules, pawn, target, option)) {
+            if (moves.empty()) moves.reserve(4);
+            moves.push_back(option);
+        }
+    };
+
+    // The pawns are GetPawn(color, 0), GetPawn(color, 1), ... in that order. When the
+    // colour's pawns stand in Pawns by strictly increasing index (as CreateMatch puts
+    // them), one pass over Pawns meets exactly those; otherwise look each index up.
+    int lastIndex = -1;
+    for (const PawnState& pawn : state.Pawns) {
+        if (pawn.Color != color || pawn.Index < 0 || pawn.Index >= rules.PawnsPerPlayer) continue;
+        if (pawn.Index <= lastIndex) {
+            moves.clear();
+            for (int index = 0; index < rules.PawnsPerPlayer; ++index) {
+                if (const PawnState* found = state.GetPawn(color, index)) tryPawn(*found);
+            }
+            return moves;
+        }
+        lastIndex = pawn.Index;
+        tryPawn(pawn);
     }
     return moves;
 }
@@ -26,57 +56,70 @@ std::vector<MoveOption> LudoRules::GetLegalMoves(const MatchState& state,
 bool LudoRules::TryBuildMove(const MatchState& state, const RulesetConfig& rules,
                              const PawnState& pawn, int roll, std::optional<MoveOption>& option) {
     option.reset();
-    if (pawn.Progress == rules.FinishProgress) return false;
-
-    const bool inYard = pawn.Progress < 0;
     int target;
-    if (inYard) {
-        if (roll != rules.EntryRoll) return false;
-        target = 0;
-    } else {
-        target = pawn.Progress + roll;
-        if (target > rules.FinishProgress) return false;
-    }
+    if (!ReachTarget(rules, pawn, roll, target)) return false;
+    const RingOccupancy occupancy(state);
+    const RingOccupancy::CellSet blockades =
+        StopsPassing(rules) ? occupancy.OpponentBlockades(pawn.Color, rules.BlockadeSize) : 0;
+    MoveOption built;
+    if (!BuildMove(state, occupancy, blockades, rules, pawn, target, built)) return false;
+    option = built;
+    return true;
+}
 
-    if (rules.BlockadesEnabled && rules.BlockadesStopPassing && !inYard &&
-        BoardTopology::IsOuter(pawn.Progress)) {
+bool LudoRules::ReachTarget(const RulesetConfig& rules, const PawnState& pawn, int roll,
+                            int& target) {
+    if (pawn.Progress == rules.FinishProgress) return false;
+    if (pawn.Progress < 0) {
+        target = 0;
+        return roll == rules.EntryRoll;
+    }
+    // 64-bit so that no progress or card value can overflow.
+    const long long reach = static_cast<long long>(pawn.Progress) + roll;
+    if (reach > rules.FinishProgress) return false;
+    target = static_cast<int>(reach);
+    return true;
+}
+
+bool LudoRules::BuildMove(const MatchState& state, const RingOccupancy& occupancy,
+                          RingOccupancy::CellSet blockades, const RulesetConfig& rules,
+                          const PawnState& pawn, int target, MoveOption& option) {
+    const bool inYard = pawn.Progress < 0;
+    if (blockades != 0 && !inYard && BoardTopology::IsOuter(pawn.Progress)) {
         const int last = std::min(target, BoardTopology::LastRingProgress);
         for (int p = pawn.Progress + 1; p <= last; ++p) {
-            if (HasOpponentBlockade(state, rules, pawn.Color,
-                                    BoardTopology::ToGlobalCell(pawn.Color, p))) {
+            if (blockades & RingOccupancy::Cell(BoardTopology::ToGlobalCell(pawn.Color, p))) {
                 return false;
             }
         }
     }
 
-    MoveOption built;
-    built.Color = pawn.Color;
-    built.PawnIndex = pawn.Index;
-    built.FromProgress = pawn.Progress;
-    built.ToProgress = target;
-    built.EntersBoard = inYard;
-    built.Finishes = target == rules.FinishProgress;
-    built.DestinationGlobalCell = BoardTopology::ToGlobalCell(pawn.Color, target);
+    option = MoveOption{};
+    option.Color = pawn.Color;
+    option.PawnIndex = pawn.Index;
+    option.FromProgress = pawn.Progress;
+    option.ToProgress = target;
+    option.EntersBoard = inYard;
+    option.Finishes = target == rules.FinishProgress;
+    option.DestinationGlobalCell = BoardTopology::ToGlobalCell(pawn.Color, target);
 
     if (BoardTopology::IsOuter(target)) {
-        const int destination = built.DestinationGlobalCell;
-        const int own = CountColorOnCell(state, pawn.Color, destination);
+        const int destination = option.DestinationGlobalCell;
+        const int own = occupancy.CountColorOnCell(pawn.Color, destination);
         if (rules.MaxSameColorStack > 0 && own >= rules.MaxSameColorStack) return false;
         const bool safeLanding =
             rules.SafeCellsEnabled && BoardTopology::IsSafeGlobalCell(destination);
         if (!safeLanding) {
-            const PawnState* first = nullptr;
-            const int opponents = CountOpponentsOnCell(state, pawn.Color, destination, first);
+            const int opponents = occupancy.CountOthersOnCell(pawn.Color, destination);
             if (opponents >= rules.BlockadeSize && rules.BlockadesEnabled) return false;
             if (opponents == 1) {
-                built.Captures = true;
-                built.CapturedColor = first->Color;
-                built.CapturedPawnIndex = first->Index;
+                const PawnState* captured = FirstOpponentOnCell(state, pawn.Color, destination);
+                option.Captures = true;
+                option.CapturedColor = captured->Color;
+                option.CapturedPawnIndex = captured->Index;
             }
         }
     }
-
-    option = built;
     return true;
 }
 
@@ -125,41 +168,17 @@ PlayerColor LudoRules::NextActiveColor(const MatchState& state, PlayerColor curr
     return current;
 }
 
-int LudoRules::CountColorOnCell(const MatchState& state, PlayerColor color, int global) {
-    int count = 0;
-    for (const PawnState& pawn : state.Pawns) {
-        if (pawn.Color == color && BoardTopology::IsOuter(pawn.Progress) &&
-            BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress) == global) {
-            ++count;
-        }
-    }
-    return count;
+bool LudoRules::StopsPassing(const RulesetConfig& rules) {
+    return rules.BlockadesEnabled && rules.BlockadesStopPassing;
 }
 
-bool LudoRules::HasOpponentBlockade(const MatchState& state, const RulesetConfig& rules,
-                                    PlayerColor mover, int global) {
-    std::array<int, kColorCount> perColor{};
+const PawnState* LudoRules::FirstOpponentOnCell(const MatchState& state, PlayerColor mover,
+                                                int global) {
     for (const PawnState& pawn : state.Pawns) {
         if (pawn.Color == mover || !BoardTopology::IsOuter(pawn.Progress)) continue;
-        if (BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress) != global) continue;
-        if (++perColor[static_cast<unsigned>(ToInt(pawn.Color)) & 3u] >= rules.BlockadeSize) {
-            return true;
-        }
+        if (BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress) == global) return &pawn;
     }
-    return false;
-}
-
-int LudoRules::CountOpponentsOnCell(const MatchState& state, PlayerColor mover, int global,
-                                    const PawnState*& first) {
-    int count = 0;
-    first = nullptr;
-    for (const PawnState& pawn : state.Pawns) {
-        if (pawn.Color == mover || !BoardTopology::IsOuter(pawn.Progress)) continue;
-        if (BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress) != global) continue;
-        if (first == nullptr) first = &pawn;
-        ++count;
-    }
-    return count;
+    return nullptr;
 }
 
 }  // namespace velmora::core

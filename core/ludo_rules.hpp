@@ -5,6 +5,7 @@
 
 #include "core/match_state.hpp"
 #include "core/move_option.hpp"
+#include "core/ring_occupancy.hpp"
 #include "core/ruleset_config.hpp"
 
 namespace velmora::core {
@@ -31,11 +32,18 @@ class LudoRules {
     static PlayerColor NextActiveColor(const MatchState& state, PlayerColor current);
 
   private:
-    static int CountColorOnCell(const MatchState& state, PlayerColor color, int global);
-    static bool HasOpponentBlockade(const MatchState& state, const RulesetConfig& rules,
-                                    PlayerColor mover, int global);
-    static int CountOpponentsOnCell(const MatchState& state, PlayerColor mover, int global,
-                                    const PawnState*& first);
+    // The first two tests of TryBuildMove: a finished pawn never moves, a pawn in the
+    // yard needs the entry card, and no move overshoots home.
+    static bool ReachTarget(const RulesetConfig& rules, const PawnState& pawn, int roll,
+                            int& target);
+    // The remaining tests, over an occupancy gathered once for all pawns of one
+    // colour; `blockades` are the opponent blockades that stop the mover's passing.
+    static bool BuildMove(const MatchState& state, const RingOccupancy& occupancy,
+                          RingOccupancy::CellSet blockades, const RulesetConfig& rules,
+                          const PawnState& pawn, int target, MoveOption& option);
+    static bool StopsPassing(const RulesetConfig& rules);
+    static const PawnState* FirstOpponentOnCell(const MatchState& state, PlayerColor mover,
+                                                int global);
 };
 
 }  // namespace velmora::core

@@ -40,10 +40,25 @@ struct MatchState {
     std::vector<PawnState> Pawns;
 
     // The stored instance (changes through it change the match), or nullptr.
-    PawnState* GetPawn(PlayerColor color, int index);
-    const PawnState* GetPawn(PlayerColor color, int index) const;
-    PlayerState* GetPlayer(PlayerColor color);
-    const PlayerState* GetPlayer(PlayerColor color) const;
+    // Inline: the move rules look pawns up on every listing.
+    PawnState* GetPawn(PlayerColor color, int index) {
+        for (PawnState& pawn : Pawns) {
+            if (pawn.Color == color && pawn.Index == index) return &pawn;
+        }
+        return nullptr;
+    }
+    const PawnState* GetPawn(PlayerColor color, int index) const {
+        return const_cast<MatchState*>(this)->GetPawn(color, index);
+    }
+    PlayerState* GetPlayer(PlayerColor color) {
+        for (PlayerState& player : Players) {
+            if (player.Color == color) return &player;
+        }
+        return nullptr;
+    }
+    const PlayerState* GetPlayer(PlayerColor color) const {
+        return const_cast<MatchState*>(this)->GetPlayer(color);
+    }
 };
 
 }  // namespace velmora::core

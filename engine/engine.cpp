@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/scene/clone_map.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/canvas.hpp"
@@ -114,6 +115,47 @@ Node& Engine::CreateNode(std::string name, Node* parent) {
     return made;
 }
 
+namespace {
+void CopySubtree(Engine& engine, const Node& original, Node& copy, CloneMap& map) {
+    map.Add(&original, &copy);
+    copy.Rect() = original.Rect();
+    for (std::size_t i = 0; i < original.ComponentCount(); ++i) {
+        const Component& component = original.ComponentAt(i);
+        if (component.IsPendingDestroy()) continue;
+        std::unique_ptr<Component> clone = component.Clone();
+        if (!clone) {
+            Log().warn("A component of '{}' cannot be copied and was left out", original.Name());
+            continue;
+        }
+        map.Add(&component, &copy.AttachComponent(std::move(clone)));
+    }
+    for (std::size_t i = 0; i < original.ChildCount(); ++i) {
+        const Node& child = *original.Child(i);
+        if (child.IsPendingDestroy()) continue;
+        Node& childCopy = engine.CreateNode(child.Name(), &copy);
+        childCopy.SetActive(child.ActiveSelf());
+        CopySubtree(engine, child, childCopy, map);
+    }
+}
+
+void RemapSubtree(Node& copy, const CloneMap& map) {
+    for (std::size_t i = 0; i < copy.ComponentCount(); ++i)
+        copy.ComponentAt(i).RemapReferences(map);
+    for (std::size_t i = 0; i < copy.ChildCount(); ++i) RemapSubtree(*copy.Child(i), map);
+}
+}  // namespace
+
+Node& Engine::Instantiate(const Node& original, Node* parent) {
+    // Built asleep, so that no Awake sees a half-made copy.
+    Node& copy = CreateNode(original.Name(), parent);
+    copy.SetActive(false);
+    CloneMap map;
+    CopySubtree(*this, original, copy, map);
+    RemapSubtree(copy, map);
+    copy.SetActive(original.ActiveSelf());
+    return copy;
+}
+
 void Engine::Destroy(Node& node) {
     if (node.pendingDestroy_) return;
     node.MarkPendingDestroy();
@@ -208,7 +250,10 @@ void Engine::UpdateComponents() {
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = live_[i];
-        if (component && component->IsActiveAndEnabled()) component->RunStartAndUpdate();
+        // A component destroyed this frame (a second service instance) neither starts nor ticks.
+        if (component && component->IsActiveAndEnabled() && !component->IsPendingDestroy()) {
+            component->RunStartAndUpdate();
+        }
     }
 }
 
@@ -261,6 +306,7 @@ void Engine::ApplySceneLoad() {
     } catch (const std::exception& e) {
         Log().error("Building scene '{}' failed: {}", name, e.what());
     }
+    RunDestroyStep();
     loadsDone_ = loadsRequested_;
 }
 

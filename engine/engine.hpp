@@ -98,6 +98,10 @@ class Engine {
     // finds skip it. Destroying a node destroys its children.
     void Destroy(Node& node);
     void Destroy(Component& component);
+    // A copy of `original` and its subtree under `parent` (or a scene root): names, active
+    // flags, layouts and every component that can be cloned, with references inside the
+    // subtree pointing at the copies. The copy wakes up after it is complete.
+    Node& Instantiate(const Node& original, Node* parent);
     // The node's root survives every later scene load.
     void MarkSurvivor(Node& node);
     // The first active node of that name, in the survivors and then the active scene.

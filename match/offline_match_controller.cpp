@@ -99,7 +99,7 @@ void OfflineMatchController::Start() {
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
-    bot_.emplace(MillisecondTicks());
+    bot_.emplace(botSeed.value_or(MillisecondTicks()));
 
     views_.clear();
     for (PawnView* view : pawns) {
@@ -232,11 +232,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     const int roll = NextCardValue();
     pendingRoll_ = roll;
     TurnFlow::RecordDraw(*state_, roll);
-    if (cardAnimator) {
-        auto revealed = std::make_shared<bool>(false);
-        cardAnimator->Play(roll, [revealed] { *revealed = true; });
-        co_await engine::WaitUntil([revealed] { return *revealed; });
-    }
+    co_await RevealCard(roll);
     CardRevealed.Raise(roll);
 
     const core::DrawOutcome outcome = TurnFlow::ResolveDraw(*state_, rules_, color, roll);
@@ -280,6 +276,16 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
             : *bot_->Choose(*state_, rules_, color, roll, BotDifficulty::Normal);
     busy_ = false;
     StartTask(PlayAutomaticMove(chosen, roll));
+}
+
+engine::Task<> OfflineMatchController::RevealCard(int roll) {
+    if (!cardAnimator) co_return;
+    auto revealed = std::make_shared<bool>(false);
+    cardAnimator->Play(roll, [revealed] { *revealed = true; });
+    // The condition captures a plain pointer: g++ 12 destroys the temporaries of a co_await
+    // expression twice, which a captured shared_ptr would not survive.
+    const bool* done = revealed.get();
+    co_await engine::WaitUntil([done] { return *done; });
 }
 
 engine::Task<> OfflineMatchController::PlayAutomaticMove(MoveOption move, int roll) {
@@ -336,6 +342,9 @@ engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) 
 }
 
 engine::Task<> OfflineMatchController::CaptureReturn(PawnView& view) {
+    // The captured pawn pulses over the one that took its cell.
+    engine::Node& node = view.GetNode();
+    if (node.Parent()) node.SetSiblingIndex(static_cast<int>(node.Parent()->ChildCount()) - 1);
     const engine::Vec2 scale = view.Rect().Scale();
     for (int pulse = 0; pulse < 2; ++pulse) {
         view.Rect().SetScale(scale * 1.16f);

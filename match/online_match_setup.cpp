@@ -2,9 +2,11 @@
 
 #include "app/frame_layout.hpp"
 #include "engine/engine.hpp"
+#include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "match/board_art.hpp"
+#include "match/local_match_setup.hpp"
 #include "match/match_palette.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/offline_match_controller.hpp"
@@ -78,6 +80,12 @@ void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& c
 }
 
 }  // namespace
+
+bool StoredContextIsLocal(engine::Engine& engine) {
+    const std::string context =
+        engine.GetStore().GetString(OfflineMatchController::ContextKey, "online");
+    return LocalMatchSetup::FromContext(context).Offline;
+}
 
 void AddOnlineMatchComponents(Node& canvas, OfflineMatchController& driver) {
     engine::Engine& engine = canvas.GetEngine();

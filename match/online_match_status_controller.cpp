@@ -7,6 +7,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "match/offline_match_controller.hpp"
+#include "match/online_match_setup.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 
@@ -40,9 +41,7 @@ std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapsho
 }
 
 void OnlineMatchStatusController::Awake() {
-    const std::string context =
-        GetEngine().GetStore().GetString(OfflineMatchController::ContextKey, "online");
-    if (context != "online") SetEnabled(false);
+    if (StoredContextIsLocal(GetEngine())) SetEnabled(false);
 }
 
 void OnlineMatchStatusController::Start() {

@@ -7,14 +7,13 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "match/offline_match_controller.hpp"
+#include "match/online_match_setup.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
 namespace velmora::presentation {
 
 void SurrenderController::Awake() {
-    const std::string context =
-        GetEngine().GetStore().GetString(OfflineMatchController::ContextKey, "online");
-    if (context == "online") return;
+    if (!StoredContextIsLocal(GetEngine())) return;
     SetEnabled(false);
     if (surrenderButton) surrenderButton->GetNode().SetActive(false);
 }

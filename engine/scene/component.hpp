@@ -6,6 +6,7 @@
 
 namespace velmora::engine {
 
+class CloneMap;
 class Engine;
 class Node;
 class RectTransform;
@@ -47,7 +48,16 @@ class Component {
 
     std::weak_ptr<const void> LifeToken() const { return life_; }
 
+    // For Engine::Instantiate: a new component with this one's settings (not its run-time
+    // state, tasks or listeners), or nullptr when it cannot be copied (it is left out).
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // Called on every copy once the whole subtree is copied, before any Awake: turns
+    // references into the original subtree into references to the copies.
+    virtual void RemapReferences(const CloneMap&) {}
+
   protected:
+    void CopyComponentSettings(const Component& original) { enabled_ = original.enabled_; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -88,6 +88,12 @@ class Node {
         for (const auto& child : children_)
             child->CollectComponentsInChildren(out, includeInactive);
     }
+    // Adds a component made elsewhere (a clone); as AddComponent.
+    Component& AttachComponent(std::unique_ptr<Component> component) {
+        Component& added = *component;
+        Attach(std::move(component));
+        return added;
+    }
     std::size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(std::size_t index) const { return *components_[index]; }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/log.hpp"
+
 namespace velmora::engine {
 
 namespace {
@@ -30,7 +32,13 @@ void MainThreadQueue::RunPosted() {
             if (pending_.empty()) return;
             running_.swap(pending_);
         }
-        for (auto& work : running_) work();
+        for (auto& work : running_) {
+            try {
+                work();
+            } catch (const std::exception& e) {
+                Log().error("Work posted to the main loop failed: {}", e.what());
+            }
+        }
         running_.clear();
     }
 }

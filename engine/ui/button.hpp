@@ -18,6 +18,8 @@ class Button : public Selectable, public PointerClickHandler {
     void RemoveAllListeners() { onClick_.Clear(); }
 
     void OnPointerClick(const PointerEvent& event) override;
+    // Listeners are not copied: each copy gets its own.
+    std::unique_ptr<Component> Clone() const override;
 
   private:
     Event<> onClick_;

@@ -128,6 +128,36 @@ Graphic* Canvas::Raycast(Vec2 screenPoint) const {
     return RaycastNode(GetNode(), screenPoint, true);
 }
 
+std::unique_ptr<Component> Canvas::Clone() const {
+    auto copy = std::make_unique<Canvas>();
+    copy->CopyComponentSettings(*this);
+    copy->sortOrder_ = sortOrder_;
+    return copy;
+}
+
+std::unique_ptr<Component> CanvasScaler::Clone() const {
+    auto copy = std::make_unique<CanvasScaler>();
+    copy->CopyComponentSettings(*this);
+    copy->reference_ = reference_;
+    copy->match_ = match_;
+    return copy;
+}
+
+std::unique_ptr<Component> CanvasGroup::Clone() const {
+    auto copy = std::make_unique<CanvasGroup>();
+    copy->CopyComponentSettings(*this);
+    copy->alpha_ = alpha_;
+    copy->interactable_ = interactable_;
+    copy->blocksRaycasts_ = blocksRaycasts_;
+    return copy;
+}
+
+std::unique_ptr<Component> RectMask::Clone() const {
+    auto copy = std::make_unique<RectMask>();
+    copy->CopyComponentSettings(*this);
+    return copy;
+}
+
 float CanvasScaler::ScaleFactorFor(ScreenSize screen) const {
     if (reference_.x <= 0 || reference_.y <= 0 || screen.width <= 0 || screen.height <= 0)
         return 1.0f;

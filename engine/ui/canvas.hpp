@@ -27,6 +27,7 @@ class Canvas : public Component {
     void Layout(ScreenSize screen);
     void Draw(Renderer& renderer);
     Graphic* Raycast(Vec2 screenPoint) const;
+    std::unique_ptr<Component> Clone() const override;
 
   protected:
     void Awake() override;
@@ -50,6 +51,7 @@ class CanvasScaler : public Component {
     void SetMatchWidthOrHeight(float match) { match_ = match; }
 
     float ScaleFactorFor(ScreenSize screen) const;
+    std::unique_ptr<Component> Clone() const override;
 
   private:
     Vec2 reference_{1080, 1920};
@@ -67,6 +69,7 @@ class CanvasGroup : public Component {
     void SetInteractable(bool value) { interactable_ = value; }
     bool BlocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    std::unique_ptr<Component> Clone() const override;
 
   private:
     float alpha_ = 1;
@@ -75,6 +78,9 @@ class CanvasGroup : public Component {
 };
 
 // Clips the drawing and the pointer input of its node's descendants to its rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+  public:
+    std::unique_ptr<Component> Clone() const override;
+};
 
 }  // namespace velmora::engine

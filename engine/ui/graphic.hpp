@@ -23,6 +23,7 @@ class Graphic : public Component {
     virtual bool HitTest(Vec2 screenPoint) const;
 
   protected:
+    void CopyGraphicSettings(const Graphic& original);
     Color DrawColor(float alpha) const {
         Color c = color_ * tint_;
         c.a *= alpha;

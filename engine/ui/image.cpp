@@ -18,6 +18,15 @@ RectF Image::FittedRect(const RectF& rect) const {
     return {rect.x, rect.y + (rect.height - height) / 2, rect.width, height};
 }
 
+std::unique_ptr<Component> Image::Clone() const {
+    auto copy = std::make_unique<Image>();
+    copy->CopyGraphicSettings(*this);
+    copy->sprite_ = sprite_;
+    copy->mode_ = mode_;
+    copy->preserveAspect_ = preserveAspect_;
+    return copy;
+}
+
 void Image::Draw(Renderer& renderer, float alpha) {
     const RectTransform& rect = GetNode().Rect();
     Color color = DrawColor(alpha);

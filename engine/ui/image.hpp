@@ -22,6 +22,7 @@ class Image : public Graphic {
     // The rectangle a simple picture covers inside `rect` (all of it unless keeping aspect).
     RectF FittedRect(const RectF& rect) const;
     void Draw(Renderer& renderer, float alpha) override;
+    std::unique_ptr<Component> Clone() const override;
 
   private:
     void DrawSliced(Renderer& renderer, const RectF& rect, Color color) const;

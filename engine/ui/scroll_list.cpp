@@ -3,12 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/clone_map.hpp"
 #include "engine/scene/node.hpp"
 
 namespace velmora::engine {
 
 void ScrollList::SetContent(Node* content) {
     content_ = content;
+}
+
+std::unique_ptr<Component> ScrollList::Clone() const {
+    auto copy = std::make_unique<ScrollList>();
+    copy->CopyComponentSettings(*this);
+    copy->content_ = content_;
+    copy->offset_ = offset_;
+    copy->fitContent_ = fitContent_;
+    return copy;
+}
+
+void ScrollList::RemapReferences(const CloneMap& map) {
+    content_ = map.Map(content_);
 }
 
 float ScrollList::MaxScrollOffset() const {

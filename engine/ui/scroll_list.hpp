@@ -28,6 +28,8 @@ class ScrollList : public Component, public DragHandler, public ScrollHandler {
 
     void OnDrag(const PointerEvent& event) override;
     void OnScroll(const PointerEvent& event) override;
+    std::unique_ptr<Component> Clone() const override;
+    void RemapReferences(const CloneMap& map) override;
 
   protected:
     void Update() override;

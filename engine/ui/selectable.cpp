@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.hpp"
 
+#include "engine/scene/clone_map.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -26,6 +27,16 @@ bool Selectable::IsInteractable() const {
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
     target_ = graphic;
+}
+
+void Selectable::CopySelectableSettings(const Selectable& original) {
+    CopyComponentSettings(original);
+    interactable_ = original.interactable_;
+    target_ = original.target_;
+}
+
+void Selectable::RemapReferences(const CloneMap& map) {
+    target_ = map.Map(target_);
 }
 
 void Selectable::Awake() {

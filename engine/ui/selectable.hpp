@@ -29,8 +29,10 @@ class Selectable : public Component,
     void OnPointerUp(const PointerEvent& event) override;
     void OnPointerEnter(const PointerEvent& event) override;
     void OnPointerExit(const PointerEvent& event) override;
+    void RemapReferences(const CloneMap& map) override;
 
   protected:
+    void CopySelectableSettings(const Selectable& original);
     void Awake() override;
     void Update() override;
 

@@ -21,6 +21,7 @@ class Shape : public Graphic {
 
     void Draw(Renderer& renderer, float alpha) override;
     bool HitTest(Vec2 screenPoint) const override;
+    std::unique_ptr<Component> Clone() const override;
 
   private:
     Kind kind_ = Kind::Rectangle;

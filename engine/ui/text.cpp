@@ -23,6 +23,19 @@ int Row(TextAnchor a) {
 Text::Text() = default;
 Text::~Text() = default;
 
+std::unique_ptr<Component> Text::Clone() const {
+    auto copy = std::make_unique<Text>();
+    copy->CopyGraphicSettings(*this);
+    copy->text_ = text_;
+    copy->font_ = font_;
+    copy->fontSize_ = fontSize_;
+    copy->style_ = style_;
+    copy->alignment_ = alignment_;
+    copy->horizontal_ = horizontal_;
+    copy->vertical_ = vertical_;
+    return copy;
+}
+
 bool Text::CacheIsCurrent(int pixelSize, int wrapPixels) const {
     return cachedPixelSize_ == pixelSize && cachedWrap_ == wrapPixels && cachedStyle_ == style_ &&
            cachedAlignment_ == alignment_ && cachedText_ == text_ && cachedFont_ == font_;

@@ -48,6 +48,7 @@ class Text : public Graphic {
     void SetVerticalOverflow(VerticalOverflow value) { vertical_ = value; }
 
     void Draw(Renderer& renderer, float alpha) override;
+    std::unique_ptr<Component> Clone() const override;
 
     // Size of the last rendering in canvas units (zero before the first draw).
     Vec2 RenderedSize() const { return renderedSize_; }

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
+#include "engine/scene/clone_map.hpp"
 #include "engine/ui/text.hpp"
 
 namespace velmora::engine {
@@ -43,6 +44,22 @@ void TextInput::SetTextComponent(Text* text) {
 }
 void TextInput::SetPlaceholder(Text* placeholder) {
     placeholder_ = placeholder;
+}
+
+std::unique_ptr<Component> TextInput::Clone() const {
+    auto copy = std::make_unique<TextInput>();
+    copy->CopySelectableSettings(*this);
+    copy->text_ = text_;
+    copy->characterLimit_ = characterLimit_;
+    copy->textComponent_ = textComponent_;
+    copy->placeholder_ = placeholder_;
+    return copy;
+}
+
+void TextInput::RemapReferences(const CloneMap& map) {
+    Selectable::RemapReferences(map);
+    textComponent_ = map.Map(textComponent_);
+    placeholder_ = map.Map(placeholder_);
 }
 
 void TextInput::Focus() {

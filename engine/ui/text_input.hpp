@@ -33,6 +33,8 @@ class TextInput : public Selectable, public PointerClickHandler {
     Event<const std::string&>& OnEndEdit() { return onEndEdit_; }
 
     void OnPointerClick(const PointerEvent& event) override;
+    std::unique_ptr<Component> Clone() const override;
+    void RemapReferences(const CloneMap& map) override;
     void HandleText(const std::string& utf8);
     void HandleKey(Key key);
 

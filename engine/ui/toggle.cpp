@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.hpp"
 
+#include "engine/scene/clone_map.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace velmora::engine {
@@ -18,6 +19,19 @@ void Toggle::SetCheckmark(Graphic* checkmark) {
 
 void Toggle::ShowCheckmark() {
     if (Graphic* checkmark = checkmark_.Get()) checkmark->SetEnabled(isOn_);
+}
+
+std::unique_ptr<Component> Toggle::Clone() const {
+    auto copy = std::make_unique<Toggle>();
+    copy->CopySelectableSettings(*this);
+    copy->isOn_ = isOn_;
+    copy->checkmark_ = checkmark_;
+    return copy;
+}
+
+void Toggle::RemapReferences(const CloneMap& map) {
+    Selectable::RemapReferences(map);
+    checkmark_ = map.Map(checkmark_);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {

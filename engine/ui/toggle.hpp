@@ -18,6 +18,8 @@ class Toggle : public Selectable, public PointerClickHandler {
     void SetCheckmark(Graphic* checkmark);
 
     void OnPointerClick(const PointerEvent& event) override;
+    std::unique_ptr<Component> Clone() const override;
+    void RemapReferences(const CloneMap& map) override;
 
   private:
     void ShowCheckmark();

@@ -129,6 +129,25 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     EXPECT_TRUE(resumed);
 }
 
+Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
+    try {
+        co_await WaitUntil([&frames] {
+            if (++frames == 3) throw std::runtime_error("state gone");
+            return false;
+        });
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, AConditionThatThrowsEndsItsWaitWithTheException) {
+    int frames = 0;
+    std::string caught;
+    engine.Spawn(WaitOnFailingCondition(frames, caught));
+    app.Frames(3);
+    EXPECT_EQ(caught, "state gone");
+}
+
 Task<> CountUntilCancelled(CancellationToken token, int& ticks, bool& cancelled) {
     try {
         while (true) {
@@ -234,6 +253,38 @@ TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
     std::string caught;
     engine.Spawn(AwaitDroppedCompletion(caught));
     EXPECT_EQ(caught, "The operation was abandoned.");
+}
+
+Task<> AwaitCancellable(Completion<int>& completion, CancellationToken token,
+                        std::string& outcome) {
+    try {
+        int value = co_await completion.WithCancellation(token);
+        outcome = std::to_string(value);
+    } catch (const OperationCanceled&) {
+        outcome = "canceled";
+    }
+}
+
+TEST_F(TaskTest, ACancelledTokenEndsTheWaitForACompletionAndItsLateResultIsDropped) {
+    struct Case {
+        bool cancel;
+        const char* outcome;
+    };
+    for (Case c : {Case{true, "canceled"}, Case{false, "7"}}) {
+        Completion<int> completion;
+        Completer<int> completer = completion.GetCompleter();
+        CancellationSource source;
+        std::string outcome;
+        engine.Spawn(AwaitCancellable(completion, source.Token(), outcome));
+        app.Frame();
+        if (c.cancel) {
+            source.Cancel();
+            app.Frame();
+        }
+        std::thread([completer] { completer.SetValue(7); }).join();
+        app.Frames(2);
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include "tools/velmora-sim/bot_names.hpp"
 #include "tools/velmora-sim/win_rate.hpp"
 
@@ -21,6 +23,12 @@ long RedWins(const SeriesResult& result) {
     return result.Wins[static_cast<std::size_t>(core::ToInt(core::PlayerColor::Red))];
 }
 
+// Columns are padded; the padding of the last one is dropped.
+void PrintRow(std::ostream& out, std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    out << row << '\n';
+}
+
 void PrintUnfinished(std::ostream& out, long unfinished) {
     if (unfinished > 0) {
         out << fmt::format(
@@ -33,7 +41,7 @@ void PrintUnfinished(std::ostream& out, long unfinished) {
 
 void PrintSeries(std::ostream& out, const SeriesSetup& setup, const SeriesResult& result) {
     out << fmt::format("{} games, seed {}, {} rules\n", result.Games, setup.Seed, setup.Rules.Id);
-    out << fmt::format("{:<8}{:<8}{:>8}  {:<24}\n", "seat", "bot", "wins", "win rate [95% CI]");
+    out << fmt::format("{:<8}{:<8}{:>8}  {}\n", "seat", "bot", "wins", "win rate [95% CI]");
     for (const BotSeat& seat : setup.Seats) {
         const long wins = result.Wins[static_cast<std::size_t>(core::ToInt(seat.Color))];
         out << fmt::format("{:<8}{:<8}{:>8}  {}\n", ColorName(seat.Color),
@@ -52,20 +60,21 @@ void PrintDifficultyTable(std::ostream& out, const std::vector<PairResult>& tabl
         "Red's win rate [95% CI], {} games a pair, seed {}; rows: Red's bot (moves first),\n"
         "columns: Yellow's bot\n",
         gamesPerPair, seed);
-    out << fmt::format("{:<8}", "");
+    std::string header = fmt::format("{:<8}", "");
     for (int yellow = 0; yellow < kDifficultyCount; ++yellow) {
-        out << fmt::format("  {:<20}", DifficultyName(static_cast<core::BotDifficulty>(yellow)));
+        header += fmt::format("  {:<20}", DifficultyName(static_cast<core::BotDifficulty>(yellow)));
     }
-    out << '\n';
+    PrintRow(out, header);
     long unfinished = 0;
     for (int red = 0; red < kDifficultyCount; ++red) {
-        out << fmt::format("{:<8}", DifficultyName(static_cast<core::BotDifficulty>(red)));
+        std::string row =
+            fmt::format("{:<8}", DifficultyName(static_cast<core::BotDifficulty>(red)));
         for (const PairResult& pair : table) {
             if (static_cast<int>(pair.Red) != red) continue;
-            out << fmt::format("  {:<20}", Rate(RedWins(pair.Result), pair.Result.Games));
+            row += fmt::format("  {:<20}", Rate(RedWins(pair.Result), pair.Result.Games));
             unfinished += pair.Result.Unfinished;
         }
-        out << '\n';
+        PrintRow(out, row);
     }
 
     out << "\nFirst seat's advantage (same bot both sides; Red moves first):\n";

@@ -73,12 +73,8 @@ MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer) {
             event.Kind = outcome.Forfeited ? TurnKind::ThreeSixes : TurnKind::NoLegalMove;
             next = core::TurnFlow::NextTurnAfterPass(state);
         } else {
-            // BotBrain returns a single legal move without drawing, so asking it is
-            // only needed when there is a choice.
             const core::MoveOption move =
-                outcome.LegalMoves.size() == 1
-                    ? outcome.LegalMoves.front()
-                    : *bots[slot]->Choose(state, rules, color, card, difficulty[slot]);
+                *bots[slot]->ChooseAmong(state, rules, color, outcome.LegalMoves, difficulty[slot]);
             event.Resolution = core::LudoRules::ApplyMove(state, rules, move, card);
             next = core::TurnFlow::NextTurnAfterMove(state, event.Resolution);
         }

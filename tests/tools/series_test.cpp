@@ -1,0 +1,56 @@
+#include "tools/velmora-sim/series.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::sim {
+namespace {
+
+using core::BotDifficulty;
+using core::PlayerColor;
+
+SeriesSetup ExpertAgainstEasy(std::uint64_t seed, int threads) {
+    SeriesSetup setup;
+    setup.Seats = {{PlayerColor::Red, BotDifficulty::Expert},
+                   {PlayerColor::Yellow, BotDifficulty::Easy}};
+    setup.Seed = seed;
+    setup.Games = 300;
+    setup.Threads = threads;
+    return setup;
+}
+
+bool Same(const SeriesResult& a, const SeriesResult& b) {
+    return a.Games == b.Games && a.Wins == b.Wins && a.Unfinished == b.Unfinished &&
+           a.Turns == b.Turns;
+}
+
+TEST(SeriesTest, SameSeedSameResultWhateverTheThreadCount) {
+    const SeriesResult once = RunSeries(ExpertAgainstEasy(42, 1));
+    EXPECT_EQ(once.Games, 300);
+    EXPECT_EQ(once.Wins[0] + once.Wins[2] + once.Unfinished, 300);
+    for (int threads : {1, 3, 8}) {
+        EXPECT_TRUE(Same(RunSeries(ExpertAgainstEasy(42, threads)), once)) << threads << " threads";
+    }
+    EXPECT_FALSE(Same(RunSeries(ExpertAgainstEasy(43, 1)), once));
+}
+
+TEST(SeriesTest, StrongerBotWinsMore) {
+    const SeriesResult result = RunSeries(ExpertAgainstEasy(7, 4));
+    EXPECT_GT(result.Wins[static_cast<int>(PlayerColor::Red)],
+              2 * result.Wins[static_cast<int>(PlayerColor::Yellow)]);
+}
+
+TEST(SeriesTest, TableHasEveryPairWithItsGames) {
+    const auto table = RunDifficultyTable(core::RulesetConfig::Classic(), 5, 20, 2);
+    ASSERT_EQ(table.size(), 16u);
+    for (int red = 0; red < 4; ++red) {
+        for (int yellow = 0; yellow < 4; ++yellow) {
+            const PairResult& pair = table[static_cast<std::size_t>(red * 4 + yellow)];
+            EXPECT_EQ(static_cast<int>(pair.Red), red);
+            EXPECT_EQ(static_cast<int>(pair.Yellow), yellow);
+            EXPECT_EQ(pair.Result.Games, 20);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::sim
