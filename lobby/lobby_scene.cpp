@@ -64,8 +64,8 @@ Node& AddPanel(Node& root, const char* name, const char* title) {
 }
 
 void AddBackButton(Node& panel, LobbyController& lobby) {
-    AddButton(panel, "Back", {kButtonX, 50, kButtonWidth, 130}, "BACK", kBackColor,
-              [&lobby] { lobby.ShowHome(); });
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
+              kBackColor, [&lobby] { lobby.ShowHome(); });
 }
 
 engine::TextInput& AddInput(Node& panel, const char* name, RectF frame, const char* placeholder) {

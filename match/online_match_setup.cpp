@@ -33,8 +33,8 @@ const Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
 
 void BuildSurrender(Node& canvas, SurrenderController& surrender) {
     surrender.surrenderButton =
-        &ui::MakeButton(canvas, "SurrenderButton", {40, 80, 250, 120}, "SURRENDER", kSurrenderColor,
-                        {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+        &ui::MakeButton(canvas, "SurrenderButton", {30, 80, 280, 120}, "SURRENDER", kSurrenderColor,
+                        {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     Node& panel = ui::Cover(canvas, "SurrenderConfirm");
     ui::Fill(panel, kDim);

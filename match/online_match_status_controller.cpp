@@ -37,7 +37,7 @@ std::string OnlineMatchStatusController::ResultText(const networking::MatchSnaps
 std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return YourTurnText;
-    return SeatName(snapshot, turnColor) + "'S TURN";
+    return "TURN: " + SeatName(snapshot, turnColor);
 }
 
 void OnlineMatchStatusController::Awake() {

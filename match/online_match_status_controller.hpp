@@ -36,6 +36,7 @@ class OnlineMatchStatusController : public engine::Component {
     // "YOU WIN!" for the local colour, else the winner's name (or colour) and " WINS".
     static std::string ResultText(const networking::MatchSnapshot* snapshot, int localColor,
                                   int winnerColor);
+    // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
     static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);
 
