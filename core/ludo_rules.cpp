@@ -86,11 +86,13 @@ bool LudoRules::BuildMove(const MatchState& state, const RingOccupancy& occupanc
                           const PawnState& pawn, int target, MoveOption& option) {
     const bool inYard = pawn.Progress < 0;
     if (blockades != 0 && !inYard && BoardTopology::IsOuter(pawn.Progress)) {
-        const int last = std::min(target, BoardTopology::LastRingProgress);
-        for (int p = pawn.Progress + 1; p <= last; ++p) {
-            if (blockades & RingOccupancy::Cell(BoardTopology::ToGlobalCell(pawn.Color, p))) {
-                return false;
-            }
+        // The ring cells of progress Progress + 1 up to min(target, 51), as one set.
+        const int passed = std::min(target, BoardTopology::LastRingProgress) - pawn.Progress;
+        if (passed > 0) {
+            const RingOccupancy::CellSet path =
+                RingOccupancy::Advance((RingOccupancy::CellSet{1} << passed) - 1,
+                                       BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress + 1));
+            if (blockades & path) return false;
         }
     }
 

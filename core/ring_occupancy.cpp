@@ -3,17 +3,6 @@
 #include <bit>
 
 namespace velmora::core {
-namespace {
-
-constexpr RingOccupancy::CellSet kRing =
-    (RingOccupancy::CellSet{1} << BoardTopology::RingCells) - 1;
-
-// Moves every cell of the set `steps` cells ahead, around the ring.
-constexpr RingOccupancy::CellSet Advance(RingOccupancy::CellSet cells, int steps) {
-    return ((cells << steps) | (cells >> (BoardTopology::RingCells - steps))) & kRing;
-}
-
-}  // namespace
 
 RingOccupancy::CellSet RingOccupancy::OpponentBlockades(PlayerColor mover, int size) const {
     CellSet blockades = 0;

@@ -36,7 +36,13 @@ class RingOccupancy {
         }
     }
 
+    static constexpr CellSet kRing = (CellSet{1} << BoardTopology::RingCells) - 1;
+
     static constexpr CellSet Cell(int global) { return CellSet{1} << global; }
+    // Every cell of the set moved `steps` (0 to 51) cells ahead, around the ring.
+    static constexpr CellSet Advance(CellSet cells, int steps) {
+        return ((cells << steps) | (cells >> (BoardTopology::RingCells - steps))) & kRing;
+    }
 
     int CountColorOnCell(PlayerColor color, int global) const {
         const unsigned slot = Slot(color);

@@ -208,7 +208,8 @@ void Engine::LoadScene(const std::string& name) {
 Task<> Engine::LoadSceneAsync(std::string name) {
     LoadScene(name);
     std::uint64_t ticket = loadsRequested_;
-    co_await WaitUntil([this, ticket] { return loadsDone_ >= ticket; });
+    auto loaded = WaitUntil([this, ticket] { return loadsDone_ >= ticket; });
+    co_await loaded;
 }
 
 KeyValueStore& Engine::GetStore() {

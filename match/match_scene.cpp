@@ -207,7 +207,7 @@ Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*&
 
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
                                         const std::vector<std::uint8_t>& wav) {
-    return engine.GetAudio().ClipFromWav(wav);
+    return engine.GetAudio().LoadClip(std::span<const std::uint8_t>(wav));
 }
 
 }  // namespace

@@ -282,10 +282,10 @@ engine::Task<> OfflineMatchController::RevealCard(int roll) {
     if (!cardAnimator) co_return;
     auto revealed = std::make_shared<bool>(false);
     cardAnimator->Play(roll, [revealed] { *revealed = true; });
-    // The condition captures a plain pointer: g++ 12 destroys the temporaries of a co_await
-    // expression twice, which a captured shared_ptr would not survive.
-    const bool* done = revealed.get();
-    co_await engine::WaitUntil([done] { return *done; });
+    // Built before the co_await: g++ 12 destroys a capturing lambda temporary of a
+    // co_await expression twice.
+    auto reveal = engine::WaitUntil([revealed] { return *revealed; });
+    co_await reveal;
 }
 
 engine::Task<> OfflineMatchController::PlayAutomaticMove(MoveOption move, int roll) {

@@ -131,36 +131,44 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
 }
 
 std::string AuthoritativeMatch::Serialize() const {
-    json seats = json::array();
+    std::string seats = "[";
     for (const Seat& seat : seats_) {
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
-        seats.push_back({{"userId", seat.UserId},
-                         {"username", seat.Username},
-                         {"serverBot", seat.ServerBot},
-                         {"joined", seat.Joined},
-                         {"surrendered", player->Surrendered},
-                         {"captures", player->Captures},
-                         {"finished", player->FinishedPawns}});
+        if (seats.size() > 1) seats += ',';
+        seats += JsonText()
+                     .Field("userId", seat.UserId)
+                     .Field("username", seat.Username)
+                     .Field("serverBot", seat.ServerBot)
+                     .Field("joined", seat.Joined)
+                     .Field("surrendered", player->Surrendered)
+                     .Field("captures", player->Captures)
+                     .Field("finished", player->FinishedPawns)
+                     .Done();
     }
-    json pawns = json::array();
+    seats += ']';
+    std::string pawns = "[";
     for (const core::PawnState& pawn : state_.Pawns) {
-        pawns.push_back({core::ToInt(pawn.Color), pawn.Index, pawn.Progress});
+        if (pawns.size() > 1) pawns += ',';
+        pawns += '[' + std::to_string(core::ToInt(pawn.Color)) + ',' +
+                 std::to_string(pawn.Index) + ',' + std::to_string(pawn.Progress) + ']';
     }
-    return json{{"id", id_},
-                {"mode", mode_},
-                {"reserved", settings_.ReservedSeats},
-                {"ranked", ranked_},
-                {"started", started_},
-                {"tick", tick_},
-                {"moves", moveCount_},
-                {"chatSeq", chatSeq_},
-                {"turnColor", core::ToInt(state_.TurnColor)},
-                {"turnNumber", state_.TurnNumber},
-                {"sixes", state_.ConsecutiveSixes},
-                {"pendingCard", state_.HasPendingCard ? state_.PendingCard : 0},
-                {"seats", std::move(seats)},
-                {"pawns", std::move(pawns)}}
-        .dump();
+    pawns += ']';
+    return JsonText()
+        .Field("id", id_)
+        .Field("mode", mode_)
+        .Field("reserved", settings_.ReservedSeats)
+        .Field("ranked", ranked_)
+        .Field("started", started_)
+        .Field("tick", tick_)
+        .Field("moves", moveCount_)
+        .Field("chatSeq", chatSeq_)
+        .Field("turnColor", core::ToInt(state_.TurnColor))
+        .Field("turnNumber", state_.TurnNumber)
+        .Field("sixes", state_.ConsecutiveSixes)
+        .Field("pendingCard", state_.HasPendingCard ? state_.PendingCard : 0)
+        .Raw("seats", seats)
+        .Raw("pawns", pawns)
+        .Done();
 }
 
 AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(const std::string& userId) {

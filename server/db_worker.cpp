@@ -1,5 +1,8 @@
 #include "server/db_worker.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <exception>
 #include <future>
 
@@ -44,6 +47,8 @@ void DbWorker::RunNow(const std::function<void(Storage&)>& work) {
 }
 
 void DbWorker::Loop() {
+    // Storage work yields to the network thread when both want the same core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::deque<Job> batch;
     for (;;) {
         {

@@ -413,8 +413,8 @@ void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::st
 }
 
 void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) {
-    // Writes are gathered per match and handed over once per tick: one state per
-    // match instead of one per move, and every move row.
+    // Writes are gathered per match and handed over once a second: one state per
+    // match instead of one per move, and one storage page touched per match.
     PendingWrite& pending = pendingWrites_[match.Id()];
     if (move != nullptr) pending.Moves.emplace_back(match.MoveCount(), *move);
 }
@@ -431,15 +431,24 @@ void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, Pend
     });
 }
 
-void GameHub::FlushWrites() {
+void GameHub::FlushWrites(std::optional<int> part) {
     std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
     writes.reserve(pendingWrites_.size());
-    for (auto& [id, pending] : pendingWrites_) {
-        const auto entry = matches_.find(id);
-        if (entry == matches_.end()) continue;
-        writes.emplace_back(id, entry->second.Match->Serialize(), std::move(pending));
+    for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
+        const auto entry = matches_.find(it->first);
+        PendingWrite& pending = it->second;
+        if (entry == matches_.end()) {
+            it = pendingWrites_.erase(it);
+            continue;
+        }
+        if (part && std::hash<std::string>{}(it->first) % kTicksPerSecond !=
+                        static_cast<std::size_t>(*part)) {
+            ++it;
+            continue;
+        }
+        writes.emplace_back(it->first, entry->second.Match->Serialize(), std::move(pending));
+        it = pendingWrites_.erase(it);
     }
-    pendingWrites_.clear();
     SubmitWrites(std::move(writes));
 }
 
@@ -477,7 +486,7 @@ void GameHub::Sweep() {
 void GameHub::Tick() {
     ++tick_;
     for (auto& [id, entry] : matches_) entry.Match->Tick();
-    FlushWrites();
+    FlushWrites(static_cast<int>(tick_ % kTicksPerSecond));
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
         it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
     }

@@ -43,8 +43,10 @@ class GameHub final : public MatchEvents {
     void OnSocketMessage(std::uint64_t sessionId, std::string_view text);
     // Every match tick (5 Hz).
     void Tick();
-    // Hands the pending match writes to storage (every tick and at shutdown).
-    void FlushWrites();
+    // Hands pending match writes to storage: a fifth of the matches each tick (so
+    // each match once a second, and no tick pays for all of them), every match at
+    // shutdown.
+    void FlushWrites(std::optional<int> part = std::nullopt);
     // Closes every socket (shutdown).
     void CloseAll(int code, const std::string& reason);
 

@@ -31,6 +31,7 @@ using tcp = asio::ip::tcp;
 constexpr std::size_t kBodyLimit = 64 * 1024;
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr std::size_t kMessageLimit = 64 * 1024;
+constexpr std::size_t kBatchLimit = 60 * 1024;
 constexpr auto kHttpIdle = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::string_view kSocketPath = "/v1/socket";
@@ -70,14 +71,13 @@ class WebSocketSession final : public ClientLink,
             return Close(1008, "too slow");
         }
         queue_.push_back(std::move(frame));
-        if (queue_.size() == 1) WriteNext();
+        if (!writing_) WriteNext();
     }
 
     void Close(int code, const std::string& reason) override {
         if (closing_) return;
         closing_ = true;
-        // The frame being written stays alive until its write completes.
-        queue_.erase(writing_ ? std::next(queue_.begin()) : queue_.begin(), queue_.end());
+        queue_.clear();
         if (!writing_)
             CloseNow(code, reason);
         else
@@ -115,9 +115,18 @@ class WebSocketSession final : public ClientLink,
         Read();
     }
 
+    // Everything queued goes out as one message, envelopes separated by line feeds,
+    // so a burst costs one write instead of one per envelope.
     void WriteNext() {
+        batch_.clear();
+        while (!queue_.empty() &&
+               (batch_.empty() || batch_.size() + queue_.front()->size() < kBatchLimit)) {
+            if (!batch_.empty()) batch_ += '\n';
+            batch_ += *queue_.front();
+            queue_.pop_front();
+        }
         writing_ = true;
-        ws_.async_write(asio::buffer(*queue_.front()),
+        ws_.async_write(asio::buffer(batch_),
                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                             self->OnWrite(ec);
                         });
@@ -125,7 +134,6 @@ class WebSocketSession final : public ClientLink,
 
     void OnWrite(beast::error_code ec) {
         writing_ = false;
-        queue_.pop_front();
         if (ec) {
             queue_.clear();
             return;
@@ -154,6 +162,7 @@ class WebSocketSession final : public ClientLink,
     TokenClaims user_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
+    std::string batch_;
     std::optional<websocket::close_reason> pendingClose_;
     std::uint64_t sessionId_ = 0;
     bool opened_ = false;

@@ -44,7 +44,8 @@ CREATE TABLE matches (
   updated_at INTEGER NOT NULL);
 CREATE INDEX matches_status ON matches(status);
 CREATE TABLE match_moves (
-  match_id TEXT NOT NULL, seq INTEGER NOT NULL, move TEXT NOT NULL, PRIMARY KEY (match_id, seq));
+  match_id TEXT NOT NULL, seq INTEGER NOT NULL, move TEXT NOT NULL, PRIMARY KEY (match_id, seq))
+  WITHOUT ROWID;
 )sql",
 };
 
@@ -110,6 +111,9 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // A large page cache and rarer checkpoints keep the per-tick match writes cheap.
+    Exec("PRAGMA cache_size=-65536");
+    Exec("PRAGMA wal_autocheckpoint=8000");
     Exec("PRAGMA foreign_keys=ON");
     Migrate();
 }

@@ -54,7 +54,8 @@ GameServerError SocketFailure(const WebSocketFailure& failure) {
 
 }  // namespace
 
-RealtimeSocket::RealtimeSocket(GameServerSettings settings) : settings_(std::move(settings)) {}
+RealtimeSocket::RealtimeSocket(GameServerSettings settings)
+    : settings_(RequireSafeTransport(settings)) {}
 
 RealtimeSocket::~RealtimeSocket() {
     connection_.reset();
@@ -200,7 +201,19 @@ engine::Task<> RealtimeSocket::WriteAsync(std::string text) {
     co_await written;
 }
 
+// The server may batch several envelopes into one frame, one per line.
 void RealtimeSocket::OnText(const std::string& text) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty()) OnEnvelope(line);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+void RealtimeSocket::OnEnvelope(std::string_view text) {
     const auto envelope = nlohmann::json::parse(text, nullptr, false);
     const auto kind = envelope.is_object() ? FindKind(envelope) : envelope.end();
     if (!envelope.is_object() || kind == envelope.end() || !kind->is_object()) {

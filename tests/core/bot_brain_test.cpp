@@ -123,3 +123,24 @@ TEST(BotBrainTest, ChooseLeavesStateUnchanged) {
 
 }  // namespace
 }  // namespace velmora::core
+
+namespace velmora::core {
+namespace {
+
+TEST(BotBrainTest, ChooseAmongKnownLegalMovesMatchesChoose) {
+    const RulesetConfig rules = RulesetConfig::Classic();
+    MatchState state = testing::TwoPlayerMatch();
+    testing::Place(state, {{PlayerColor::Red, 0, 2}, {PlayerColor::Yellow, 0, 33},
+                           {PlayerColor::Red, 1, 20}, {PlayerColor::Red, 2, 30}});
+    const auto legal = LudoRules::GetLegalMoves(state, rules, PlayerColor::Red, 5);
+    for (BotDifficulty d : kAll) {
+        BotBrain a(42), b(42);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(a.Choose(state, rules, PlayerColor::Red, 5, d),
+                      b.ChooseAmong(state, rules, PlayerColor::Red, legal, d));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::core

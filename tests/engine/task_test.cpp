@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -118,7 +119,8 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     bool flag = false;
     bool resumed = false;
     auto waiter = [&]() -> Task<> {
-        co_await WaitUntil([&] { return flag; });
+        auto raised = WaitUntil([&] { return flag; });
+        co_await raised;
         resumed = true;
     };
     engine.Spawn(waiter());
@@ -131,10 +133,11 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
 
 Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
     try {
-        co_await WaitUntil([&frames] {
+        auto failing = WaitUntil([&frames] {
             if (++frames == 3) throw std::runtime_error("state gone");
             return false;
         });
+        co_await failing;
     } catch (const std::exception& e) {
         caught = e.what();
     }
@@ -146,6 +149,26 @@ TEST_F(TaskTest, AConditionThatThrowsEndsItsWaitWithTheException) {
     engine.Spawn(WaitOnFailingCondition(frames, caught));
     app.Frames(3);
     EXPECT_EQ(caught, "state gone");
+}
+
+// The form the guide prescribes for a condition that owns what it captures: the awaiter is
+// made outside the co_await expression (g++ 12 destroys owning temporaries written inside
+// one twice; ASan catches the difference).
+Task<> WaitOnSharedFlag(std::shared_ptr<bool> flag) {
+    auto raised = WaitUntil([flag] { return *flag; });
+    co_await raised;
+}
+
+TEST_F(TaskTest, AConditionOwningItsCaptureIsSafeWhenMadeOutsideTheAwait) {
+    auto flag = std::make_shared<bool>(false);
+    {
+        Task<> task = WaitOnSharedFlag(flag);
+        app.Frame();
+        *flag = true;
+        app.Frame();
+        EXPECT_TRUE(task.IsDone());
+    }
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 Task<> CountUntilCancelled(CancellationToken token, int& ticks, bool& cancelled) {

@@ -273,9 +273,14 @@ class SocketImpl final : public GameSocket,
                     return;
                 }
                 const auto data = self->buffer_.cdata();
-                if (self->handlers_.Message) {
-                    self->handlers_.Message(
-                        std::string_view(static_cast<const char*>(data.data()), data.size()));
+                std::string_view text(static_cast<const char*>(data.data()), data.size());
+                // A message may carry several envelopes, one per line.
+                while (self->handlers_.Message && !text.empty()) {
+                    const auto end = text.find('\n');
+                    const auto envelope = text.substr(0, end);
+                    if (!envelope.empty()) self->handlers_.Message(envelope);
+                    if (end == std::string_view::npos) break;
+                    text.remove_prefix(end + 1);
                 }
                 self->buffer_.consume(self->buffer_.size());
                 self->Read();

@@ -64,7 +64,7 @@ class GameSocket {
   public:
     struct Handlers {
         std::function<void(bool ok, const std::string& error)> Connected;
-        std::function<void(std::string_view text)> Message;
+        std::function<void(std::string_view text)> Message;  // one envelope per call
         std::function<void(const std::string& reason)> Closed;
     };
 

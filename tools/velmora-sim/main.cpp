@@ -38,8 +38,11 @@ struct SeatOptions {
             CLI::Option* option =
                 command.add_option("--" + name, difficulty[color], "bot of " + ColorName(color))
                     ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
-                    ->default_str("normal");
-            if (color == PlayerColor::Green || color == PlayerColor::Blue) option->needs(fourFlag);
+                    ->option_text("easy|normal|hard|expert (default normal)");
+            if (color == PlayerColor::Green || color == PlayerColor::Blue) {
+                option->needs(fourFlag)->description("bot of " + ColorName(color) +
+                                                     " (with --four)");
+            }
         }
     }
 
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     seriesCommand->add_flag("--table", table,
-                            "every difficulty as Red against every difficulty as Yellow");
+                            "every difficulty as Red against every difficulty as Yellow "
+                            "(two seats; the seat options do not apply)");
     seriesSeats.AddTo(*seriesCommand);
 
     CLI::App* oracle = app.add_subcommand(

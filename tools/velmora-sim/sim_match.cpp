@@ -51,6 +51,7 @@ MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer) {
                                                          MakePlayers(setup.Seats), rules);
 
     core::SeededRandom cards(DeriveSeed(setup.Seed, 0));
+    const std::function<std::uint8_t()> nextByte = [&cards] { return cards.NextByte(); };
     std::array<std::optional<core::BotBrain>, core::kColorCount> bots;
     std::array<core::BotDifficulty, core::kColorCount> difficulty{};
     for (std::size_t i = 0; i < setup.Seats.size(); ++i) {
@@ -63,7 +64,7 @@ MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer) {
     while (state.TurnNumber <= setup.TurnLimit) {
         const PlayerColor color = state.TurnColor;
         const auto slot = static_cast<std::size_t>(core::ToInt(color));
-        const int card = core::CardSource::Draw([&cards] { return cards.NextByte(); });
+        const int card = core::CardSource::Draw(nextByte);
         core::TurnFlow::RecordDraw(state, card);
         const core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state, rules, color, card);
 
