@@ -227,8 +227,12 @@ TEST(OfflineMatchControllerTest, AnUndrawnTurnIsDrawnAndPlayedWhenTheTimerRunsOu
     const auto& seatTimer =
         match.driver->seats[0]->GetNode().FindChild("Timer")->GetComponent<engine::Text>();
     EXPECT_EQ(seatTimer->GetText(), "1");
+    const core::MatchState before = match.State();
     ASSERT_TRUE(match.RunUntil([&] { return !match.started.empty(); }, 3));
-    EXPECT_TRUE(match.started.front().EntersBoard);  // the Normal choice among four entries
+    const auto expected = core::BotBrain(MatchSceneFixture::BotSeed)
+                              .Choose(before, match.driver->Rules(), PlayerColor::Red, 6,
+                                      BotDifficulty::Normal);
+    EXPECT_EQ(match.started.front(), *expected);  // the Normal choice among four entries
 }
 
 TEST(OfflineMatchControllerTest, TheThirdSixInARowLosesTheTurn) {
@@ -295,8 +299,16 @@ TEST(OfflineMatchControllerTest, ACaptureSendsThePawnHomeAfterTwoPulsesAndGivesA
     }
     EXPECT_FLOAT_EQ(scales.front().second, 1.16f);
     int changes = 0;
-    for (size_t i = 1; i < scales.size(); ++i) changes += scales[i].second != scales[i - 1].second;
+    double lastChange = 0;
+    for (size_t i = 1; i < scales.size(); ++i) {
+        if (scales[i].second == scales[i - 1].second) continue;
+        ++changes;
+        lastChange = scales[i].first;
+    }
     EXPECT_EQ(changes, 4);  // 1.16 -> 0.92 -> 1.16 -> 0.92 -> 1
+    // Four waits of 0.055 s, each ending on the first frame after it.
+    EXPECT_GE(lastChange, 4 * OfflineMatchController::CapturePulseSeconds);
+    EXPECT_LE(lastChange, 4 * (OfflineMatchController::CapturePulseSeconds + kFrame));
     EXPECT_FLOAT_EQ(scales.back().second, 1.0f);
     const engine::Vec2 yard =
         BoardGridMap::Anchored(match.driver->boardRect->Rect(), PlayerColor::Yellow, -1, 2);
