@@ -126,10 +126,12 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
     SetAnimationBusy(true);
     if (cardAnimator) {
         // A reveal that is still playing would ignore this one; let it finish first.
-        co_await engine::WaitUntil([this] { return !cardAnimator->IsPlaying(); });
+        auto previousRevealEnded = engine::WaitUntil([this] { return !cardAnimator->IsPlaying(); });
+        co_await previousRevealEnded;
         bool revealed = false;
         cardAnimator->Play(message.value, [&revealed] { revealed = true; });
-        co_await engine::WaitUntil([&revealed] { return revealed; });
+        auto revealEnded = engine::WaitUntil([&revealed] { return revealed; });
+        co_await revealEnded;
     }
     SetAnimationBusy(false);
 
