@@ -14,16 +14,24 @@
 #include "match/match_presentation_controller.hpp"
 #include "match/player_hud_controller.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/networking/support/recording_relay.hpp"
 #include "tests/networking/support/test_server.hpp"
 
 namespace velmora::testing {
 
 // A real server and two whole game apps, each with its own installation, started into
-// the lobby.
+// the lobby. Client a reaches the server through a relay that can cut its connections.
 class OnlineFixture : public ::testing::Test {
   protected:
+    static networking::GameServerSettings Through(const networking::testing::RecordingRelay& relay,
+                                                  networking::GameServerSettings settings) {
+        settings.port = relay.Port();
+        return settings;
+    }
+
     networking::testing::TestServer server;
-    GameClient a{server.ClientSettings(), NewDataFolder()};
+    networking::testing::RecordingRelay relay{server.Port()};
+    GameClient a{Through(relay, server.ClientSettings()), NewDataFolder()};
     GameClient b{server.ClientSettings(), NewDataFolder()};
 
     void StartBoth() {

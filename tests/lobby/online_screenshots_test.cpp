@@ -52,7 +52,7 @@ TEST_F(OnlineScreenshotsTest, LobbyPanelsMatchAndReconnectOverlay) {
     a.Frame(1.0);
     Shoot(a, "match-online.png");
 
-    a.Quorvi()->Socket()->BeginClose();
+    relay.DropConnections();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Engine().FindNode("ReconnectOverlay"); }));
     Shoot(a, "match-reconnecting.png");
 }

@@ -50,7 +50,7 @@ class ReconnectFlowTest : public OnlineFixture {
 
 TEST_F(ReconnectFlowTest, ADroppedSocketShowsReconnectingAndTheRejoinRestoresTheBoard) {
     StartMatch();
-    a.Quorvi()->Socket()->BeginClose();
+    relay.DropConnections();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return OverlayShows(a); }));
     EXPECT_EQ(a.TextOf("Message"), "RECONNECTING...");
 
