@@ -126,11 +126,8 @@ void BuildHome(Node& root, LobbyController& lobby) {
                  [&lobby] { lobby.ShowOffline(); });
     AddButton(panel, "Profile", {kButtonX, 200, 420, 150}, "PROFILE", kBackColor,
               [&lobby] { lobby.ShowProfile(); });
-    AddButton(panel, "Settings", {490, 200, 420, 150}, "SETTINGS", kBackColor,
-              [&engine = root.GetEngine()] {
-                  if (auto* screen = engine.FindComponent<settings::SettingsScreen>())
-                      screen->Open();
-              });
+    // Opened by the settings screen built last (see BuildLobbyScene).
+    ui::MakeButton(panel, "Settings", {490, 200, 420, 150}, "SETTINGS", kBackColor, kButtonText);
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -272,7 +269,11 @@ void BuildLobbyScene(engine::Engine& engine) {
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
-    settings::SettingsScreen::Build(canvas);
+    // Built last, so that the settings screen covers everything when it opens.
+    settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
+    root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {
+        settingsScreen.Open();
+    });
     controllerNode.SetActive(true);
 }
 

@@ -128,6 +128,21 @@ TEST(BootstrapGatesTest, VersionsUpToTheBuiltInOnePassAndTheRemoteKeysAreWritten
     }
 }
 
+TEST(BootstrapGatesTest, AStoredMatchTheServerRefusesIsForgottenAndTheLobbyLoads) {
+    TestServer server;
+    const std::filesystem::path folder = NewDataFolder();
+    {
+        engine::HeadlessApp seed(16, 16, {.dataFolder = folder, .assetsFolder = {}});
+        seed.GetEngine().GetStore().SetString(networking::QuorviGameService::ActiveMatchKey,
+                                              "m_gone");
+        seed.GetEngine().GetStore().Flush();
+    }
+    StartedClient started(server.ClientSettings(), folder);
+    EXPECT_EQ(started.client.Scene(), "Lobby");
+    EXPECT_FALSE(
+        started.client.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
+}
+
 TEST(BootstrapGatesTest, NoServerShowsTheConnectionErrorAndKeepsTheRemoteKeys) {
     int port = 0;
     {
