@@ -31,8 +31,17 @@ TEST_F(OnlineScreenshotsTest, LobbyPanelsMatchAndReconnectOverlay) {
     ASSERT_TRUE(a.Tap("ProfileButton"));
     Shoot(a, "lobby-profile.png");
     ASSERT_TRUE(a.Tap("ProfilePanelBack"));
+    ASSERT_TRUE(a.Tap("PlayOnline"));
+    Shoot(a, "lobby-modes.png");
+    ASSERT_TRUE(a.Tap("ModePanelBack"));
+    ASSERT_TRUE(a.Tap("PlayOffline"));
+    Shoot(a, "lobby-offline.png");
+    ASSERT_TRUE(a.Tap("OfflinePanelBack"));
 
     ASSERT_TRUE(a.Tap("PrivateRoom"));
+    a.Lobby()->joinCodeInput->SetText("AB12CD");
+    Shoot(a, "lobby-private.png");
+    a.Lobby()->joinCodeInput->SetText("");
     ASSERT_TRUE(a.Tap("CreateTwoClassic"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
     Shoot(a, "lobby-waiting.png");
