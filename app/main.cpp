@@ -20,6 +20,7 @@
 #include "match/match_autoplay.hpp"
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 
 namespace {
 
@@ -102,7 +103,12 @@ int RunWindow(const Options& options) {
     if (options.autoplay) {
         engine.CreateNode("QuitAtResult").AddComponent<QuitAtResult>();
     }
-    return engine.Run();
+    const int status = engine.Run();
+    // The game-server service closes its socket without starting to reconnect.
+    if (auto* quorvi = velmora::networking::QuorviGameService::Instance()) {
+        quorvi->OnApplicationQuit();
+    }
+    return status;
 }
 
 }  // namespace
