@@ -1,5 +1,6 @@
-// The game client: the "Lobby" and "Match" scenes in a window, or one whole local match
-// without a window (--headless), its human seat played by the turn timer.
+// The game client: from "Bootstrap" (connecting to the game server) to "Lobby" and "Match"
+// in a window, or one whole local match without a window (--headless), its human seat
+// played by the turn timer.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -7,16 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "app/game_scenes.hpp"
+#include "app/local_server.hpp"
 #include "app/settings_service.hpp"
+#include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/sdl/sdl_backend.hpp"
 #include "engine/store/data_folder.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "lobby/lobby_scene.hpp"
 #include "match/match_autoplay.hpp"
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 
 namespace {
 
@@ -29,6 +33,7 @@ struct Options {
     int difficulty = 1;
     bool autoplay = false;
     std::string screenshots;
+    velmora::networking::GameServerSettings server = velmora::bootstrap::LocalServerSettings();
 };
 
 // With --autoplay in a window: closes the game a few seconds after the result shows.
@@ -48,14 +53,12 @@ class QuitAtResult : public velmora::engine::Component {
 };
 
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
-    engine.RegisterScene(velmora::lobby::kLobbySceneName, velmora::lobby::BuildLobbyScene);
-    engine.RegisterScene(velmora::presentation::kMatchSceneName,
-                         velmora::presentation::BuildMatchScene);
-    engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
+    velmora::bootstrap::RegisterGameScenes(engine, options.server);
     if (options.match.empty()) {
-        engine.LoadScene(velmora::lobby::kLobbySceneName);
+        engine.LoadScene(velmora::bootstrap::kBootstrapSceneName);
         return;
     }
+    engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
     velmora::engine::KeyValueStore& store = engine.GetStore();
     store.SetString(OfflineMatchController::ContextKey, options.match);
     store.SetInt(OfflineMatchController::DifficultyKey, options.difficulty);
@@ -100,7 +103,12 @@ int RunWindow(const Options& options) {
     if (options.autoplay) {
         engine.CreateNode("QuitAtResult").AddComponent<QuitAtResult>();
     }
-    return engine.Run();
+    const int status = engine.Run();
+    // The game-server service closes its socket without starting to reconnect.
+    if (auto* quorvi = velmora::networking::QuorviGameService::Instance()) {
+        quorvi->OnApplicationQuit();
+    }
+    return status;
 }
 
 }  // namespace
@@ -125,6 +133,15 @@ int main(int argc, char** argv) {
                  "(always so without a window)");
     cli.add_option("--screenshots", options.screenshots,
                    "Folder for pictures of the headless match");
+    cli.add_option("--server-host", options.server.host, "Game server address")
+        ->capture_default_str();
+    cli.add_option("--server-port", options.server.port, "Game server port")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    cli.add_option("--trust-anchor", options.server.trustAnchorFile,
+                   "PEM file of the certificates to trust for the game server (empty: the "
+                   "system's)")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     if (options.headless) {

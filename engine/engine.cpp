@@ -38,13 +38,17 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
 }
 
 Engine::~Engine() {
-    DestroyScene(*activeScene_);
-    DestroyScene(*survivors_);
-    RunDestroyStep();
-    scheduler_.Shutdown();
-    activeScene_.reset();
-    survivors_.reset();
-    renderer_.reset();
+    {
+        // Components torn down here see this engine as the current one.
+        Binding binding(*this);
+        DestroyScene(*activeScene_);
+        DestroyScene(*survivors_);
+        RunDestroyStep();
+        scheduler_.Shutdown();
+        activeScene_.reset();
+        survivors_.reset();
+        renderer_.reset();
+    }
     current = previous_;
 }
 
@@ -53,7 +57,25 @@ Engine& Engine::Current() {
     return *current;
 }
 
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
+
+void* Engine::FindLocal(const void* key) const {
+    const auto found = locals_.find(key);
+    return found == locals_.end() ? nullptr : found->second;
+}
+
+Engine::Binding::Binding(Engine& engine) : previous_(current), scheduler_(engine.scheduler_) {
+    current = &engine;
+}
+
+Engine::Binding::~Binding() {
+    current = previous_;
+}
+
 void Engine::RunFrame() {
+    Binding binding(*this);
     time_.BeginFrame(backend_->GetClock().Now());
     backend_->PollEvents(inputQueue_);
     input_->ProcessQueue(inputQueue_);

@@ -15,6 +15,7 @@
 #include "match/match_palette.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
+#include "match/online_match_setup.hpp"
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
@@ -264,6 +265,7 @@ void BuildMatchScene(engine::Engine& engine) {
     driver.resultPanel = &resultPanel;
     driver.resultText = resultText;
     driver.resultBackButton = backButton;
+    AddOnlineMatchComponents(canvas, driver);
     driverNode.SetActive(true);
 }
 

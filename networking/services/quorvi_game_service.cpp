@@ -11,7 +11,7 @@
 
 namespace velmora::networking {
 
-QuorviGameService* QuorviGameService::instance_ = nullptr;
+engine::EngineLocal<QuorviGameService> QuorviGameService::instance_;
 
 namespace {
 

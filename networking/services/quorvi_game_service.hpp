@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/event.hpp"
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/tasks/task.hpp"
@@ -163,7 +164,7 @@ class QuorviGameService : public engine::Component {
     // Stores, persists and announces the match; returns it.
     JoinedMatch SetCurrentMatch(JoinedMatch match);
 
-    static QuorviGameService* instance_;
+    static engine::EngineLocal<QuorviGameService> instance_;
 
     GameServerSettings settings_;
     std::unique_ptr<GameServerClient> client_;

@@ -228,6 +228,23 @@ TEST_F(TaskTest, ACompletionPostedFromAnotherThreadResumesOnTheMainLoop) {
     EXPECT_EQ(task.Result(), 42);
 }
 
+// A reader thread posts an answer and then a message that follows it. The answer's
+// awaiter resumes in the same frame as the message, before anything the message asked for
+// at the end of the frame (a scene load) can destroy the awaiter.
+TEST_F(TaskTest, AnAwaiterResumedByPostedWorkRunsInTheSameFrame) {
+    Completion<int> answer;
+    int seen = 0;
+    auto awaiter = [](Completion<int>& c, int& out) -> Task<> { out = co_await c; };
+    Task<> task = awaiter(answer, seen);
+    bool messageRan = false;
+    engine.Post([c = answer.GetCompleter()] { c.SetValue(7); });
+    engine.Post([&] { messageRan = true; });
+    app.Frame();
+    EXPECT_TRUE(messageRan);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(seen, 7);
+}
+
 Task<> AwaitFailedCompletion(std::string& caught) {
     Completion<void> completion;
     completion.GetCompleter().SetError(std::make_exception_ptr(std::runtime_error("timed out")));
@@ -299,6 +316,28 @@ TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
     worker.join();
     app.Frame();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Two headless clients of one test share a thread: each frame binds its own engine, so a
+// wait started during one engine's frame follows that engine's clock only.
+TEST(EngineBindingTest, TwoEnginesTakeTurnsOnOneThread) {
+    HeadlessApp first{32, 32};
+    HeadlessApp second{32, 32};
+    bool firstDone = false;
+    bool secondDone = false;
+    {
+        Engine::Binding binding(first.GetEngine());
+        first.GetEngine().Spawn(MarkAfterGameSeconds(1.0, firstDone));
+        EXPECT_EQ(&Engine::Current(), &first.GetEngine());
+    }
+    EXPECT_EQ(&Engine::Current(), &second.GetEngine());
+    second.GetEngine().Spawn(MarkAfterGameSeconds(1.0, secondDone));
+
+    second.RunFor(1.5);
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(firstDone);
+    first.RunFor(1.5);
+    EXPECT_TRUE(firstDone);
 }
 
 }  // namespace

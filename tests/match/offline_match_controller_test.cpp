@@ -91,7 +91,8 @@ TEST(OfflineMatchControllerTest, AnOnlineContextLeavesTheDriverSwitchedOff) {
         MatchSceneFixture fixture(context);
         EXPECT_FALSE(fixture.driver->Enabled()) << context;
         EXPECT_EQ(fixture.driver->State(), nullptr);
-        EXPECT_TRUE(fixture.driver->resultPanel->ActiveSelf());
+        // The online side hides the result panel until the server ends the match.
+        EXPECT_FALSE(fixture.driver->resultPanel->ActiveSelf());
     }
 }
 

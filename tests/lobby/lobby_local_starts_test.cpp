@@ -1,5 +1,3 @@
-#include "lobby/local_start_menu.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,15 +15,15 @@ constexpr const char* kContext = "velmora.match.context";
 constexpr const char* kDifficulty = "velmora.bot.difficulty";
 
 // The lobby scene on a headless app whose store lives in a file, and an empty "Match".
-class LocalStartMenuTest : public ::testing::Test {
+class LobbyLocalStartsTest : public ::testing::Test {
   protected:
     static std::filesystem::path Folder() {
-        auto folder = std::filesystem::temp_directory_path() / "velmora-lobby-test";
+        auto folder = std::filesystem::temp_directory_path() / "velmora-lobby-local-starts-test";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         return folder;
     }
-    LocalStartMenuTest() {
+    LobbyLocalStartsTest() {
         engine.RegisterScene(kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) {
             storedWhenLoaded = engine::KeyValueStore(folder / "store.json").GetString(kContext);
@@ -47,7 +45,7 @@ class LocalStartMenuTest : public ::testing::Test {
     std::string storedWhenLoaded;
 };
 
-TEST_F(LocalStartMenuTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
+TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
     struct Case {
         const char* button;
         const char* context;
@@ -64,6 +62,7 @@ TEST_F(LocalStartMenuTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
             app.Frame();
         }
         storedWhenLoaded.clear();
+        app.Input().Click(*engine.FindNode("PlayOffline"));
         app.Input().Click(*engine.FindNode(c.button));
         app.Frames(2);
         EXPECT_EQ(engine.ActiveSceneName(), "Match");
