@@ -50,6 +50,9 @@ Text& Label(Node& node, std::string text, TextStyle style) {
     label.SetStyle(style.weight);
     label.SetColor(style.color);
     label.SetAlignment(style.alignment);
+    // Lines break only at "\n": the texture is then as wide as the text, not as the box,
+    // which keeps the blended copy of every label small.
+    label.SetHorizontalOverflow(engine::HorizontalOverflow::Overflow);
     label.SetRaycastTarget(false);
     return label;
 }

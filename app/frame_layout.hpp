@@ -42,7 +42,8 @@ struct TextStyle {
     Color color{1, 1, 1, 1};
     TextAnchor alignment = TextAnchor::MiddleCenter;
 };
-// A text label covering the node; it takes no pointer input.
+// A text label covering the node, broken into lines only at "\n"; it takes no pointer
+// input.
 Text& Label(Node& node, std::string text, TextStyle style);
 
 // A rounded button with a centred label; the label is the node's child "Label".

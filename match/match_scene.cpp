@@ -165,6 +165,8 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     Node& faceInner = ui::Child(faceTrim, "Inner", {5, 5, 140, 208});
     ui::Fill(faceInner, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 10)
         .SetRaycastTarget(false);
+    // Without a wrap width (labels break only at "\n") the turning card does not re-render
+    // its number.
     engine::Text& number =
         ui::Label(ui::Cover(faceInner, "Number"), "",
                   {140, FontStyle::Bold, MatchPalette::CardNumber, TextAnchor::MiddleCenter});

@@ -149,8 +149,8 @@ std::string AuthoritativeMatch::Serialize() const {
     std::string pawns = "[";
     for (const core::PawnState& pawn : state_.Pawns) {
         if (pawns.size() > 1) pawns += ',';
-        pawns += '[' + std::to_string(core::ToInt(pawn.Color)) + ',' +
-                 std::to_string(pawn.Index) + ',' + std::to_string(pawn.Progress) + ']';
+        pawns += '[' + std::to_string(core::ToInt(pawn.Color)) + ',' + std::to_string(pawn.Index) +
+                 ',' + std::to_string(pawn.Progress) + ']';
     }
     pawns += ']';
     return JsonText()

@@ -35,6 +35,7 @@ constexpr std::size_t kBatchLimit = 60 * 1024;
 constexpr auto kHttpIdle = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::string_view kSocketPath = "/v1/socket";
+constexpr std::string_view kBatchHeader = "Velmora-Batch";
 
 struct Shared {
     const ServerConfig& Config;
@@ -46,8 +47,8 @@ template <class Stream>
 class WebSocketSession final : public ClientLink,
                                public std::enable_shared_from_this<WebSocketSession<Stream>> {
   public:
-    WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user)
-        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)) {}
+    WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user, bool batches)
+        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)), batches_(batches) {}
 
     void Start(http::request<http::string_body> request) {
         beast::get_lowest_layer(ws_).expires_never();
@@ -115,12 +116,13 @@ class WebSocketSession final : public ClientLink,
         Read();
     }
 
-    // Everything queued goes out as one message, envelopes separated by line feeds,
-    // so a burst costs one write instead of one per envelope.
+    // For a client that asked for batches, everything queued goes out as one
+    // message, envelopes separated by line feeds: one write per burst.
     void WriteNext() {
         batch_.clear();
         while (!queue_.empty() &&
-               (batch_.empty() || batch_.size() + queue_.front()->size() < kBatchLimit)) {
+               (batch_.empty() ||
+                (batches_ && batch_.size() + queue_.front()->size() < kBatchLimit))) {
             if (!batch_.empty()) batch_ += '\n';
             batch_ += *queue_.front();
             queue_.pop_front();
@@ -163,6 +165,7 @@ class WebSocketSession final : public ClientLink,
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
+    bool batches_;
     std::optional<websocket::close_reason> pendingClose_;
     std::uint64_t sessionId_ = 0;
     bool opened_ = false;
@@ -222,8 +225,10 @@ class HttpSession {
         auto user =
             shared_.Callbacks.AuthorizeSocket(std::string_view(header.data(), header.size()));
         if (!user) return Answer(401, "unauthorized", "Invalid or expired session.", false);
+        const bool batches =
+            request[beast::string_view(kBatchHeader.data(), kBatchHeader.size())] == "lines";
         std::make_shared<WebSocketSession<typename Derived::StreamType>>(
-            shared_, Self().ReleaseStream(), std::move(*user))
+            shared_, Self().ReleaseStream(), std::move(*user), batches)
             ->Start(std::move(request));
     }
 

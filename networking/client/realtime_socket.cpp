@@ -66,16 +66,19 @@ RealtimeSocket::~RealtimeSocket() {
     for (auto& waiter : closeWaiters_) waiter.SetValue();
 }
 
+// Set up outside the coroutine: g++ 12 mishandles initializer lists in coroutine bodies.
 engine::Task<> RealtimeSocket::ConnectAsync(const Session& session, bool, int connectTimeoutSeconds,
                                             std::string) {
-    if (connection_) throw GameServerError("This socket was connected before; make a new one.");
+    if (connection_) return FailedAsync("This socket was connected before; make a new one.");
 
     WebSocketOptions options;
     options.tls = settings_.scheme != "http";
     options.host = settings_.host;
     options.port = settings_.port;
     options.target = std::string(kSocketPath);
-    options.headers = {{"Authorization", "Bearer " + session.AuthToken()}};
+    // This client splits frames at line feeds, so the server may batch envelopes.
+    options.headers = {{"Authorization", "Bearer " + session.AuthToken()},
+                       {"Velmora-Batch", "lines"}};
     options.trustAnchorFile = settings_.trustAnchorFile;
     options.connectTimeout = std::chrono::seconds(connectTimeoutSeconds);
 
@@ -102,6 +105,10 @@ engine::Task<> RealtimeSocket::ConnectAsync(const Session& session, bool, int co
             completer.SetValue();
         }
     });
+    return FinishConnectAsync(std::move(connected));
+}
+
+engine::Task<> RealtimeSocket::FinishConnectAsync(engine::Completion<void> connected) {
     co_await connected;
     connected_ = true;
 }

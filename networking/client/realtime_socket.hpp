@@ -68,6 +68,7 @@ class RealtimeSocket {
         std::string answerKind;
     };
 
+    engine::Task<> FinishConnectAsync(engine::Completion<void> connected);
     engine::Task<nlohmann::json> RequestAsync(std::string kind, nlohmann::json body,
                                               std::string answerKind);
     engine::Task<> WriteAsync(std::string text);

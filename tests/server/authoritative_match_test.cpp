@@ -226,6 +226,50 @@ TEST_F(MatchTest, ChatGoesToEveryoneOrTheTeamAndIsLimited) {
     EXPECT_EQ(LastError(), "chat_rate_limited");
 }
 
+TEST_F(MatchTest, AnEmptyRoomExpiresAndAFilledOneDoesNot) {
+    MatchSettings settings;
+    settings.AbandonSeconds = 1;
+    auto empty = Make("one_vs_one", settings);
+    empty->Join("p0", "name0");
+    empty->Welcome("p0", false);
+    empty->Disconnect("p0");
+    EXPECT_FALSE(empty->HasSeat("p0")) << "leaving before the start frees the seat";
+    for (int tick = 0; tick < kTicksPerSecond; ++tick) empty->Tick();
+    EXPECT_TRUE(empty->Over());
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "abandoned");
+
+    events_.result.reset();
+    auto waiting = Make("one_vs_one", settings);
+    waiting->Join("p0", "name0");
+    waiting->Welcome("p0", false);
+    for (int tick = 0; tick < 3 * kTicksPerSecond; ++tick) waiting->Tick();
+    EXPECT_FALSE(waiting->Over()) << "a room with a player in it waits";
+}
+
+TEST_F(MatchTest, ServerBotsPlayTheirOwnSeats) {
+    auto match = std::make_unique<AuthoritativeMatch>(
+        "m2", "one_vs_one", false, MatchSettings{},
+        std::vector<SeatAssignment>{{"p0", "name0", false}, {"bot_1", "Bot 1", true}}, events_,
+        [] { return 6; });
+    match->Join("p0", "name0");
+    match->Welcome("p0", false);
+    EXPECT_TRUE(match->Started());
+    EXPECT_EQ(events_.Take(op::Snapshot).back().Body["players"][1]["botControlled"], true);
+    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":0})");
+    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", op::Move, R"({"pawnIndex":0})");
+    match->HandleMessage("p0", op::Draw, "{}");  // third six: Yellow's turn
+    EXPECT_EQ(events_.Take(op::TurnChanged).back().Body["color"], 2);
+    match->Tick();
+    match->Tick();
+    const auto botMoves = events_.Take(op::MoveApplied);
+    ASSERT_FALSE(botMoves.empty());
+    EXPECT_EQ(botMoves.back().Body["color"], 2);
+    EXPECT_EQ(botMoves.back().Body["automatic"], true);
+}
+
 TEST_F(MatchTest, TheStoredFormBringsTheMatchBack) {
     auto match = Make("one_vs_one");
     JoinAll(*match, 2);

@@ -280,17 +280,19 @@ TEST_F(ServerIntegration, TamperedExpiredAndWrongKeyCredentialsAreRefused) {
         EXPECT_FALSE(socket.Connected());
     }
     EXPECT_EQ(http_
-                  ->Post("/v1/account/authenticate/device", ServerKeyHeader("wrong-key-000000000"),
+                  ->Post("/v1/account/authenticate/device",
+                         load::ServerKeyAuthorization("wrong-key-000000000"),
                          R"({"id":"device-alpha-0006"})")
                   .Status,
               401);
-    const auto refreshed =
-        http_->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
-                    json{{"refreshToken", user.RefreshToken}}.dump());
+    const auto refreshed = http_->Post("/v1/account/session/refresh",
+                                       load::ServerKeyAuthorization("tesqmib-rawol-x4hj"),
+                                       json{{"refreshToken", user.RefreshToken}}.dump());
     ASSERT_EQ(refreshed.Status, 200);
     EXPECT_EQ(json::parse(refreshed.Body)["userId"], user.UserId);
     EXPECT_EQ(http_
-                  ->Post("/v1/account/session/refresh", ServerKeyHeader("tesqmib-rawol-x4hj"),
+                  ->Post("/v1/account/session/refresh",
+                         load::ServerKeyAuthorization("tesqmib-rawol-x4hj"),
                          json{{"refreshToken", user.Token}}.dump())
                   .Status,
               401);
@@ -366,6 +368,28 @@ TEST_F(ServerIntegration, TheMatchmakerPairsTheExampleQueriesAndJoinsByToken) {
     EXPECT_EQ(ids.size(), 1u);
     EXPECT_EQ(sc->Request("matchmaker_add", {{"query", "+properties.mode"}})["error"]["code"],
               "invalid_argument");
+}
+
+TEST_F(ServerIntegration, ACasualTicketIsFilledWithServerBotsWhenTheOptionIsOn) {
+    server_.Config().BotFillSeconds = 1;
+    StartServer();
+    const TestUser a = User("device-alpha-0011");
+    auto sa = Socket(a);
+    sa->Request("matchmaker_add", Ticket("+properties.mode:one_vs_one +properties.queue:casual",
+                                         "one_vs_one", "casual", "global", 1000, 2));
+    const auto matched = sa->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+    ASSERT_TRUE(matched.has_value());
+    EXPECT_EQ((*matched)["matchmaker_matched"]["users"].size(), 2u);
+    sa->Request("match_join", {{"token", (*matched)["matchmaker_matched"]["token"]}});
+    const auto started = sa->Wait([](const json& m) {
+        return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
+               json::parse(m["match_data"]["data"].get<std::string>())["started"] == true;
+    });
+    ASSERT_TRUE(started.has_value());
+    const json players =
+        json::parse((*started)["match_data"]["data"].get<std::string>())["players"];
+    EXPECT_EQ(players[1]["botControlled"], true);
+    EXPECT_EQ(players[0]["botControlled"], false);
 }
 
 TEST_F(ServerIntegration, RoomsAreFoundByCode) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "server/self_signed_certificate.hpp"
+#include "tools/velmora-load/server_key.hpp"
 
 namespace velmora::server::testing {
 
@@ -59,28 +60,11 @@ std::string TestServer::Secret() const {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string ServerKeyHeader(const std::string& key) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string input = key + ":";
-    std::string out;
-    for (std::size_t i = 0; i < input.size(); i += 3) {
-        const std::uint32_t chunk =
-            (static_cast<unsigned char>(input[i]) << 16) |
-            (i + 1 < input.size() ? static_cast<unsigned char>(input[i + 1]) << 8 : 0) |
-            (i + 2 < input.size() ? static_cast<unsigned char>(input[i + 2]) : 0);
-        out += kAlphabet[(chunk >> 18) & 63];
-        out += kAlphabet[(chunk >> 12) & 63];
-        out += i + 1 < input.size() ? kAlphabet[(chunk >> 6) & 63] : '=';
-        out += i + 2 < input.size() ? kAlphabet[chunk & 63] : '=';
-    }
-    return "Basic " + out;
-}
-
 TestUser AuthenticateDevice(load::HttpClient& http, const std::string& deviceId,
                             const std::string& serverKey) {
-    const auto result = http.Post("/v1/account/authenticate/device", ServerKeyHeader(serverKey),
-                                  json{{"id", deviceId}, {"create", true}}.dump());
+    const auto result =
+        http.Post("/v1/account/authenticate/device", load::ServerKeyAuthorization(serverKey),
+                  json{{"id", deviceId}, {"create", true}}.dump());
     if (result.Status != 200) throw std::runtime_error("device auth failed: " + result.Body);
     const json body = json::parse(result.Body);
     return TestUser{body.at("token"), body.at("refreshToken"), body.at("userId"),

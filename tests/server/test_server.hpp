@@ -14,6 +14,7 @@
 #include "server/server_app.hpp"
 #include "server/server_config.hpp"
 #include "tools/velmora-load/game_client.hpp"
+#include "tools/velmora-load/server_key.hpp"
 
 namespace velmora::server::testing {
 
@@ -45,7 +46,6 @@ struct TestUser {
     std::string Username;
 };
 
-std::string ServerKeyHeader(const std::string& key);
 TestUser AuthenticateDevice(load::HttpClient& http, const std::string& deviceId,
                             const std::string& serverKey = "tesqmib-rawol-x4hj");
 // POSTs /v1/rpc/<id> and returns the status and parsed body.

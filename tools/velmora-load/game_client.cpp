@@ -248,6 +248,7 @@ class SocketImpl final : public GameSocket,
         ws_.set_option(
             websocket::stream_base::decorator([token = token_](websocket::request_type& request) {
                 request.set(http::field::authorization, "Bearer " + token);
+                request.set("Velmora-Batch", "lines");
             }));
         ws_.async_handshake(endpoint_.ServerName + ":" + std::to_string(endpoint_.Port),
                             "/v1/socket", [self = this->shared_from_this()](beast::error_code ec) {

@@ -11,6 +11,7 @@
 #include "tools/velmora-load/latency_summary.hpp"
 #include "tools/velmora-load/load_bot.hpp"
 #include "tools/velmora-load/process_usage.hpp"
+#include "tools/velmora-load/server_key.hpp"
 
 namespace {
 
@@ -31,31 +32,15 @@ struct Options {
     int ServerPid = 0;
 };
 
-std::string BasicKey(const std::string& key) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string input = key + ":";
-    std::string out;
-    for (std::size_t i = 0; i < input.size(); i += 3) {
-        std::uint32_t chunk = static_cast<unsigned char>(input[i]) << 16;
-        if (i + 1 < input.size()) chunk |= static_cast<unsigned char>(input[i + 1]) << 8;
-        if (i + 2 < input.size()) chunk |= static_cast<unsigned char>(input[i + 2]);
-        out += kAlphabet[(chunk >> 18) & 63];
-        out += kAlphabet[(chunk >> 12) & 63];
-        out += i + 1 < input.size() ? kAlphabet[(chunk >> 6) & 63] : '=';
-        out += i + 2 < input.size() ? kAlphabet[chunk & 63] : '=';
-    }
-    return "Basic " + out;
-}
-
 std::string RunId() {
     std::random_device random;
     return std::to_string(random()) + std::to_string(random());
 }
 
 std::string Authenticate(HttpClient& http, const Options& options, const std::string& device) {
-    const auto result = http.Post("/v1/account/authenticate/device", BasicKey(options.ServerKey),
-                                  nlohmann::json{{"id", device}}.dump());
+    const auto result =
+        http.Post("/v1/account/authenticate/device", ServerKeyAuthorization(options.ServerKey),
+                  nlohmann::json{{"id", device}}.dump());
     if (result.Status != 200) throw std::runtime_error("authentication failed: " + result.Body);
     return nlohmann::json::parse(result.Body)["token"];
 }
@@ -118,7 +103,7 @@ int RunHttp(const Options& options) {
             HttpResult result;
             if (options.Mode == "auth") {
                 result = http.Post(
-                    "/v1/account/authenticate/device", BasicKey(options.ServerKey),
+                    "/v1/account/authenticate/device", ServerKeyAuthorization(options.ServerKey),
                     nlohmann::json{{"id", "load-auth-" + run + "-" + std::to_string(counter++)}}
                         .dump());
             } else {

@@ -1,0 +1,78 @@
+#include "server/server_config.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "server/secret_file.hpp"
+
+namespace velmora::server {
+namespace {
+
+class TempDir : public ::testing::Test {
+  protected:
+    TempDir() {
+        std::random_device random;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmora-config-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(dir_);
+    }
+    ~TempDir() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(TempDir, TomlOverridesTheDefaultsAndRefusesWrongTypes) {
+    const ServerConfig defaults;
+    EXPECT_EQ(defaults.ServerKey, "tesqmib-rawol-x4hj");
+    EXPECT_TRUE(defaults.AllowsPlainConnections()) << "loopback by default";
+
+    const ServerConfig config = LoadConfigFile(Write("a.toml", R"(
+[server]
+host = "0.0.0.0"
+port = 9000
+[auth]
+server_key = "another-key-000000"
+session_seconds = 5
+[match]
+turn_seconds = 30
+[remote]
+maintenance = true
+maintenance_message = "Back soon."
+)"));
+    EXPECT_EQ(config.Port, 9000);
+    EXPECT_EQ(config.ServerKey, "another-key-000000");
+    EXPECT_EQ(config.SessionSeconds, 5);
+    EXPECT_EQ(config.TurnSeconds, 30);
+    EXPECT_TRUE(config.Maintenance);
+    EXPECT_EQ(config.MaintenanceMessage, "Back soon.");
+    EXPECT_EQ(config.ReconnectGraceSeconds, 60) << "unset keys keep their defaults";
+    EXPECT_FALSE(config.AllowsPlainConnections()) << "not loopback, no proxy";
+
+    EXPECT_THROW(LoadConfigFile(Write("b.toml", "[server]\nport = \"x\"\n")), std::runtime_error);
+    EXPECT_THROW(LoadConfigFile(Write("c.toml", "[server\n")), std::runtime_error);
+    ServerConfig bad;
+    bad.TurnSeconds = 0;
+    EXPECT_THROW(ValidateConfig(bad), std::runtime_error);
+}
+
+TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {
+    const auto path = dir_ / "secret";
+    const std::string first = LoadOrCreateSecret(path);
+    EXPECT_GE(first.size(), 32u);
+    EXPECT_EQ(LoadOrCreateSecret(path), first);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ::chmod(path.c_str(), 0644);
+    EXPECT_THROW(LoadOrCreateSecret(path), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velmora::server
