@@ -73,7 +73,7 @@ TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
     }
 }
 
-TEST_F(LocalStartMenuTest, TheSettingsButtonOpensTheSettingsScreen) {
+TEST_F(LobbyLocalStartsTest, TheSettingsButtonOpensTheSettingsScreen) {
     engine::Node* screen = engine.FindNode("LobbyCanvas")->FindChild("SettingsScreen");
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->ActiveSelf());
