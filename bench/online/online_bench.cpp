@@ -43,6 +43,7 @@ bool AtLobbyHome(GameClient& client) {
 // session, no new account).
 void LaunchToLobbyHome(benchmark::State& state, bool again) {
     TestServer server;
+    double frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto folder = NewDataFolder();
@@ -57,7 +58,10 @@ void LaunchToLobbyHome(benchmark::State& state, bool again) {
             state.SkipWithError("the lobby home did not show");
             return;
         }
+        frames += static_cast<double>(client.Engine().GetTime().FrameCount());
     }
+    // A window paces its frames at 60 per second: each frame adds up to 1/60 s.
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 void BM_LaunchToLobbyHome_FirstRun(benchmark::State& state) {
     LaunchToLobbyHome(state, false);
@@ -70,7 +74,7 @@ BENCHMARK(BM_LaunchToLobbyHome_Again)->Unit(benchmark::kMillisecond)->Iterations
 
 // One frame of the online match scene with drawing on, at 1080 x 1920, while both
 // clients play by taps. Counters: the resident memory the two clients added to the
-// process, per client.
+// process, per client (meaningful when run alone: --benchmark_filter=OnlineMatch).
 void BM_OnlineMatchFrame(benchmark::State& state) {
     TestServer server;
     const double before = ResidentMegabytes();

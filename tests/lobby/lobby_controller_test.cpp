@@ -45,12 +45,6 @@ TEST_F(LobbyControllerTest, WithoutTheServiceTheLobbyStaysHomeWithEmptyHeader) {
     EXPECT_EQ(lobby->statusText->GetText(), "");
 }
 
-TEST_F(LobbyControllerTest, SettingsOpenFromHome) {
-    ASSERT_EQ(engine.FindNode("SettingsScreen"), nullptr);
-    app.Input().Click(*engine.FindNode("Settings"));
-    EXPECT_NE(engine.FindNode("SettingsScreen"), nullptr);
-}
-
 TEST_F(LobbyControllerTest, OnlyAStartedUnfinishedSnapshotLoadsTheMatchAndOnlyOnce) {
     lobby->OnSnapshot(nullptr);
     const networking::MatchSnapshot over = Snapshot(true, true);

@@ -73,5 +73,14 @@ TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
     }
 }
 
+TEST_F(LobbyLocalStartsTest, TheSettingsButtonOpensTheSettingsScreen) {
+    engine::Node* screen = engine.FindNode("LobbyCanvas")->FindChild("SettingsScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->ActiveSelf());
+    app.Input().Click(*engine.FindNode("Settings"));
+    EXPECT_TRUE(screen->ActiveSelf());
+    EXPECT_EQ(engine.ActiveSceneName(), kLobbySceneName);
+}
+
 }  // namespace
 }  // namespace velmora::lobby

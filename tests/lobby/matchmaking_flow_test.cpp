@@ -31,6 +31,18 @@ TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnPrivateR
     EXPECT_EQ(a.Lobby()->CurrentRoomCode(), "");
 }
 
+TEST_F(OnlineFixture, ASearchThatCannotStartReturnsToTheModesWithItsError) {
+    StartBoth();
+    server.Stop();
+    ASSERT_TRUE(a.Tap("PlayOnline"));
+    ASSERT_TRUE(a.Tap("RankedOneVsOne"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        return a.TextOf("Status").rfind("Matchmaking failed: ", 0) == 0;
+    })) << a.TextOf("Status");
+    EXPECT_NE(a.Engine().FindNode("ModePanel"), nullptr);
+    EXPECT_EQ(a.Engine().FindNode("WaitingPanel"), nullptr);
+}
+
 TEST_F(OnlineFixture, RoomCodesOfTheWrongLengthAreRefusedWithoutAsking) {
     StartBoth();
     ASSERT_TRUE(a.Tap("PrivateRoom"));

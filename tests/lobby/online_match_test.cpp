@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "engine/ui/text.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/pawn_view.hpp"
@@ -21,6 +22,14 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
         EXPECT_EQ(client->TextOf("RoomCode"), "QUICK MATCH");
     }
     WaitForMatchScenes();
+    const networking::MatchSnapshot* snapshot = a.Realtime()->LastSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    for (const networking::PlayerSnapshot& player : snapshot->players) {
+        engine::Node* plate = a.Engine().FindNode("Seat" + std::to_string(player.color));
+        ASSERT_NE(plate, nullptr) << player.color;
+        EXPECT_EQ(plate->Find("Name")->GetComponent<engine::Text>()->GetText(), player.username);
+    }
+    EXPECT_EQ(a.Engine().FindNode("Seat1"), nullptr) << "no green seat in one against one";
 
     // Watch the pictures follow the server while both play by taps.
     int reveals = 0;
