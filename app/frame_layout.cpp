@@ -1,5 +1,6 @@
 #include "app/frame_layout.hpp"
 
+#include "app/fast_shapes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 
@@ -21,12 +22,25 @@ Node& Cover(Node& parent, std::string name) {
     return node;
 }
 
-Shape& Fill(Node& node, Color color, Shape::Kind kind, float cornerRadius) {
-    Shape& shape = node.AddComponent<Shape>();
-    shape.SetKind(kind);
-    shape.SetColor(color);
-    shape.SetCornerRadius(cornerRadius);
-    return shape;
+engine::Graphic& Fill(Node& node, Color color, Shape::Kind kind, float cornerRadius) {
+    engine::Graphic* graphic = nullptr;
+    switch (kind) {
+        case Shape::Kind::RoundedRectangle:
+            graphic = &node.AddComponent<RoundedBox>();
+            static_cast<RoundedBox*>(graphic)->SetCornerRadius(cornerRadius);
+            break;
+        case Shape::Kind::Ellipse:
+            graphic = &node.AddComponent<Ellipse>();
+            break;
+        case Shape::Kind::Rectangle:
+            graphic = &node.AddComponent<Box>();
+            break;
+        default:
+            graphic = &node.AddComponent<Shape>();
+            static_cast<Shape*>(graphic)->SetKind(kind);
+    }
+    graphic->SetColor(color);
+    return *graphic;
 }
 
 Text& Label(Node& node, std::string text, TextStyle style) {
@@ -36,6 +50,9 @@ Text& Label(Node& node, std::string text, TextStyle style) {
     label.SetStyle(style.weight);
     label.SetColor(style.color);
     label.SetAlignment(style.alignment);
+    // Lines break only at "\n": the texture is then as wide as the text, not as the box,
+    // which keeps the blended copy of every label small.
+    label.SetHorizontalOverflow(engine::HorizontalOverflow::Overflow);
     label.SetRaycastTarget(false);
     return label;
 }
@@ -43,7 +60,8 @@ Text& Label(Node& node, std::string text, TextStyle style) {
 Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
                    TextStyle style) {
     Node& node = Child(parent, std::move(name), frame);
-    Shape& background = Fill(node, fill, Shape::Kind::RoundedRectangle, frame.height * 0.28f);
+    engine::Graphic& background =
+        Fill(node, fill, Shape::Kind::RoundedRectangle, frame.height * 0.28f);
     Button& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&background);
     Label(Cover(node, "Label"), std::move(label), style);

@@ -31,8 +31,10 @@ Node& Child(Node& parent, std::string name, RectF frame);
 // A child covering its whole parent.
 Node& Cover(Node& parent, std::string name);
 
-Shape& Fill(Node& node, Color color, Shape::Kind kind = Shape::Kind::Rectangle,
-            float cornerRadius = 0);
+// A filled rectangle, ellipse or rounded rectangle over the node (RoundedBox and Ellipse
+// for the last two: they stay cheap at any size). Polygons are made as Shape directly.
+engine::Graphic& Fill(Node& node, Color color, Shape::Kind kind = Shape::Kind::Rectangle,
+                      float cornerRadius = 0);
 
 struct TextStyle {
     int size = 40;
@@ -40,7 +42,8 @@ struct TextStyle {
     Color color{1, 1, 1, 1};
     TextAnchor alignment = TextAnchor::MiddleCenter;
 };
-// A text label covering the node; it takes no pointer input.
+// A text label covering the node, broken into lines only at "\n"; it takes no pointer
+// input.
 Text& Label(Node& node, std::string text, TextStyle style);
 
 // A rounded button with a centred label; the label is the node's child "Label".

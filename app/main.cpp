@@ -1,21 +1,26 @@
-// The game client: the "Lobby" and "Match" scenes in a window, or one whole local match
-// without a window (--headless), its human seat played by the turn timer.
+// The game client: from "Bootstrap" (connecting to the game server) to "Lobby" and "Match"
+// in a window, or one whole local match without a window (--headless), its human seat
+// played by the turn timer.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/game_scenes.hpp"
+#include "app/local_server.hpp"
 #include "app/settings_service.hpp"
+#include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/sdl/sdl_backend.hpp"
 #include "engine/store/data_folder.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "lobby/lobby_scene.hpp"
 #include "match/match_autoplay.hpp"
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 
 namespace {
 
@@ -28,17 +33,32 @@ struct Options {
     int difficulty = 1;
     bool autoplay = false;
     std::string screenshots;
+    velmora::networking::GameServerSettings server = velmora::bootstrap::LocalServerSettings();
+};
+
+// With --autoplay in a window: closes the game a few seconds after the result shows.
+class QuitAtResult : public velmora::engine::Component {
+  protected:
+    void Awake() override { GetEngine().MarkSurvivor(GetNode()); }
+    void Update() override {
+        const auto* driver = GetEngine().FindComponent<OfflineMatchController>();
+        if (!driver || !driver->State() || !driver->State()->GameOver) return;
+        if (quitAt_ < 0) quitAt_ = GetEngine().GetTime().RealTime() + kLingerSeconds;
+        if (GetEngine().GetTime().RealTime() >= quitAt_) GetEngine().Quit();
+    }
+
+  private:
+    static constexpr double kLingerSeconds = 4;
+    double quitAt_ = -1;
 };
 
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
-    engine.RegisterScene(velmora::lobby::kLobbySceneName, velmora::lobby::BuildLobbyScene);
-    engine.RegisterScene(velmora::presentation::kMatchSceneName,
-                         velmora::presentation::BuildMatchScene);
-    engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
+    velmora::bootstrap::RegisterGameScenes(engine, options.server);
     if (options.match.empty()) {
-        engine.LoadScene(velmora::lobby::kLobbySceneName);
+        engine.LoadScene(velmora::bootstrap::kBootstrapSceneName);
         return;
     }
+    engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
     velmora::engine::KeyValueStore& store = engine.GetStore();
     store.SetString(OfflineMatchController::ContextKey, options.match);
     store.SetInt(OfflineMatchController::DifficultyKey, options.difficulty);
@@ -52,8 +72,10 @@ const char* ColorName(velmora::core::PlayerColor color) {
 }
 
 int RunHeadless(const Options& options) {
+    // No window and no sound device: SDL's dummy drivers, unless the caller chose others.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     velmora::engine::EngineOptions engineOptions;
-    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
     // Scripted runs keep their store in memory unless a profile is named.
     if (options.profile != "default") {
         engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
@@ -74,13 +96,19 @@ int RunHeadless(const Options& options) {
 
 int RunWindow(const Options& options) {
     velmora::engine::EngineOptions engineOptions;
-    engineOptions.assetsFolder = VELMORA_ASSETS_DIR;
     engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
     engineOptions.vsyncInterval = 0;
-    velmora::engine::Engine engine(
-        std::make_unique<velmora::engine::SdlBackend>("Velmora", 540, 960), engineOptions);
+    velmora::engine::Engine engine(std::make_unique<velmora::engine::SdlBackend>(), engineOptions);
     Prepare(engine, options);
-    return engine.Run();
+    if (options.autoplay) {
+        engine.CreateNode("QuitAtResult").AddComponent<QuitAtResult>();
+    }
+    const int status = engine.Run();
+    // The game-server service closes its socket without starting to reconnect.
+    if (auto* quorvi = velmora::networking::QuorviGameService::Instance()) {
+        quorvi->OnApplicationQuit();
+    }
+    return status;
 }
 
 }  // namespace
@@ -101,9 +129,19 @@ int main(int argc, char** argv) {
     cli.add_option("--difficulty", options.difficulty, "Bot strength: 0 easy to 3 expert")
         ->check(CLI::Range(0, 3));
     cli.add_flag("--autoplay", options.autoplay,
-                 "Let the turn timer play the human seats (always so without a window)");
+                 "Let the turn timers play the human seats and quit after the result "
+                 "(always so without a window)");
     cli.add_option("--screenshots", options.screenshots,
                    "Folder for pictures of the headless match");
+    cli.add_option("--server-host", options.server.host, "Game server address")
+        ->capture_default_str();
+    cli.add_option("--server-port", options.server.port, "Game server port")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    cli.add_option("--trust-anchor", options.server.trustAnchorFile,
+                   "PEM file of the certificates to trust for the game server (empty: the "
+                   "system's)")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     if (options.headless) {

@@ -33,15 +33,15 @@ constexpr Color kAccent{0.980f, 0.560f, 0.180f, 1};
 constexpr Color kMuted{0.620f, 0.670f, 0.780f, 1};
 constexpr Color kOff{0.300f, 0.340f, 0.440f, 1};
 constexpr float kPanelWidth = 960;
-constexpr float kRowHeight = 88;
-constexpr float kRowGap = 10;
+constexpr float kRowHeight = 80;
+constexpr float kRowGap = 8;
 
 const ui::TextStyle kRowLabel{
     32, FontStyle::Bold, {0.96f, 0.96f, 0.98f, 1}, TextAnchor::MiddleLeft};
 const ui::TextStyle kValue{32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
 
 Node& Row(Node& panel, int index, const char* label) {
-    const float top = 1330 - static_cast<float>(index) * (kRowHeight + kRowGap);
+    const float top = 1380 - static_cast<float>(index) * (kRowHeight + kRowGap);
     Node& row = ui::Child(panel, std::string("Row") + std::to_string(index),
                           {40, top - kRowHeight, kPanelWidth - 80, kRowHeight});
     ui::Fill(row, kRow, Shape::Kind::RoundedRectangle, 20).SetRaycastTarget(false);
@@ -66,15 +66,18 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
 
     for (int i = 0; i < SwitchCount; ++i) {
         Node& row = Row(panel, i, kSwitchLabels[i]);
-        Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, 14, 124, 60});
-        Shape& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
+        Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, 10, 124, 60});
+        engine::Graphic& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
         Node& knob = ui::Child(box, "On", {0, 0, 124, 60});
-        Shape& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
+        engine::Graphic& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
         on.SetRaycastTarget(false);
-        ui::Label(knob, "ON", {26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+        screen.switchLabels_[static_cast<size_t>(i)] =
+            &ui::Label(ui::Cover(box, "State"), "",
+                       {26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
         engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
         toggle.SetTargetGraphic(&track);
         toggle.SetCheckmark(&on);
+        toggle.OnValueChanged().Subscribe([&screen](bool) { screen.Refresh(); });
         screen.switches_[static_cast<size_t>(i)] = &toggle;
     }
 
@@ -82,10 +85,10 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
                                   std::function<void(int)> step) {
         Node& row = Row(panel, index, label);
         const float right = kPanelWidth - 80;
-        ui::MakeButton(row, "Less", {right - 330, 12, 90, 64}, "-", kOff, kValue)
+        ui::MakeButton(row, "Less", {right - 330, 8, 90, 64}, "-", kOff, kValue)
             .AddListener([step] { step(-1); });
         value = &ui::Label(ui::Child(row, "Value", {right - 236, 0, 130, kRowHeight}), "", kValue);
-        ui::MakeButton(row, "More", {right - 116, 12, 90, 64}, "+", kOff, kValue)
+        ui::MakeButton(row, "More", {right - 116, 8, 90, 64}, "+", kOff, kValue)
             .AddListener([step] { step(1); });
     };
     stepper(9, "SPEAKER VOLUME", screen.speakerText_,
@@ -96,14 +99,14 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
                                  std::function<void()> cycle) {
         Node& row = Row(panel, index, label);
         engine::Button& button =
-            ui::MakeButton(row, "Cycle", {kPanelWidth - 80 - 330, 12, 304, 64}, "", kOff, kValue);
+            ui::MakeButton(row, "Cycle", {kPanelWidth - 80 - 330, 8, 304, 64}, "", kOff, kValue);
         button.AddListener(std::move(cycle));
         value = button.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     };
     cycler(11, "GRAPHICS", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
     cycler(12, "LANGUAGE", screen.languageText_, [&screen] { screen.CycleLanguage(); });
 
-    screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 150, kPanelWidth - 80, 56}), "",
+    screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 166, kPanelWidth - 80, 56}), "",
                                     {30, FontStyle::Normal, kMuted, TextAnchor::MiddleCenter});
     ui::MakeButton(panel, "Close", {60, 40, 380, 110}, "CLOSE", kOff,
                    {40, FontStyle::Bold, {1, 1, 1, 1}})
@@ -150,6 +153,7 @@ void SettingsScreen::SaveAll() {
 
 void SettingsScreen::SetSwitch(int index, bool on) {
     if (engine::Toggle* toggle = switches_[static_cast<size_t>(index)]) toggle->SetIsOn(on, false);
+    Refresh();
 }
 
 bool SettingsScreen::Switch(int index) const {
@@ -179,6 +183,11 @@ void SettingsScreen::CycleLanguage() {
 }
 
 void SettingsScreen::Refresh() {
+    for (int i = 0; i < SwitchCount; ++i) {
+        if (engine::Text* label = switchLabels_[static_cast<size_t>(i)]) {
+            label->SetText(Switch(i) ? "ON" : "OFF");
+        }
+    }
     if (speakerText_) speakerText_->SetText(Percent(speakerVolume_));
     if (micText_) micText_->SetText(Percent(micGain_));
     if (graphicsText_) graphicsText_->SetText(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]);

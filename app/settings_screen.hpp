@@ -45,6 +45,7 @@ class SettingsScreen : public engine::Component {
     void Refresh();
 
     std::array<engine::Toggle*, SwitchCount> switches_{};
+    std::array<engine::Text*, SwitchCount> switchLabels_{};
     engine::Text* speakerText_ = nullptr;
     engine::Text* micText_ = nullptr;
     engine::Text* graphicsText_ = nullptr;

@@ -11,7 +11,7 @@
 
 namespace velmora::settings {
 
-SettingsService* SettingsService::instance_ = nullptr;
+engine::EngineLocal<SettingsService> SettingsService::instance_;
 
 namespace {
 

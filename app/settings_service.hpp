@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/event.hpp"
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::settings {
@@ -64,7 +65,7 @@ class SettingsService : public engine::Component {
     void OnDestroy() override;
 
   private:
-    static SettingsService* instance_;
+    static engine::EngineLocal<SettingsService> instance_;
 
     bool soundEnabled_ = true;
     bool musicEnabled_ = true;

@@ -38,13 +38,17 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
 }
 
 Engine::~Engine() {
-    DestroyScene(*activeScene_);
-    DestroyScene(*survivors_);
-    RunDestroyStep();
-    scheduler_.Shutdown();
-    activeScene_.reset();
-    survivors_.reset();
-    renderer_.reset();
+    {
+        // Components torn down here see this engine as the current one.
+        Binding binding(*this);
+        DestroyScene(*activeScene_);
+        DestroyScene(*survivors_);
+        RunDestroyStep();
+        scheduler_.Shutdown();
+        activeScene_.reset();
+        survivors_.reset();
+        renderer_.reset();
+    }
     current = previous_;
 }
 
@@ -53,7 +57,25 @@ Engine& Engine::Current() {
     return *current;
 }
 
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
+
+void* Engine::FindLocal(const void* key) const {
+    const auto found = locals_.find(key);
+    return found == locals_.end() ? nullptr : found->second;
+}
+
+Engine::Binding::Binding(Engine& engine) : previous_(current), scheduler_(engine.scheduler_) {
+    current = &engine;
+}
+
+Engine::Binding::~Binding() {
+    current = previous_;
+}
+
 void Engine::RunFrame() {
+    Binding binding(*this);
     time_.BeginFrame(backend_->GetClock().Now());
     backend_->PollEvents(inputQueue_);
     input_->ProcessQueue(inputQueue_);
@@ -229,7 +251,10 @@ void Engine::UpdateComponents() {
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = live_[i];
-        if (component && component->IsActiveAndEnabled()) component->RunStartAndUpdate();
+        // A component destroyed this frame (a second service instance) neither starts nor ticks.
+        if (component && component->IsActiveAndEnabled() && !component->IsPendingDestroy()) {
+            component->RunStartAndUpdate();
+        }
     }
 }
 
@@ -282,6 +307,7 @@ void Engine::ApplySceneLoad() {
     } catch (const std::exception& e) {
         Log().error("Building scene '{}' failed: {}", name, e.what());
     }
+    RunDestroyStep();
     loadsDone_ = loadsRequested_;
 }
 

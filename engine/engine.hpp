@@ -51,8 +51,28 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this thread (the one most recently created and still alive).
+    // The engine of this thread: the one bound, else the one most recently created.
     static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Values kept per engine by EngineLocal (engine/engine_local.hpp), by their key.
+    void*& LocalSlot(const void* key) { return locals_[key]; }
+    void* FindLocal(const void* key) const;
+
+    // Makes an engine the one of this thread (for Current and for the task awaitables)
+    // until the guard ends. Every frame binds its engine, so several engines, such as two
+    // headless clients of one test, can take turns on one thread.
+    class Binding {
+      public:
+        explicit Binding(Engine& engine);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+      private:
+        Engine* previous_;
+        Scheduler::Binding scheduler_;
+    };
 
     // --- loop
     void RunFrame();
@@ -194,6 +214,7 @@ class Engine {
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
+    std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;
 };

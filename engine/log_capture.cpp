@@ -9,38 +9,57 @@
 
 namespace velmora::engine {
 
+struct LogCapture::Buffer {
+    mutable std::mutex mutex;
+    std::vector<LoggedLine> lines;
+};
+
 class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
   public:
-    std::vector<LoggedLine> Lines() {
+    void Attach(const std::shared_ptr<Buffer>& buffer) {
         std::lock_guard lock(mutex_);
-        return lines_;
+        buffers_.push_back(buffer);
     }
-    void Clear() {
+    void Detach(const std::shared_ptr<Buffer>& buffer) {
         std::lock_guard lock(mutex_);
-        lines_.clear();
+        std::erase(buffers_, buffer);
     }
 
   protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines_.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
+        for (const auto& buffer : buffers_) {
+            std::lock_guard lock(buffer->mutex);
+            buffer->lines.push_back(
+                {msg.level, std::string(msg.payload.data(), msg.payload.size())});
+        }
     }
     void flush_() override {}
 
   private:
-    std::vector<LoggedLine> lines_;
+    std::vector<std::shared_ptr<Buffer>> buffers_;
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
-    Log().sinks().push_back(sink_);
+const std::shared_ptr<LogCapture::Sink>& LogCapture::TheSink() {
+    static const auto sink = std::make_shared<Sink>();
+    return sink;
+}
+
+std::shared_ptr<spdlog::sinks::sink> LogCapture::SharedSink() {
+    return TheSink();
+}
+
+LogCapture::LogCapture() : buffer_(std::make_shared<Buffer>()) {
+    Log();  // the logger, and with it the shared sink, exist from here on
+    TheSink()->Attach(buffer_);
 }
 
 LogCapture::~LogCapture() {
-    auto& sinks = Log().sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    TheSink()->Detach(buffer_);
 }
 
 std::vector<LoggedLine> LogCapture::Lines() const {
-    return sink_->Lines();
+    std::lock_guard lock(buffer_->mutex);
+    return buffer_->lines;
 }
 
 bool LogCapture::Contains(spdlog::level::level_enum level, const std::string& fragment) const {
@@ -51,7 +70,8 @@ bool LogCapture::Contains(spdlog::level::level_enum level, const std::string& fr
 }
 
 void LogCapture::Clear() {
-    sink_->Clear();
+    std::lock_guard lock(buffer_->mutex);
+    buffer_->lines.clear();
 }
 
 }  // namespace velmora::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <spdlog/common.h>
+#include <spdlog/sinks/sink.h>
 
 #include <memory>
 #include <string>
@@ -14,7 +15,8 @@ struct LoggedLine {
 };
 
 // Collects what is logged through Log() while it lives, so tests can check the texts a
-// component logs. Lines logged from any thread are collected.
+// component logs. Lines logged from any thread are collected; captures may come and go
+// while other threads log.
 class LogCapture {
   public:
     LogCapture();
@@ -27,9 +29,14 @@ class LogCapture {
     bool Contains(spdlog::level::level_enum level, const std::string& fragment) const;
     void Clear();
 
+    // The sink of the project logger that hands lines to the live captures.
+    static std::shared_ptr<spdlog::sinks::sink> SharedSink();
+
   private:
     class Sink;
-    std::shared_ptr<Sink> sink_;
+    struct Buffer;
+    static const std::shared_ptr<Sink>& TheSink();
+    std::shared_ptr<Buffer> buffer_;
 };
 
 }  // namespace velmora::engine

@@ -7,9 +7,12 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
-#include "lobby/local_start_menu.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/ui/widgets.hpp"
+#include "lobby/lobby_controller.hpp"
 #include "match/board_art.hpp"
 #include "match/match_palette.hpp"
+#include "match/safe_area_fitter.hpp"
 
 namespace velmora::lobby {
 
@@ -24,29 +27,218 @@ namespace ui = layout;
 
 namespace {
 
+// The panels share one region between the header and the status line.
+constexpr RectF kPanelFrame{60, 150, 960, 1430};
+constexpr float kButtonX = 50;
+constexpr float kButtonWidth = 860;
+constexpr float kButtonHeight = 150;
+
 const ui::TextStyle kButtonText{42, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
 const ui::TextStyle kSectionText{30, FontStyle::Bold, MatchPalette::MutedText,
                                  TextAnchor::MiddleLeft};
+const ui::TextStyle kTitleText{52, FontStyle::Bold, MatchPalette::PlateText,
+                               TextAnchor::MiddleCenter};
+
+const Color kBackColor{0.3f, 0.34f, 0.44f, 1};
+const Color kOnlineColor = MatchPalette::Accent;
+const Color kPrivateColor = MatchPalette::CardBack;
+const Color kOfflineColor = MatchPalette::Seat(core::PlayerColor::Blue);
 
 void AddButton(Node& parent, const char* name, RectF frame, const char* label, Color fill,
                std::function<void()> action) {
     ui::MakeButton(parent, name, frame, label, fill, kButtonText).AddListener(std::move(action));
 }
 
-void AddTitle(Node& canvas) {
+// A full-width button of the column, its top edge at `top`.
+void AddRowButton(Node& parent, const char* name, float top, const char* label, Color fill,
+                  std::function<void()> action) {
+    AddButton(parent, name, {kButtonX, top - kButtonHeight, kButtonWidth, kButtonHeight}, label,
+              fill, std::move(action));
+}
+
+Node& AddPanel(Node& root, const char* name, const char* title) {
+    Node& panel = ui::Child(root, name, kPanelFrame);
+    ui::Fill(panel, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
+    if (title) ui::Label(ui::Child(panel, "Title", {0, 1300, 960, 90}), title, kTitleText);
+    return panel;
+}
+
+void AddBackButton(Node& panel, LobbyController& lobby) {
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
+              kBackColor, [&lobby] { lobby.ShowHome(); });
+}
+
+engine::TextInput& AddInput(Node& panel, const char* name, RectF frame, const char* placeholder) {
+    engine::TextInput& input = engine::widgets::MakeTextInput(panel, name, placeholder, 40);
+    input.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
+    input.GetNode().Rect().SetSizeDelta(frame.Size());
+    input.GetNode().Rect().SetAnchoredPosition(frame.Center());
+    return input;
+}
+
+void BuildHeader(Node& root, LobbyController& lobby) {
+    Node& header = ui::Child(root, "Header", {30, 1640, 1020, 250});
+    ui::Fill(header, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
+        .SetRaycastTarget(false);
+
+    engine::Button& avatar =
+        ui::MakeButton(header, "ProfileButton", {24, 70, 156, 156}, "",
+                       MatchPalette::Darker(MatchPalette::Accent, 0.4f), kButtonText);
+    Node& pawn = ui::Child(avatar.GetNode(), "Pawn", {28, 28, 100, 100});
+    auto& piece = pawn.AddComponent<presentation::PawnPiece>();
+    piece.SetColor(MatchPalette::Accent);
+    piece.SetRaycastTarget(false);
+    avatar.AddListener([&lobby] { lobby.ShowProfile(); });
+
+    lobby.playerNameText =
+        &ui::Label(ui::Child(header, "PlayerName", {204, 150, 790, 70}), "",
+                   {48, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    lobby.rankLevelText =
+        &ui::Label(ui::Child(header, "RankLevel", {204, 84, 790, 56}), "",
+                   {32, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleLeft});
+    Node& walletStrip = ui::Child(header, "WalletStrip", {24, 14, 972, 50});
+    lobby.walletText = &ui::Label(
+        walletStrip, "", {28, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleRight});
+}
+
+void BuildHome(Node& root, LobbyController& lobby) {
+    Node& panel = ui::Child(root, "HomePanel", kPanelFrame);
+    lobby.homePanel = &panel;
     const core::PlayerColor colors[] = {core::PlayerColor::Red, core::PlayerColor::Green,
                                         core::PlayerColor::Yellow, core::PlayerColor::Blue};
     for (int i = 0; i < 4; ++i) {
-        Node& pawn = ui::Child(canvas, "TitlePawn", {330 + 110.0f * i, 1700, 90, 90});
+        Node& pawn = ui::Child(panel, "TitlePawn", {270 + 110.0f * i, 1280, 90, 90});
         auto& piece = pawn.AddComponent<presentation::PawnPiece>();
         piece.SetColor(MatchPalette::Seat(colors[i]));
         piece.SetRaycastTarget(false);
     }
-    ui::Label(ui::Child(canvas, "Title", {0, 1500, 1080, 170}), "VELMORA",
+    ui::Label(ui::Child(panel, "Title", {0, 1090, 960, 170}), "VELMORA",
               {128, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(canvas, "Subtitle", {0, 1430, 1080, 70}),
+    ui::Label(ui::Child(panel, "Subtitle", {0, 1020, 960, 70}),
               "DRAW A CARD. RACE YOUR PAWNS HOME.",
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+
+    AddRowButton(panel, "PlayOnline", 920, "PLAY ONLINE", kOnlineColor,
+                 [&lobby] { lobby.ShowModes(); });
+    AddRowButton(panel, "PrivateRoom", 740, "PRIVATE ROOM", kPrivateColor,
+                 [&lobby] { lobby.ShowPrivate(); });
+    AddRowButton(panel, "PlayOffline", 560, "PLAY OFFLINE", kOfflineColor,
+                 [&lobby] { lobby.ShowOffline(); });
+    AddButton(panel, "Profile", {kButtonX, 200, 420, 150}, "PROFILE", kBackColor,
+              [&lobby] { lobby.ShowProfile(); });
+    // Opened by the settings screen built last (see BuildLobbyScene).
+    ui::MakeButton(panel, "Settings", {490, 200, 420, 150}, "SETTINGS", kBackColor, kButtonText);
+}
+
+void BuildModes(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "ModePanel", "PLAY ONLINE");
+    lobby.modePanel = &panel;
+    AddRowButton(panel, "QuickOneVsOne", 1230, "QUICK 1 VS 1", kOnlineColor,
+                 [&lobby] { lobby.QuickOneVsOne(); });
+    AddRowButton(panel, "RankedOneVsOne", 1050, "RANKED 1 VS 1",
+                 MatchPalette::Seat(core::PlayerColor::Red), [&lobby] { lobby.RankedOneVsOne(); });
+    AddRowButton(panel, "QuickFourPlayer", 870, "QUICK 4 PLAYERS",
+                 MatchPalette::Seat(core::PlayerColor::Green),
+                 [&lobby] { lobby.QuickFourPlayer(); });
+    AddRowButton(panel, "Private", 690, "PRIVATE ROOM", kPrivateColor,
+                 [&lobby] { lobby.ShowPrivate(); });
+    AddBackButton(panel, lobby);
+}
+
+void BuildPrivate(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "PrivatePanel", "PRIVATE ROOM");
+    lobby.privatePanel = &panel;
+    ui::Label(ui::Child(panel, "CreateLabel", {kButtonX, 1220, kButtonWidth, 60}), "CREATE A ROOM",
+              kSectionText);
+    AddRowButton(panel, "CreateTwoClassic", 1210, "2 PLAYERS", kPrivateColor,
+                 [&lobby] { lobby.CreatePrivateTwoClassic(); });
+    AddRowButton(panel, "CreateTwoQuick", 1040, "2 PLAYERS  \u2022  QUICK", kPrivateColor,
+                 [&lobby] { lobby.CreatePrivateTwoQuick(); });
+    AddRowButton(panel, "CreateFourClassic", 870, "4 PLAYERS", kPrivateColor,
+                 [&lobby] { lobby.CreatePrivateFourClassic(); });
+    ui::Label(ui::Child(panel, "JoinLabel", {kButtonX, 620, kButtonWidth, 60}), "JOIN WITH A CODE",
+              kSectionText);
+    engine::TextInput& code = AddInput(panel, "JoinCode", {kButtonX, 470, 560, 140}, "ROOM CODE");
+    code.SetCharacterLimit(12);
+    lobby.joinCodeInput = &code;
+    AddButton(panel, "Join", {630, 470, 280, 140}, "JOIN", kOnlineColor,
+              [&lobby] { lobby.JoinPrivateByCode(); });
+    AddBackButton(panel, lobby);
+}
+
+void BuildWaiting(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "WaitingPanel", "WAITING FOR PLAYERS");
+    lobby.waitingPanel = &panel;
+    Node& codeBox = ui::Child(panel, "CodeBox", {130, 900, 700, 240});
+    ui::Fill(codeBox, MatchPalette::Background, Shape::Kind::RoundedRectangle, 36)
+        .SetRaycastTarget(false);
+    lobby.roomCodeText =
+        &ui::Label(ui::Cover(codeBox, "RoomCode"), "",
+                   {96, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    for (int i = 0; i < 4; ++i) {
+        Node& pawn = ui::Child(panel, "WaitingPawn", {285 + 110.0f * i, 760, 70, 70});
+        auto& piece = pawn.AddComponent<presentation::PawnPiece>();
+        piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
+        piece.SetRaycastTarget(false);
+    }
+    AddRowButton(panel, "CopyCode", 640, "COPY CODE", kPrivateColor,
+                 [&lobby] { lobby.CopyRoomCode(); });
+    AddRowButton(panel, "Cancel", 460, "CANCEL", kBackColor, [&lobby] { lobby.CancelWaiting(); });
+}
+
+void BuildProfile(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "ProfilePanel", "PROFILE");
+    lobby.profilePanel = &panel;
+    lobby.profileIdText =
+        &ui::Label(ui::Child(panel, "PlayerId", {kButtonX, 1230, kButtonWidth, 50}), "",
+                   {24, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    ui::Label(ui::Child(panel, "NameLabel", {kButtonX, 1150, kButtonWidth, 50}), "NAME",
+              kSectionText);
+    engine::TextInput& name =
+        AddInput(panel, "DisplayName", {kButtonX, 1030, kButtonWidth, 120}, "NAME");
+    name.SetCharacterLimit(24);
+    lobby.displayNameInput = &name;
+    ui::Label(ui::Child(panel, "CountryLabel", {kButtonX, 960, 420, 50}), "COUNTRY", kSectionText);
+    engine::TextInput& country = AddInput(panel, "Country", {kButtonX, 840, 420, 120}, "CODE");
+    country.SetCharacterLimit(8);
+    lobby.countryInput = &country;
+    AddButton(panel, "Save", {490, 840, 420, 120}, "SAVE", kOnlineColor,
+              [&lobby] { lobby.SaveProfile(); });
+
+    Node& stats = ui::Child(panel, "Stats", {kButtonX, 220, kButtonWidth, 580});
+    ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
+        .SetRaycastTarget(false);
+    Node& statsText = ui::Cover(stats, "StatsText");
+    statsText.Rect().SetOffsets({30, 24}, {-30, -24});
+    lobby.profileStatsText = &ui::Label(
+        statsText, "", {29, FontStyle::Normal, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    AddBackButton(panel, lobby);
+}
+
+void BuildOffline(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "OfflinePanel", "PLAY OFFLINE");
+    lobby.offlinePanel = &panel;
+    ui::Label(ui::Child(panel, "BotsLabel", {kButtonX, 1200, kButtonWidth, 60}),
+              "PLAY AGAINST A BOT", kSectionText);
+    const Color easy = MatchPalette::Seat(core::PlayerColor::Green);
+    const Color normal = MatchPalette::Seat(core::PlayerColor::Blue);
+    const Color hard = MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Yellow), 0.1f);
+    const Color expert = MatchPalette::Seat(core::PlayerColor::Red);
+    AddButton(panel, "Easy", {50, 1030, 420, 150}, "EASY", easy,
+              [&lobby] { lobby.StartOfflineEasy(); });
+    AddButton(panel, "Normal", {490, 1030, 420, 150}, "NORMAL", normal,
+              [&lobby] { lobby.StartOfflineNormal(); });
+    AddButton(panel, "Hard", {50, 860, 420, 150}, "HARD", hard,
+              [&lobby] { lobby.StartOfflineHard(); });
+    AddButton(panel, "Expert", {490, 860, 420, 150}, "EXPERT", expert,
+              [&lobby] { lobby.StartOfflineExpert(); });
+    ui::Label(ui::Child(panel, "MoreLabel", {kButtonX, 740, kButtonWidth, 60}), "MORE WAYS TO PLAY",
+              kSectionText);
+    AddRowButton(panel, "Local", 730, "TWO PLAYERS, ONE DEVICE", MatchPalette::Accent,
+                 [&lobby] { lobby.StartLocalMultiplayer(); });
+    AddRowButton(panel, "Practice", 560, "PRACTICE", MatchPalette::CardBack,
+                 [&lobby] { lobby.StartPractice(); });
+    AddBackButton(panel, lobby);
 }
 
 }  // namespace
@@ -57,36 +249,32 @@ void BuildLobbyScene(engine::Engine& engine) {
     canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
     canvas.Rect().Stretch();
     ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
-    AddTitle(canvas);
 
-    LocalStartMenu& menu = canvas.AddComponent<LocalStartMenu>();
-    Node& panel = ui::Child(canvas, "OfflinePanel", {60, 230, 960, 1150});
-    ui::Fill(panel, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
+    // Everything the player reads or touches stays inside the safe area.
+    Node& root = ui::Cover(canvas, "SafeArea");
+    root.AddComponent<presentation::SafeAreaFitter>();
 
-    ui::Label(ui::Child(panel, "BotsLabel", {50, 1040, 860, 70}), "PLAY AGAINST A BOT",
-              kSectionText);
-    const Color easy = MatchPalette::Seat(core::PlayerColor::Green);
-    const Color normal = MatchPalette::Seat(core::PlayerColor::Blue);
-    const Color hard = MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Yellow), 0.1f);
-    const Color expert = MatchPalette::Seat(core::PlayerColor::Red);
-    AddButton(panel, "Easy", {50, 880, 420, 150}, "EASY", easy,
-              [&menu] { menu.StartOfflineEasy(); });
-    AddButton(panel, "Normal", {490, 880, 420, 150}, "NORMAL", normal,
-              [&menu] { menu.StartOfflineNormal(); });
-    AddButton(panel, "Hard", {50, 710, 420, 150}, "HARD", hard,
-              [&menu] { menu.StartOfflineHard(); });
-    AddButton(panel, "Expert", {490, 710, 420, 150}, "EXPERT", expert,
-              [&menu] { menu.StartOfflineExpert(); });
+    Node& controllerNode = engine.CreateNode("LobbyController");
+    controllerNode.SetActive(false);
+    LobbyController& lobby = controllerNode.AddComponent<LobbyController>();
 
-    ui::Label(ui::Child(panel, "MoreLabel", {50, 590, 860, 70}), "MORE WAYS TO PLAY", kSectionText);
-    AddButton(panel, "Local", {50, 430, 860, 150}, "TWO PLAYERS, ONE DEVICE", MatchPalette::Accent,
-              [&menu] { menu.StartLocalMultiplayer(); });
-    AddButton(panel, "Practice", {50, 260, 860, 150}, "PRACTICE", MatchPalette::CardBack,
-              [&menu] { menu.StartPractice(); });
-
+    BuildHeader(root, lobby);
+    BuildHome(root, lobby);
+    BuildModes(root, lobby);
+    BuildPrivate(root, lobby);
+    BuildWaiting(root, lobby);
+    BuildProfile(root, lobby);
+    BuildOffline(root, lobby);
+    lobby.statusText =
+        &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
+                   {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    // Built last, so that the settings screen covers everything when it opens.
     settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
-    AddButton(panel, "Settings", {50, 60, 860, 130}, "SETTINGS", Color{0.3f, 0.34f, 0.44f, 1},
-              [&settingsScreen] { settingsScreen.Open(); });
+    root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {
+        settingsScreen.Open();
+    });
+    controllerNode.SetActive(true);
 }
 
 }  // namespace velmora::lobby

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/fast_shapes.hpp"
 #include "core/board_topology.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/node.hpp"
@@ -21,20 +22,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kGrid = BoardGridMap::GridSize;
 
-Color Faded(Color c, float alpha) {
-    return c.WithAlpha(c.a * alpha);
-}
-
 void FillCircle(engine::Renderer& renderer, const engine::Affine2& world, Vec2 centre, float radius,
                 Color color) {
-    constexpr int segments = 40;
-    std::array<Vec2, segments> points;
-    for (int i = 0; i < segments; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / segments;
-        points[static_cast<size_t>(i)] = {centre.x + std::cos(a) * radius,
-                                          centre.y + std::sin(a) * radius};
-    }
-    renderer.FillConvex(world, points, color);
+    layout::FillEllipse(renderer, world, centre, {radius, radius}, color);
 }
 
 // A five-pointed star as a pentagon and five point triangles (each convex).
@@ -50,10 +40,10 @@ void FillStar(engine::Renderer& renderer, const engine::Affine2& world, Vec2 cen
         inner[static_cast<size_t>(i)] = {centre.x + std::cos(b) * radius * 0.42f,
                                          centre.y + std::sin(b) * radius * 0.42f};
     }
-    renderer.FillConvex(world, inner, color);
+    layout::FillPolygon(renderer, world, inner, color);
     for (size_t i = 0; i < 5; ++i) {
         const std::array<Vec2, 3> point{inner[(i + 4) % 5], outer[i], inner[i]};
-        renderer.FillConvex(world, point, color);
+        layout::FillPolygon(renderer, world, point, color);
     }
 }
 
@@ -80,54 +70,53 @@ constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 
 }  // namespace
 
-void BoardView::Draw(engine::Renderer& renderer, float alpha) {
-    const engine::RectTransform& rect = GetNode().Rect();
-    const engine::Affine2& world = rect.WorldMatrix();
-    const RectF local = rect.LocalRect();
-    const float side = std::min(local.width, local.height);
+void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
+                      Color) {
+    layout::FillRect(renderer, world, local, MatchPalette::BoardFrame);
+    const float side = std::min(local.width, local.height) - 2 * frameWidth;
     const RectF square{local.x + (local.width - side) / 2, local.y + (local.height - side) / 2,
                        side, side};
     const Grid grid{square, side / kGrid};
     const float line = std::max(1.0f, grid.cell * 0.04f);
 
-    renderer.FillRect(world, square, Faded(MatchPalette::GridLine, alpha));
+    layout::FillRect(renderer, world, square, MatchPalette::GridLine);
 
     for (const GridCell cell : BoardGridMap::Ring) {
-        renderer.FillRect(world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
-                          Faded(MatchPalette::PathCell, alpha));
+        layout::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
+                         MatchPalette::PathCell);
     }
     for (int c = 0; c < core::kColorCount; ++c) {
         const core::PlayerColor color = core::ColorFromInt(c);
         const Color seat = MatchPalette::Seat(color);
         for (int i = 0; i < 5; ++i) {
             const GridCell cell = BoardGridMap::Home[c][i];
-            renderer.FillRect(world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
-                              Faded(seat, alpha));
+            layout::FillRect(renderer, world,
+                             grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2), seat);
         }
         const GridCell start = BoardGridMap::Ring[core::BoardTopology::StartOffsets[c]];
-        renderer.FillRect(world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
-                          Faded(seat, alpha));
+        layout::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
+                         seat);
         FillStar(renderer, world, grid.Point({float(start.x), float(start.y)}), grid.cell * 0.34f,
-                 Faded(MatchPalette::PathCell, alpha));
+                 MatchPalette::PathCell);
 
         // The yard: a coloured square, a light inner square, and four slots.
         const GridCell corner = kYardCorner[c];
-        renderer.FillRect(world, grid.Cells(corner.x, corner.y, 6, 6), Faded(seat, alpha));
-        renderer.FillRect(world,
-                          grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
-                          Faded(MatchPalette::YardInner, alpha));
+        layout::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
+        layout::FillRect(renderer, world,
+                         grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
+                         MatchPalette::YardInner);
         for (const Vec2 slot : BoardGridMap::Yard[c]) {
             FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
-                       Faded(MatchPalette::Lighter(seat, 0.55f), alpha));
+                       MatchPalette::Lighter(seat, 0.55f));
             FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.48f,
-                       Faded(MatchPalette::Lighter(seat, 0.78f), alpha));
+                       MatchPalette::Lighter(seat, 0.78f));
         }
     }
     for (const int global : core::BoardTopology::SafeGlobalCells) {
         if (global % 13 == 0) continue;  // start cells, drawn above
         const GridCell cell = BoardGridMap::Ring[global];
         FillStar(renderer, world, grid.Point({float(cell.x), float(cell.y)}), grid.cell * 0.36f,
-                 Faded(MatchPalette::SafeMark, alpha));
+                 MatchPalette::SafeMark);
     }
 
     // The home centre: one triangle per colour, pointing inwards from its lane's side.
@@ -144,27 +133,23 @@ void BoardView::Draw(engine::Renderer& renderer, float alpha) {
         {{bottomRight, bottomLeft, middle}},
     }};
     for (int c = 0; c < core::kColorCount; ++c) {
-        renderer.FillConvex(world, triangles[static_cast<size_t>(c)],
-                            Faded(MatchPalette::Seat(core::ColorFromInt(c)), alpha));
+        layout::FillPolygon(renderer, world, triangles[static_cast<size_t>(c)],
+                            MatchPalette::Seat(core::ColorFromInt(c)));
     }
-    FillCircle(renderer, world, middle, grid.cell * 0.45f, Faded(MatchPalette::PathCell, alpha));
-    FillStar(renderer, world, middle, grid.cell * 0.32f, Faded(MatchPalette::Accent, alpha));
+    FillCircle(renderer, world, middle, grid.cell * 0.45f, MatchPalette::PathCell);
+    FillStar(renderer, world, middle, grid.cell * 0.32f, MatchPalette::Accent);
 }
 
-void PawnPiece::Draw(engine::Renderer& renderer, float alpha) {
-    const engine::RectTransform& rect = GetNode().Rect();
-    const engine::Affine2& world = rect.WorldMatrix();
-    const RectF local = rect.LocalRect();
+void PawnPiece::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
+                      Color body) {
     const float radius = std::min(local.width, local.height) / 2;
     const Vec2 centre = local.Center();
-    const Color body = DrawColor(alpha);
-    FillCircle(renderer, world, centre + Vec2{0, -radius * 0.16f}, radius,
-               Color{0, 0, 0, 0.35f * alpha});
-    FillCircle(renderer, world, centre, radius, Color{1, 1, 1, alpha});
+    FillCircle(renderer, world, centre + Vec2{0, -radius * 0.16f}, radius, Color{0, 0, 0, 0.35f});
+    FillCircle(renderer, world, centre, radius, Color{1, 1, 1, 1});
     FillCircle(renderer, world, centre, radius * 0.80f, MatchPalette::Darker(body, 0.25f));
     FillCircle(renderer, world, centre + Vec2{0, radius * 0.06f}, radius * 0.66f, body);
     FillCircle(renderer, world, centre + Vec2{-radius * 0.22f, radius * 0.26f}, radius * 0.20f,
-               Color{1, 1, 1, 0.55f * alpha});
+               Color{1, 1, 1, 0.55f});
 }
 
 }  // namespace velmora::presentation

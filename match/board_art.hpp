@@ -1,24 +1,31 @@
 #pragma once
 
+#include "app/fast_shapes.hpp"
 #include "core/player_color.hpp"
-#include "engine/ui/graphic.hpp"
 
 namespace velmora::presentation {
 
 // The board picture drawn in code on the 15 x 15 grid of BoardGridMap: the cross of ring
 // cells, the four coloured yards with their pawn slots, the home lanes, the start and
-// safe cells, and the home centre. It fills its node's square rectangle.
-class BoardView : public engine::Graphic {
+// safe cells, and the home centre, inside a frame of `frameWidth` on every side of its
+// node's square rectangle.
+class BoardView : public layout::CachedGraphic {
   public:
     BoardView() { SetRaycastTarget(false); }
-    void Draw(engine::Renderer& renderer, float alpha) override;
+
+    float frameWidth = 14;
+
+  protected:
+    void Paint(engine::Renderer& renderer, const engine::Affine2& world, const engine::RectF& local,
+               engine::Color color) override;
+    bool Opaque() const override { return true; }
 };
 
-// One pawn: a drop shadow, a white rim, the body in the seat colour (the graphic's colour)
-// and a highlight.
-class PawnPiece : public engine::Graphic {
-  public:
-    void Draw(engine::Renderer& renderer, float alpha) override;
+// One pawn: a drop shadow, a white rim, the body in the graphic's colour and a highlight.
+class PawnPiece : public layout::CachedGraphic {
+  protected:
+    void Paint(engine::Renderer& renderer, const engine::Affine2& world, const engine::RectF& local,
+               engine::Color color) override;
 };
 
 }  // namespace velmora::presentation

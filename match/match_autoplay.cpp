@@ -73,6 +73,7 @@ AutoplayResult MatchAutoplay::Run(double maxMatchSeconds) {
         want("4-result.png");
     });
 
+    const bool drawing = engine.DrawEnabled();
     engine.SetDrawEnabled(false);
     const double start = engine.GetTime().RealTime();
     while (!ended && engine.GetTime().RealTime() - start < maxMatchSeconds) {
@@ -98,7 +99,7 @@ AutoplayResult MatchAutoplay::Run(double maxMatchSeconds) {
         result.screenshots.push_back(file);
     }
     app_.Frame(FrameSeconds);
-    engine.SetDrawEnabled(true);
+    engine.SetDrawEnabled(drawing);
 
     const core::MatchState& state = *driver->State();
     result.finished = state.GameOver;

@@ -8,7 +8,6 @@ namespace velmora::presentation {
 // The colours of the match screen.
 struct MatchPalette {
     static constexpr engine::Color Background{0.075f, 0.105f, 0.180f, 1};
-    static constexpr engine::Color Table{0.100f, 0.140f, 0.235f, 1};
     static constexpr engine::Color BoardFrame{0.220f, 0.160f, 0.110f, 1};
     static constexpr engine::Color GridLine{0.760f, 0.740f, 0.700f, 1};
     static constexpr engine::Color PathCell{0.985f, 0.975f, 0.950f, 1};

@@ -7,6 +7,7 @@
 #include "app/frame_layout.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "match/board_art.hpp"
@@ -14,6 +15,8 @@
 #include "match/match_palette.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
+#include "match/online_match_setup.hpp"
+#include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
 
@@ -63,9 +66,9 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     Node& plate = ui::Child(canvas, "Seat" + std::to_string(core::ToInt(color)), frame);
 
     Node& glow = ui::Child(plate, "Glow", {-9, -9, frame.width + 18, frame.height + 18});
-    Shape& glowShape = ui::Fill(glow, seat, Shape::Kind::RoundedRectangle, 34);
+    engine::Graphic& glowShape = ui::Fill(glow, seat, Shape::Kind::RoundedRectangle, 34);
     glowShape.SetRaycastTarget(false);
-    Shape& frameShape =
+    engine::Graphic& frameShape =
         ui::Fill(ui::Cover(plate, "Frame"), MatchPalette::Plate, Shape::Kind::RoundedRectangle, 28);
     frameShape.SetRaycastTarget(false);
 
@@ -103,16 +106,17 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     return view;
 }
 
+// The board picture fills the frame; the pawns live on the grid square inside it, whose
+// rectangle is the one the grid map places them on.
 Node& BuildBoard(Node& canvas) {
+    constexpr float frameWidth = 14;
     Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
-    ui::Fill(frame, MatchPalette::BoardFrame, Shape::Kind::RoundedRectangle, 30)
-        .SetRaycastTarget(false);
-    Node& board = ui::Child(frame, "Board", {14, 14, 1012, 1012});
-    board.AddComponent<BoardView>();
-    return board;
+    frame.AddComponent<BoardView>().frameWidth = frameWidth;
+    return ui::Child(frame, "Board",
+                     {frameWidth, frameWidth, 1040 - 2 * frameWidth, 1040 - 2 * frameWidth});
 }
 
-PawnView& BuildPawn(Node& board, PlayerColor color, int index) {
+PawnView& BuildPawn(Node& board, PlayerColor color, int index, PawnStackBadges& stacks) {
     Node& node = engine::Engine::Current().CreateNode(
         "Pawn" + OfflineMatchController::Key(color, index), &board);
     node.Rect().SetSizeDelta({kPawnSize, kPawnSize});
@@ -121,6 +125,13 @@ PawnView& BuildPawn(Node& board, PlayerColor color, int index) {
     PawnView& view = node.AddComponent<PawnView>();
     view.Initialize(color, index);
     view.Snap(board.Rect(), -1);
+
+    Node& badge = ui::Child(node, "Stack", {30, 30, 36, 36});
+    ui::Fill(badge, MatchPalette::CardNumber, Shape::Kind::Ellipse).SetRaycastTarget(false);
+    engine::Text& count =
+        ui::Label(badge, "", {20, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    badge.SetActive(false);
+    stacks.entries.push_back({&view, &count});
     return view;
 }
 
@@ -138,7 +149,9 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     ui::Fill(inner, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 10)
         .SetRaycastTarget(false);
     Node& emblem = ui::Child(inner, "Emblem", {27, 51, 80, 100});
-    Shape& diamond = ui::Fill(emblem, MatchPalette::Accent, Shape::Kind::Polygon);
+    Shape& diamond = emblem.AddComponent<Shape>();
+    diamond.SetKind(Shape::Kind::Polygon);
+    diamond.SetColor(MatchPalette::Accent);
     diamond.SetPoints({{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}});
     diamond.SetRaycastTarget(false);
 
@@ -152,6 +165,8 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     Node& faceInner = ui::Child(faceTrim, "Inner", {5, 5, 140, 208});
     ui::Fill(faceInner, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 10)
         .SetRaycastTarget(false);
+    // Without a wrap width (labels break only at "\n") the turning card does not re-render
+    // its number.
     engine::Text& number =
         ui::Label(ui::Cover(faceInner, "Number"), "",
                   {140, FontStyle::Bold, MatchPalette::CardNumber, TextAnchor::MiddleCenter});
@@ -160,7 +175,8 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     // At full opacity the shine still lets the number show through.
     Node& shineNode = ui::Cover(card, "Shine");
     shineNode.AddComponent<engine::CanvasGroup>().SetAlpha(0.45f);
-    Shape& shine = ui::Fill(shineNode, Color{1, 1, 1, 0}, Shape::Kind::RoundedRectangle, 22);
+    engine::Graphic& shine =
+        ui::Fill(shineNode, Color{1, 1, 1, 0}, Shape::Kind::RoundedRectangle, 22);
     shine.SetRaycastTarget(false);
 
     CardFlipAnimator& animator = holder.AddComponent<CardFlipAnimator>();
@@ -172,10 +188,11 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     return animator;
 }
 
-// A dimmed screen with the result over the lower part, so the final board stays in view.
+// The result over the lower part of the screen, so that the final board stays in view. An
+// invisible cover keeps taps off everything else.
 Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*& backButton) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
-    ui::Fill(panel, Color{0.02f, 0.03f, 0.07f, 0.45f});
+    ui::Fill(panel, Color{0, 0, 0, 0});
     Node& rim = ui::Child(panel, "Rim", {52, 52, 976, 556});
     ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 48).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {8, 8, 960, 540});
@@ -192,7 +209,7 @@ Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*&
 
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
                                         const std::vector<std::uint8_t>& wav) {
-    return engine.GetAudio().ClipFromWav(wav);
+    return engine.GetAudio().LoadClip(std::span<const std::uint8_t>(wav));
 }
 
 }  // namespace
@@ -203,9 +220,8 @@ void BuildMatchScene(engine::Engine& engine) {
     canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
     canvas.Rect().Stretch();
 
-    ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
-    Node& table = ui::Child(canvas, "Table", {0, 270, 1080, 1310});
-    ui::Fill(table, MatchPalette::Table).SetRaycastTarget(false);
+    // The clear colour is the background: a full-screen fill would cost as much again.
+    engine.GetRenderer().SetClearColor(MatchPalette::Background);
 
     engine::Text& status =
         ui::Label(ui::Child(canvas, "Status", {30, 1770, 1020, 110}), "",
@@ -215,9 +231,11 @@ void BuildMatchScene(engine::Engine& engine) {
     for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color));
 
     Node& board = BuildBoard(canvas);
+    PawnStackBadges& stacks = board.AddComponent<PawnStackBadges>();
     std::vector<PawnView*> pawns;
     for (PlayerColor color : kColors) {
-        for (int index = 0; index < 4; ++index) pawns.push_back(&BuildPawn(board, color, index));
+        for (int index = 0; index < 4; ++index)
+            pawns.push_back(&BuildPawn(board, color, index, stacks));
     }
 
     CardFlipAnimator& card = BuildCard(canvas);
@@ -247,6 +265,7 @@ void BuildMatchScene(engine::Engine& engine) {
     driver.resultPanel = &resultPanel;
     driver.resultText = resultText;
     driver.resultBackButton = backButton;
+    AddOnlineMatchComponents(canvas, driver);
     driverNode.SetActive(true);
 }
 

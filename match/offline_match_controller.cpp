@@ -99,7 +99,7 @@ void OfflineMatchController::Start() {
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
-    bot_.emplace(MillisecondTicks());
+    bot_.emplace(botSeed.value_or(MillisecondTicks()));
 
     views_.clear();
     for (PawnView* view : pawns) {
@@ -232,14 +232,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     const int roll = NextCardValue();
     pendingRoll_ = roll;
     TurnFlow::RecordDraw(*state_, roll);
-    if (cardAnimator) {
-        auto revealed = std::make_shared<bool>(false);
-        cardAnimator->Play(roll, [revealed] { *revealed = true; });
-        // Named first: g++ 12 destroys a capturing lambda temporary of a co_await
-        // expression twice.
-        auto waitForReveal = engine::WaitUntil([revealed] { return *revealed; });
-        co_await waitForReveal;
-    }
+    co_await RevealCard(roll);
     CardRevealed.Raise(roll);
 
     const core::DrawOutcome outcome = TurnFlow::ResolveDraw(*state_, rules_, color, roll);
@@ -283,6 +276,16 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
             : *bot_->Choose(*state_, rules_, color, roll, BotDifficulty::Normal);
     busy_ = false;
     StartTask(PlayAutomaticMove(chosen, roll));
+}
+
+engine::Task<> OfflineMatchController::RevealCard(int roll) {
+    if (!cardAnimator) co_return;
+    auto revealed = std::make_shared<bool>(false);
+    cardAnimator->Play(roll, [revealed] { *revealed = true; });
+    // Built before the co_await: g++ 12 destroys a capturing lambda temporary of a
+    // co_await expression twice.
+    auto reveal = engine::WaitUntil([revealed] { return *revealed; });
+    co_await reveal;
 }
 
 engine::Task<> OfflineMatchController::PlayAutomaticMove(MoveOption move, int roll) {
@@ -339,6 +342,9 @@ engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) 
 }
 
 engine::Task<> OfflineMatchController::CaptureReturn(PawnView& view) {
+    // The captured pawn pulses over the one that took its cell.
+    engine::Node& node = view.GetNode();
+    if (node.Parent()) node.SetSiblingIndex(static_cast<int>(node.Parent()->ChildCount()) - 1);
     const engine::Vec2 scale = view.Rect().Scale();
     for (int pulse = 0; pulse < 2; ++pulse) {
         view.Rect().SetScale(scale * 1.16f);

@@ -69,6 +69,8 @@ class OfflineMatchController : public engine::Component {
 
     // The card draw's random bytes; the operating system's generator unless replaced.
     std::function<std::uint8_t()> byteSource;
+    // Seeds the bot instead of the millisecond tick counter, for repeatable runs.
+    std::optional<int> botSeed;
 
     // Raised for whoever watches the match (the headless autoplay takes its pictures then).
     engine::Event<int> CardRevealed;
@@ -80,6 +82,8 @@ class OfflineMatchController : public engine::Component {
 
     const LocalMatchSetup& Setup() const { return setup_; }
     const core::MatchState* State() const { return state_ ? &*state_ : nullptr; }
+    // The match itself, for tests that set up a position.
+    core::MatchState* State() { return state_ ? &*state_ : nullptr; }
     const core::RulesetConfig& Rules() const { return rules_; }
     core::BotDifficulty Difficulty() const { return difficulty_; }
     int PendingRoll() const { return pendingRoll_; }
@@ -117,6 +121,8 @@ class OfflineMatchController : public engine::Component {
     bool MatchRunning() const;
     void PlayEffect(const engine::AudioClip* clip, float volume);
     engine::Task<> RollAndResolve(core::PlayerColor color, bool automatic);
+    // Plays the card flip and waits for its completion call; at once without a card view.
+    engine::Task<> RevealCard(int roll);
     engine::Task<> PlayAutomaticMove(core::MoveOption move, int roll);
     engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
     engine::Task<> CaptureReturn(PawnView& view);

@@ -35,6 +35,9 @@ engine::Task<> PawnView::AnimateTo(const engine::RectTransform& board, int toPro
     const std::vector<Vec2> path =
         BoardGridMap::BuildStepPath(board, color_, progress_, toProgress, pawnIndex_);
     const engine::Time& time = GetEngine().GetTime();
+    // The walking pawn passes over the others.
+    if (!path.empty())
+        GetNode().SetSiblingIndex(static_cast<int>(GetNode().Parent()->ChildCount()) - 1);
     for (const Vec2 to : path) {
         const Vec2 from = Rect().AnchoredPosition();
         float elapsed = 0;

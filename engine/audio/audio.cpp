@@ -51,12 +51,14 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path) {
     return std::make_shared<AudioClip>(chunk);
 }
 
-std::shared_ptr<AudioClip> Audio::ClipFromWav(std::span<const std::uint8_t> wav) {
+std::shared_ptr<AudioClip> Audio::LoadClip(std::span<const std::uint8_t> bytes) {
     if (!EnsureOpen()) return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The stream is closed here: SDL_mixer does not close it on every failure path.
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
     if (!chunk) {
-        Log().warn("Sound could not be made: {}", Mix_GetError());
+        Log().warn("Sound could not be decoded: {}", Mix_GetError());
         return nullptr;
     }
     return std::make_shared<AudioClip>(chunk);

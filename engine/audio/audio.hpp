@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -33,8 +32,8 @@ class Audio {
 
     // A relative path is looked up under the assets folder. Null on failure (logged).
     std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& path);
-    // A clip from the bytes of a WAV file in memory (sounds made in code). Null on failure.
-    std::shared_ptr<AudioClip> ClipFromWav(std::span<const std::uint8_t> wav);
+    // An encoded sound in memory (WAV, OGG and the rest SDL2_mixer reads).
+    std::shared_ptr<AudioClip> LoadClip(std::span<const std::uint8_t> bytes);
     // Plays the clip once at a volume from 0 to 1 (clamped), over whatever else plays.
     void PlayOneShot(const AudioClip* clip, float volume = 1.0f);
 

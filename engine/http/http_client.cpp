@@ -176,11 +176,13 @@ HttpClient::HttpClient(HttpClientOptions options)
 
 HttpClient::~HttpClient() = default;
 
-Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
+Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken token) {
     Completion<HttpResponse> done;
     impl_->Start(std::move(request), done.GetCompleter());
     try {
-        co_return co_await done;
+        co_return co_await done.WithCancellation(std::move(token));
+    } catch (const OperationCanceled&) {
+        throw;
     } catch (const std::exception& e) {
         HttpResponse abandoned;  // the client was destroyed while the request ran
         abandoned.error = e.what();

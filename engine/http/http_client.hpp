@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/http/http_types.hpp"
+#include "engine/tasks/cancellation.hpp"
 #include "engine/tasks/task.hpp"
 
 namespace velmora::engine {
@@ -25,8 +26,9 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Never throws for a failed exchange: the response's error says what went wrong.
-    Task<HttpResponse> SendAsync(HttpRequest request);
+    // Never throws for a failed exchange: the response's error says what went wrong. A
+    // cancelled token ends the wait with OperationCanceled (the exchange is dropped).
+    Task<HttpResponse> SendAsync(HttpRequest request, CancellationToken token = {});
 
   private:
     class Impl;

@@ -75,6 +75,18 @@ RectF Platform::SafeArea() const {
     return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
+std::pair<Vec2, Vec2> Platform::SafeAreaAnchors() const {
+    ScreenSize screen = Screen();
+    if (screen.width <= 0 || screen.height <= 0) return {{0, 0}, {1, 1}};
+    RectF area = SafeArea();
+    float w = static_cast<float>(screen.width);
+    float h = static_cast<float>(screen.height);
+    // Screen y grows downwards, anchors upwards.
+    Vec2 min{area.x / w, 1 - (area.y + area.height) / h};
+    Vec2 max{(area.x + area.width) / w, 1 - area.y / h};
+    return {min, max};
+}
+
 bool Platform::OpenUrl(const std::string& url) {
     // Only web addresses: a URL from a server must not start local programs or files.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {

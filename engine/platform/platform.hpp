@@ -42,6 +42,9 @@ class Platform {
     void SetScreenOverride(std::optional<ScreenSize> size) { screen_ = size; }
     RectF SafeArea() const;
     void SetSafeArea(std::optional<RectF> area) { safeArea_ = area; }
+    // The safe area as anchor fractions of the screen (y up), for a node that must stay
+    // clear of notches: rect.SetAnchors(min, max) with zero offsets.
+    std::pair<Vec2, Vec2> SafeAreaAnchors() const;
 
     std::string ClipboardText() const { return backend_.ClipboardText(); }
     void SetClipboardText(const std::string& text) { backend_.SetClipboardText(text); }

@@ -88,8 +88,13 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& source, const Af
         int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d > 0 ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(texture.Raw(), c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture.Raw(), c.a);
-        SDL_RenderCopyExF(renderer_, texture.Raw(), &src, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        // The software renderer's Ex path goes through a temporary surface even unflipped.
+        if (flip == 0) {
+            SDL_RenderCopyF(renderer_, texture.Raw(), &src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture.Raw(), &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
         return;
     }
     float w = static_cast<float>(texture.Width());

@@ -40,6 +40,19 @@ std::shared_ptr<Texture> TextureLibrary::Load(const std::filesystem::path& path)
     return texture;
 }
 
+std::shared_ptr<Texture> TextureLibrary::FromEncoded(std::span<const std::uint8_t> bytes) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    if (!surface) {
+        Log().warn("Picture could not be decoded: {}", IMG_GetError());
+        return nullptr;
+    }
+    auto texture = FromSurface(surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
 std::shared_ptr<Texture> TextureLibrary::FromSurface(SDL_Surface* surface) {
     SDL_Texture* raw = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!raw) {

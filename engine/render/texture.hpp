@@ -61,6 +61,9 @@ class TextureLibrary {
 
     // A relative path is looked up under the assets folder. Null on failure (logged).
     std::shared_ptr<Texture> Load(const std::filesystem::path& path);
+    // An encoded picture in memory (PNG and the rest, as from a content pack). Null on
+    // failure (logged).
+    std::shared_ptr<Texture> FromEncoded(std::span<const std::uint8_t> bytes);
     // RGBA bytes, 4 per pixel, row by row from the top.
     std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba);
     std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include "engine/tasks/scheduler.hpp"
@@ -54,11 +55,25 @@ struct RealSecondsAwaiter : SchedulerAwaiter<RealSecondsAwaiter> {
     }
 };
 
+// A condition that throws ends the wait with its exception.
 struct ConditionAwaiter : SchedulerAwaiter<ConditionAwaiter> {
     std::function<bool()> condition;
-    bool Ready() const { return condition(); }
+    mutable std::exception_ptr failure;
+    bool Ready() const { return Check(); }
     void Arm(const Scheduler&) {}
-    bool IsDue(const Scheduler&) const override { return condition(); }
+    bool IsDue(const Scheduler&) const override { return Check(); }
+    void await_resume() const {
+        if (failure) std::rethrow_exception(failure);
+        SchedulerAwaiter<ConditionAwaiter>::await_resume();
+    }
+    bool Check() const {
+        try {
+            return condition();
+        } catch (...) {
+            failure = std::current_exception();
+            return true;
+        }
+    }
 };
 
 }  // namespace detail

@@ -25,6 +25,8 @@ struct CompletionState {
     std::exception_ptr error;
     bool done = false;
     std::coroutine_handle<> waiting;
+    // Set while a cancellable await also sits on the scheduler (main thread only).
+    WaitNode* cancelWait = nullptr;
     std::shared_ptr<MainThreadQueue> queue;
 
     // Under the lock: the result is in; hand the waiting coroutine to the main loop.
@@ -35,12 +37,58 @@ struct CompletionState {
         if (!hasWaiter) return;
         queue->Post([self] {
             std::coroutine_handle<> handle;
+            WaitNode* cancelWait = nullptr;
             {
                 std::lock_guard guard(self->mutex);
                 handle = std::exchange(self->waiting, {});
+                cancelWait = std::exchange(self->cancelWait, nullptr);
             }
+            if (cancelWait) cancelWait->Unlink();
             if (handle) handle.resume();
         });
+    }
+};
+
+// Waits for the result; with a token that can be cancelled it also sits on the scheduler,
+// whose frame scan ends the wait with OperationCanceled once the token is cancelled.
+template <class T>
+struct CompletionAwaiter : WaitNode {
+    std::shared_ptr<CompletionState<T>> state;
+
+    CompletionAwaiter(std::shared_ptr<CompletionState<T>> s, CancellationToken t)
+        : state(std::move(s)) {
+        token = std::move(t);
+    }
+    CompletionAwaiter(const CompletionAwaiter&) = delete;
+    ~CompletionAwaiter() override {
+        std::lock_guard lock(state->mutex);
+        state->waiting = {};
+        if (state->cancelWait == this) state->cancelWait = nullptr;
+    }
+
+    bool IsDue(const Scheduler&) const override { return false; }
+    bool await_ready() {
+        std::lock_guard lock(state->mutex);
+        return state->done || token.IsCancellationRequested();
+    }
+    bool await_suspend(std::coroutine_handle<> handle) {
+        std::lock_guard lock(state->mutex);
+        if (state->done) return false;
+        state->waiting = handle;
+        if (token.CanBeCanceled()) {
+            waiting = handle;
+            state->cancelWait = this;
+            Scheduler::Current().Suspend(*this);
+        }
+        return true;
+    }
+    T await_resume() {
+        std::lock_guard lock(state->mutex);
+        state->waiting = {};
+        state->cancelWait = nullptr;
+        if (!state->done) throw OperationCanceled();
+        if (state->error) std::rethrow_exception(state->error);
+        if constexpr (!std::is_void_v<T>) return std::move(*state->value);
     }
 };
 
@@ -111,32 +159,13 @@ class Completion {
         return Completer<T>(std::move(writer));
     }
 
-    auto operator co_await() {
-        struct Awaiter {
-            std::shared_ptr<detail::CompletionState<T>> state;
-            bool await_ready() {
-                std::lock_guard lock(state->mutex);
-                return state->done;
-            }
-            bool await_suspend(std::coroutine_handle<> handle) {
-                std::lock_guard lock(state->mutex);
-                if (state->done) return false;
-                state->waiting = handle;
-                return true;
-            }
-            T await_resume() {
-                std::lock_guard lock(state->mutex);
-                if (state->error) std::rethrow_exception(state->error);
-                if constexpr (!std::is_void_v<T>) return std::move(*state->value);
-            }
-            // The awaiting coroutine destroyed before the result came: never resume it.
-            ~Awaiter() {
-                if (!state) return;
-                std::lock_guard lock(state->mutex);
-                state->waiting = {};
-            }
-        };
-        return Awaiter{state_};
+    // Destroying the awaiting coroutine before the result comes is safe: it is never resumed.
+    detail::CompletionAwaiter<T> operator co_await() { return {state_, {}}; }
+    // As co_await, but a cancelled token ends the wait with OperationCanceled (the work
+    // itself goes on; its result is dropped). A result that arrives in the same frame as
+    // the cancellation wins.
+    detail::CompletionAwaiter<T> WithCancellation(CancellationToken token) {
+        return {state_, std::move(token)};
     }
 
   private:

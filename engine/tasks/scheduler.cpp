@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/log.hpp"
+
 namespace velmora::engine {
 
 namespace {
@@ -20,13 +22,25 @@ bool MainThreadQueue::Post(std::function<void()> work) {
 }
 
 void MainThreadQueue::RunPosted() {
-    {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) return;
-        running_.swap(pending_);
+    // Work posted while the batch runs (a completion resuming its awaiter) runs in this
+    // frame too, so that an awaited answer is seen before the scene can change under it
+    // because of a message that arrived right after it. The rounds are bounded so that a
+    // thread posting without pause cannot hold the frame.
+    for (int round = 0; round < MaxRoundsPerFrame; ++round) {
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty()) return;
+            running_.swap(pending_);
+        }
+        for (auto& work : running_) {
+            try {
+                work();
+            } catch (const std::exception& e) {
+                Log().error("Work posted to the main loop failed: {}", e.what());
+            }
+        }
+        running_.clear();
     }
-    for (auto& work : running_) work();
-    running_.clear();
 }
 
 void MainThreadQueue::Close() {
@@ -52,6 +66,14 @@ Scheduler& Scheduler::Current() {
 
 Scheduler* Scheduler::CurrentOrNull() {
     return current;
+}
+
+Scheduler::Binding::Binding(Scheduler& scheduler) : previous_(current) {
+    current = &scheduler;
+}
+
+Scheduler::Binding::~Binding() {
+    current = previous_;
 }
 
 void Scheduler::RunDue() {

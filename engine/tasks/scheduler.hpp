@@ -17,7 +17,10 @@ namespace velmora::engine {
 class MainThreadQueue {
   public:
     // False when the loop has shut down and the work was dropped.
+    static constexpr int MaxRoundsPerFrame = 16;
+
     bool Post(std::function<void()> work);
+    // Runs the posted work, and what that work posts in turn, up to MaxRoundsPerFrame rounds.
     void RunPosted();
     void Close();
 
@@ -40,6 +43,19 @@ class Scheduler {
     // The scheduler of the engine running on this thread.
     static Scheduler& Current();
     static Scheduler* CurrentOrNull();
+
+    // Makes a scheduler the one of this thread until the guard ends, so that several
+    // engines can take turns on one thread.
+    class Binding {
+      public:
+        explicit Binding(Scheduler& scheduler);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+      private:
+        Scheduler* previous_;
+    };
 
     const Time& GetTime() const { return time_; }
     std::uint64_t Frame() const { return time_.FrameCount(); }

@@ -1,6 +1,8 @@
 #include "engine/ui/shape.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 
 #include "engine/render/renderer.hpp"
@@ -9,7 +11,7 @@
 namespace velmora::engine {
 
 namespace {
-constexpr int ellipseSegments = 48;
+constexpr int maxEllipseSegments = 64;
 constexpr int cornerSegments = 8;
 constexpr float pi = std::numbers::pi_v<float>;
 }  // namespace
@@ -23,13 +25,19 @@ void Shape::Draw(Renderer& renderer, float alpha) {
             renderer.FillRect(rect.WorldMatrix(), r, color);
             return;
         case Kind::Ellipse: {
-            std::array<Vec2, ellipseSegments> points;
+            // About one segment per 1.5 pixels of radius on screen keeps the outline smooth.
+            const Affine2& m = rect.WorldMatrix();
+            float radius =
+                0.5f * std::max(r.width * std::hypot(m.a, m.b), r.height * std::hypot(m.c, m.d));
+            int segments = std::clamp(static_cast<int>(radius / 1.5f), 12, maxEllipseSegments);
+            std::array<Vec2, maxEllipseSegments> points;
             Vec2 c = r.Center();
-            for (int i = 0; i < ellipseSegments; ++i) {
-                float a = 2 * pi * static_cast<float>(i) / ellipseSegments;
+            for (int i = 0; i < segments; ++i) {
+                float a = 2 * pi * static_cast<float>(i) / static_cast<float>(segments);
                 points[i] = {c.x + std::cos(a) * r.width / 2, c.y + std::sin(a) * r.height / 2};
             }
-            renderer.FillConvex(rect.WorldMatrix(), points, color);
+            renderer.FillConvex(rect.WorldMatrix(), std::span<const Vec2>(points.data(), segments),
+                                color);
             return;
         }
         case Kind::RoundedRectangle: {

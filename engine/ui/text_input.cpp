@@ -30,10 +30,32 @@ void CutToCodePoints(std::string& text, std::size_t limit) {
         ++seen;
     }
 }
+
+// The offset of the character boundary before or after `at`.
+std::size_t StepBack(const std::string& text, std::size_t at) {
+    if (at == 0) return 0;
+    do --at;
+    while (at > 0 && IsContinuationByte(text[at]));
+    return at;
+}
+
+std::size_t StepForward(const std::string& text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    do ++at;
+    while (at < text.size() && IsContinuationByte(text[at]));
+    return at;
+}
 }  // namespace
 
 void TextInput::SetText(std::string text) {
     if (characterLimit_ > 0) CutToCodePoints(text, static_cast<std::size_t>(characterLimit_));
+    std::size_t end = text.size();
+    Replace(std::move(text), end);
+}
+
+void TextInput::Replace(std::string text, std::size_t caret) {
+    caret_ = std::min(caret, text.size());
+    shownDirty_ = true;
     if (text == text_) return;
     text_ = std::move(text);
     onValueChanged_.Raise(text_);
@@ -41,6 +63,7 @@ void TextInput::SetText(std::string text) {
 
 void TextInput::SetTextComponent(Text* text) {
     textComponent_ = text;
+    shownDirty_ = true;
 }
 void TextInput::SetPlaceholder(Text* placeholder) {
     placeholder_ = placeholder;
@@ -73,6 +96,8 @@ void TextInput::EndEditing() {
 void TextInput::SetFocusedState(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
+    caret_ = text_.size();
+    shownDirty_ = true;
     if (!focused) onEndEdit_.Raise(text_);
 }
 
@@ -86,35 +111,62 @@ void TextInput::HandleText(const std::string& utf8) {
     for (char c : utf8) {
         if (c != '\n' && c != '\r' && c != '\t') typed.push_back(c);
     }
-    if (characterLimit_ > 0 && CodePoints(text_) >= static_cast<std::size_t>(characterLimit_))
-        return;
-    SetText(text_ + typed);
+    if (characterLimit_ > 0) {
+        std::size_t used = CodePoints(text_);
+        std::size_t limit = static_cast<std::size_t>(characterLimit_);
+        CutToCodePoints(typed, used >= limit ? 0 : limit - used);
+    }
+    if (typed.empty()) return;
+    std::string text = text_;
+    text.insert(caret_, typed);
+    Replace(std::move(text), caret_ + typed.size());
 }
 
 void TextInput::HandleKey(Key key) {
     if (!focused_) return;
-    if (key == Key::Backspace && !text_.empty()) {
-        std::string shorter = text_;
-        while (!shorter.empty() && IsContinuationByte(shorter.back())) shorter.pop_back();
-        if (!shorter.empty()) shorter.pop_back();
-        SetText(std::move(shorter));
-    } else if (key == Key::Return || key == Key::Escape) {
-        EndEditing();
+    switch (key) {
+        case Key::Backspace:
+            if (caret_ > 0) {
+                std::size_t from = StepBack(text_, caret_);
+                Replace(std::string(text_).erase(from, caret_ - from), from);
+            }
+            break;
+        case Key::Delete:
+            if (caret_ < text_.size()) {
+                Replace(std::string(text_).erase(caret_, StepForward(text_, caret_) - caret_),
+                        caret_);
+            }
+            break;
+        case Key::Left:
+            Replace(text_, StepBack(text_, caret_));
+            break;
+        case Key::Right:
+            Replace(text_, StepForward(text_, caret_));
+            break;
+        case Key::Home:
+            Replace(text_, 0);
+            break;
+        case Key::End:
+            Replace(text_, text_.size());
+            break;
+        case Key::Return:
+        case Key::Escape:
+            EndEditing();
+            break;
+        case Key::Tab:
+        case Key::Other:
+            break;
     }
 }
 
 void TextInput::Update() {
     Selectable::Update();
     bool empty = text_.empty();
-    if (Text* shown = textComponent_.Get()) {
-        // The caret is a plain bar after the text while editing.
-        if (focused_) {
-            if (shown->GetText().size() != text_.size() + 1 ||
-                shown->GetText().compare(0, text_.size(), text_) != 0)
-                shown->SetText(text_ + "|");
-        } else if (shown->GetText() != text_) {
-            shown->SetText(text_);
-        }
+    Text* shown = textComponent_.Get();
+    if (shown && shownDirty_) {
+        // The caret is a plain bar while editing.
+        shown->SetText(focused_ ? text_.substr(0, caret_) + "|" + text_.substr(caret_) : text_);
+        shownDirty_ = false;
     }
     if (Text* placeholder = placeholder_.Get()) placeholder->SetEnabled(empty && !focused_);
 }

@@ -11,14 +11,19 @@ namespace velmora::engine {
 class Text;
 
 // A single-line text field. A click focuses it for editing (a click elsewhere ends the
-// editing); while focused, typed text is appended, Backspace removes the last character,
-// Return or Escape ends editing. It shows its text through `textComponent`, or the
-// placeholder while the text is empty and it is not being edited.
+// editing) with the caret at the end; while focused, typed text goes in at the caret,
+// Backspace and Delete remove the character before or after it, Left, Right, Home and End
+// move it, Return or Escape end editing. It shows its text through `textComponent` (with
+// a bar at the caret while editing), or the placeholder while the text is empty and it is
+// not being edited.
 class TextInput : public Selectable, public PointerClickHandler {
   public:
     const std::string& GetText() const { return text_; }
-    // Sets the text (cut to the character limit) and raises OnValueChanged when it changes.
+    // Sets the text (cut to the character limit), puts the caret at its end, and raises
+    // OnValueChanged when it changes.
     void SetText(std::string text);
+    // The caret as a byte offset into the text, always at a character boundary.
+    std::size_t Caret() const { return caret_; }
     int CharacterLimit() const { return characterLimit_; }
     // 0 means no limit; counted in characters (code points), not bytes.
     void SetCharacterLimit(int limit) { characterLimit_ = limit; }
@@ -45,10 +50,13 @@ class TextInput : public Selectable, public PointerClickHandler {
   private:
     friend class PointerInput;
     void SetFocusedState(bool focused);
+    void Replace(std::string text, std::size_t caret);
 
     std::string text_;
     int characterLimit_ = 0;
+    std::size_t caret_ = 0;
     bool focused_ = false;
+    bool shownDirty_ = true;
     WeakRef<Text> textComponent_;
     WeakRef<Text> placeholder_;
     Event<const std::string&> onValueChanged_;

@@ -34,7 +34,7 @@ std::string FieldText(const nlohmann::json& json, const char* name) {
 }  // namespace
 
 GameServerClient::GameServerClient(GameServerSettings settings, bool autoRefreshSession)
-    : settings_(std::move(settings)),
+    : settings_(RequireSafeTransport(settings)),
       autoRefreshSession_(autoRefreshSession),
       http_(std::make_unique<engine::HttpClient>(
           engine::HttpClientOptions{.trustAnchorFile = settings_.trustAnchorFile})) {}

@@ -54,7 +54,8 @@ GameServerError SocketFailure(const WebSocketFailure& failure) {
 
 }  // namespace
 
-RealtimeSocket::RealtimeSocket(GameServerSettings settings) : settings_(std::move(settings)) {}
+RealtimeSocket::RealtimeSocket(GameServerSettings settings)
+    : settings_(RequireSafeTransport(settings)) {}
 
 RealtimeSocket::~RealtimeSocket() {
     connection_.reset();
@@ -65,16 +66,19 @@ RealtimeSocket::~RealtimeSocket() {
     for (auto& waiter : closeWaiters_) waiter.SetValue();
 }
 
+// Set up outside the coroutine: g++ 12 mishandles initializer lists in coroutine bodies.
 engine::Task<> RealtimeSocket::ConnectAsync(const Session& session, bool, int connectTimeoutSeconds,
                                             std::string) {
-    if (connection_) throw GameServerError("This socket was connected before; make a new one.");
+    if (connection_) return FailedAsync("This socket was connected before; make a new one.");
 
     WebSocketOptions options;
     options.tls = settings_.scheme != "http";
     options.host = settings_.host;
     options.port = settings_.port;
     options.target = std::string(kSocketPath);
-    options.headers = {{"Authorization", "Bearer " + session.AuthToken()}};
+    // This client splits frames at line feeds, so the server may batch envelopes.
+    options.headers = {{"Authorization", "Bearer " + session.AuthToken()},
+                       {"Velmora-Batch", "lines"}};
     options.trustAnchorFile = settings_.trustAnchorFile;
     options.connectTimeout = std::chrono::seconds(connectTimeoutSeconds);
 
@@ -101,6 +105,10 @@ engine::Task<> RealtimeSocket::ConnectAsync(const Session& session, bool, int co
             completer.SetValue();
         }
     });
+    return FinishConnectAsync(std::move(connected));
+}
+
+engine::Task<> RealtimeSocket::FinishConnectAsync(engine::Completion<void> connected) {
     co_await connected;
     connected_ = true;
 }
@@ -200,7 +208,19 @@ engine::Task<> RealtimeSocket::WriteAsync(std::string text) {
     co_await written;
 }
 
+// The server may batch several envelopes into one frame, one per line.
 void RealtimeSocket::OnText(const std::string& text) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty()) OnEnvelope(line);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+void RealtimeSocket::OnEnvelope(std::string_view text) {
     const auto envelope = nlohmann::json::parse(text, nullptr, false);
     const auto kind = envelope.is_object() ? FindKind(envelope) : envelope.end();
     if (!envelope.is_object() || kind == envelope.end() || !kind->is_object()) {

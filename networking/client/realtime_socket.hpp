@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,10 +68,12 @@ class RealtimeSocket {
         std::string answerKind;
     };
 
+    engine::Task<> FinishConnectAsync(engine::Completion<void> connected);
     engine::Task<nlohmann::json> RequestAsync(std::string kind, nlohmann::json body,
                                               std::string answerKind);
     engine::Task<> WriteAsync(std::string text);
     void OnText(const std::string& text);
+    void OnEnvelope(std::string_view text);
     void OnAnswer(const std::string& cid, const std::string& kind, const nlohmann::json& body);
     void OnPush(const std::string& kind, const nlohmann::json& body);
     void OnConnectionClosed(const std::string& reason);

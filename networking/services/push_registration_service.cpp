@@ -10,7 +10,7 @@
 
 namespace velmora::networking {
 
-PushRegistrationService* PushRegistrationService::instance_ = nullptr;
+engine::EngineLocal<PushRegistrationService> PushRegistrationService::instance_;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 
@@ -30,7 +31,7 @@ class PushRegistrationService : public engine::Component {
     void Awake() override;
 
   private:
-    static PushRegistrationService* instance_;
+    static engine::EngineLocal<PushRegistrationService> instance_;
 };
 
 }  // namespace velmora::networking

@@ -11,7 +11,7 @@
 
 namespace velmora::networking {
 
-QuorviGameService* QuorviGameService::instance_ = nullptr;
+engine::EngineLocal<QuorviGameService> QuorviGameService::instance_;
 
 namespace {
 
@@ -37,6 +37,8 @@ void QuorviGameService::Awake() {
     }
     instance_ = this;
     GetEngine().MarkSurvivor(GetNode());
+    pausedSubscription_ = engine::EventSubscription<bool>(
+        GetEngine().ApplicationPaused(), [this](bool paused) { OnApplicationPause(paused); });
 }
 
 engine::Task<> QuorviGameService::InitializeAsync() {
@@ -112,13 +114,13 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
         suppressClosedReconnect_ = false;
     }
 
-    socketTextSubscriptions_.clear();
+    socketSubscriptions_.clear();
     matchedSubscription_.Reset();
     auto socket = client_->NewSocket();
     socket_ = socket;
-    socketTextSubscriptions_.emplace_back(
+    socketSubscriptions_.emplace_back(
         socket->Closed, [this](const std::string& reason) { OnSocketClosed(reason); });
-    socketTextSubscriptions_.emplace_back(socket->ReceivedError, [](const std::string& error) {
+    socketSubscriptions_.emplace_back(socket->ReceivedError, [](const std::string& error) {
         engine::Log().error("Quorvi socket: {}", error);
     });
     matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(

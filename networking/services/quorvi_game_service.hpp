@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/event.hpp"
+#include "engine/engine_local.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/tasks/task.hpp"
@@ -113,6 +114,10 @@ class QuorviGameService : public engine::Component {
     engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
                                                          bool ranked);
     engine::Task<> CancelMatchmakingAsync();
+    // The ticket queued now, or null.
+    const MatchmakerTicket* ActiveMatchmakerTicket() const {
+        return activeMatchmakerTicket_ ? &*activeMatchmakerTicket_ : nullptr;
+    }
 
     // --- match session
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
@@ -121,7 +126,8 @@ class QuorviGameService : public engine::Component {
     void ClearCurrentMatch();
     engine::Task<> SendMatchStateAsync(std::int64_t opcode, std::optional<std::string> json);
 
-    // --- app lifecycle, called by the app's host when the platform reports it
+    // --- app lifecycle: pause and resume come from the engine's event; focus and quit are
+    // called by the app's host when the platform reports them
     void OnApplicationPause(bool paused);
     void OnApplicationFocus(bool focused);
     void OnApplicationQuit();
@@ -155,15 +161,16 @@ class QuorviGameService : public engine::Component {
     void StartReconnectLoop();
     engine::Task<> ReconnectLoopAsync(engine::CancellationToken token);
     engine::Task<> TryResumeConnectionAsync();
-    void SetCurrentMatch(JoinedMatch match);
+    // Stores, persists and announces the match; returns it.
+    JoinedMatch SetCurrentMatch(JoinedMatch match);
 
-    static QuorviGameService* instance_;
+    static engine::EngineLocal<QuorviGameService> instance_;
 
     GameServerSettings settings_;
     std::unique_ptr<GameServerClient> client_;
     std::shared_ptr<networking::Session> session_;
     std::shared_ptr<RealtimeSocket> socket_;
-    std::vector<engine::EventSubscription<const std::string&>> socketTextSubscriptions_;
+    std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     bool initialized_ = false;
@@ -174,6 +181,7 @@ class QuorviGameService : public engine::Component {
     std::optional<MatchmakerTicket> activeMatchmakerTicket_;
     bool quitting_ = false;
     bool suppressClosedReconnect_ = false;
+    engine::EventSubscription<bool> pausedSubscription_;
 };
 
 }  // namespace velmora::networking

@@ -7,18 +7,18 @@
 
 namespace velmora::networking {
 
-void QuorviGameService::SetCurrentMatch(JoinedMatch match) {
-    currentMatch_ = std::move(match);
+JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
+    currentMatch_ = match;
     PersistActiveMatch();
-    const JoinedMatch joined = *currentMatch_;
-    MatchJoined.Raise(joined);
+    MatchJoined.Raise(match);
+    return match;
 }
 
 engine::Task<JoinedMatch> QuorviGameService::JoinMatchAsync(std::string matchId) {
     co_await EnsureSocketAsync();
     auto socket = socket_;
-    SetCurrentMatch(co_await socket->JoinMatchAsync(std::move(matchId)));
-    co_return *currentMatch_;
+    JoinedMatch joined = co_await socket->JoinMatchAsync(std::move(matchId));
+    co_return SetCurrentMatch(std::move(joined));
 }
 
 void QuorviGameService::PersistActiveMatch() {
@@ -55,7 +55,8 @@ engine::Task<> QuorviGameService::RestoreActiveMatchAsync() {
     try {
         auto socket = socket_;
         if (!socket) throw std::logic_error("Quorvi socket is not connected.");
-        SetCurrentMatch(co_await socket->JoinMatchAsync(matchId));
+        JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
+        SetCurrentMatch(std::move(joined));
         co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
                                              std::string(kEmptyBody));
         restored = true;
@@ -72,7 +73,8 @@ engine::Task<> QuorviGameService::RejoinCurrentMatchAsync() {
 
     co_await EnsureSocketAsync();
     auto socket = socket_;
-    SetCurrentMatch(co_await socket->JoinMatchAsync(matchId));
+    JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
+    SetCurrentMatch(std::move(joined));
     co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
                                          std::string(kEmptyBody));
     ConnectionRestored.Raise();

@@ -89,7 +89,8 @@ engine::Task<> QuorviGameService::JoinMatchedAsync(MatchmakerMatched matched) {
         activeMatchmakerTicket_.reset();
         auto socket = socket_;
         if (!socket) co_return;
-        SetCurrentMatch(co_await socket->JoinMatchAsync(matched));
+        JoinedMatch joined = co_await socket->JoinMatchAsync(matched);
+        SetCurrentMatch(std::move(joined));
     } catch (const std::exception& error) {
         engine::Log().error("Matchmaker join failed: {}", error.what());
     }

@@ -191,6 +191,20 @@ TEST_F(HttpClientTest, DestroyingTheClientEndsItsPendingRequests) {
     EXPECT_EQ(response.error, "The operation was abandoned.");
 }
 
+TEST_F(HttpClientTest, ACancelledRequestEndsWithOperationCanceled) {
+    LoopbackServer server(false, true);
+    HttpClient client;
+    HttpRequest request;
+    request.url = Url("http", "127.0.0.1", server.Port(), "/");
+    CancellationSource source;
+    Task<HttpResponse> pending = client.SendAsync(request, source.Token());
+    app.Frames(2);
+    source.Cancel();
+    app.Frame();
+    ASSERT_TRUE(pending.IsDone());
+    EXPECT_THROW(pending.Result(), OperationCanceled);
+}
+
 TEST_F(HttpClientTest, FailuresBeforeAnyAnswerAreReportedInTheResponse) {
     HttpClient client;
     HttpRequest bad;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/headless/headless_app.hpp"
@@ -50,6 +51,10 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
     platform.SetSystemLanguage("Arabic", "ar");
     platform.SetNetworkReachability(Reachability::NotReachable);
     EXPECT_EQ(platform.SafeArea().y, 40);
+    auto [low, high] = platform.SafeAreaAnchors();  // 40 px off the top and the bottom of 640
+    EXPECT_FLOAT_EQ(low.y, 40.0f / 640.0f);
+    EXPECT_FLOAT_EQ(high.y, 600.0f / 640.0f);
+    EXPECT_FLOAT_EQ(high.x, 1.0f);
     EXPECT_EQ(platform.SystemLanguageCode(), "ar");
     EXPECT_EQ(platform.NetworkReachability(), Reachability::NotReachable);
     EXPECT_FALSE(platform.AppVersion().empty());
@@ -109,6 +114,12 @@ TEST(AudioTest, AClipLoadsAndPlaysOnTheDummyDevice) {
     EXPECT_EQ(audio.PlayCount(), 1);
     EXPECT_FLOAT_EQ(audio.LastVolume(), 0.42f);
     EXPECT_EQ(audio.LoadClip("sounds/missing.wav"), nullptr);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    EXPECT_NE(audio.LoadClip(std::span<const std::uint8_t>(bytes)), nullptr);
+    const std::uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_EQ(audio.LoadClip(std::span<const std::uint8_t>(garbage)), nullptr);
     clip.reset();
     std::filesystem::remove(file);
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_shaping.hpp"
@@ -108,6 +110,22 @@ TEST_F(RenderTest, TextDrawsInsideItsRectangleInItsColour) {
     }
     EXPECT_GT(reddish, 100);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, APictureDecodedFromMemoryDraws) {
+    Box("Left", *root, {-50, 0}, {40, 40}, red);
+    auto file = std::filesystem::temp_directory_path() / "velmora-render-decode.png";
+    engine.RequestScreenshot(file);
+    app.Frame();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    auto texture = engine.GetRenderer().Textures().FromEncoded(png);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 200);
+    const std::uint8_t garbage[] = {0x89, 'P', 'N', 'G'};
+    EXPECT_EQ(engine.GetRenderer().Textures().FromEncoded(garbage), nullptr);
 }
 
 TEST_F(RenderTest, AScreenshotIsAPngOfTheDrawnFrame) {

@@ -35,6 +35,7 @@ class Probe : public Component {
 class SingletonService : public Component {
   public:
     static SingletonService* Instance;
+    static int Starts;
 
   protected:
     void Awake() override {
@@ -45,11 +46,13 @@ class SingletonService : public Component {
         Instance = this;
         GetEngine().MarkSurvivor(GetNode());
     }
+    void Start() override { ++Starts; }
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
     }
 };
 SingletonService* SingletonService::Instance = nullptr;
+int SingletonService::Starts = 0;
 
 class SceneTest : public ::testing::Test {
   protected:
@@ -143,7 +146,9 @@ TEST_F(SceneTest, ASecondServiceInstanceDestroysItselfAtCreation) {
     Node& second = engine.CreateNode("[Second]");
     second.AddComponent<SingletonService>();
     EXPECT_TRUE(second.IsPendingDestroy());
+    SingletonService::Starts = 0;
     app.Frame();
+    EXPECT_EQ(SingletonService::Starts, 1);  // the duplicate never started
     EXPECT_EQ(engine.FindNode("[Second]"), nullptr);
     EXPECT_EQ(SingletonService::Instance, &service);
     EXPECT_EQ(engine.FindComponent<SingletonService>(), &service);

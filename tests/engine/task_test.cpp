@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -130,6 +131,46 @@ TEST_F(TaskTest, ConditionWaitsResumeOnTheFrameTheConditionHolds) {
     EXPECT_TRUE(resumed);
 }
 
+Task<> WaitOnFailingCondition(int& frames, std::string& caught) {
+    try {
+        auto failing = WaitUntil([&frames] {
+            if (++frames == 3) throw std::runtime_error("state gone");
+            return false;
+        });
+        co_await failing;
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, AConditionThatThrowsEndsItsWaitWithTheException) {
+    int frames = 0;
+    std::string caught;
+    engine.Spawn(WaitOnFailingCondition(frames, caught));
+    app.Frames(3);
+    EXPECT_EQ(caught, "state gone");
+}
+
+// The form the guide prescribes for a condition that owns what it captures: the awaiter is
+// made outside the co_await expression (g++ 12 destroys owning temporaries written inside
+// one twice; ASan catches the difference).
+Task<> WaitOnSharedFlag(std::shared_ptr<bool> flag) {
+    auto raised = WaitUntil([flag] { return *flag; });
+    co_await raised;
+}
+
+TEST_F(TaskTest, AConditionOwningItsCaptureIsSafeWhenMadeOutsideTheAwait) {
+    auto flag = std::make_shared<bool>(false);
+    {
+        Task<> task = WaitOnSharedFlag(flag);
+        app.Frame();
+        *flag = true;
+        app.Frame();
+        EXPECT_TRUE(task.IsDone());
+    }
+    EXPECT_EQ(flag.use_count(), 1);
+}
+
 Task<> CountUntilCancelled(CancellationToken token, int& ticks, bool& cancelled) {
     try {
         while (true) {
@@ -187,6 +228,23 @@ TEST_F(TaskTest, ACompletionPostedFromAnotherThreadResumesOnTheMainLoop) {
     EXPECT_EQ(task.Result(), 42);
 }
 
+// A reader thread posts an answer and then a message that follows it. The answer's
+// awaiter resumes in the same frame as the message, before anything the message asked for
+// at the end of the frame (a scene load) can destroy the awaiter.
+TEST_F(TaskTest, AnAwaiterResumedByPostedWorkRunsInTheSameFrame) {
+    Completion<int> answer;
+    int seen = 0;
+    auto awaiter = [](Completion<int>& c, int& out) -> Task<> { out = co_await c; };
+    Task<> task = awaiter(answer, seen);
+    bool messageRan = false;
+    engine.Post([c = answer.GetCompleter()] { c.SetValue(7); });
+    engine.Post([&] { messageRan = true; });
+    app.Frame();
+    EXPECT_TRUE(messageRan);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(seen, 7);
+}
+
 Task<> AwaitFailedCompletion(std::string& caught) {
     Completion<void> completion;
     completion.GetCompleter().SetError(std::make_exception_ptr(std::runtime_error("timed out")));
@@ -220,12 +278,66 @@ TEST_F(TaskTest, ACompletionWhoseCompletersAreAllGoneFailsInsteadOfHanging) {
     EXPECT_EQ(caught, "The operation was abandoned.");
 }
 
+Task<> AwaitCancellable(Completion<int>& completion, CancellationToken token,
+                        std::string& outcome) {
+    try {
+        int value = co_await completion.WithCancellation(token);
+        outcome = std::to_string(value);
+    } catch (const OperationCanceled&) {
+        outcome = "canceled";
+    }
+}
+
+TEST_F(TaskTest, ACancelledTokenEndsTheWaitForACompletionAndItsLateResultIsDropped) {
+    struct Case {
+        bool cancel;
+        const char* outcome;
+    };
+    for (Case c : {Case{true, "canceled"}, Case{false, "7"}}) {
+        Completion<int> completion;
+        Completer<int> completer = completion.GetCompleter();
+        CancellationSource source;
+        std::string outcome;
+        engine.Spawn(AwaitCancellable(completion, source.Token(), outcome));
+        app.Frame();
+        if (c.cancel) {
+            source.Cancel();
+            app.Frame();
+        }
+        std::thread([completer] { completer.SetValue(7); }).join();
+        app.Frames(2);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 TEST_F(TaskTest, PostedWorkFromAnotherThreadRunsOnTheLoopThread) {
     std::thread::id ranOn;
     std::thread worker([&] { engine.Post([&] { ranOn = std::this_thread::get_id(); }); });
     worker.join();
     app.Frame();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Two headless clients of one test share a thread: each frame binds its own engine, so a
+// wait started during one engine's frame follows that engine's clock only.
+TEST(EngineBindingTest, TwoEnginesTakeTurnsOnOneThread) {
+    HeadlessApp first{32, 32};
+    HeadlessApp second{32, 32};
+    bool firstDone = false;
+    bool secondDone = false;
+    {
+        Engine::Binding binding(first.GetEngine());
+        first.GetEngine().Spawn(MarkAfterGameSeconds(1.0, firstDone));
+        EXPECT_EQ(&Engine::Current(), &first.GetEngine());
+    }
+    EXPECT_EQ(&Engine::Current(), &second.GetEngine());
+    second.GetEngine().Spawn(MarkAfterGameSeconds(1.0, secondDone));
+
+    second.RunFor(1.5);
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(firstDone);
+    first.RunFor(1.5);
+    EXPECT_TRUE(firstDone);
 }
 
 }  // namespace

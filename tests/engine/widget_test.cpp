@@ -53,6 +53,36 @@ TEST_F(WidgetTest, ATextInputTakesTypingOnlyWhileFocused) {
     EXPECT_EQ(shown->GetText(), "Anaï");
 }
 
+TEST_F(WidgetTest, TheCaretMovesByCharactersAndEditsWhereItStands) {
+    Text* shown = nullptr;
+    TextInput& input = MakeInput("Code", {0, 0}, &shown);
+    input.SetText("açb");
+    input.Focus();
+    struct Step {
+        Key key;
+        const char* typed;
+        const char* text;
+        const char* displayed;
+    };
+    const Step steps[] = {
+        {Key::Left, "", "açb", "aç|b"},     {Key::Left, "", "açb", "a|çb"},
+        {Key::Other, "x", "axçb", "ax|çb"}, {Key::Delete, "", "axb", "ax|b"},
+        {Key::Home, "", "axb", "|axb"},     {Key::Backspace, "", "axb", "|axb"},
+        {Key::End, "", "axb", "axb|"},      {Key::Backspace, "", "ax", "ax|"},
+        {Key::Right, "", "ax", "ax|"},
+    };
+    for (const auto& step : steps) {
+        if (*step.typed) {
+            app.Input().TypeText(step.typed);
+        } else {
+            app.Input().PressKey(step.key);
+        }
+        app.Frame();
+        EXPECT_EQ(input.GetText(), step.text) << step.displayed;
+        EXPECT_EQ(shown->GetText(), step.displayed);
+    }
+}
+
 TEST_F(WidgetTest, ATextInputKeepsToItsCharacterLimit) {
     TextInput& code = MakeInput("Code", {0, 0});
     code.SetCharacterLimit(3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace velmora::presentation::testing {
 class MatchSceneFixture {
   public:
     explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
+        // Frames are not drawn: the tests look at the objects, not at pixels.
+        engine.SetDrawEnabled(false);
         engine.RegisterScene(kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
         engine.GetStore().SetString(OfflineMatchController::ContextKey, context);
@@ -25,17 +28,21 @@ class MatchSceneFixture {
         engine.LoadScene(kMatchSceneName);
         app.Frame();
         driver = engine.FindComponent<OfflineMatchController>();
-    }
-
-    // Cards to draw next (1..6); once they run out the cards are random again.
-    void QueueCards(std::initializer_list<int> cards) {
-        for (int card : cards) bytes.push_back(static_cast<std::uint8_t>(card - 1));
+        driver->botSeed = BotSeed;
         driver->byteSource = [this] {
             if (bytes.empty()) return random.NextByte();
             const std::uint8_t next = bytes.front();
             bytes.pop_front();
             return next;
         };
+        app.Frame();
+    }
+
+    static constexpr int BotSeed = 20261223;
+
+    // Cards to draw next (1..6); once they run out the cards are random again.
+    void QueueCards(std::initializer_list<int> cards) {
+        for (int card : cards) bytes.push_back(static_cast<std::uint8_t>(card - 1));
     }
 
     // Frames of 1/60 s until the condition holds (at most `seconds` of match time).
@@ -43,8 +50,12 @@ class MatchSceneFixture {
         return app.RunUntil(condition, static_cast<int>(seconds * 60));
     }
 
-    const core::MatchState& State() const { return *driver->State(); }
+    core::MatchState& State() { return *driver->State(); }
 
+    // Sound goes to SDL's dummy device, so that effects are played (and counted).
+    static bool UseDummyAudio() { return setenv("SDL_AUDIODRIVER", "dummy", 0) == 0; }
+
+    bool dummyAudio = UseDummyAudio();
     engine::HeadlessApp app;
     engine::Engine& engine = app.GetEngine();
     OfflineMatchController* driver = nullptr;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "networking/client/base64url.hpp"
+#include "networking/client/game_server_settings.hpp"
 #include "networking/client/session.hpp"
 
 namespace velmora::networking {
@@ -61,6 +62,35 @@ TEST(SessionTokenTest, Base64RoundTrips) {
     }
     EXPECT_EQ(EncodeBase64("key:"), "a2V5Og==");
     EXPECT_FALSE(DecodeBase64Url("abcde"));
+}
+
+}  // namespace
+}  // namespace velmora::networking
+
+namespace velmora::networking {
+namespace {
+
+TEST(TransportSettingsTest, PlainHttpOnlyToLoopback) {
+    const std::vector<std::pair<GameServerSettings, bool>> cases = {
+        {{.scheme = "https", .host = "games.example.org"}, true},
+        {{.scheme = "http", .host = "127.0.0.1"}, true},
+        {{.scheme = "http", .host = "localhost"}, true},
+        {{.scheme = "http", .host = "games.example.org"}, false},
+        {{.scheme = "http", .host = "10.0.0.7"}, false},
+        {{.scheme = "ftp", .host = "127.0.0.1"}, false},
+    };
+    for (const auto& [settings, allowed] : cases) {
+        if (allowed) {
+            EXPECT_NO_THROW(RequireSafeTransport(settings))
+                << settings.scheme << " " << settings.host;
+        } else {
+            EXPECT_THROW(RequireSafeTransport(settings), std::invalid_argument)
+                << settings.scheme << " " << settings.host;
+        }
+    }
+    EXPECT_EQ(GameServerSettings{}.scheme, "https");
+    EXPECT_EQ(GameServerSettings{}.port, 443);
+    EXPECT_EQ(GameServerSettings{}.serverKey, "tesqmib-rawol-x4hj");
 }
 
 }  // namespace

@@ -60,5 +60,44 @@ TEST(BadServerInputTest, UnreadableAnswersAndDroppedCallsFailTheCall) {
     EXPECT_FALSE(client.Await(quorvi.GetProfileAsync()).userId.empty());
 }
 
+// A socket request that gets no answer fails after the request timeout; one whose
+// connection drops fails at once. Both say what happened.
+TEST(BadServerInputTest, UnansweredAndCutSocketRequestsFail) {
+    TestServer server;
+    RecordingRelay relay(server.Port());
+    ClientApp client(server);
+    GameServerSettings settings = server.PlainSettings(relay.Port());
+    settings.requestTimeoutSeconds = 0.3;
+    client.Quorvi().Configure(settings);
+    client.Await(client.Quorvi().InitializeAsync());
+    const std::string matchId =
+        client.Await(client.Quorvi().CreatePrivateRoomAsync(2, "one_vs_one", false)).matchId;
+
+    relay.HoldSocketFrames(true);
+    try {
+        client.Await(client.Quorvi().JoinMatchAsync(matchId));
+        ADD_FAILURE() << "joined without an answer";
+    } catch (const GameServerError& error) {
+        EXPECT_STREQ(error.what(), "The game server did not answer in time.");
+    }
+
+    std::vector<std::string> lost;
+    engine::EventSubscription<const std::string&> lostSubscription(
+        client.Quorvi().ConnectionLost, [&](const std::string& reason) { lost.push_back(reason); });
+    auto join = client.Quorvi().JoinMatchAsync(matchId);
+    client.Settle(0.05);
+    relay.DropConnections();
+    try {
+        client.Await(std::move(join));
+        ADD_FAILURE() << "joined on a cut connection";
+    } catch (const GameServerError& error) {
+        EXPECT_NE(std::string(error.what()).find("The socket closed before the server answered"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(lost.size(), 1u);
+    EXPECT_EQ(client.Quorvi().CurrentMatch(), nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::networking::testing

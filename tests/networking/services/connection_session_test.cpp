@@ -3,8 +3,10 @@
 #include <functional>
 #include <regex>
 
+#include "networking/client/game_server_error.hpp"
+#include "server/self_signed_certificate.hpp"
 #include "tests/networking/support/client_app.hpp"
-#include "tests/networking/support/peer.hpp"
+#include "tests/networking/support/recording_relay.hpp"
 
 namespace velmora::networking::testing {
 namespace {
@@ -106,8 +108,10 @@ TEST(ConnectionSessionTest, ConcurrentEnsureSocketOpensOneSocket) {
 
 TEST(ConnectionSessionTest, EveryOperationBeforeAuthenticationFailsAndSendsNothing) {
     TestServer server;
+    RecordingRelay relay(server.Port());
     ClientApp client(server);
     QuorviGameService& quorvi = client.Quorvi();
+    quorvi.Configure(server.PlainSettings(relay.Port()));
     using Operation = std::function<engine::Task<>()>;
     const std::vector<std::pair<const char*, Operation>> operations = {
         {"EnsureSocketAsync", [&] { return quorvi.EnsureSocketAsync(); }},
@@ -140,6 +144,33 @@ TEST(ConnectionSessionTest, EveryOperationBeforeAuthenticationFailsAndSendsNothi
         }
     }
     EXPECT_EQ(quorvi.Socket(), nullptr);
+    client.Settle(0.05);
+    EXPECT_TRUE(relay.Requests().empty());
+}
+
+// The socket trusts only the configured anchor (or the system store): a server whose
+// certificate it cannot verify is refused during the handshake.
+TEST(ConnectionSessionTest, SocketRefusesAServerItCannotVerify) {
+    TestServer server;
+    ClientApp client(server);
+    client.Await(client.Quorvi().InitializeAsync());
+    const auto otherCert = client.DataFolder() / "other-cert.pem";
+    server::WriteSelfSignedCertificate(otherCert, client.DataFolder() / "other-key.pem");
+
+    for (const std::string& anchor : {otherCert.string(), std::string()}) {
+        SCOPED_TRACE(anchor.empty() ? "system store" : "another certificate");
+        GameServerSettings settings = server.ClientSettings();
+        settings.trustAnchorFile = anchor;
+        RealtimeSocket socket(settings);
+        try {
+            client.Await(socket.ConnectAsync(*client.Quorvi().Session()));
+            ADD_FAILURE() << "connected to an unverified server";
+        } catch (const GameServerError& error) {
+            EXPECT_NE(std::string(error.what()).find("TLS handshake failed"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(socket.IsConnected());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/log_capture.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/peer.hpp"
+#include "tests/networking/support/recording_relay.hpp"
 
 namespace velmora::networking::testing {
 namespace {
@@ -41,7 +42,18 @@ std::size_t Count(const engine::LogCapture& log, const std::string& fragment) {
 
 class MatchSessionTest : public ::testing::Test {
   protected:
-    MatchSessionTest() : client(server) { client.Await(client.Quorvi().InitializeAsync()); }
+    MatchSessionTest() : relay(server.Port()), client(server) {
+        client.Quorvi().Configure(server.PlainSettings(relay.Port()));
+        client.Await(client.Quorvi().InitializeAsync());
+    }
+
+    // The resync requests (op code 4 with "{}") that reached the server for the match.
+    std::size_t Resyncs(const std::string& matchId) {
+        const nlohmann::json resync = {{"matchId", matchId}, {"opCode", 4}, {"data", "{}"}};
+        std::size_t count = 0;
+        for (const auto& sent : relay.SocketMessages("match_data_send")) count += sent == resync;
+        return count;
+    }
 
     std::string CreateRoom(int players = 2) {
         return client
@@ -51,6 +63,7 @@ class MatchSessionTest : public ::testing::Test {
     }
 
     TestServer server;
+    RecordingRelay relay;
     ClientApp client;
 };
 
@@ -98,9 +111,15 @@ TEST(MatchRestoreTest, RestartRejoinsTheStoredMatchOrClearsARefusedOne) {
         first.Await(first.Quorvi().JoinMatchAsync(matchId));
     }
     {
+        RecordingRelay relay(server.Port());
         ClientApp second(server, folder);
+        second.Quorvi().Configure(server.PlainSettings(relay.Port()));
         Observed observed(second.Quorvi(), second.Realtime());
         second.Await(second.Quorvi().InitializeAsync());
+        const nlohmann::json resync = {{"matchId", matchId}, {"opCode", 4}, {"data", "{}"}};
+        ASSERT_TRUE(
+            second.PumpUntil([&] { return !relay.SocketMessages("match_data_send").empty(); }));
+        EXPECT_EQ(relay.SocketMessages("match_data_send"), std::vector<nlohmann::json>{resync});
         ASSERT_NE(second.Quorvi().CurrentMatch(), nullptr);
         EXPECT_EQ(second.Quorvi().CurrentMatch()->matchId, matchId);
         EXPECT_EQ(observed.joinedCount, 1);
@@ -156,6 +175,8 @@ TEST_F(MatchSessionTest, ReconnectLoopRejoinsAfterTheServerDropsTheSocket) {
     EXPECT_EQ(observed.joinedCount, 1);
     EXPECT_EQ(client.Quorvi().CurrentMatch()->matchId, matchId);
     ASSERT_TRUE(client.PumpUntil([&] { return observed.snapshotCount >= 1; }));
+    EXPECT_EQ(relay.SocketMessages("match_join").size(), 2u);
+    EXPECT_TRUE(client.PumpUntil([&] { return Resyncs(matchId) == 1; }));
     EXPECT_EQ(observed.lostReasons.size(), 1u);
     EXPECT_EQ(Count(log, "Reconnect attempt failed: "), 2u);
 }
@@ -212,10 +233,12 @@ TEST_F(MatchSessionTest, ResumeFromTheBackground) {
     EXPECT_EQ(observed.joinedCount, 0);
 
     // Inside a match with a healthy socket: the match is joined again and resynced.
-    client.Await(client.Quorvi().JoinMatchAsync(CreateRoom()));
+    const std::string matchId = CreateRoom();
+    client.Await(client.Quorvi().JoinMatchAsync(matchId));
+    EXPECT_EQ(Resyncs(matchId), 0u);
     ASSERT_TRUE(client.PumpUntil([&] { return observed.snapshotCount == 1; }));
-    client.Quorvi().OnApplicationPause(true);
-    client.Quorvi().OnApplicationPause(false);
+    client.Engine().SetApplicationPaused(true);
+    client.Engine().SetApplicationPaused(false);
     ASSERT_TRUE(client.PumpUntil([&] { return observed.restoredCount == 1; }));
     EXPECT_EQ(observed.joinedCount, 2);
     ASSERT_TRUE(client.PumpUntil(

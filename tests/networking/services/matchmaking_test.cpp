@@ -22,27 +22,27 @@ class MatchmakingTest : public ::testing::Test {
             [this](int stage, int window) { stages.emplace_back(stage, window); });
     }
 
-    // Frames until the server has received `count` tickets and answered the last, so that
-    // the widening waits for its next stage from this instant.
+    // Frames until the `count`th ticket is queued: the server answered it, and the widening
+    // waits for its next stage from this instant.
     void AwaitTickets(std::size_t count) {
-        ASSERT_TRUE(client.PumpUntil([&] { return Queries().size() == count; }));
-        client.Settle(0.3);
+        ASSERT_TRUE(client.PumpUntil([&] {
+            const MatchmakerTicket* active = client.Quorvi().ActiveMatchmakerTicket();
+            return Queries().size() == count && active && active->ticket != lastTicket;
+        }));
+        lastTicket = client.Quorvi().ActiveMatchmakerTicket()->ticket;
     }
 
-    // The socket messages of one kind the server received, oldest first.
-    std::vector<nlohmann::json> Sent(const std::string& kind) {
-        std::vector<nlohmann::json> bodies;
-        for (const auto& request : relay.Requests()) {
-            if (request.method != "WS") continue;
-            const auto envelope = nlohmann::json::parse(request.body);
-            if (envelope.contains(kind)) bodies.push_back(envelope[kind]);
-        }
-        return bodies;
+    engine::Task<MatchmakerTicket> Start(int players, std::string mode, bool ranked) {
+        auto ticket =
+            co_await client.Quorvi().StartMatchmakingAsync(players, std::move(mode), ranked);
+        lastTicket = ticket.ticket;
+        co_return ticket;
     }
 
     std::vector<std::string> Queries() {
         std::vector<std::string> queries;
-        for (const auto& add : Sent("matchmaker_add")) queries.push_back(add["query"]);
+        for (const auto& add : relay.SocketMessages("matchmaker_add"))
+            queries.push_back(add["query"]);
         return queries;
     }
 
@@ -50,12 +50,13 @@ class MatchmakingTest : public ::testing::Test {
     RecordingRelay relay;
     ClientApp client;
     std::vector<Stage> stages;
+    std::string lastTicket;
     engine::EventSubscription<int, int> stageSubscription;
 };
 
 TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
     client.Await(client.Quorvi().UpdateProfileAsync("", "", "SA", ""));
-    client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    client.Await(Start(2, "one_vs_one", true));
     EXPECT_EQ(stages, (std::vector<Stage>{{0, 75}}));
 
     client.Advance(7.9);
@@ -77,8 +78,8 @@ TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
                              head + " +properties.skill:>=925 +properties.skill:<=1075",
                              head + " +properties.skill:>=850 +properties.skill:<=1150",
                              head + " +properties.skill:>=700 +properties.skill:<=1300", head}));
-    EXPECT_EQ(Sent("matchmaker_remove").size(), 3u);
-    const auto first = Sent("matchmaker_add").front();
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").size(), 3u);
+    const auto first = relay.SocketMessages("matchmaker_add").front();
     EXPECT_EQ(first["minCount"], 2);
     EXPECT_EQ(first["maxCount"], 2);
     EXPECT_EQ(
@@ -89,7 +90,7 @@ TEST_F(MatchmakingTest, RankedSearchWidensAt8_16And26Seconds) {
 }
 
 TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
-    client.Await(client.Quorvi().StartMatchmakingAsync(4, "four_player", false));
+    client.Await(Start(4, "four_player", false));
     client.Advance(6);
     AwaitTickets(2);
     client.Advance(60);
@@ -97,16 +98,15 @@ TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
     EXPECT_EQ(stages, (std::vector<Stage>{{0, -1}, {1, -1}}));
     const std::string query = "+properties.mode:four_player +properties.queue:casual";
     EXPECT_EQ(Queries(), (std::vector<std::string>{query, query}));
-    EXPECT_EQ(Sent("matchmaker_add").front()["maxCount"], 4);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_add").front()["maxCount"], 4);
 }
 
 TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
-    const MatchmakerTicket ticket =
-        client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    const MatchmakerTicket ticket = client.Await(Start(2, "one_vs_one", true));
     client.Advance(3);
     client.Await(client.Quorvi().CancelMatchmakingAsync());
-    ASSERT_EQ(Sent("matchmaker_remove").size(), 1u);
-    EXPECT_EQ(Sent("matchmaker_remove").front()["ticket"], ticket.ticket);
+    ASSERT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").front()["ticket"], ticket.ticket);
 
     client.Advance(30);
     client.Settle();
@@ -126,7 +126,7 @@ TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
 // widening then queues no new ticket.
 TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
     engine::LogCapture log;
-    client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", true));
+    client.Await(Start(2, "one_vs_one", true));
     client.Advance(8);
     // This frame's widening step has sent the removal and waits for its answer.
     client.Quorvi().Socket()->ReceivedMatchmakerMatched.Raise(
@@ -135,7 +135,7 @@ TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
     client.Advance(30);
     client.Settle();
 
-    EXPECT_EQ(Sent("matchmaker_remove").size(), 1u);
+    EXPECT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
     EXPECT_EQ(stages.size(), 1u);
     EXPECT_EQ(Queries().size(), 1u);
     EXPECT_TRUE(log.Contains(spdlog::level::err, "Matchmaker join failed: "));
@@ -159,8 +159,8 @@ TEST_F(MatchmakingTest, MatchedHandlerJoinsAndPersistsTheMatch) {
     EXPECT_FALSE(matchId.empty());
     EXPECT_EQ(joined, std::vector<std::string>{matchId});
     EXPECT_EQ(client.Store().GetString(QuorviGameService::ActiveMatchKey), matchId);
-    ASSERT_EQ(Sent("match_join").size(), 1u);
-    EXPECT_TRUE(Sent("match_join").front().contains("token"));
+    ASSERT_EQ(relay.SocketMessages("match_join").size(), 1u);
+    EXPECT_TRUE(relay.SocketMessages("match_join").front().contains("token"));
 
     // The widening stopped: no stage after the match.
     client.Advance(30);

@@ -23,17 +23,6 @@ class RealtimeProtocolTest : public ::testing::Test {
             MatchState{.matchId = "m", .opCode = opCode, .data = std::move(data)});
     }
 
-    // The match messages the server received from this client.
-    std::vector<nlohmann::json> SentMatchData() {
-        std::vector<nlohmann::json> sent;
-        for (const auto& request : relay.Requests()) {
-            if (request.method != "WS") continue;
-            const auto envelope = nlohmann::json::parse(request.body);
-            if (envelope.contains("match_data_send")) sent.push_back(envelope["match_data_send"]);
-        }
-        return sent;
-    }
-
     TestServer server;
     RecordingRelay relay;
     ClientApp client;
@@ -55,7 +44,7 @@ TEST_F(RealtimeProtocolTest, SendsFailWithoutAJoinedMatch) {
         }
     }
     client.Settle(0.05);
-    EXPECT_TRUE(SentMatchData().empty());
+    EXPECT_TRUE(relay.SocketMessages("match_data_send").empty());
 }
 
 TEST_F(RealtimeProtocolTest, OpcodesRaiseTheirEventsOrAreIgnored) {
@@ -164,7 +153,7 @@ TEST_F(RealtimeProtocolTest, PlayedMatchRaisesEventsAndItsEndForgetsTheMatch) {
         }
     }
     ASSERT_FALSE(moves.empty());
-    const auto sent = SentMatchData();
+    const auto sent = relay.SocketMessages("match_data_send");
     bool movedWithRecord = false;
     for (const auto& message : sent) {
         if (message["opCode"] == 2)
@@ -197,8 +186,8 @@ TEST_F(RealtimeProtocolTest, SendMatchStateWithoutBodySendsEmptyObject) {
         client.Await(client.Quorvi().CreatePrivateRoomAsync(2, "one_vs_one", false)).matchId;
     client.Await(client.Quorvi().JoinMatchAsync(matchId));
     client.Await(client.Quorvi().SendMatchStateAsync(4, std::nullopt));
-    ASSERT_TRUE(client.PumpUntil([&] { return !SentMatchData().empty(); }));
-    EXPECT_EQ(SentMatchData().back(),
+    ASSERT_TRUE(client.PumpUntil([&] { return !relay.SocketMessages("match_data_send").empty(); }));
+    EXPECT_EQ(relay.SocketMessages("match_data_send").back(),
               (nlohmann::json{{"matchId", matchId}, {"opCode", 4}, {"data", "{}"}}));
 }
 

@@ -141,3 +141,74 @@ TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {
 
 }  // namespace
 }  // namespace velmora::networking::testing
+
+namespace velmora::networking::testing {
+namespace {
+
+// The friends, notifications and account-linking calls reach their endpoints; this server
+// answers them as not offered yet.
+TEST_F(RpcCatalogueTest, SocialAndLinkingCallsReachTheirEndpoints) {
+    GameServerClient& library = *client.Quorvi().Client();
+    const auto session = client.Quorvi().SharedSession();
+    using Call = std::function<engine::Task<>()>;
+    struct Case {
+        Call call;
+        const char* method;
+        const char* target;
+        std::string body;
+        const char* code;
+    };
+    auto drop = [](auto task) -> engine::Task<> { co_await std::move(task); };
+    const std::vector<Case> cases = {
+        {[&] { return drop(library.ListFriendsAsync(session)); }, "GET", "/v1/friend", "",
+         "not_implemented"},
+        {[&] { return library.AddFriendsAsync(session, {"u_1"}, {"nadia"}); }, "POST", "/v1/friend",
+         R"({"ids":["u_1"],"usernames":["nadia"]})", "not_implemented"},
+        {[&] { return library.DeleteFriendsAsync(session, {"u_1"}); }, "POST", "/v1/friend/delete",
+         R"({"ids":["u_1"]})", "not_implemented"},
+        {[&] { return library.BlockFriendsAsync(session, {"u_1"}); }, "POST", "/v1/friend/block",
+         R"({"ids":["u_1"]})", "not_implemented"},
+        {[&] { return drop(library.ListNotificationsAsync(session, 20)); }, "GET",
+         "/v1/notification?limit=20", "", "not_implemented"},
+        {[&] { return client.Quorvi().LinkGoogleAsync("google-access"); }, "POST",
+         "/v1/account/link/google", R"({"token":"google-access"})", "not_configured"},
+        {[&] { return client.Quorvi().LinkAppleAsync("apple-identity"); }, "POST",
+         "/v1/account/link/apple", R"({"token":"apple-identity"})", "not_configured"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        relay.Clear();
+        try {
+            client.Await(c.call());
+            ADD_FAILURE() << "the server offered it";
+        } catch (const GameServerError& error) {
+            EXPECT_EQ(error.Code(), c.code) << error.what();
+            EXPECT_EQ(error.Status(), 501);
+        }
+        const RecordedRequest call = OnlyCall();
+        EXPECT_EQ(call.method, c.method);
+        EXPECT_EQ(call.target, c.target);
+        EXPECT_EQ(call.body, c.body);
+    }
+}
+
+// A session that would expire within five minutes is refreshed before the call.
+TEST(SessionRefreshTest, AuthenticatedSessionIsRefreshedBeforeACallWhenItExpiresSoon) {
+    TestServer server([](server::ServerConfig& config) { config.SessionSeconds = 120; });
+    RecordingRelay relay(server.Port());
+    ClientApp client(server);
+    client.Quorvi().Configure(server.PlainSettings(relay.Port()));
+    client.Await(client.Quorvi().InitializeAsync());
+    const std::string firstRefresh = client.Quorvi().Session()->RefreshToken();
+
+    relay.Clear();
+    client.Await(client.Quorvi().GetProfileAsync());
+    const auto requests = relay.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/v1/account/session/refresh");
+    EXPECT_EQ(requests[0].body, R"({"refreshToken":")" + firstRefresh + R"("})");
+    EXPECT_EQ(requests[1].target, "/v1/rpc/profile_get");
+}
+
+}  // namespace
+}  // namespace velmora::networking::testing

@@ -82,9 +82,24 @@ std::vector<RecordedRequest> RecordingRelay::Requests() const {
     return requests_;
 }
 
+std::vector<nlohmann::json> RecordingRelay::SocketMessages(const std::string& kind) const {
+    std::vector<nlohmann::json> bodies;
+    for (const auto& request : Requests()) {
+        if (request.method != "WS") continue;
+        const auto envelope = nlohmann::json::parse(request.body, nullptr, false);
+        if (envelope.is_object() && envelope.contains(kind)) bodies.push_back(envelope[kind]);
+    }
+    return bodies;
+}
+
 void RecordingRelay::Clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+}
+
+void RecordingRelay::DropConnections() {
+    std::lock_guard lock(mutex_);
+    for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
 }
 
 void RecordingRelay::AnswerWith(std::string rawResponse) {
@@ -125,6 +140,7 @@ void RecordingRelay::Serve(int clientFd) {
             if (got <= 0) break;
             if (upgraded) {
                 RecordFrames(frames, buffer, static_cast<std::size_t>(got));
+                if (hold_) continue;
                 if (!WriteAll(serverFd, buffer, static_cast<std::size_t>(got))) break;
                 continue;
             }

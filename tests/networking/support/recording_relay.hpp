@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,11 +29,17 @@ class RecordingRelay {
 
     int Port() const { return port_; }
     std::vector<RecordedRequest> Requests() const;
+    // The bodies of the client's socket messages of one kind ("match_join"), oldest first.
+    std::vector<nlohmann::json> SocketMessages(const std::string& kind) const;
     void Clear();
     // Answers every later HTTP request with these raw bytes instead of relaying it.
     void AnswerWith(std::string rawResponse);
     // Closes the connection of every later HTTP request once it has been read.
     void DropRequests(bool drop) { drop_ = drop; }
+    // Keeps the client's later WebSocket frames from the server (they are still recorded).
+    void HoldSocketFrames(bool hold) { hold_ = hold; }
+    // Cuts every open connection, as a network failure does.
+    void DropConnections();
 
   private:
     void AcceptLoop();
@@ -46,6 +53,7 @@ class RecordingRelay {
     int targetPort_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> drop_{false};
+    std::atomic<bool> hold_{false};
     mutable std::mutex mutex_;
     std::string cannedAnswer_;
     std::vector<RecordedRequest> requests_;

@@ -1,0 +1,71 @@
+#include <string>
+
+#include "app/velmora_app_bootstrap.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "networking/services/text_rules.hpp"
+
+namespace velmora::bootstrap {
+
+void VelmoraAppBootstrap::ShowBlockingOverlay(const std::string& title, const std::string& message,
+                                              bool updateRequired, const std::string& updateUrl) {
+    engine::Engine& engine = engine::Engine::Current();
+    engine::Node& root = engine.CreateNode(OverlayName);
+    root.AddComponent<engine::Canvas>().SetSortOrder(OverlaySortOrder);
+    auto& scaler = root.AddComponent<engine::CanvasScaler>();
+    scaler.SetReferenceResolution({1080, 1920});
+    scaler.SetMatchWidthOrHeight(0.5f);
+
+    // A raycast target over the whole canvas: the overlay takes every touch.
+    engine::Node& background = engine.CreateNode("Background", &root);
+    background.Rect().Stretch();
+    background.AddComponent<engine::Image>().SetColor({0.018f, 0.022f, 0.045f, 1});
+
+    CreateText(background, "Title", title, 48, engine::FontStyle::Bold);
+    SetRect(background.Find("Title")->Rect(), {0.5f, 0.63f}, {900, 100});
+    engine::Text& messageText =
+        CreateText(background, "Message", message, 27, engine::FontStyle::Normal);
+    SetRect(messageText.GetNode().Rect(), {0.5f, 0.49f}, {860, 240});
+    messageText.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    messageText.SetVerticalOverflow(engine::VerticalOverflow::Overflow);
+
+    if (!updateRequired || networking::IsBlank(updateUrl)) return;
+    engine::Node& buttonNode = engine.CreateNode("UpdateButton", &background);
+    SetRect(buttonNode.Rect(), {0.5f, 0.32f}, {520, 100});
+    auto& buttonImage = buttonNode.AddComponent<engine::Image>();
+    buttonImage.SetColor({0.75f, 0.55f, 0.14f, 1});
+    auto& button = buttonNode.AddComponent<engine::Button>();
+    button.SetTargetGraphic(&buttonImage);
+    engine::Text& label = CreateText(buttonNode, "Label", "UPDATE", 30, engine::FontStyle::Bold);
+    label.SetColor({0.08f, 0.06f, 0.04f, 1});
+    label.GetNode().Rect().Stretch();
+    button.AddListener([&engine, updateUrl] { engine.GetPlatform().OpenUrl(updateUrl); });
+}
+
+engine::Text& VelmoraAppBootstrap::CreateText(engine::Node& parent, const std::string& name,
+                                              const std::string& value, int size,
+                                              engine::FontStyle style) {
+    engine::Node& node = parent.GetEngine().CreateNode(name, &parent);
+    auto& text = node.AddComponent<engine::Text>();
+    text.SetFont("LegacyRuntime.ttf");
+    text.SetText(value);
+    text.SetFontSize(size);
+    text.SetStyle(style);
+    text.SetColor({1, 1, 1, 1});
+    text.SetAlignment(engine::TextAnchor::MiddleCenter);
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+void VelmoraAppBootstrap::SetRect(engine::RectTransform& rect, engine::Vec2 anchor,
+                                  engine::Vec2 size) {
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition({0, 0});
+}
+
+}  // namespace velmora::bootstrap

@@ -1,0 +1,136 @@
+#include "lobby/lobby_controller.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+#include "lobby/lobby_texts.hpp"
+#include "match/match_scene.hpp"
+#include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+
+namespace velmora::lobby {
+
+using networking::QuorviGameService;
+
+void LobbyController::Start() {
+    QuorviGameService* game = QuorviGameService::Instance();
+    if (playerNameText && game && game->Session()) {
+        playerNameText->SetText(game->Session()->Username());
+    }
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_realtime) {
+        _snapshotSubscription = {_realtime->SnapshotReceived,
+                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(&s); }};
+    }
+    if (game) {
+        _stageSubscription = {game->MatchmakingStageChanged, [this](int stage, int range) {
+                                  OnMatchmakingStageChanged(stage, range);
+                              }};
+    }
+    ShowHome();
+    if (_realtime && _realtime->LastSnapshot()) OnSnapshot(_realtime->LastSnapshot());
+    if (game) StartTask(StartupAsync());
+}
+
+void LobbyController::OnDestroy() {
+    _snapshotSubscription.Reset();
+    _stageSubscription.Reset();
+}
+
+engine::Task<> LobbyController::StartupAsync() {
+    QuorviGameService* game = QuorviGameService::Instance();
+    try {
+        ApplyProfile(co_await game->GetProfileAsync());
+        ApplyHome(co_await game->GetPlayerHomeAsync());
+    } catch (const std::exception& error) {
+        SetStatus(ProfileSyncFailed + Friendly(&error));
+    }
+}
+
+void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
+    for (engine::Node* panel : {profilePanel, offlinePanel}) {
+        if (panel) panel->SetActive(false);
+    }
+    if (homePanel) homePanel->SetActive(home);
+    if (modePanel) modePanel->SetActive(modes);
+    if (privatePanel) privatePanel->SetActive(priv);
+    if (waitingPanel) waitingPanel->SetActive(waiting);
+}
+
+void LobbyController::ShowHome() {
+    SetPanels(true, false, false, false);
+    SetStatus("");
+}
+
+void LobbyController::ShowProfile() {
+    SetPanels(false, false, false, false);
+    if (profilePanel) profilePanel->SetActive(true);
+    SetStatus("");
+    if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+}
+
+void LobbyController::SetStatus(const std::string& message) {
+    if (statusText) statusText->SetText(message);
+}
+
+void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
+    _currentProfile = profile;
+    if (playerNameText) playerNameText->SetText(ShownName(profile));
+    if (walletText) walletText->SetText(WalletText(profile));
+    if (rankLevelText) rankLevelText->SetText(RankLevelText(profile));
+    PopulateProfilePanel(profile);
+}
+
+void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {
+    if (profileIdText) profileIdText->SetText("PLAYER ID  " + profile.userId);
+    if (displayNameInput && !displayNameInput->IsFocused()) {
+        displayNameInput->SetText(ShownName(profile));
+    }
+    if (countryInput && !countryInput->IsFocused()) countryInput->SetText(profile.country);
+    if (profileStatsText) profileStatsText->SetText(ProfileStatsText(profile));
+}
+
+void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
+    _currentHome = home;
+}
+
+void LobbyController::RefreshProfile() {
+    StartTask(RefreshProfileAsync());
+}
+
+engine::Task<> LobbyController::RefreshProfileAsync() {
+    QuorviGameService* game = QuorviGameService::Instance();
+    if (!game) co_return;
+    try {
+        ApplyProfile(co_await game->GetProfileAsync());
+    } catch (const std::exception& error) {
+        SetStatus(ProfileSyncFailed + Friendly(&error));
+    }
+}
+
+void LobbyController::SaveProfile() {
+    StartTask(SaveProfileAsync());
+}
+
+engine::Task<> LobbyController::SaveProfileAsync() {
+    const std::string displayName = displayNameInput ? displayNameInput->GetText() : "";
+    const std::string country = countryInput ? countryInput->GetText() : "";
+    const std::string avatarUrl = _currentProfile ? _currentProfile->avatarUrl : "";
+    try {
+        QuorviGameService* game = QuorviGameService::Instance();
+        if (!game) throw std::logic_error("Quorvi is not ready.");
+        ApplyProfile(co_await game->UpdateProfileAsync(displayName, avatarUrl, country, country));
+        SetStatus("Profile saved.");
+    } catch (const std::exception& error) {
+        SetStatus("Profile save failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+    if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
+    _loadingMatch = true;
+    SetStatus("Match ready...");
+    GetEngine().LoadScene(presentation::kMatchSceneName);
+}
+
+}  // namespace velmora::lobby

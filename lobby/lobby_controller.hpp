@@ -1,0 +1,127 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "core/player_color.hpp"
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "networking/records/home_records.hpp"
+#include "networking/records/match_snapshot.hpp"
+#include "networking/records/profile_records.hpp"
+
+namespace velmora::engine {
+class Node;
+class Text;
+class TextInput;
+}  // namespace velmora::engine
+
+namespace velmora::networking {
+class MatchRealtimeService;
+}
+
+namespace velmora::lobby {
+
+// Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
+// profile, offline modes), the header labels in step with the profile, the profile panel
+// with its editing, every kind of match start, and the move to "Match" as soon as the
+// realtime service reports a started match. Every action reports on the status line.
+class LobbyController : public engine::Component {
+  public:
+    static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
+
+    // Panels and labels, set with the scene; any may be missing.
+    engine::Node* homePanel = nullptr;
+    engine::Node* modePanel = nullptr;
+    engine::Node* privatePanel = nullptr;
+    engine::Node* waitingPanel = nullptr;
+    engine::Node* profilePanel = nullptr;
+    engine::Node* offlinePanel = nullptr;
+    engine::Text* playerNameText = nullptr;
+    engine::Text* walletText = nullptr;
+    engine::Text* rankLevelText = nullptr;
+    engine::Text* roomCodeText = nullptr;
+    engine::Text* statusText = nullptr;
+    engine::Text* profileStatsText = nullptr;
+    engine::Text* profileIdText = nullptr;
+    engine::TextInput* joinCodeInput = nullptr;
+    engine::TextInput* displayNameInput = nullptr;
+    engine::TextInput* countryInput = nullptr;
+
+    const std::string& CurrentRoomCode() const { return _currentRoomCode; }
+    const std::optional<networking::ProfileResponse>& CurrentProfile() const {
+        return _currentProfile;
+    }
+    const std::optional<networking::PlayerHomeResponse>& CurrentHome() const {
+        return _currentHome;
+    }
+
+    // --- panels
+    void ShowHome();
+    void ShowProfile();
+    void ShowModes();
+    void ShowPrivate();
+    void ShowOffline();
+    void ShowWaiting(const std::string& message);
+    void ShowWaitingForInvite(const std::string& roomCode);
+
+    // --- profile
+    void RefreshProfile();
+    void SaveProfile();
+
+    // --- local starts
+    void StartOfflineEasy() { StartOfflineBot(core::BotDifficulty::Easy); }
+    void StartOfflineNormal() { StartOfflineBot(core::BotDifficulty::Normal); }
+    void StartOfflineHard() { StartOfflineBot(core::BotDifficulty::Hard); }
+    void StartOfflineExpert() { StartOfflineBot(core::BotDifficulty::Expert); }
+    void StartLocalMultiplayer();
+    void StartPractice();
+
+    // --- online starts and waiting
+    void QuickOneVsOne();
+    void RankedOneVsOne();
+    void QuickFourPlayer();
+    void CreatePrivateTwoClassic();
+    void CreatePrivateTwoQuick();
+    void CreatePrivateFourClassic();
+    void JoinPrivateByCode();
+    void CopyRoomCode();
+    void CancelWaiting();
+
+    void SetStatus(const std::string& message);
+    void ApplyProfile(const networking::ProfileResponse& profile);
+    void PopulateProfilePanel(const networking::ProfileResponse& profile);
+    void ApplyHome(const networking::PlayerHomeResponse& home);
+    void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void OnMatchmakingStageChanged(int stage, int range);
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void SetPanels(bool home, bool modes, bool priv, bool waiting);
+    void StartOfflineBot(core::BotDifficulty difficulty);
+    void SaveStoreAndLoadMatch();
+    void WriteOnlineContext();
+
+    engine::Task<> StartupAsync();
+    engine::Task<> RefreshProfileAsync();
+    engine::Task<> SaveProfileAsync();
+    engine::Task<> BeginMatchmaking(int players, std::string mode, bool ranked);
+    engine::Task<> CreatePrivate(int players, std::string mode, bool quick);
+    engine::Task<> JoinPrivateByCodeAsync(std::string code);
+    engine::Task<> CancelWaitingAsync();
+
+    std::string _currentRoomCode;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    std::optional<networking::ProfileResponse> _currentProfile;
+    std::optional<networking::PlayerHomeResponse> _currentHome;
+    bool _loadingMatch = false;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<int, int> _stageSubscription;
+};
+
+}  // namespace velmora::lobby

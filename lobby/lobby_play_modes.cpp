@@ -1,0 +1,199 @@
+// The play-mode operations of the lobby: local starts through the persisted store, public
+// searches and private rooms through the game-server service, and the waiting panel.
+#include "engine/engine.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/lobby_texts.hpp"
+#include "match/match_scene.hpp"
+#include "match/offline_match_controller.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+#include "networking/services/text_rules.hpp"
+
+namespace velmora::lobby {
+
+using networking::QuorviGameService;
+using presentation::OfflineMatchController;
+
+namespace {
+
+constexpr std::size_t kRoomCodeLength = 6;
+
+QuorviGameService& RequireGame() {
+    QuorviGameService* game = QuorviGameService::Instance();
+    if (!game) throw std::logic_error("Quorvi is not ready.");
+    return *game;
+}
+
+}  // namespace
+
+void LobbyController::ShowModes() {
+    SetPanels(false, true, false, false);
+    SetStatus("");
+}
+
+void LobbyController::ShowPrivate() {
+    SetPanels(false, false, true, false);
+    SetStatus("");
+}
+
+void LobbyController::ShowOffline() {
+    SetPanels(false, false, false, false);
+    if (offlinePanel) offlinePanel->SetActive(true);
+    SetStatus("");
+}
+
+void LobbyController::ShowWaiting(const std::string& message) {
+    SetPanels(false, false, false, true);
+    SetStatus(message);
+}
+
+void LobbyController::StartOfflineBot(core::BotDifficulty difficulty) {
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(OfflineMatchController::ContextKey, "offline");
+    store.SetInt(OfflineMatchController::DifficultyKey, static_cast<int>(difficulty));
+    SaveStoreAndLoadMatch();
+}
+
+void LobbyController::StartLocalMultiplayer() {
+    GetEngine().GetStore().SetString(OfflineMatchController::ContextKey, "local");
+    SaveStoreAndLoadMatch();
+}
+
+void LobbyController::StartPractice() {
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(OfflineMatchController::ContextKey, "practice");
+    store.SetInt(OfflineMatchController::DifficultyKey, 0);
+    SaveStoreAndLoadMatch();
+}
+
+void LobbyController::SaveStoreAndLoadMatch() {
+    GetEngine().GetStore().Flush();
+    GetEngine().LoadScene(presentation::kMatchSceneName);
+}
+
+void LobbyController::WriteOnlineContext() {
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(OfflineMatchController::ContextKey, "online");
+    store.Flush();
+}
+
+void LobbyController::QuickOneVsOne() {
+    StartTask(BeginMatchmaking(2, "one_vs_one", false));
+}
+
+void LobbyController::RankedOneVsOne() {
+    StartTask(BeginMatchmaking(2, "one_vs_one", true));
+}
+
+void LobbyController::QuickFourPlayer() {
+    StartTask(BeginMatchmaking(4, "four_player", false));
+}
+
+void LobbyController::CreatePrivateTwoClassic() {
+    StartTask(CreatePrivate(2, "one_vs_one", false));
+}
+
+void LobbyController::CreatePrivateTwoQuick() {
+    StartTask(CreatePrivate(2, "one_vs_one", true));
+}
+
+void LobbyController::CreatePrivateFourClassic() {
+    StartTask(CreatePrivate(4, "four_player", false));
+}
+
+engine::Task<> LobbyController::BeginMatchmaking(int players, std::string mode, bool ranked) {
+    WriteOnlineContext();
+    _currentRoomCode.clear();
+    SetPanels(false, false, false, true);
+    if (roomCodeText) roomCodeText->SetText(ranked ? "RANKED" : "QUICK MATCH");
+    SetStatus("Searching for players...");
+    try {
+        co_await RequireGame().StartMatchmakingAsync(players, std::move(mode), ranked);
+    } catch (const std::exception& error) {
+        ShowModes();
+        SetStatus("Matchmaking failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::OnMatchmakingStageChanged(int stage, int range) {
+    SetStatus(MatchmakingStageText(stage, range));
+}
+
+engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, bool quick) {
+    WriteOnlineContext();
+    SetStatus("Creating room...");
+    try {
+        QuorviGameService& game = RequireGame();
+        const networking::RoomRpcResponse room =
+            co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
+        co_await game.JoinMatchAsync(room.matchId);
+        _currentRoomCode = room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        SetPanels(false, false, false, true);
+        SetStatus("Share this code with your friends.");
+    } catch (const std::exception& error) {
+        SetStatus("Room creation failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::JoinPrivateByCode() {
+    const std::string typed = joinCodeInput ? joinCodeInput->GetText() : "";
+    const std::string code = networking::ToUpperAscii(networking::TrimWhiteSpace(typed));
+    if (code.size() != kRoomCodeLength) {
+        SetStatus("Enter a 6-character room code.");
+        return;
+    }
+    StartTask(JoinPrivateByCodeAsync(code));
+}
+
+engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
+    SetStatus("Joining room...");
+    try {
+        QuorviGameService& game = RequireGame();
+        const networking::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
+        co_await game.JoinMatchAsync(room.matchId);
+        _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        SetPanels(false, false, false, true);
+        SetStatus("Waiting for players...");
+    } catch (const std::exception& error) {
+        SetStatus("Room join failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
+    _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
+    if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+    SetPanels(false, false, false, true);
+    SetStatus("Joined friend room. Waiting for players...");
+}
+
+void LobbyController::CopyRoomCode() {
+    std::string text = _currentRoomCode;
+    if (networking::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
+    if (networking::IsBlank(text)) return;
+    GetEngine().GetPlatform().SetClipboardText(networking::TrimWhiteSpace(text));
+    SetStatus("Room code copied.");
+}
+
+void LobbyController::CancelWaiting() {
+    StartTask(CancelWaitingAsync());
+}
+
+engine::Task<> LobbyController::CancelWaitingAsync() {
+    if (QuorviGameService* game = QuorviGameService::Instance()) {
+        try {
+            co_await game->CancelMatchmakingAsync();
+            co_await game->LeaveCurrentMatchAsync();
+        } catch (const std::exception&) {
+            // Leaving the wait never fails for the player: the panel changes regardless.
+        }
+    }
+    _currentRoomCode.clear();
+    ShowPrivate();
+}
+
+}  // namespace velmora::lobby

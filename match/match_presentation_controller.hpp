@@ -1,0 +1,96 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "networking/records/match_messages.hpp"
+#include "networking/records/match_snapshot.hpp"
+
+namespace velmora::engine {
+class Audio;
+class AudioClip;
+class Button;
+class Node;
+}  // namespace velmora::engine
+
+namespace velmora::networking {
+class MatchRealtimeService;
+}
+
+namespace velmora::presentation {
+
+class CardFlipAnimator;
+class PawnView;
+
+// The board side of an online match. The server decides every rule; this turns its match
+// messages into pictures (pawns placed and walked, cards revealed, captures sent home) and
+// the local player's two actions, drawing a card and picking a pawn, into requests.
+class MatchPresentationController : public engine::Component {
+  public:
+    static constexpr float StepVolume = 0.42f;
+    static constexpr double CaptureReturnSeconds = 0.32;
+    static constexpr float CaptureReturnGrowth = 0.12f;
+
+    engine::Node* boardRect = nullptr;
+    CardFlipAnimator* cardAnimator = nullptr;
+    std::vector<PawnView*> pawns;
+    engine::Button* cardButton = nullptr;
+    engine::Audio* sfxSource = nullptr;
+    std::shared_ptr<engine::AudioClip> pawnStepClip;
+    std::shared_ptr<engine::AudioClip> captureClip;
+
+    static std::string Key(int color, int index);
+
+    int LocalColor() const { return _localColor; }
+    bool AnimationBusy() const { return _animationBusy; }
+    PawnView* View(int color, int index) const;
+
+    void RollCard();
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void ResolveLocalColor(const networking::MatchSnapshot& snapshot);
+    void SetCardInteractable(bool value);
+    void SetAnimationBusy(bool busy);
+    void ClearSelectable();
+    void PlayEffect(const engine::AudioClip* clip, float volume);
+
+    void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void OnCardResult(const networking::CardResultMessage& message);
+    void OnMoveApplied(const networking::MoveAppliedMessage& message);
+    void OnTurnChanged(const networking::TurnChangedMessage& message);
+    void OnMatchEnded();
+    void OnPawnClicked(PawnView& view);
+    void OnPawnStepped(PawnView& view);
+
+    engine::Task<> RevealCard(networking::CardResultMessage message);
+    engine::Task<> AnimateMove(networking::MoveAppliedMessage message);
+    engine::Task<> CapturedReturn(PawnView& view);
+    static engine::Task<> SendLogged(engine::Task<> send, std::string failurePrefix);
+
+    std::map<std::string, PawnView*> _byKey;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    int _localColor = -1;
+    bool _animationBusy = false;
+    // What the server's last message says about the card button; it takes clicks only
+    // while this holds and no reveal or move is being shown.
+    bool _cardWanted = false;
+
+    std::vector<engine::EventSubscription<PawnView&>> _viewSubscriptions;
+    engine::EventSubscription<> _cardButtonSubscription;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::CardResultMessage&> _cardSubscription;
+    engine::EventSubscription<const networking::MoveAppliedMessage&> _moveSubscription;
+    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+};
+
+}  // namespace velmora::presentation

@@ -1,0 +1,127 @@
+#include "match/online_match_setup.hpp"
+
+#include "app/frame_layout.hpp"
+#include "engine/engine.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "match/board_art.hpp"
+#include "match/local_match_setup.hpp"
+#include "match/match_palette.hpp"
+#include "match/match_presentation_controller.hpp"
+#include "match/offline_match_controller.hpp"
+#include "match/online_match_status_controller.hpp"
+#include "match/player_hud_controller.hpp"
+#include "match/reconnect_overlay_controller.hpp"
+#include "match/safe_area_fitter.hpp"
+#include "match/surrender_controller.hpp"
+
+namespace velmora::presentation {
+
+using engine::Color;
+using engine::FontStyle;
+using engine::Node;
+using engine::Shape;
+using engine::TextAnchor;
+namespace ui = layout;
+
+namespace {
+
+constexpr int kReconnectSortOrder = 500;
+const Color kSurrenderColor{0.62f, 0.2f, 0.22f, 1};
+const Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
+
+void BuildSurrender(Node& canvas, SurrenderController& surrender) {
+    surrender.surrenderButton =
+        &ui::MakeButton(canvas, "SurrenderButton", {30, 80, 280, 120}, "SURRENDER", kSurrenderColor,
+                        {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+
+    Node& panel = ui::Cover(canvas, "SurrenderConfirm");
+    ui::Fill(panel, kDim);
+    Node& box = ui::Child(panel, "Box", {90, 700, 900, 520});
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
+    ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), "GIVE UP THIS MATCH?",
+              {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), "Your opponent wins at once.",
+              {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    surrender.confirmButton =
+        &ui::MakeButton(box, "ConfirmButton", {40, 60, 400, 140}, "SURRENDER", kSurrenderColor,
+                        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    surrender.cancelButton = &ui::MakeButton(
+        box, "CancelButton", {460, 60, 400, 140}, "KEEP PLAYING", MatchPalette::Accent,
+        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    surrender.confirmPanel = &panel;
+    panel.SetActive(false);
+}
+
+// A canvas of its own above the match, so that it covers the board and takes every touch.
+void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& controller) {
+    Node& canvas = engine.CreateNode("ReconnectCanvas");
+    canvas.AddComponent<engine::Canvas>().SetSortOrder(kReconnectSortOrder);
+    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    canvas.Rect().Stretch();
+    Node& overlay = ui::Cover(canvas, "ReconnectOverlay");
+    ui::Fill(overlay, kDim);
+    Node& safe = ui::Cover(overlay, "SafeArea");
+    safe.AddComponent<SafeAreaFitter>();
+    Node& box = ui::Child(safe, "Box", {140, 820, 800, 280});
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
+    for (int i = 0; i < 4; ++i) {
+        Node& pawn = ui::Child(box, "Pawn", {250 + 80.0f * i, 40, 60, 60});
+        auto& piece = pawn.AddComponent<PawnPiece>();
+        piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
+        piece.SetRaycastTarget(false);
+    }
+    controller.messageText =
+        &ui::Label(ui::Child(box, "Message", {20, 120, 760, 130}), "",
+                   {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    controller.overlay = &overlay;
+    overlay.SetActive(false);
+}
+
+}  // namespace
+
+bool StoredContextIsLocal(engine::Engine& engine) {
+    const std::string context =
+        engine.GetStore().GetString(OfflineMatchController::ContextKey, "online");
+    return LocalMatchSetup::FromContext(context).Offline;
+}
+
+void AddOnlineMatchComponents(Node& canvas, OfflineMatchController& driver) {
+    engine::Engine& engine = canvas.GetEngine();
+    // Inactive while wired, so that every component wakes with its references set.
+    Node& online = engine.CreateNode("OnlineMatch");
+    online.SetActive(false);
+
+    auto& presenter = online.AddComponent<MatchPresentationController>();
+    presenter.boardRect = driver.boardRect;
+    presenter.cardAnimator = driver.cardAnimator;
+    presenter.pawns = driver.pawns;
+    presenter.cardButton = driver.cardButton;
+    presenter.sfxSource = driver.sfxSource;
+    presenter.pawnStepClip = driver.pawnStepClip;
+    presenter.captureClip = driver.captureClip;
+
+    auto& hud = online.AddComponent<PlayerHudController>();
+    hud.Configure(driver.seats);
+
+    auto& status = online.AddComponent<OnlineMatchStatusController>();
+    status.statusText = driver.modeStatusText;
+    status.resultPanel = driver.resultPanel;
+    status.resultText = driver.resultText;
+    status.backButton = driver.resultBackButton;
+
+    BuildSurrender(canvas, online.AddComponent<SurrenderController>());
+
+    Node& reconnectNode = engine.CreateNode("ReconnectOverlayController");
+    auto& reconnect = reconnectNode.AddComponent<ReconnectOverlayController>();
+    BuildReconnectOverlay(engine, reconnect);
+
+    online.SetActive(true);
+
+    driver.onlinePresenter = &presenter;
+    driver.onlineHud = &hud;
+    driver.reconnectController = &reconnect;
+}
+
+}  // namespace velmora::presentation

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "networking/records/match_messages.hpp"
+
+namespace velmora::engine {
+class Button;
+class Node;
+}  // namespace velmora::engine
+
+namespace velmora::presentation {
+
+// The online match's way to give up: the surrender button opens a confirmation, and only
+// its confirm button sends the surrender to the server. Gone once the match has ended;
+// off in a local match.
+class SurrenderController : public engine::Component {
+  public:
+    engine::Button* surrenderButton = nullptr;
+    engine::Node* confirmPanel = nullptr;
+    engine::Button* confirmButton = nullptr;
+    engine::Button* cancelButton = nullptr;
+
+    void AskToConfirm();
+    void Confirm();
+    void Cancel();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Task<> SendSurrender();
+
+    bool _sent = false;
+    engine::EventSubscription<> _surrenderSubscription;
+    engine::EventSubscription<> _confirmSubscription;
+    engine::EventSubscription<> _cancelSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+};
+
+}  // namespace velmora::presentation

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/velmora_app_bootstrap.hpp"
+#include "engine/log_capture.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/ui/text.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+#include "tests/app/support/game_client.hpp"
+#include "tests/networking/support/test_server.hpp"
+
+namespace velmora::bootstrap {
+namespace {
+
+using networking::testing::TestServer;
+using velmora::testing::GameClient;
+using velmora::testing::NewDataFolder;
+using velmora::testing::PumpUntil;
+
+// A client started against the server until start-up has ended one way or the other.
+struct StartedClient {
+    explicit StartedClient(const networking::GameServerSettings& settings,
+                           std::filesystem::path folder = NewDataFolder())
+        : client(settings, folder) {
+        EXPECT_TRUE(PumpUntil({&client}, [&] {
+            VelmoraAppBootstrap* bootstrap = client.Bootstrap();
+            return client.Scene() != kBootstrapSceneName ||
+                   (bootstrap && bootstrap->StartupError());
+        }));
+    }
+    std::string Overlay(const std::string& part) {
+        engine::Node* root = client.Engine().FindNode(VelmoraAppBootstrap::OverlayName);
+        engine::Node* node = root ? root->Find("Background/" + part) : nullptr;
+        auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+        return text ? text->GetText() : "";
+    }
+    GameClient client;
+};
+
+struct GateCase {
+    const char* name;
+    std::function<void(server::ServerConfig&)> tweak;
+    const char* title;
+    const char* message;
+    bool updateButton;
+};
+
+TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
+    const GateCase cases[] = {
+        {"maintenance with its message",
+         [](auto& c) {
+             c.Maintenance = true;
+             c.MaintenanceMessage = "Back at noon.";
+         },
+         "MAINTENANCE", "Back at noon.", false},
+        {"maintenance with a blank message",
+         [](auto& c) {
+             c.Maintenance = true;
+             c.MaintenanceMessage = "   ";
+         },
+         "MAINTENANCE", "The game is temporarily under maintenance.", false},
+        {"maintenance wins over a required update, without a button",
+         [](auto& c) {
+             c.Maintenance = true;
+             c.MinVersion = 5;
+             c.UpdateUrl = "https://example.com/velmora";
+         },
+         "MAINTENANCE", "The game is temporarily under maintenance.", false},
+        {"version 2 with an update address",
+         [](auto& c) {
+             c.MinVersion = 2;
+             c.UpdateUrl = "https://example.com/velmora";
+         },
+         "UPDATE REQUIRED", "A newer game version is required.", true},
+        {"version 2 without an update address",
+         [](auto& c) {
+             c.MinVersion = 2;
+             c.UpdateUrl.assign(2, ' ');
+         },
+         "UPDATE REQUIRED", "A newer game version is required.", false},
+    };
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server(c.tweak);
+        StartedClient started(server.ClientSettings());
+        GameClient& client = started.client;
+        EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+        ASSERT_NE(client.Bootstrap(), nullptr);
+        EXPECT_FALSE(client.Bootstrap()->Ready());
+        EXPECT_EQ(client.Bootstrap()->StartupError(), std::optional<std::string>(c.message));
+        EXPECT_EQ(started.Overlay("Title"), c.title);
+        EXPECT_EQ(started.Overlay("Message"), c.message);
+        EXPECT_EQ(client.Engine().FindNode("UpdateButton") != nullptr, c.updateButton);
+        EXPECT_FALSE(client.Engine().GetStore().Has(VelmoraAppBootstrap::VoiceEnabledRemoteKey));
+
+        if (c.updateButton) {
+            ASSERT_TRUE(client.Tap("UpdateButton"));
+            ASSERT_EQ(client.Engine().GetPlatform().OpenedUrls().size(), 1u);
+            EXPECT_EQ(client.Engine().GetPlatform().OpenedUrls()[0], "https://example.com/velmora");
+        }
+        // The overlay is final: more frames change nothing.
+        PumpUntil(
+            {&client}, [] { return false; }, 0.1);
+        EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+    }
+}
+
+TEST(BootstrapGatesTest, VersionsUpToTheBuiltInOnePassAndTheRemoteKeysAreWritten) {
+    for (int minVersion : {1, 0, -3}) {
+        SCOPED_TRACE(minVersion);
+        TestServer server([&](server::ServerConfig& c) {
+            c.MinVersion = minVersion;
+            c.VoiceEnabled = false;
+            c.ContentCatalogVersion = 7;
+        });
+        StartedClient started(server.ClientSettings());
+        EXPECT_EQ(started.client.Scene(), "Lobby");
+        ASSERT_NE(started.client.Quorvi(), nullptr);
+        engine::KeyValueStore& store = started.client.Engine().GetStore();
+        EXPECT_EQ(store.GetInt(VelmoraAppBootstrap::VoiceEnabledRemoteKey, -1), 0);
+        EXPECT_EQ(store.GetInt(VelmoraAppBootstrap::ContentCatalogVersionKey, -1), 7);
+        EXPECT_EQ(started.client.Engine().TargetFrameRate(), 60);
+        EXPECT_EQ(started.client.Engine().VSyncInterval(), 0);
+    }
+}
+
+TEST(BootstrapGatesTest, AStoredMatchTheServerRefusesIsForgottenAndTheLobbyLoads) {
+    TestServer server;
+    const std::filesystem::path folder = NewDataFolder();
+    {
+        engine::HeadlessApp seed(16, 16, {.dataFolder = folder, .assetsFolder = {}});
+        seed.GetEngine().GetStore().SetString(networking::QuorviGameService::ActiveMatchKey,
+                                              "m_gone");
+        seed.GetEngine().GetStore().Flush();
+    }
+    StartedClient started(server.ClientSettings(), folder);
+    EXPECT_EQ(started.client.Scene(), "Lobby");
+    EXPECT_FALSE(
+        started.client.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
+}
+
+TEST(BootstrapGatesTest, NoServerShowsTheConnectionErrorAndKeepsTheRemoteKeys) {
+    int port = 0;
+    {
+        TestServer gone;
+        port = gone.Port();
+    }
+    networking::GameServerSettings settings;
+    settings.scheme = "https";
+    settings.host = "127.0.0.1";
+    settings.port = port;
+    settings.requestTimeoutSeconds = 2;
+    const std::filesystem::path folder = NewDataFolder();
+    {
+        engine::HeadlessApp seed(16, 16, {.dataFolder = folder, .assetsFolder = {}});
+        seed.GetEngine().GetStore().SetInt(VelmoraAppBootstrap::ContentCatalogVersionKey, 4);
+        seed.GetEngine().GetStore().Flush();
+    }
+    engine::LogCapture log;
+    StartedClient started(settings, folder);
+    GameClient& client = started.client;
+    EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+    EXPECT_FALSE(client.Bootstrap()->Ready());
+    EXPECT_EQ(started.Overlay("Title"), "CONNECTION ERROR");
+    EXPECT_EQ(started.Overlay("Message"),
+              "Could not connect to the game server. Check your internet connection and retry.");
+    EXPECT_EQ(client.Engine().FindNode("UpdateButton"), nullptr);
+    EXPECT_TRUE(log.Contains(spdlog::level::err, "Velmora startup failed: "));
+    EXPECT_EQ(client.Engine().GetStore().GetInt(VelmoraAppBootstrap::ContentCatalogVersionKey, -1),
+              4);
+    EXPECT_FALSE(client.Engine().GetStore().Has(VelmoraAppBootstrap::VoiceEnabledRemoteKey));
+}
+
+}  // namespace
+}  // namespace velmora::bootstrap

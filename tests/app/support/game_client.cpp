@@ -1,0 +1,137 @@
+#include "tests/app/support/game_client.hpp"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "app/game_scenes.hpp"
+#include "app/velmora_app_bootstrap.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "match/match_presentation_controller.hpp"
+#include "match/pawn_view.hpp"
+#include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+
+namespace velmora::testing {
+
+std::filesystem::path NewDataFolder() {
+    std::random_device random;
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("velmora-game-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)
+    : server_(std::move(server)), dataFolder_(std::move(dataFolder)) {
+    Launch();
+}
+
+void GameClient::Launch() {
+    app_ = std::make_unique<engine::HeadlessApp>(
+        1080, 1920, engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
+    engine::Engine& engine = app_->GetEngine();
+    engine.SetDrawEnabled(false);
+    engine.GetPlatform().SetSystemLanguage("English", "en");
+    engine.GetPlatform().SetAppVersion("1.0.0");
+    bootstrap::RegisterGameScenes(engine, server_);
+    engine.LoadScene(bootstrap::kBootstrapSceneName);
+    Frame();
+}
+
+GameClient::~GameClient() {
+    engine::Engine::Binding binding(app_->GetEngine());
+    app_.reset();
+}
+
+void GameClient::Restart() {
+    {
+        engine::Engine::Binding binding(app_->GetEngine());
+        app_.reset();
+    }
+    Launch();
+}
+
+void GameClient::Frame(double seconds) {
+    app_->Frame(seconds);
+}
+
+std::string GameClient::Scene() {
+    return Engine().ActiveSceneName();
+}
+
+bootstrap::VelmoraAppBootstrap* GameClient::Bootstrap() {
+    return Engine().FindComponent<bootstrap::VelmoraAppBootstrap>();
+}
+
+lobby::LobbyController* GameClient::Lobby() {
+    return Engine().FindComponent<lobby::LobbyController>();
+}
+
+presentation::MatchPresentationController* GameClient::Presenter() {
+    auto* presenter = Engine().FindComponent<presentation::MatchPresentationController>();
+    return presenter && presenter->Enabled() ? presenter : nullptr;
+}
+
+networking::QuorviGameService* GameClient::Quorvi() {
+    return Engine().FindComponent<networking::QuorviGameService>();
+}
+
+networking::MatchRealtimeService* GameClient::Realtime() {
+    return Engine().FindComponent<networking::MatchRealtimeService>();
+}
+
+bool GameClient::Tap(const std::string& nodeName) {
+    engine::Node* node = Engine().FindNode(nodeName);
+    if (!node) return false;
+    engine::Engine::Binding binding(Engine());
+    app_->Input().Click(*node);
+    return true;
+}
+
+std::string GameClient::TextOf(const std::string& nodeName) {
+    engine::Node* node = Engine().FindNode(nodeName);
+    if (!node) return "";
+    if (auto* text = node->GetComponent<engine::Text>()) return text->GetText();
+    return "";
+}
+
+bool GameClient::PlayTurnStep() {
+    presentation::MatchPresentationController* presenter = Presenter();
+    if (!presenter) return false;
+    if (presenter->cardButton && presenter->cardButton->IsInteractable()) {
+        engine::Engine::Binding binding(Engine());
+        app_->Input().Click(presenter->cardButton->GetNode());
+        return true;
+    }
+    for (presentation::PawnView* pawn : presenter->pawns) {
+        if (pawn && pawn->Selectable()) {
+            engine::Engine::Binding binding(Engine());
+            app_->Input().Click(pawn->GetNode());
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameClient::Screenshot(const std::filesystem::path& file) {
+    Engine().RequestScreenshot(file);
+    Frame(0);
+}
+
+bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,
+               double wallSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        for (GameClient* client : clients) client->Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "engine/headless/headless_app.hpp"
+#include "networking/client/game_server_settings.hpp"
+
+namespace velmora::bootstrap {
+class VelmoraAppBootstrap;
+}
+namespace velmora::lobby {
+class LobbyController;
+}
+namespace velmora::networking {
+class MatchRealtimeService;
+class QuorviGameService;
+}  // namespace velmora::networking
+namespace velmora::presentation {
+class MatchPresentationController;
+class PawnView;
+}  // namespace velmora::presentation
+
+namespace velmora::testing {
+
+// The whole game app, headless at 1080 x 1920 with the manual clock, started from its
+// "Bootstrap" scene against a game server. Drawing is off unless a screenshot is asked
+// for. A data folder holds the persisted store: a second client on the same folder is the
+// same installation started again.
+class GameClient {
+  public:
+    static constexpr double FrameSeconds = 1.0 / 30.0;
+
+    GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder);
+    ~GameClient();
+
+    engine::HeadlessApp& App() { return *app_; }
+    engine::Engine& Engine() { return app_->GetEngine(); }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+    // Stops the app (as when its process ends) and starts it again on the same data.
+    void Restart();
+
+    // One frame, `seconds` later on this client's clock.
+    void Frame(double seconds = FrameSeconds);
+    std::string Scene();
+
+    bootstrap::VelmoraAppBootstrap* Bootstrap();
+    lobby::LobbyController* Lobby();
+    presentation::MatchPresentationController* Presenter();
+    networking::QuorviGameService* Quorvi();
+    networking::MatchRealtimeService* Realtime();
+
+    // A tap on the active node of that name (hit-tested); false when there is none.
+    bool Tap(const std::string& nodeName);
+    std::string TextOf(const std::string& nodeName);
+    // Plays like a person: draws when the card button takes clicks, else picks the first
+    // pawn that may move. True when it tapped something.
+    bool PlayTurnStep();
+
+    void Screenshot(const std::filesystem::path& file);
+
+  private:
+    void Launch();
+
+    networking::GameServerSettings server_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<engine::HeadlessApp> app_;
+};
+
+// Frames for every client in turn, with a short sleep for the network between rounds,
+// until `done` holds; false after `wallSeconds`.
+bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,
+               double wallSeconds = 20);
+
+std::filesystem::path NewDataFolder();
+
+}  // namespace velmora::testing

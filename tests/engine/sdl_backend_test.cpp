@@ -1,0 +1,88 @@
+#include "engine/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velmora::engine {
+namespace {
+
+// Runs on the dummy video driver that velmora_test sets.
+class SdlBackendTest : public ::testing::Test {
+  protected:
+    std::vector<RawInput> Poll() {
+        InputQueue queue;
+        backend.PollEvents(queue);
+        std::vector<RawInput> events;
+        queue.Take(events);
+        return events;
+    }
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+    SdlBackend backend{
+        SdlWindowOptions{.title = "test", .width = 200, .height = 400, .resizable = false}};
+};
+
+TEST_F(SdlBackendTest, MouseAndFingersBecomePointersInPixels) {
+    ScreenSize screen = backend.Screen();
+    ASSERT_GT(screen.width, 0);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 20;
+    Push(down);
+    SDL_Event copyOfTouch = down;
+    copyOfTouch.button.which = SDL_TOUCH_MOUSEID;  // the mouse copy of a touch is dropped
+    Push(copyOfTouch);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    Push(finger);
+
+    auto events = Poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].action, PointerAction::Down);
+    EXPECT_EQ(events[0].pointerId, 0);
+    EXPECT_FLOAT_EQ(events[0].position.x, 10.0f * static_cast<float>(screen.width) / 200.0f);
+    EXPECT_EQ(events[1].pointerId, 8);
+    EXPECT_FLOAT_EQ(events[1].position.x, 0.5f * static_cast<float>(screen.width));
+    EXPECT_FLOAT_EQ(events[1].position.y, 0.25f * static_cast<float>(screen.height));
+}
+
+TEST_F(SdlBackendTest, KeysTextMinimisingAndClosingArriveAsInput) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    Push(key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "ç", sizeof(text.text.text));
+    Push(text);
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    Push(minimised);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+
+    std::vector<RawInput::Kind> kinds;
+    std::string typed;
+    Key pressed = Key::Other;
+    for (const RawInput& input : Poll()) {
+        kinds.push_back(input.kind);
+        if (input.kind == RawInput::Kind::Text) typed = input.text;
+        if (input.kind == RawInput::Kind::KeyDown) pressed = input.key;
+    }
+    EXPECT_EQ(kinds, (std::vector<RawInput::Kind>{RawInput::Kind::KeyDown, RawInput::Kind::Text,
+                                                  RawInput::Kind::Pause, RawInput::Kind::Quit}));
+    EXPECT_EQ(pressed, Key::Backspace);
+    EXPECT_EQ(typed, "ç");
+}
+
+}  // namespace
+}  // namespace velmora::engine
