@@ -72,7 +72,14 @@ class WebSocketSession final : public ClientLink,
             return Close(1008, "too slow");
         }
         queue_.push_back(std::move(frame));
-        if (!writing_) WriteNext();
+        if (writing_ || flushScheduled_) return;
+        // Start writing once the current handler is done, so that everything it
+        // queues for this socket (an applied move and the turn change) can go as one.
+        flushScheduled_ = true;
+        asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+            self->flushScheduled_ = false;
+            if (!self->writing_ && !self->queue_.empty() && !self->closing_) self->WriteNext();
+        });
     }
 
     void Close(int code, const std::string& reason) override {
@@ -166,6 +173,7 @@ class WebSocketSession final : public ClientLink,
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
     bool batches_;
+    bool flushScheduled_ = false;
     std::optional<websocket::close_reason> pendingClose_;
     std::uint64_t sessionId_ = 0;
     bool opened_ = false;

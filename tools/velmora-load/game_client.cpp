@@ -3,6 +3,7 @@
 // clang-format on
 #include "tools/velmora-load/game_client.hpp"
 
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -169,18 +170,20 @@ class SocketImpl final : public GameSocket,
 
     void Connect() override {
         asio::dispatch(strand_, [self = this->shared_from_this()] {
+            // A numeric address needs no resolver (whose one thread would make
+            // thousands of connections wait in line).
+            beast::error_code ec;
+            const auto address = asio::ip::make_address(self->endpoint_.Host, ec);
+            if (!ec) {
+                const tcp::endpoint target(address,
+                                           static_cast<unsigned short>(self->endpoint_.Port));
+                return self->ConnectTo(std::array<tcp::endpoint, 1>{target});
+            }
             self->resolver_.async_resolve(
                 self->endpoint_.Host, std::to_string(self->endpoint_.Port),
                 [self](beast::error_code ec, tcp::resolver::results_type results) {
                     if (ec) return self->Fail(ec);
-                    beast::get_lowest_layer(self->ws_).expires_after(kTimeout);
-                    beast::get_lowest_layer(self->ws_).async_connect(
-                        results, [self](beast::error_code ec, const tcp::endpoint&) {
-                            if (ec) return self->Fail(ec);
-                            beast::get_lowest_layer(self->ws_).socket().set_option(
-                                tcp::no_delay(true));
-                            self->Secure();
-                        });
+                    self->ConnectTo(results);
                 });
         });
     }
@@ -215,6 +218,18 @@ class SocketImpl final : public GameSocket,
     }
 
   private:
+    template <class Endpoints>
+    void ConnectTo(const Endpoints& endpoints) {
+        beast::get_lowest_layer(ws_).expires_after(kTimeout);
+        beast::get_lowest_layer(ws_).async_connect(
+            endpoints,
+            [self = this->shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
+                if (ec) return self->Fail(ec);
+                beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true));
+                self->Secure();
+            });
+    }
+
     static websocket::stream<Stream> MakeStream(asio::strand<asio::io_context::executor_type> ex,
                                                 ssl::context* tls) {
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
