@@ -4,6 +4,7 @@
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace velmora::bootstrap {
 
@@ -18,9 +19,7 @@ constexpr engine::Color kMuted{0.620f, 0.670f, 0.780f, 1};
 
 void BuildBootstrapScene(engine::Engine& engine,
                          const std::optional<networking::GameServerSettings>& server) {
-    engine::Node& canvas = engine.CreateNode("SplashCanvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    engine::Node& canvas = engine::widgets::MakeCanvas(engine, "SplashCanvas").GetNode();
     canvas.Rect().Stretch();
     ui::Fill(ui::Cover(canvas, "Background"), kBackground).SetRaycastTarget(false);
     ui::Label(ui::Child(canvas, "Title", {0, 960, 1080, 170}), "VELMORA",

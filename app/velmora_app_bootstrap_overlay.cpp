@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/widgets.hpp"
 #include "networking/services/text_rules.hpp"
 
 namespace velmora::bootstrap {
@@ -13,11 +14,8 @@ namespace velmora::bootstrap {
 void VelmoraAppBootstrap::ShowBlockingOverlay(const std::string& title, const std::string& message,
                                               bool updateRequired, const std::string& updateUrl) {
     engine::Engine& engine = engine::Engine::Current();
-    engine::Node& root = engine.CreateNode(OverlayName);
-    root.AddComponent<engine::Canvas>().SetSortOrder(OverlaySortOrder);
-    auto& scaler = root.AddComponent<engine::CanvasScaler>();
-    scaler.SetReferenceResolution({1080, 1920});
-    scaler.SetMatchWidthOrHeight(0.5f);
+    engine::Node& root =
+        engine::widgets::MakeCanvas(engine, OverlayName, OverlaySortOrder).GetNode();
 
     // A raycast target over the whole canvas: the overlay takes every touch.
     engine::Node& background = engine.CreateNode("Background", &root);

@@ -244,9 +244,7 @@ void BuildOffline(Node& root, LobbyController& lobby) {
 }  // namespace
 
 void BuildLobbyScene(engine::Engine& engine) {
-    Node& canvas = engine.CreateNode("LobbyCanvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    Node& canvas = engine::widgets::MakeCanvas(engine, "LobbyCanvas").GetNode();
     canvas.Rect().Stretch();
     ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
 

@@ -10,6 +10,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/match_palette.hpp"
@@ -215,9 +216,7 @@ std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
 }  // namespace
 
 void BuildMatchScene(engine::Engine& engine) {
-    Node& canvas = engine.CreateNode("MatchCanvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    Node& canvas = engine::widgets::MakeCanvas(engine, "MatchCanvas").GetNode();
     canvas.Rect().Stretch();
 
     // The clear colour is the background: a full-screen fill would cost as much again.

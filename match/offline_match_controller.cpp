@@ -1,8 +1,5 @@
 #include "match/offline_match_controller.hpp"
 
-#include <chrono>
-#include <cstdio>
-
 #include "app/settings_service.hpp"
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
@@ -10,6 +7,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/platform/system_ids.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/button.hpp"
@@ -29,28 +27,6 @@ using core::TurnFlow;
 using settings::SettingsService;
 
 namespace {
-
-// 32 lower-case hexadecimal digits of a random (version 4) unique identifier.
-std::string NewUniqueIdHex(const std::function<std::uint8_t()>& nextByte) {
-    std::uint8_t bytes[16];
-    for (std::uint8_t& byte : bytes) byte = nextByte();
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    std::string hex;
-    hex.reserve(32);
-    for (std::uint8_t byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof(digits), "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
-int MillisecondTicks() {
-    using namespace std::chrono;
-    return static_cast<int>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 void SwitchOff(engine::Component* component) {
     if (component) component->SetEnabled(false);
@@ -99,7 +75,7 @@ void OfflineMatchController::Start() {
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
-    bot_.emplace(botSeed.value_or(MillisecondTicks()));
+    bot_.emplace(botSeed.value_or(static_cast<int>(engine::TickCountMilliseconds())));
 
     views_.clear();
     for (PawnView* view : pawns) {
@@ -136,7 +112,7 @@ core::MatchState OfflineMatchController::CreateInitialState() const {
         player.Connected = true;
         players.push_back(player);
     }
-    return TurnFlow::CreateMatch(setup_.Context + "-" + NewUniqueIdHex(byteSource), setup_.Mode(),
+    return TurnFlow::CreateMatch(setup_.Context + "-" + engine::NewUuidHex(), setup_.Mode(),
                                  std::move(players), rules_);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
 #include "match/local_match_setup.hpp"
 #include "match/match_palette.hpp"
@@ -56,9 +57,8 @@ void BuildSurrender(Node& canvas, SurrenderController& surrender) {
 
 // A canvas of its own above the match, so that it covers the board and takes every touch.
 void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& controller) {
-    Node& canvas = engine.CreateNode("ReconnectCanvas");
-    canvas.AddComponent<engine::Canvas>().SetSortOrder(kReconnectSortOrder);
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080, 1920});
+    Node& canvas =
+        engine::widgets::MakeCanvas(engine, "ReconnectCanvas", kReconnectSortOrder).GetNode();
     canvas.Rect().Stretch();
     Node& overlay = ui::Cover(canvas, "ReconnectOverlay");
     ui::Fill(overlay, kDim);
