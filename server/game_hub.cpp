@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/json_text.hpp"
+#include "server/match_data_envelope.hpp"
 #include "server/match_results.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
@@ -22,6 +23,22 @@ int SeatsForMode(const std::string& mode) {
     if (mode == "one_vs_one") return 2;
     if (mode == "four_player" || mode == "teams_2v2") return 4;
     return 0;
+}
+
+// {"match_data":{"matchId":…,"opCode":…,"data":"…"}}, written directly: it goes out
+// for every move, and the body is JSON carried as a string.
+std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, int opCode,
+                                                  std::string_view body) {
+    std::string frame;
+    frame.reserve(64 + matchId.size() + body.size() + body.size() / 4);
+    frame += R"({"match_data":{"matchId":")";
+    AppendEscaped(frame, matchId);
+    frame += R"(","opCode":)";
+    frame += std::to_string(opCode);
+    frame += R"(,"data":")";
+    AppendEscaped(frame, body);
+    frame += "\"}}";
+    return std::make_shared<const std::string>(std::move(frame));
 }
 
 std::shared_ptr<const std::string> Frame(const std::string* cid, std::string_view kind,
@@ -200,6 +217,11 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
     if (found == sessions_.end()) return;
     Session& session = found->second;
     if (!Admit(sessionId, session)) return;
+    if (const auto matchData = ReadMatchDataEnvelope(text)) {
+        ForwardMatchData(session, matchData->Cid ? &*matchData->Cid : nullptr, matchData->MatchId,
+                         matchData->OpCode, matchData->Data ? *matchData->Data : std::string_view());
+        return Sweep();
+    }
     const json envelope = json::parse(text, nullptr, false);
     if (!envelope.is_object()) {
         return SendError(session, nullptr, "invalid_argument", "A message must be a JSON object.");
@@ -298,14 +320,20 @@ void GameHub::SendMatchData(Session& session, const std::string* cid, const json
         return SendError(session, cid, "invalid_argument",
                          "match_data_send needs matchId, an integer opCode and a string data.");
     }
-    const auto entry = matches_.find(*matchId);
-    if (session.Matches.count(*matchId) == 0 || entry == matches_.end()) {
-        return SendError(session, cid, "not_in_match", "Join the match first.");
-    }
     const std::string_view payload = data != body.end()
                                          ? std::string_view(data->get_ref<const std::string&>())
                                          : std::string_view();
-    entry->second.Match->HandleMessage(session.UserId, opCode->get<std::int64_t>(), payload);
+    ForwardMatchData(session, cid, *matchId, opCode->get<std::int64_t>(), payload);
+}
+
+void GameHub::ForwardMatchData(Session& session, const std::string* cid,
+                               const std::string& matchId, std::int64_t opCode,
+                               std::string_view payload) {
+    const auto entry = matches_.find(matchId);
+    if (session.Matches.count(matchId) == 0 || entry == matches_.end()) {
+        return SendError(session, cid, "not_in_match", "Join the match first.");
+    }
+    entry->second.Match->HandleMessage(session.UserId, opCode, payload);
 }
 
 void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
@@ -403,11 +431,7 @@ void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::st
         if (owner == sessionOfUser_.end()) continue;
         Session& session = sessions_.at(owner->second);
         if (session.Matches.count(match.Id()) == 0) continue;
-        if (!frame) {
-            frame = Frame(nullptr, "match_data",
-                          "{\"matchId\":" + json(match.Id()).dump() + ",\"opCode\":" +
-                              std::to_string(opCode) + ",\"data\":" + json(body).dump() + "}");
-        }
+        if (!frame) frame = MatchDataFrame(match.Id(), opCode, body);
         session.Link->Send(frame);
     }
 }

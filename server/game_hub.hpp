@@ -97,6 +97,8 @@ class GameHub final : public MatchEvents {
     void JoinMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     void LeaveMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     void SendMatchData(Session& session, const std::string* cid, const nlohmann::json& body);
+    void ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,
+                          std::int64_t opCode, std::string_view payload);
     void AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
                    const nlohmann::json& body);
     void RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
