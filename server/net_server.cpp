@@ -418,6 +418,9 @@ int NetServer::Listen(Callbacks callbacks) {
     impl.tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    // An idle connection gives its record buffers back, so thousands of quiet sockets
+    // share a few warm buffers instead of each holding two cold ones.
+    SSL_CTX_set_mode(impl.tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
     impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
     impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
     impl.shared = std::make_unique<Shared>(Shared{impl.config, std::move(callbacks)});
