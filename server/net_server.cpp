@@ -4,6 +4,7 @@
 #include "server/net_server.hpp"
 
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -12,11 +13,12 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <csignal>
 #include <deque>
 #include <list>
+
+#include "server/tls_socket.hpp"
 
 namespace velmora::server {
 namespace {
@@ -51,7 +53,6 @@ class WebSocketSession final : public ClientLink,
         : shared_(shared), ws_(std::move(stream)), user_(std::move(user)), batches_(batches) {}
 
     void Start(http::request<http::string_body> request) {
-        beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout timeout{kHandshakeTimeout, std::chrono::seconds(60), true};
         ws_.set_option(timeout);
         ws_.read_message_max(kMessageLimit);
@@ -182,21 +183,32 @@ class WebSocketSession final : public ClientLink,
 };
 
 // HTTP/1.1 on a plain or TLS stream: one request at a time, keep-alive, and the
-// upgrade to the realtime socket.
+// upgrade to the realtime socket. A deadline closes a connection that stays silent.
 template <class Derived>
 class HttpSession {
   public:
-    HttpSession(Shared& shared, beast::flat_buffer buffer)
-        : shared_(shared), buffer_(std::move(buffer)) {}
+    HttpSession(Shared& shared, asio::io_context::executor_type executor)
+        : shared_(shared), deadline_(executor) {}
 
   protected:
     Derived& Self() { return static_cast<Derived&>(*this); }
+
+    void Arm(std::chrono::seconds timeout) {
+        deadline_.expires_after(timeout);
+        deadline_.async_wait([weak = Self().weak_from_this()](beast::error_code ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) {
+                beast::error_code ignored;
+                self->Lowest().close(ignored);
+            }
+        });
+    }
 
     void ReadRequest() {
         parser_.emplace();
         parser_->body_limit(kBodyLimit);
         parser_->header_limit(kHeaderLimit);
-        beast::get_lowest_layer(Self().Stream()).expires_after(kHttpIdle);
+        Arm(kHttpIdle);
         http::async_read(Self().Stream(), buffer_, *parser_,
                          [self = Self().shared_from_this()](beast::error_code ec, std::size_t) {
                              self->OnRequest(ec);
@@ -235,6 +247,7 @@ class HttpSession {
         if (!user) return Answer(401, "unauthorized", "Invalid or expired session.", false);
         const bool batches =
             request[beast::string_view(kBatchHeader.data(), kBatchHeader.size())] == "lines";
+        deadline_.cancel();
         std::make_shared<WebSocketSession<typename Derived::StreamType>>(
             shared_, Self().ReleaseStream(), std::move(*user), batches)
             ->Start(std::move(request));
@@ -255,7 +268,7 @@ class HttpSession {
         response->keep_alive(keepAlive);
         response->body() = std::move(body);
         response->prepare_payload();
-        beast::get_lowest_layer(Self().Stream()).expires_after(kHttpIdle);
+        Arm(kHttpIdle);
         http::async_write(
             Self().Stream(), *response,
             [self = Self().shared_from_this(), response](beast::error_code ec, std::size_t) {
@@ -266,6 +279,7 @@ class HttpSession {
     }
 
     Shared& shared_;
+    asio::steady_timer deadline_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
 };
@@ -273,87 +287,104 @@ class HttpSession {
 class PlainHttpSession final : public HttpSession<PlainHttpSession>,
                                public std::enable_shared_from_this<PlainHttpSession> {
   public:
-    using StreamType = beast::tcp_stream;
-    PlainHttpSession(Shared& shared, beast::tcp_stream&& stream, beast::flat_buffer buffer)
-        : HttpSession(shared, std::move(buffer)), stream_(std::move(stream)) {}
+    using StreamType = ServerSocket;
+    PlainHttpSession(Shared& shared, ServerSocket&& socket)
+        : HttpSession(shared, socket.get_executor()), socket_(std::move(socket)) {}
 
     void Start() { ReadRequest(); }
-    beast::tcp_stream& Stream() { return stream_; }
-    beast::tcp_stream ReleaseStream() { return std::move(stream_); }
+    ServerSocket& Stream() { return socket_; }
+    ServerSocket& Lowest() { return socket_; }
+    ServerSocket ReleaseStream() { return std::move(socket_); }
     void Shutdown() {
+        deadline_.cancel();
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
     }
 
   private:
     friend class HttpSession<PlainHttpSession>;
-    beast::tcp_stream stream_;
+    ServerSocket socket_;
 };
 
 class TlsHttpSession final : public HttpSession<TlsHttpSession>,
                              public std::enable_shared_from_this<TlsHttpSession> {
   public:
-    using StreamType = beast::ssl_stream<beast::tcp_stream>;
-    TlsHttpSession(Shared& shared, beast::tcp_stream&& stream, ssl::context& context,
-                   beast::flat_buffer buffer)
-        : HttpSession(shared, std::move(buffer)), stream_(std::move(stream), context) {}
+    using StreamType = TlsSocket;
+    TlsHttpSession(Shared& shared, ServerSocket&& socket, ssl::context& context)
+        : HttpSession(shared, socket.get_executor()),
+          stream_(std::move(socket), context.native_handle()) {}
 
     void Start() {
-        beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
-        stream_.async_handshake(
-            ssl::stream_base::server, buffer_.data(),
-            [self = shared_from_this()](beast::error_code ec, std::size_t used) {
-                if (ec) return;
-                self->buffer_.consume(used);
-                self->ReadRequest();
-            });
+        Arm(kHandshakeTimeout);
+        stream_.AsyncHandshake([self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (!ec) self->ReadRequest();
+        });
     }
-    StreamType& Stream() { return stream_; }
-    StreamType ReleaseStream() { return std::move(stream_); }
+    TlsSocket& Stream() { return stream_; }
+    ServerSocket& Lowest() { return stream_.Socket(); }
+    TlsSocket ReleaseStream() { return std::move(stream_); }
     void Shutdown() {
-        beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
-        stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+        deadline_.cancel();
+        stream_.Shutdown();
     }
 
   private:
     friend class HttpSession<TlsHttpSession>;
-    StreamType stream_;
+    TlsSocket stream_;
 };
 
-// Looks at the first bytes: a TLS hello, or plain HTTP where that is allowed.
+// Peeks at the first byte without taking it: a TLS record starts with 22 (handshake);
+// anything else is plain HTTP, taken only where that is allowed.
 class DetectSession final : public std::enable_shared_from_this<DetectSession> {
   public:
-    DetectSession(Shared& shared, tcp::socket&& socket, ssl::context& context)
-        : shared_(shared), stream_(std::move(socket)), context_(context) {}
+    DetectSession(Shared& shared, ServerSocket&& socket, ssl::context& context)
+        : shared_(shared),
+          socket_(std::move(socket)),
+          context_(context),
+          deadline_(socket_.get_executor()) {}
 
     void Start() {
-        stream_.expires_after(kHandshakeTimeout);
-        beast::async_detect_ssl(stream_, buffer_,
-                                [self = shared_from_this()](beast::error_code ec, bool tls) {
-                                    self->OnDetect(ec, tls);
-                                });
+        deadline_.expires_after(kHandshakeTimeout);
+        deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) {
+                beast::error_code ignored;
+                self->socket_.close(ignored);
+            }
+        });
+        socket_.async_wait(
+            ServerSocket::wait_read,
+            [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });
     }
 
   private:
-    void OnDetect(beast::error_code ec, bool tls) {
+    static constexpr unsigned char kTlsHandshakeRecord = 22;
+
+    void OnReadable(beast::error_code ec) {
+        deadline_.cancel();
         if (ec) return;
-        if (tls) {
-            std::make_shared<TlsHttpSession>(shared_, std::move(stream_), context_,
-                                             std::move(buffer_))
-                ->Start();
+        unsigned char first = 0;
+        const auto peeked =
+            ::recv(socket_.native_handle(), &first, sizeof first, MSG_PEEK | MSG_DONTWAIT);
+        beast::error_code ignored;
+        if (peeked <= 0) return void(socket_.close(ignored));
+        if (first == kTlsHandshakeRecord) {
+            try {
+                std::make_shared<TlsHttpSession>(shared_, std::move(socket_), context_)->Start();
+            } catch (const beast::system_error& error) {
+                spdlog::warn("event=tls_session_failed error=\"{}\"", error.what());
+            }
         } else if (shared_.Config.AllowsPlainConnections()) {
-            std::make_shared<PlainHttpSession>(shared_, std::move(stream_), std::move(buffer_))
-                ->Start();
+            std::make_shared<PlainHttpSession>(shared_, std::move(socket_))->Start();
         } else {
-            beast::error_code ignored;
-            stream_.socket().close(ignored);
+            socket_.close(ignored);
         }
     }
 
     Shared& shared_;
-    beast::tcp_stream stream_;
+    ServerSocket socket_;
     ssl::context& context_;
-    beast::flat_buffer buffer_;
+    asio::steady_timer deadline_;
 };
 
 }  // namespace
@@ -363,7 +394,7 @@ struct NetServer::Impl {
         : config(config), tls(ssl::context::tls_server), acceptor(io), signals(io) {}
 
     void Accept() {
-        acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
+        acceptor.async_accept(io, [this](beast::error_code ec, ServerSocket socket) {
             if (!acceptor.is_open()) return;
             if (!ec) {
                 socket.set_option(tcp::no_delay(true), ec);
@@ -415,6 +446,9 @@ NetServer::~NetServer() = default;
 
 int NetServer::Listen(Callbacks callbacks) {
     Impl& impl = *impl_;
+    // OpenSSL writes TLS records to the socket itself: a peer that has gone must give
+    // EPIPE, not a signal that ends the process.
+    std::signal(SIGPIPE, SIG_IGN);
     impl.tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
