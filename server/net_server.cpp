@@ -454,7 +454,12 @@ int NetServer::Listen(Callbacks callbacks) {
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
     // An idle connection gives its record buffers back, so thousands of quiet sockets
     // share a few warm buffers instead of each holding two cold ones.
-    SSL_CTX_set_mode(impl.tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
+    // Records are read ahead (one system call takes all that has arrived), and a write
+    // reports each record that went out.
+    SSL_CTX_set_mode(impl.tls.native_handle(), SSL_MODE_RELEASE_BUFFERS |
+                                                   SSL_MODE_ENABLE_PARTIAL_WRITE |
+                                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_read_ahead(impl.tls.native_handle(), 1);
     impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
     impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
     impl.shared = std::make_unique<Shared>(Shared{impl.config, std::move(callbacks)});

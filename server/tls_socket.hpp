@@ -60,8 +60,10 @@ class TlsSocket {
         const auto buffer = *boost::asio::buffer_sequence_begin(buffers);
         const int size = static_cast<int>(std::min<std::size_t>(buffer.size(), INT_MAX));
         if (size == 0) return Complete(std::forward<Handler>(handler));
+        // With nothing buffered a read would only find the socket empty: wait first.
+        const bool waitFirst = SSL_is_init_finished(ssl_) && !SSL_has_pending(ssl_);
         Start([this, data = buffer.data(), size] { return SSL_read(ssl_, data, size); },
-              std::forward<Handler>(handler));
+              std::forward<Handler>(handler), waitFirst);
     }
 
     // Several buffers (a frame header and its payload) go as one record.
@@ -133,9 +135,12 @@ class TlsSocket {
     };
 
     template <class Attempt, class Handler>
-    void Start(Attempt attempt, Handler&& handler) {
-        Operation<Attempt, std::decay_t<Handler>>{this, std::move(attempt),
-                                                  std::forward<Handler>(handler)}();
+    void Start(Attempt attempt, Handler&& handler, bool waitFirst = false) {
+        Operation<Attempt, std::decay_t<Handler>> operation{this, std::move(attempt),
+                                                            std::forward<Handler>(handler)};
+        if (!waitFirst) return operation();
+        operation.Waited = true;
+        socket_.async_wait(ServerSocket::wait_read, std::move(operation));
     }
 
     template <class Handler>
