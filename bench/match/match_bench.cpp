@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/headless/headless_app.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "match/match_autoplay.hpp"
 #include "match/match_scene.hpp"
@@ -26,23 +27,44 @@ void LoadMatch(velmora::engine::HeadlessApp& app, int difficulty) {
     app.Frames(2);
 }
 
-// Frames of a running bot match (cards flipping, pawns walking, timers counting), drawn.
-void BM_MatchSceneFrame(benchmark::State& state) {
+// Frames of a running bot match (cards flipping, pawns walking, timers counting), drawn:
+// with partial redraw, or drawn whole every frame for comparison.
+void RunMatchFrames(benchmark::State& state, bool whole) {
     velmora::engine::HeadlessApp app(1080, 1920);
     LoadMatch(app, 3);
+    velmora::engine::Renderer& renderer = app.GetEngine().GetRenderer();
     std::vector<double> milliseconds;
+    double redrawn = 0;
+    int changed = 0;
     for (auto _ : state) {
+        if (whole) renderer.RedrawAll();
         const auto start = std::chrono::steady_clock::now();
         app.Frame();
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        redrawn += static_cast<double>(renderer.RedrawnPixels());
+        if (renderer.RedrawnPixels() > 0) ++changed;
     }
+    const auto frames = static_cast<double>(milliseconds.size());
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
+    state.counters["max_ms"] = milliseconds.back();
+    // Frames that drew anything, and the share of the screen drawn per frame.
+    state.counters["drawing_frames_pct"] = 100.0 * changed / frames;
+    state.counters["redrawn_pct"] = 100.0 * redrawn / (frames * 1080 * 1920);
+}
+
+void BM_MatchSceneFrame(benchmark::State& state) {
+    RunMatchFrames(state, false);
 }
 BENCHMARK(BM_MatchSceneFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+void BM_MatchSceneFullRedraw(benchmark::State& state) {
+    RunMatchFrames(state, true);
+}
+BENCHMARK(BM_MatchSceneFullRedraw)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessAutoplayMatch(benchmark::State& state) {
     long turns = 0;

@@ -35,6 +35,7 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // For making textures. Drawing on it directly would go unseen by partial redraw.
     SDL_Renderer* Raw() const { return renderer_; }
     FontLibrary& Fonts() { return fonts_; }
     TextureLibrary& Textures() { return textures_; }
