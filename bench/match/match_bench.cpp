@@ -34,8 +34,8 @@ void RunMatchFrames(benchmark::State& state, bool whole) {
     LoadMatch(app, 3);
     velmora::engine::Renderer& renderer = app.GetEngine().GetRenderer();
     std::vector<double> milliseconds;
+    std::vector<double> drawing;
     double redrawn = 0;
-    int changed = 0;
     for (auto _ : state) {
         if (whole) renderer.RedrawAll();
         const auto start = std::chrono::steady_clock::now();
@@ -44,15 +44,17 @@ void RunMatchFrames(benchmark::State& state, bool whole) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
         redrawn += static_cast<double>(renderer.RedrawnPixels());
-        if (renderer.RedrawnPixels() > 0) ++changed;
+        if (renderer.RedrawnPixels() > 0) drawing.push_back(milliseconds.back());
     }
     const auto frames = static_cast<double>(milliseconds.size());
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
     state.counters["max_ms"] = milliseconds.back();
-    // Frames that drew anything, and the share of the screen drawn per frame.
-    state.counters["drawing_frames_pct"] = 100.0 * changed / frames;
+    // Frames that drew anything (and their median), and the share of the screen drawn.
+    std::sort(drawing.begin(), drawing.end());
+    state.counters["drawing_frames_pct"] = 100.0 * static_cast<double>(drawing.size()) / frames;
+    state.counters["drawing_median_ms"] = drawing.empty() ? 0 : drawing[drawing.size() / 2];
     state.counters["redrawn_pct"] = 100.0 * redrawn / (frames * 1080 * 1920);
 }
 
