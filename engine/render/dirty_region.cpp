@@ -12,6 +12,8 @@ constexpr std::size_t kMaxRects = 8;
 // Redrawing most of the screen in pieces costs more than redrawing it whole.
 constexpr std::int64_t kFullScreenShareNumerator = 3;
 constexpr std::int64_t kFullScreenShareDenominator = 4;
+// How far ahead the lists are searched for agreement after a difference.
+constexpr std::size_t kResyncWindow = 8;
 // Pixels of waste that a merge may bring in, beyond a quarter of the merged area.
 constexpr std::int64_t kMergeSlack = 64 * 64;
 
@@ -46,15 +48,40 @@ void DirtyRegion::Find(const DrawList& previous, const DrawList& current, const 
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
            current.Same(newCount - 1 - suffix, previous, oldCount - 1 - suffix))
         ++suffix;
-    // The middle, pair by pair: the draws that differ and those without a partner.
-    const std::size_t oldMiddle = oldCount - prefix - suffix;
-    const std::size_t newMiddle = newCount - prefix - suffix;
-    for (std::size_t k = 0; k < std::max(oldMiddle, newMiddle); ++k) {
-        const std::size_t i = prefix + k;
-        if (k < oldMiddle && k < newMiddle && current.Same(i, previous, i)) continue;
-        if (k < oldMiddle) Add(previous[i].bounds);
-        if (k < newMiddle) Add(current[i].bounds);
+    // The middle, walked in step: where the draws differ, a few draws ahead on either side
+    // are searched for the place where the two lists agree again (draws shown or hidden
+    // in between), so that one change does not shift everything after it. Every draw left
+    // without an equal partner adds its bounds.
+    std::size_t i = prefix;
+    std::size_t j = prefix;
+    const std::size_t oldEnd = oldCount - suffix;
+    const std::size_t newEnd = newCount - suffix;
+    while (i < oldEnd && j < newEnd) {
+        if (current.Same(j, previous, i)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skipOld = 0;
+        std::size_t skipNew = 0;
+        for (std::size_t k = 1; k <= kResyncWindow; ++k) {
+            if (i + k < oldEnd && current.Same(j, previous, i + k)) {
+                skipOld = k;
+                break;
+            }
+            if (j + k < newEnd && current.Same(j + k, previous, i)) {
+                skipNew = k;
+                break;
+            }
+        }
+        if (skipOld == 0 && skipNew == 0) skipOld = skipNew = 1;
+        for (std::size_t k = 0; k < skipOld; ++k) Add(previous[i + k].bounds);
+        for (std::size_t k = 0; k < skipNew; ++k) Add(current[j + k].bounds);
+        i += skipOld;
+        j += skipNew;
     }
+    for (; i < oldEnd; ++i) Add(previous[i].bounds);
+    for (; j < newEnd; ++j) Add(current[j].bounds);
     Cap();
     while (CoverClipSensitive(current)) {
     }

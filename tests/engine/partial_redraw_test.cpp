@@ -49,6 +49,8 @@ class PartialRedrawTest : public ::testing::Test, public testing::UiFixture {
 
 TEST_F(PartialRedrawTest, EveryFrameMatchesAFullRedrawPixelForPixel) {
     Box("Background", *root, {}, {300, 220}, {0.1f, 0.2f, 0.4f, 1});
+    // Shown while the other one is hidden: draws come and go at two places at once.
+    Node& blinker = Box("Blinker", *root, {-130, -90}, {30, 30}, {1, 1, 1, 1});
     Node& mover = Picture("Mover", *root, {}, {40, 30});
     Node& pulse = Picture("Pulse", *root, {60, 40}, {33, 27});
     Node& spinner = Picture("Spinner", *root, {-80, -50}, {50, 36});
@@ -67,6 +69,7 @@ TEST_F(PartialRedrawTest, EveryFrameMatchesAFullRedrawPixelForPixel) {
     Node& masked = Picture("Masked", window, {}, {30, 30});
     Node& vanisher = Box("Vanisher", *root, {40, -20}, {50, 20}, {0.3f, 1, 0.3f, 0.7f});
     Node& doomed = Picture("Doomed", *root, {-20, 60}, {24, 24});
+    Node& counterBlinker = Box("CounterBlinker", *root, {130, 90}, {30, 30}, {0, 0, 0, 1});
 
     int partialFrames = 0;
     for (int f = 0; f < 240; ++f) {
@@ -80,6 +83,8 @@ TEST_F(PartialRedrawTest, EveryFrameMatchesAFullRedrawPixelForPixel) {
         growing.GetNode().Rect().SetScale({0.8f + (f % 30) * 0.02f, 0.8f + (f % 30) * 0.02f});
         dot.Rect().SetAnchoredPosition({-150 + t * 1.21f, -110 + t * 0.83f});
         masked.Rect().SetAnchoredPosition({-50 + (f % 60) * 1.7f, (f % 17) * 1.3f - 10});
+        blinker.SetActive(f % 20 < 10);
+        counterBlinker.SetActive(f % 20 >= 10);
         if (f == 100) vanisher.SetActive(false);
         if (f == 150) engine.Destroy(doomed);
         if (f == 200) engine.GetRenderer().SetClearColor({0.3f, 0, 0.1f, 1});
