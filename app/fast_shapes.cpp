@@ -1,7 +1,5 @@
 #include "app/fast_shapes.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,18 +24,18 @@ constexpr int kCornerSegments = 8;
 // Draws without blending while it lives, when the colour is opaque.
 class OpaqueScope {
   public:
-    OpaqueScope(engine::Renderer& renderer, Color color)
-        : renderer_(color.a >= 1.0f ? renderer.Raw() : nullptr) {
-        if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    OpaqueScope(engine::Renderer& renderer, bool opaque)
+        : renderer_(renderer), outer_(renderer.GetBlendMode()) {
+        if (opaque) renderer_.SetBlendMode(engine::BlendMode::Replace);
     }
-    ~OpaqueScope() {
-        if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
+    OpaqueScope(engine::Renderer& renderer, Color color) : OpaqueScope(renderer, color.a >= 1.0f) {}
+    ~OpaqueScope() { renderer_.SetBlendMode(outer_); }
     OpaqueScope(const OpaqueScope&) = delete;
     OpaqueScope& operator=(const OpaqueScope&) = delete;
 
   private:
-    SDL_Renderer* renderer_;
+    engine::Renderer& renderer_;
+    engine::BlendMode outer_;
 };
 
 // A fan around `centre` over the arc from `from` to `to` radians.
@@ -132,8 +130,7 @@ void CachedGraphic::Draw(engine::Renderer& renderer, float alpha) {
     }
     const Color tint = Tint();
     const Color mod{tint.r, tint.g, tint.b, tint.a * alpha};
-    SDL_SetTextureBlendMode(cache_->Raw(),
-                            Opaque() && mod.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    OpaqueScope opaque(renderer, Opaque() && mod.a >= 1);
     renderer.DrawTexture(*cache_, {0, 0, float(width), float(height)}, world, local, mod);
 }
 
@@ -143,28 +140,16 @@ bool CachedGraphic::Refresh(engine::Renderer& renderer, int width, int height, c
         return true;
     }
     cache_.reset();
-    SDL_Renderer* raw = renderer.Raw();
-    SDL_Texture* texture =
-        SDL_CreateTexture(raw, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!texture) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(raw);
-    if (SDL_SetRenderTarget(raw, texture) != 0) {
-        SDL_DestroyTexture(texture);
-        return false;
-    }
-    SDL_RenderSetClipRect(raw, nullptr);
-    SDL_SetRenderDrawBlendMode(raw, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(raw, 0, 0, 0, 0);
-    SDL_RenderClear(raw);
-    SDL_SetRenderDrawBlendMode(raw, SDL_BLENDMODE_BLEND);
+    std::unique_ptr<engine::Texture> target = renderer.CreateTarget(width, height);
+    if (!target) return false;
     // Local space (y up, origin at the pivot) onto the texture's pixels (y down).
     const float sx = static_cast<float>(width) / local.width;
     const float sy = static_cast<float>(height) / local.height;
-    Paint(renderer, Affine2{sx, 0, 0, -sy, -local.x * sx, (local.y + local.height) * sy}, local,
-          GetColor());
-    SDL_SetRenderTarget(raw, previous);
-    renderer.SetClip(renderer.Clip());
-    cache_ = std::make_unique<engine::Texture>(texture, width, height);
+    const Affine2 toPixels{sx, 0, 0, -sy, -local.x * sx, (local.y + local.height) * sy};
+    const bool painted =
+        renderer.PaintInto(*target, [&] { Paint(renderer, toPixels, local, GetColor()); });
+    if (!painted) return false;
+    cache_ = std::move(target);
     cachedColor_ = GetColor();
     return true;
 }

@@ -27,6 +27,10 @@ class Backend {
     // Moves the window system's events into the queue.
     virtual void PollEvents(InputQueue& queue) = 0;
     virtual void Present() = 0;
+    // Whether the target still holds what was presented last, so that a frame may draw
+    // only what changed. False where the back buffer is not kept between presents (an
+    // accelerated window) or was lost (a software window after an expose or a resize).
+    virtual bool TargetKept() const = 0;
     // Sleeps what is left of the frame for the frame-rate target (the sdl backend).
     virtual void PaceFrame(int targetFrameRate, int vsyncInterval) = 0;
 

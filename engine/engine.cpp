@@ -330,11 +330,12 @@ void Engine::UpdateLayout() {
 }
 
 void Engine::Draw() {
-    renderer_->BeginFrame();
+    renderer_->BeginFrame(backend_->TargetKept());
     UpdateLayout();
     for (Canvas* canvas : CanvasesInOrder()) {
         if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvas->Draw(*renderer_);
     }
+    renderer_->EndFrame();
     if (!screenshotFile_.empty()) {
         SaveScreenshot(screenshotFile_);
         screenshotFile_.clear();

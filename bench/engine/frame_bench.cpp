@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/headless/headless_app.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -16,8 +17,10 @@ namespace velmora::engine {
 namespace {
 
 // 100 rows of five widgets: a panel image, a name text, a state text, a shape and a button
-// (with its image) — 500 widgets, drawn by the software renderer at 1080 x 1920.
-void BuildFiveHundredWidgets(Engine& engine) {
+// (with its image) — 500 widgets, drawn by the software renderer at 1080 x 1920. Returns
+// the state texts.
+std::vector<Text*> BuildFiveHundredWidgets(Engine& engine) {
+    std::vector<Text*> states;
     using namespace widgets;
     Canvas& canvas = MakeCanvas(engine, "Bench");
     for (int i = 0; i < 100; ++i) {
@@ -34,6 +37,7 @@ void BuildFiveHundredWidgets(Engine& engine) {
         Text& state = MakeText(row.GetNode(), "State", i % 3 ? "OFFLINE" : "ONLINE", 14,
                                FontStyle::Normal, {0.7f, 0.7f, 0.8f, 1}, TextAnchor::MiddleLeft);
         state.GetNode().Rect().Place({0.6f, 0.5f}, {120, 30});
+        states.push_back(&state);
         Node& dot = engine.CreateNode("Dot", &row.GetNode());
         dot.Rect().Place({0.05f, 0.5f}, {24, 24});
         dot.AddComponent<Shape>().SetKind(Shape::Kind::Ellipse);
@@ -41,15 +45,22 @@ void BuildFiveHundredWidgets(Engine& engine) {
             MakeButton(row.GetNode(), "Invite", "INVITE", {0.76f, 0.59f, 0.25f, 1}, 14);
         invite.GetNode().Rect().Place({0.88f, 0.5f}, {100, 28});
     }
+    return states;
 }
 
+// One row's state text changes each frame: drawn whole (argument 1) or in part (0).
 void BM_FrameOf500WidgetScene(benchmark::State& state) {
+    const bool whole = state.range(0) == 1;
     HeadlessApp app(1080, 1920);
-    BuildFiveHundredWidgets(app.GetEngine());
+    std::vector<Text*> states = BuildFiveHundredWidgets(app.GetEngine());
     app.Frames(3);
     std::vector<double> frames;
     frames.reserve(100000);
+    std::size_t row = 0;
     for (auto _ : state) {
+        Text& changing = *states[row++ % states.size()];
+        changing.SetText(changing.GetText() == "ONLINE" ? "OFFLINE" : "ONLINE");
+        if (whole) app.GetEngine().GetRenderer().RedrawAll();
         auto start = std::chrono::steady_clock::now();
         app.Frame();
         frames.push_back(
@@ -60,7 +71,7 @@ void BM_FrameOf500WidgetScene(benchmark::State& state) {
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
 }
-BENCHMARK(BM_FrameOf500WidgetScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FrameOf500WidgetScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace velmora::engine

@@ -25,6 +25,7 @@ class HeadlessBackend final : public Backend {
     ScreenSize Screen() const override { return {width_, height_}; }
     void PollEvents(InputQueue&) override {}
     void Present() override {}
+    bool TargetKept() const override { return true; }
     void PaceFrame(int targetFrameRate, int vsyncInterval) override;
 
     std::string ClipboardText() const override { return clipboard_; }

@@ -3,9 +3,25 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+
 #include "engine/log.hpp"
 
 namespace velmora::engine {
+
+namespace {
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+Texture::Texture(SDL_Texture* texture, int width, int height)
+    : texture_(texture), width_(width), height_(height), generation_(NextGeneration()) {}
+
+void Texture::MarkChanged() {
+    generation_ = NextGeneration();
+}
 
 Texture::~Texture() {
     if (texture_) SDL_DestroyTexture(texture_);

@@ -18,8 +18,7 @@ namespace velmora::engine {
 // A picture uploaded to the renderer.
 class Texture {
   public:
-    Texture(SDL_Texture* texture, int width, int height)
-        : texture_(texture), width_(width), height_(height) {}
+    Texture(SDL_Texture* texture, int width, int height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -27,11 +26,17 @@ class Texture {
     SDL_Texture* Raw() const { return texture_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Names the texture's current pixels, unique in the process (a texture made where a
+    // freed one was gets a new one): drawing compares frames by it.
+    std::uint64_t Generation() const { return generation_; }
+    // To be called after the pixels were changed.
+    void MarkChanged();
 
   private:
     SDL_Texture* texture_;
     int width_;
     int height_;
+    std::uint64_t generation_;
 };
 
 // Nine-slice borders in pixels of the picture.

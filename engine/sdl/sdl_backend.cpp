@@ -55,6 +55,8 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_StopTextInput();
 }
 
@@ -139,6 +141,12 @@ void SdlBackend::PollEvents(InputQueue& queue) {
                 break;
             }
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    targetLost_ = true;
+                }
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     RawInput change;
@@ -170,6 +178,7 @@ void SdlBackend::PollEvents(InputQueue& queue) {
 
 void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
+    targetLost_ = false;
 }
 
 void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {

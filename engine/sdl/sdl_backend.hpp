@@ -31,6 +31,7 @@ class SdlBackend final : public Backend {
     ScreenSize Screen() const override;
     void PollEvents(InputQueue& queue) override;
     void Present() override;
+    bool TargetKept() const override { return software_ && !targetLost_; }
     void PaceFrame(int targetFrameRate, int vsyncInterval) override;
 
     std::string ClipboardText() const override;
@@ -43,6 +44,10 @@ class SdlBackend final : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int vsyncInterval_ = -1;
+    // The software renderer draws into the window's surface, which lasts until the window
+    // is exposed or resized; accelerated back buffers are undefined after each present.
+    bool software_ = false;
+    bool targetLost_ = true;
     FramePacer pacer_;
 };
 

@@ -84,5 +84,25 @@ TEST_F(SdlBackendTest, KeysTextMinimisingAndClosingArriveAsInput) {
     EXPECT_EQ(typed, "ç");
 }
 
+TEST_F(SdlBackendTest, ASoftwareWindowKeepsItsPixelsUntilExposedOrResized) {
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(backend.Renderer(), &info), 0);
+    // An accelerated back buffer is never kept; the dummy driver gives the software one.
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    EXPECT_FALSE(backend.TargetKept()) << "nothing presented yet";
+    backend.Present();
+    EXPECT_EQ(backend.TargetKept(), software);
+    for (SDL_WindowEventID lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(lost);
+        Push(event);
+        Poll();
+        EXPECT_FALSE(backend.TargetKept()) << int{lost};
+        backend.Present();
+        EXPECT_EQ(backend.TargetKept(), software) << int{lost};
+    }
+}
+
 }  // namespace
 }  // namespace velmora::engine
