@@ -217,13 +217,13 @@ std::vector<std::string> AuthoritativeMatch::Everyone() const {
     return users;
 }
 
-void AuthoritativeMatch::Broadcast(int opCode, const std::string& body) {
-    events_.Deliver(*this, Everyone(), opCode, body);
+void AuthoritativeMatch::Broadcast(int opCode, const std::string& body, const std::string* actor) {
+    events_.Deliver(*this, Everyone(), opCode, body, actor);
 }
 
 void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
     events_.Deliver(*this, {userId}, op::MatchError,
-                    JsonText().Field("v", kVersion).Field("code", code).Done());
+                    JsonText().Field("v", kVersion).Field("code", code).Done(), nullptr);
 }
 
 void AuthoritativeMatch::SendPlayerStatus(const Seat& seat) {
@@ -305,8 +305,8 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
 }
 
 void AuthoritativeMatch::Welcome(const std::string& userId, bool rejoined) {
-    if (rejoined) events_.Deliver(*this, {userId}, op::ReconnectAccepted, "{}");
-    events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson());
+    if (rejoined) events_.Deliver(*this, {userId}, op::ReconnectAccepted, "{}", nullptr);
+    events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson(), nullptr);
     const bool full =
         std::all_of(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
     if (!started_ && full) Start();
@@ -360,15 +360,17 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
         legal += std::to_string(move.PawnIndex);
     }
     legal += ']';
-    Broadcast(op::CardResult, JsonText()
-                                  .Field("v", kVersion)
-                                  .Field("color", core::ToInt(seat.Color))
-                                  .Field("value", card)
-                                  .Raw("legalPawns", legal)
-                                  .Field("singleChoice", outcome.LegalMoves.size() == 1)
-                                  .Field("automatic", automatic)
-                                  .Field("forfeited", outcome.Forfeited)
-                                  .Done());
+    Broadcast(op::CardResult,
+              JsonText()
+                  .Field("v", kVersion)
+                  .Field("color", core::ToInt(seat.Color))
+                  .Field("value", card)
+                  .Raw("legalPawns", legal)
+                  .Field("singleChoice", outcome.LegalMoves.size() == 1)
+                  .Field("automatic", automatic)
+                  .Field("forfeited", outcome.Forfeited)
+                  .Done(),
+              &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
@@ -496,7 +498,7 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
         if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team)) continue;
         recipients.push_back(other.UserId);
     }
-    events_.Deliver(*this, recipients, op::ChatMessage, message);
+    events_.Deliver(*this, recipients, op::ChatMessage, message, nullptr);
 }
 
 void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
@@ -543,7 +545,7 @@ void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t o
     if (body.empty()) body = "{}";
     switch (opCode) {
         case op::Resync:
-            return events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson());
+            return events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson(), nullptr);
         case op::Ready:
             return;
         case op::Chat:

@@ -65,8 +65,10 @@ class AuthoritativeMatch;
 class MatchEvents {
   public:
     virtual ~MatchEvents() = default;
+    // With an `actor`, only that recipient needs the message at once; the others' copies
+    // may wait a moment to travel with what follows. Without one, everyone needs it now.
     virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
-                         int opCode, const std::string& body) = 0;
+                         int opCode, const std::string& body, const std::string* actor) = 0;
     // The state changed in a way worth keeping; `move` is the applied move, if any.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     virtual void Ended(const AuthoritativeMatch& match, const MatchResult& result) = 0;
@@ -135,7 +137,7 @@ class AuthoritativeMatch {
     std::vector<std::string> Everyone() const;
 
     void Error(const std::string& userId, const char* code);
-    void Broadcast(int opCode, const std::string& body);
+    void Broadcast(int opCode, const std::string& body, const std::string* actor = nullptr);
     void SendPlayerStatus(const Seat& seat);
     void Start();
     void StartTurn(core::PlayerColor color, bool extra);

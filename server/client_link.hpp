@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@ class ClientLink {
     virtual ~ClientLink() = default;
     // Queues one text frame; frames shared by many sockets are not copied.
     virtual void Send(std::shared_ptr<const std::string> frame) = 0;
+    // Queues a frame that may wait a moment (at most kSoonDelay) so that it goes out in one
+    // write with the next frame; frames still leave in the order they were queued.
+    virtual void SendSoon(std::shared_ptr<const std::string> frame) = 0;
+    static constexpr std::chrono::milliseconds kSoonDelay{20};
     virtual void Close(int code, const std::string& reason) = 0;
 };
 

@@ -219,7 +219,8 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
     if (!Admit(sessionId, session)) return;
     if (const auto matchData = ReadMatchDataEnvelope(text)) {
         ForwardMatchData(session, matchData->Cid ? &*matchData->Cid : nullptr, matchData->MatchId,
-                         matchData->OpCode, matchData->Data ? *matchData->Data : std::string_view());
+                         matchData->OpCode,
+                         matchData->Data ? *matchData->Data : std::string_view());
         return Sweep();
     }
     const json envelope = json::parse(text, nullptr, false);
@@ -326,9 +327,8 @@ void GameHub::SendMatchData(Session& session, const std::string* cid, const json
     ForwardMatchData(session, cid, *matchId, opCode->get<std::int64_t>(), payload);
 }
 
-void GameHub::ForwardMatchData(Session& session, const std::string* cid,
-                               const std::string& matchId, std::int64_t opCode,
-                               std::string_view payload) {
+void GameHub::ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,
+                               std::int64_t opCode, std::string_view payload) {
     const auto entry = matches_.find(matchId);
     if (session.Matches.count(matchId) == 0 || entry == matches_.end()) {
         return SendError(session, cid, "not_in_match", "Join the match first.");
@@ -424,7 +424,7 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
 }
 
 void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
-                      int opCode, const std::string& body) {
+                      int opCode, const std::string& body, const std::string* actor) {
     std::shared_ptr<const std::string> frame;
     for (const std::string& userId : userIds) {
         const auto owner = sessionOfUser_.find(userId);
@@ -432,7 +432,11 @@ void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::st
         Session& session = sessions_.at(owner->second);
         if (session.Matches.count(match.Id()) == 0) continue;
         if (!frame) frame = MatchDataFrame(match.Id(), opCode, body);
-        session.Link->Send(frame);
+        if (actor == nullptr || *actor == userId) {
+            session.Link->Send(frame);
+        } else {
+            session.Link->SendSoon(frame);
+        }
     }
 }
 

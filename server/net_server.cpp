@@ -50,7 +50,11 @@ class WebSocketSession final : public ClientLink,
                                public std::enable_shared_from_this<WebSocketSession<Stream>> {
   public:
     WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user, bool batches)
-        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)), batches_(batches) {}
+        : shared_(shared),
+          ws_(std::move(stream)),
+          soon_(ws_.get_executor()),
+          user_(std::move(user)),
+          batches_(batches) {}
 
     void Start(http::request<http::string_body> request) {
         websocket::stream_base::timeout timeout{kHandshakeTimeout, std::chrono::seconds(60), true};
@@ -67,19 +71,25 @@ class WebSocketSession final : public ClientLink,
     }
 
     void Send(std::shared_ptr<const std::string> frame) override {
-        if (closing_) return;
-        if (queue_.size() >= static_cast<std::size_t>(shared_.Config.WriteQueueLimit)) {
-            spdlog::warn("event=socket_slow user={}", user_.UserId);
-            return Close(1008, "too slow");
-        }
-        queue_.push_back(std::move(frame));
-        if (writing_ || flushScheduled_) return;
+        if (!Queue(std::move(frame)) || writing_ || flushScheduled_) return;
         // Start writing once the current handler is done, so that everything it
         // queues for this socket (an applied move and the turn change) can go as one.
         flushScheduled_ = true;
         asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
             self->flushScheduled_ = false;
             if (!self->writing_ && !self->queue_.empty() && !self->closing_) self->WriteNext();
+        });
+    }
+
+    void SendSoon(std::shared_ptr<const std::string> frame) override {
+        if (!Queue(std::move(frame)) || writing_ || flushScheduled_ || soonArmed_) return;
+        soonArmed_ = true;
+        soon_.expires_after(kSoonDelay);
+        soon_.async_wait([self = this->shared_from_this()](beast::error_code) {
+            self->soonArmed_ = false;
+            if (!self->writing_ && !self->flushScheduled_ && !self->queue_.empty() &&
+                !self->closing_)
+                self->WriteNext();
         });
     }
 
@@ -95,6 +105,18 @@ class WebSocketSession final : public ClientLink,
     }
 
   private:
+    // False when the frame is not taken (closing, or the socket is too slow and now closes).
+    bool Queue(std::shared_ptr<const std::string> frame) {
+        if (closing_) return false;
+        if (queue_.size() >= static_cast<std::size_t>(shared_.Config.WriteQueueLimit)) {
+            spdlog::warn("event=socket_slow user={}", user_.UserId);
+            Close(1008, "too slow");
+            return false;
+        }
+        queue_.push_back(std::move(frame));
+        return true;
+    }
+
     void OnAccept(beast::error_code ec) {
         if (ec) return;
         sessionId_ = shared_.Callbacks.SocketOpened(*this, user_);
@@ -169,12 +191,14 @@ class WebSocketSession final : public ClientLink,
 
     Shared& shared_;
     websocket::stream<Stream> ws_;
+    asio::steady_timer soon_;
     TokenClaims user_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
     bool batches_;
     bool flushScheduled_ = false;
+    bool soonArmed_ = false;
     std::optional<websocket::close_reason> pendingClose_;
     std::uint64_t sessionId_ = 0;
     bool opened_ = false;

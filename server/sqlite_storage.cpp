@@ -161,20 +161,21 @@ void SqliteStorage::Migrate() {
     }
 }
 
+// The statements run around every job are prepared once, not parsed per call.
 void SqliteStorage::Begin() {
-    Exec("BEGIN IMMEDIATE");
+    Prepare("BEGIN IMMEDIATE").Run();
 }
 void SqliteStorage::Commit() {
-    Exec("COMMIT");
+    Prepare("COMMIT").Run();
 }
 void SqliteStorage::Rollback() {
     Exec("ROLLBACK");
 }
 void SqliteStorage::Savepoint() {
-    Exec("SAVEPOINT job");
+    Prepare("SAVEPOINT job").Run();
 }
 void SqliteStorage::ReleaseSavepoint() {
-    Exec("RELEASE job");
+    Prepare("RELEASE job").Run();
 }
 void SqliteStorage::RollbackToSavepoint() {
     Exec("ROLLBACK TO job");

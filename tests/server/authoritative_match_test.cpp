@@ -19,7 +19,7 @@ struct Sent {
 class RecordingEvents : public MatchEvents {
   public:
     void Deliver(const AuthoritativeMatch&, const std::vector<std::string>& userIds, int opCode,
-                 const std::string& body) override {
+                 const std::string& body, const std::string*) override {
         sent.push_back(Sent{userIds, opCode, json::parse(body)});
     }
     void Persist(const AuthoritativeMatch&, const std::string* move) override {
