@@ -185,6 +185,23 @@ TEST_F(ServerIntegration, AnExpiredTurnIsPlayedByTheServer) {
     EXPECT_EQ((*card)["color"], kRed);
 }
 
+// The other seat's copy of a card may wait for company, but not for the move.
+TEST_F(ServerIntegration, TheOtherSeatSeesADrawnCardBeforeAnyMove) {
+    server_.Config().TurnSeconds = 60;  // no automatic move within the wait below
+    StartServer();
+    const TestUser a = User("device-alpha-0010"), b = User("device-bravo-0010");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    sb->Clear();
+    sa->SendMatch(matchId, 1);
+    const auto seen = sb->Wait(
+        [](const json& m) { return m.contains("match_data") && m["match_data"]["opCode"] != 101; },
+        std::chrono::seconds(2));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ((*seen)["match_data"]["opCode"], 102);
+    EXPECT_EQ(json::parse((*seen)["match_data"]["data"].get<std::string>())["color"], kRed);
+}
+
 TEST_F(ServerIntegration, ADisconnectedSeatGoesToTheBotAndBackOnRejoin) {
     StartServer();
     const TestUser a = User("device-alpha-0004"), b = User("device-bravo-0004");
