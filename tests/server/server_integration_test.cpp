@@ -185,21 +185,38 @@ TEST_F(ServerIntegration, AnExpiredTurnIsPlayedByTheServer) {
     EXPECT_EQ((*card)["color"], kRed);
 }
 
-// The other seat's copy of a card may wait for company, but not for the move.
+// The other seat's copy of a card may wait for company, but not for the move: with a card
+// that can be played (a card that passes the turn travels with the turn change anyway),
+// the other seat sees it while the drawer has not moved.
 TEST_F(ServerIntegration, TheOtherSeatSeesADrawnCardBeforeAnyMove) {
-    server_.Config().TurnSeconds = 60;  // no automatic move within the wait below
+    server_.Config().TurnSeconds = 60;  // no automatic move within the waits below
     StartServer();
     const TestUser a = User("device-alpha-0010"), b = User("device-bravo-0010");
     auto sa = Socket(a), sb = Socket(b);
     const std::string matchId = StartRoomMatch(a, *sa, *sb);
-    sb->Clear();
-    sa->SendMatch(matchId, 1);
-    const auto seen = sb->Wait(
-        [](const json& m) { return m.contains("match_data") && m["match_data"]["opCode"] != 101; },
-        std::chrono::seconds(2));
-    ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ((*seen)["match_data"]["opCode"], 102);
-    EXPECT_EQ(json::parse((*seen)["match_data"]["data"].get<std::string>())["color"], kRed);
+    TestSocket* seats[2] = {sa.get(), sb.get()};
+    for (int attempt = 0, turn = 0; attempt < 60; ++attempt, turn = 1 - turn) {
+        TestSocket& mover = *seats[turn];
+        TestSocket& other = *seats[1 - turn];
+        mover.Clear();
+        other.Clear();
+        mover.SendMatch(matchId, 1);
+        const auto card = mover.WaitOp(102);
+        ASSERT_TRUE(card.has_value());
+        if ((*card)["legalPawns"].empty()) {
+            ASSERT_TRUE(other.WaitOp(104).has_value());
+            continue;
+        }
+        const auto seen = other.Wait(
+            [](const json& m) {
+                return m.contains("match_data") && m["match_data"]["opCode"] != 101;
+            },
+            std::chrono::seconds(2));
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ((*seen)["match_data"]["opCode"], 102);
+        return;
+    }
+    FAIL() << "no playable card in 60 draws";
 }
 
 TEST_F(ServerIntegration, ADisconnectedSeatGoesToTheBotAndBackOnRejoin) {
