@@ -39,22 +39,52 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::string_view kSocketPath = "/v1/socket";
 constexpr std::string_view kBatchHeader = "Velmora-Batch";
 
+// A socket holding frames that may wait (ClientLink::SendSoon).
+class SoonFlushable {
+  public:
+    virtual ~SoonFlushable() = default;
+    virtual void FlushSoon() = 0;
+};
+
+// One timer for all sockets with waiting frames: armed when the first one waits, it writes
+// them all out kSoonDelay later. Per-socket timers would cost a timer event per frame.
+class SoonFlushes {
+  public:
+    explicit SoonFlushes(asio::io_context& io) : timer_(io) {}
+
+    void Add(std::shared_ptr<SoonFlushable> socket) {
+        waiting_.push_back(std::move(socket));
+        if (waiting_.size() > 1) return;
+        timer_.expires_after(ClientLink::kSoonDelay);
+        timer_.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            due_.swap(waiting_);
+            for (const auto& socket : due_) socket->FlushSoon();
+            due_.clear();
+        });
+    }
+    void Cancel() { timer_.cancel(); }
+
+  private:
+    asio::steady_timer timer_;
+    std::vector<std::shared_ptr<SoonFlushable>> waiting_;
+    std::vector<std::shared_ptr<SoonFlushable>> due_;
+};
+
 struct Shared {
     const ServerConfig& Config;
     NetServer::Callbacks Callbacks;
+    SoonFlushes Soon;
 };
 
 // One realtime socket. Writes are queued (bounded); reads run one at a time.
 template <class Stream>
 class WebSocketSession final : public ClientLink,
+                               public SoonFlushable,
                                public std::enable_shared_from_this<WebSocketSession<Stream>> {
   public:
     WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user, bool batches)
-        : shared_(shared),
-          ws_(std::move(stream)),
-          soon_(ws_.get_executor()),
-          user_(std::move(user)),
-          batches_(batches) {}
+        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)), batches_(batches) {}
 
     void Start(http::request<http::string_body> request) {
         websocket::stream_base::timeout timeout{kHandshakeTimeout, std::chrono::seconds(60), true};
@@ -82,15 +112,14 @@ class WebSocketSession final : public ClientLink,
     }
 
     void SendSoon(std::shared_ptr<const std::string> frame) override {
-        if (!Queue(std::move(frame)) || writing_ || flushScheduled_ || soonArmed_) return;
-        soonArmed_ = true;
-        soon_.expires_after(kSoonDelay);
-        soon_.async_wait([self = this->shared_from_this()](beast::error_code) {
-            self->soonArmed_ = false;
-            if (!self->writing_ && !self->flushScheduled_ && !self->queue_.empty() &&
-                !self->closing_)
-                self->WriteNext();
-        });
+        if (!Queue(std::move(frame)) || writing_ || flushScheduled_ || soonListed_) return;
+        soonListed_ = true;
+        shared_.Soon.Add(this->shared_from_this());
+    }
+
+    void FlushSoon() override {
+        soonListed_ = false;
+        if (!writing_ && !flushScheduled_ && !queue_.empty() && !closing_) WriteNext();
     }
 
     void Close(int code, const std::string& reason) override {
@@ -191,14 +220,13 @@ class WebSocketSession final : public ClientLink,
 
     Shared& shared_;
     websocket::stream<Stream> ws_;
-    asio::steady_timer soon_;
     TokenClaims user_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
     bool batches_;
     bool flushScheduled_ = false;
-    bool soonArmed_ = false;
+    bool soonListed_ = false;
     std::optional<websocket::close_reason> pendingClose_;
     std::uint64_t sessionId_ = 0;
     bool opened_ = false;
@@ -435,6 +463,7 @@ struct NetServer::Impl {
         acceptor.close(ec);
         signals.cancel(ec);
         for (auto& periodic : timers) periodic.Timer.cancel();
+        if (shared) shared->Soon.Cancel();
         if (shared && shared->Callbacks.Stopping) shared->Callbacks.Stopping();
         // Give the close frames a moment to go out, then leave Run().
         auto grace = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(300));
@@ -486,7 +515,8 @@ int NetServer::Listen(Callbacks callbacks) {
     SSL_CTX_set_read_ahead(impl.tls.native_handle(), 1);
     impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
     impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
-    impl.shared = std::make_unique<Shared>(Shared{impl.config, std::move(callbacks)});
+    impl.shared =
+        std::make_unique<Shared>(Shared{impl.config, std::move(callbacks), SoonFlushes(impl.io)});
 
     const std::string host = impl.config.Host == "localhost" ? "127.0.0.1" : impl.config.Host;
     const tcp::endpoint endpoint(asio::ip::make_address(host),

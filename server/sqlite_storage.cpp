@@ -109,6 +109,9 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
         throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    // Match writes change one small row or index entry per page they touch: small pages
+    // keep each write's log short. Takes effect when the file is created.
+    Exec("PRAGMA page_size=1024");
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     // A large page cache and rarer checkpoints keep the per-tick match writes cheap.
