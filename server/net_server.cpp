@@ -176,18 +176,23 @@ class WebSocketSession final : public ClientLink,
     }
 
     // For a client that asked for batches, everything queued goes out as one
-    // message, envelopes separated by line feeds: one write per burst.
+    // message, envelopes separated by line feeds: one write per burst. A lone frame
+    // is written from its shared copy.
     void WriteNext() {
         batch_.clear();
-        while (!queue_.empty() &&
-               (batch_.empty() ||
-                (batches_ && batch_.size() + queue_.front()->size() < kBatchLimit))) {
+        single_.reset();
+        if (!batches_ || queue_.size() == 1) {
+            single_ = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        while (!single_ && !queue_.empty() &&
+               (batch_.empty() || batch_.size() + queue_.front()->size() < kBatchLimit)) {
             if (!batch_.empty()) batch_ += '\n';
             batch_ += *queue_.front();
             queue_.pop_front();
         }
         writing_ = true;
-        ws_.async_write(asio::buffer(batch_),
+        ws_.async_write(single_ ? asio::buffer(*single_) : asio::buffer(std::as_const(batch_)),
                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                             self->OnWrite(ec);
                         });
@@ -224,6 +229,7 @@ class WebSocketSession final : public ClientLink,
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
+    std::shared_ptr<const std::string> single_;
     bool batches_;
     bool flushScheduled_ = false;
     bool soonListed_ = false;
@@ -513,6 +519,12 @@ int NetServer::Listen(Callbacks callbacks) {
                                                    SSL_MODE_ENABLE_PARTIAL_WRITE |
                                                    SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_read_ahead(impl.tls.native_handle(), 1);
+    // AES-128-GCM first: as strong a choice as any TLS 1.3 suite, and the cheapest per
+    // record on processors with AES instructions.
+    SSL_CTX_set_ciphersuites(impl.tls.native_handle(),
+                             "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:"
+                             "TLS_CHACHA20_POLY1305_SHA256");
+    SSL_CTX_set_options(impl.tls.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
     impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
     impl.shared =
