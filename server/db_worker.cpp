@@ -48,7 +48,7 @@ void DbWorker::RunNow(const std::function<void(Storage&)>& work) {
 
 void DbWorker::Loop() {
     // Storage work yields to the network thread when both want the same core.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     std::deque<Job> batch;
     for (;;) {
         {
