@@ -444,7 +444,9 @@ void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) 
     // Writes are gathered per match and handed over once a second: one state per
     // match instead of one per move, and one storage page touched per match.
     PendingWrite& pending = pendingWrites_[match.Id()];
-    if (move != nullptr) pending.Moves.emplace_back(match.MoveCount(), *move);
+    if (move == nullptr) return;
+    if (pending.Moves.empty()) pending.FirstMove = match.MoveCount();
+    pending.Moves.push_back(*move);
 }
 
 void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes) {
@@ -453,7 +455,7 @@ void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, Pend
         const std::int64_t now = UnixNow();
         for (const auto& [id, state, pending] : writes) {
             storage.SaveMatchState(id, state, now);
-            for (const auto& [seq, move] : pending.Moves) storage.AppendMove(id, seq, move);
+            storage.AppendMoves(id, pending.FirstMove, pending.Moves);
         }
         return nullptr;
     });

@@ -81,7 +81,8 @@ class GameHub final : public MatchEvents {
     };
     // What a match has changed since the last flush.
     struct PendingWrite {
-        std::vector<std::pair<int, std::string>> Moves;  // sequence number, move
+        int FirstMove = 0;  // sequence number of Moves[0]
+        std::vector<std::string> Moves;
     };
     struct JoinToken {
         std::string MatchId;

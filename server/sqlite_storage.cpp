@@ -416,11 +416,21 @@ void SqliteStorage::SaveMatchState(const std::string& matchId, const std::string
         .Run();
 }
 
-void SqliteStorage::AppendMove(const std::string& matchId, int seq, const std::string& move) {
+// A run of moves is one row keyed by its first move's number, the moves separated by line
+// feeds (a move is a JSON object, which never holds a raw line feed): one row per flush
+// instead of one per move.
+void SqliteStorage::AppendMoves(const std::string& matchId, int firstSeq,
+                                const std::vector<std::string>& moves) {
+    if (moves.empty()) return;
+    std::string run;
+    for (const std::string& move : moves) {
+        if (!run.empty()) run += '\n';
+        run += move;
+    }
     Prepare("INSERT OR REPLACE INTO match_moves (match_id, seq, move) VALUES (?1, ?2, ?3)")
         .Bind(1, matchId)
-        .Bind(2, std::int64_t{seq})
-        .Bind(3, move)
+        .Bind(2, std::int64_t{firstSeq})
+        .Bind(3, run)
         .Run();
 }
 
@@ -449,7 +459,14 @@ std::vector<std::string> SqliteStorage::MatchMoves(const std::string& matchId) {
     auto& statement = Prepare("SELECT move FROM match_moves WHERE match_id = ?1 ORDER BY seq");
     statement.Bind(1, matchId);
     std::vector<std::string> moves;
-    while (statement.Step()) moves.push_back(statement.Text(0));
+    while (statement.Step()) {
+        const std::string run = statement.Text(0);
+        for (std::size_t start = 0; start <= run.size();) {
+            const std::size_t end = std::min(run.find('\n', start), run.size());
+            moves.push_back(run.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     statement.Reset();
     return moves;
 }

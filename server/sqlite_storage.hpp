@@ -54,7 +54,8 @@ class SqliteStorage final : public Storage {
 
     void SaveMatchState(const std::string& matchId, const std::string& state,
                         std::int64_t now) override;
-    void AppendMove(const std::string& matchId, int seq, const std::string& move) override;
+    void AppendMoves(const std::string& matchId, int firstSeq,
+                     const std::vector<std::string>& moves) override;
     void FinishMatch(const std::string& matchId, const std::string& status,
                      const std::string& result, std::int64_t now) override;
     std::vector<StoredMatch> ActiveMatches() override;

@@ -104,7 +104,9 @@ class Storage {
 
     virtual void SaveMatchState(const std::string& matchId, const std::string& state,
                                 std::int64_t now) = 0;
-    virtual void AppendMove(const std::string& matchId, int seq, const std::string& move) = 0;
+    // Moves `firstSeq`, `firstSeq` + 1, … of a match, kept in the order given.
+    virtual void AppendMoves(const std::string& matchId, int firstSeq,
+                             const std::vector<std::string>& moves) = 0;
     virtual void FinishMatch(const std::string& matchId, const std::string& status,
                              const std::string& result, std::int64_t now) = 0;
     virtual std::vector<StoredMatch> ActiveMatches() = 0;

@@ -66,7 +66,8 @@ TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
     storage.CreateAccount(NewAccount("u1", 1000), "device-1", "{}");
     storage.CreateAccount(NewAccount("u2", 1000), "device-2", "{}");
     storage.SaveMatchState("m1", "{}", 1);
-    storage.AppendMove("m1", 1, "{\"pawnIndex\":0}");
+    storage.AppendMoves("m1", 1, {"{\"pawnIndex\":0}", "{\"pawnIndex\":2}"});
+    storage.AppendMoves("m1", 3, {"{\"pawnIndex\":1}"});
     MatchResult result;
     result.Reason = "finished";
     result.Ranked = true;
@@ -84,7 +85,9 @@ TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
     EXPECT_EQ(loser.FinishedPawns, 2);
     EXPECT_EQ(storage.MatchStatus("m1"), "finished");
     EXPECT_TRUE(storage.ActiveMatches().empty());
-    EXPECT_EQ(storage.MatchMoves("m1").size(), 1u);
+    EXPECT_EQ(
+        storage.MatchMoves("m1"),
+        (std::vector<std::string>{"{\"pawnIndex\":0}", "{\"pawnIndex\":2}", "{\"pawnIndex\":1}"}));
     const auto missions = storage.Missions("u1", "1970-01-02");
     ASSERT_EQ(missions.size(), 3u);
     EXPECT_EQ(missions[0].Progress, 1);
