@@ -107,7 +107,7 @@ class WebSocketSession final : public ClientLink,
         flushScheduled_ = true;
         asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
             self->flushScheduled_ = false;
-            if (!self->writing_ && !self->queue_.empty() && !self->closing_) self->WriteNext();
+            self->WriteIfIdle();
         });
     }
 
@@ -119,7 +119,7 @@ class WebSocketSession final : public ClientLink,
 
     void FlushSoon() override {
         soonListed_ = false;
-        if (!writing_ && !flushScheduled_ && !queue_.empty() && !closing_) WriteNext();
+        WriteIfIdle();
     }
 
     void Close(int code, const std::string& reason) override {
@@ -173,6 +173,10 @@ class WebSocketSession final : public ClientLink,
         }
         buffer_.consume(buffer_.size());
         Read();
+    }
+
+    void WriteIfIdle() {
+        if (!writing_ && !flushScheduled_ && !queue_.empty() && !closing_) WriteNext();
     }
 
     // For a client that asked for batches, everything queued goes out as one
@@ -240,6 +244,21 @@ class WebSocketSession final : public ClientLink,
     bool closing_ = false;
 };
 
+// Closes the owner's socket when `timeout` passes first; a later call re-arms it, a
+// cancel disarms it, and an owner that is gone is left alone.
+template <class Owner>
+void ArmDeadline(asio::steady_timer& timer, std::chrono::seconds timeout,
+                 std::weak_ptr<Owner> owner) {
+    timer.expires_after(timeout);
+    timer.async_wait([owner = std::move(owner)](beast::error_code ec) {
+        if (ec) return;
+        if (auto self = owner.lock()) {
+            beast::error_code ignored;
+            self->Lowest().close(ignored);
+        }
+    });
+}
+
 // HTTP/1.1 on a plain or TLS stream: one request at a time, keep-alive, and the
 // upgrade to the realtime socket. A deadline closes a connection that stays silent.
 template <class Derived>
@@ -252,14 +271,7 @@ class HttpSession {
     Derived& Self() { return static_cast<Derived&>(*this); }
 
     void Arm(std::chrono::seconds timeout) {
-        deadline_.expires_after(timeout);
-        deadline_.async_wait([weak = Self().weak_from_this()](beast::error_code ec) {
-            if (ec) return;
-            if (auto self = weak.lock()) {
-                beast::error_code ignored;
-                self->Lowest().close(ignored);
-            }
-        });
+        ArmDeadline(deadline_, timeout, Self().weak_from_this());
     }
 
     void ReadRequest() {
@@ -401,15 +413,10 @@ class DetectSession final : public std::enable_shared_from_this<DetectSession> {
           context_(context),
           deadline_(socket_.get_executor()) {}
 
+    ServerSocket& Lowest() { return socket_; }
+
     void Start() {
-        deadline_.expires_after(kHandshakeTimeout);
-        deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
-            if (ec) return;
-            if (auto self = weak.lock()) {
-                beast::error_code ignored;
-                self->socket_.close(ignored);
-            }
-        });
+        ArmDeadline(deadline_, kHandshakeTimeout, weak_from_this());
         socket_.async_wait(
             ServerSocket::wait_read,
             [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });

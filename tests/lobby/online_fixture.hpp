@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/event.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/text.hpp"
@@ -13,6 +14,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/player_hud_controller.hpp"
+#include "networking/services/match_realtime_service.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 #include "tests/networking/support/test_server.hpp"
@@ -47,6 +49,18 @@ class OnlineFixture : public ::testing::Test {
                    b.Presenter()->LocalColor() >= 0;
         }));
         EXPECT_NE(a.Presenter()->LocalColor(), b.Presenter()->LocalColor());
+    }
+
+    // Both play by taps until `watcher` has seen `count` more applied moves.
+    bool PlayMoves(GameClient& watcher, int count) {
+        int moves = 0;
+        engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
+            watcher.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
+        return PumpUntil({&a, &b}, [&] {
+            a.PlayTurnStep();
+            b.PlayTurnStep();
+            return moves >= count;
+        });
     }
 
     static bool ResultShown(GameClient& client) {

@@ -50,14 +50,7 @@ TEST_F(OnlineScreenshotsTest, LobbyPanelsMatchAndReconnectOverlay) {
     b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
     ASSERT_TRUE(b.Tap("Join"));
     WaitForMatchScenes();
-    int moves = 0;
-    engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
-        a.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        a.PlayTurnStep();
-        b.PlayTurnStep();
-        return moves >= 12;
-    }));
+    ASSERT_TRUE(PlayMoves(a, 12));
     a.Frame(1.0);
     Shoot(a, "match-online.png");
 

@@ -22,14 +22,7 @@ class ReconnectFlowTest : public OnlineFixture {
         b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
         ASSERT_TRUE(b.Tap("Join"));
         WaitForMatchScenes();
-        int moves = 0;
-        engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
-            a.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            a.PlayTurnStep();
-            b.PlayTurnStep();
-            return moves >= 4;
-        }));
+        ASSERT_TRUE(PlayMoves(a, 4));
     }
 
     static bool OverlayShows(GameClient& client) {
@@ -78,14 +71,7 @@ TEST_F(ReconnectFlowTest, AClientStoppedMidMatchRejoinsFromTheStoredMatchAtStart
     ExpectBoardEqualsSnapshot(b);
 
     // The match goes on: the rejoined client still plays its turns.
-    int moves = 0;
-    engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
-        b.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
-    EXPECT_TRUE(PumpUntil({&a, &b}, [&] {
-        a.PlayTurnStep();
-        b.PlayTurnStep();
-        return moves >= 4;
-    }));
+    EXPECT_TRUE(PlayMoves(b, 4));
 }
 
 }  // namespace
