@@ -2,10 +2,13 @@
 # (2-4 GB each). They get no debug info, and in the sanitizer build only ASan
 # (UBSan makes them take ten times longer). Their targets compile in a Ninja
 # pool sized by memory so a small machine does not swap.
-cmake_host_system_information(RESULT VELMORA_TOTAL_MEM_MB QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR VELMORA_HEAVY_JOBS "${VELMORA_TOTAL_MEM_MB} / 4096")
-if(VELMORA_HEAVY_JOBS LESS 1)
-  set(VELMORA_HEAVY_JOBS 1)
+# -DVELMORA_HEAVY_JOBS=N overrides the pool size (several builds sharing one machine).
+if(NOT VELMORA_HEAVY_JOBS)
+  cmake_host_system_information(RESULT VELMORA_TOTAL_MEM_MB QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR VELMORA_HEAVY_JOBS "${VELMORA_TOTAL_MEM_MB} / 4096")
+  if(VELMORA_HEAVY_JOBS LESS 1)
+    set(VELMORA_HEAVY_JOBS 1)
+  endif()
 endif()
 set_property(GLOBAL PROPERTY JOB_POOLS heavy=${VELMORA_HEAVY_JOBS})
 
