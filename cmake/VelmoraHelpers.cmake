@@ -27,10 +27,17 @@ function(velmora_heavy_target target)
 endfunction()
 
 # velmora_test(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
+# THREADED marks a program whose tests run code on several threads: it joins the
+# `velmora_threaded_tests` target and the `threaded` label, which the ThreadSanitizer preset runs.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${VELMORA_SOURCE_ROOT}/tests/sdl_dummy_drivers.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${VELMORA_SOURCE_ROOT})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_THREADED)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threaded)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_THREADED_TESTS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
