@@ -8,9 +8,9 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
-#include "networking/records/home_records.hpp"
-#include "networking/records/match_snapshot.hpp"
-#include "networking/records/profile_records.hpp"
+#include "protocol/home_records.hpp"
+#include "protocol/match_snapshot.hpp"
+#include "protocol/profile_records.hpp"
 
 namespace velmora::engine {
 class Node;

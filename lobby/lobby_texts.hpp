@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "networking/records/profile_records.hpp"
+#include "protocol/profile_records.hpp"
 
 namespace velmora::lobby {
 

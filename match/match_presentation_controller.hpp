@@ -8,8 +8,8 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
-#include "networking/records/match_messages.hpp"
-#include "networking/records/match_snapshot.hpp"
+#include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
 
 namespace velmora::engine {
 class Audio;

@@ -5,7 +5,7 @@
 
 #include "engine/math.hpp"
 #include "engine/scene/component.hpp"
-#include "networking/records/match_snapshot.hpp"
+#include "protocol/match_snapshot.hpp"
 
 namespace velmora::engine {
 class Graphic;

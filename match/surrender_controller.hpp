@@ -3,7 +3,7 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
-#include "networking/records/match_messages.hpp"
+#include "protocol/match_messages.hpp"
 
 namespace velmora::engine {
 class Button;

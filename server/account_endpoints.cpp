@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
 #include "server/secure_random.hpp"
@@ -13,6 +14,10 @@
 namespace velmora::server {
 namespace {
 
+using networking::ToBody;
+
+constexpr std::string_view kRefreshTokenKey =
+    networking::KeyOf(&networking::SessionResponse::refreshToken);
 constexpr std::string_view kGeneratedNameAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 bool AllOf(std::string_view text, bool (*allowed)(char)) {
@@ -29,20 +34,21 @@ bool IsUsernameChar(char c) {
 
 }  // namespace
 
-nlohmann::json SessionJson(const ApiContext& api, const Account& account, bool created) {
+networking::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
+                                          const Account& account, bool created) {
     const std::int64_t now = UnixNow();
-    TokenClaims session{account.Id, account.Username, now + api.Config.SessionSeconds, now,
+    TokenClaims session{account.Id, account.Username, now + config.SessionSeconds, now,
                         TokenKind::Session};
     TokenClaims refresh = session;
-    refresh.ExpiresAt = now + api.Config.RefreshSeconds;
+    refresh.ExpiresAt = now + config.RefreshSeconds;
     refresh.Kind = TokenKind::Refresh;
-    return {{"token", api.Signer.Sign(session)},
-            {"refreshToken", api.Signer.Sign(refresh)},
-            {"userId", account.Id},
-            {"username", account.Username},
-            {"created", created},
-            {"expiresAt", session.ExpiresAt},
-            {"refreshExpiresAt", refresh.ExpiresAt}};
+    return {.token = signer.Sign(session),
+            .refreshToken = signer.Sign(refresh),
+            .userId = account.Id,
+            .username = account.Username,
+            .created = created,
+            .expiresAt = session.ExpiresAt,
+            .refreshExpiresAt = refresh.ExpiresAt};
 }
 
 void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond respond) {
@@ -68,42 +74,41 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
             vars[it.key()] = it.value();
         }
     }
-    AnswerFromStorage(api.Db, std::move(respond),
-                      [&api, deviceId, create, wanted,
-                       varsText = vars.dump()](Storage& storage) -> nlohmann::json {
-                          if (auto account = storage.FindAccountByDevice(deviceId)) {
-                              return SessionJson(api, *account, false);
-                          }
-                          if (!create) throw ApiError::NotFound("not_found", "Unknown device.");
-                          Account account;
-                          account.Id = "u_" + RandomHex(12);
-                          account.CreatedAt = UnixNow();
-                          if (!wanted.empty()) {
-                              if (storage.UsernameTaken(wanted)) {
-                                  throw ApiError(409, "username_taken", "That user name is taken.");
-                              }
-                              account.Username = wanted;
-                          } else {
-                              do {
-                                  account.Username =
-                                      "player_" + RandomFromAlphabet(kGeneratedNameAlphabet, 6);
-                              } while (storage.UsernameTaken(account.Username));
-                          }
-                          storage.CreateAccount(account, deviceId, varsText);
-                          spdlog::info("event=account_created user={}", account.Id);
-                          return SessionJson(api, account, true);
-                      });
+    AnswerFromStorage(
+        api.Db, std::move(respond),
+        [&api, deviceId, create, wanted, varsText = vars.dump()](Storage& storage) -> std::string {
+            if (auto account = storage.FindAccountByDevice(deviceId)) {
+                return ToBody(SessionAnswer(api.Config, api.Signer, *account, false));
+            }
+            if (!create) throw ApiError::NotFound("not_found", "Unknown device.");
+            Account account;
+            account.Id = "u_" + RandomHex(12);
+            account.CreatedAt = UnixNow();
+            if (!wanted.empty()) {
+                if (storage.UsernameTaken(wanted)) {
+                    throw ApiError(409, "username_taken", "That user name is taken.");
+                }
+                account.Username = wanted;
+            } else {
+                do {
+                    account.Username = "player_" + RandomFromAlphabet(kGeneratedNameAlphabet, 6);
+                } while (storage.UsernameTaken(account.Username));
+            }
+            storage.CreateAccount(account, deviceId, varsText);
+            spdlog::info("event=account_created user={}", account.Id);
+            return ToBody(SessionAnswer(api.Config, api.Signer, account, true));
+        });
 }
 
 void RefreshSession(ApiContext& api, const nlohmann::json& body, Respond respond) {
     const auto claims =
-        api.Signer.Verify(StringField(body, "refreshToken"), TokenKind::Refresh, UnixNow());
+        api.Signer.Verify(StringField(body, kRefreshTokenKey), TokenKind::Refresh, UnixNow());
     if (!claims) throw ApiError::Unauthorized("Invalid or expired refresh token.");
     AnswerFromStorage(api.Db, std::move(respond),
-                      [&api, userId = claims->UserId](Storage& storage) -> nlohmann::json {
+                      [&api, userId = claims->UserId](Storage& storage) -> std::string {
                           const auto account = storage.FindAccount(userId);
                           if (!account) throw ApiError::Unauthorized("Unknown account.");
-                          return SessionJson(api, *account, false);
+                          return ToBody(SessionAnswer(api.Config, api.Signer, *account, false));
                       });
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "protocol/session_records.hpp"
 #include "server/api_context.hpp"
 
 namespace velmora::server {
@@ -13,6 +14,7 @@ void RefreshSession(ApiContext& api, const nlohmann::json& body, Respond respond
 void LinkAccount(Respond respond);
 
 // Both tokens of a session for this account, as the answer body.
-nlohmann::json SessionJson(const ApiContext& api, const Account& account, bool created);
+networking::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
+                                          const Account& account, bool created);
 
 }  // namespace velmora::server

@@ -14,14 +14,13 @@ HttpResponse ErrorResponse(int status, const std::string& code, const std::strin
     return HttpResponse{status, ErrorBody(code, message)};
 }
 
-void AnswerFromStorage(DbWorker& db, Respond respond,
-                       std::function<nlohmann::json(Storage&)> work) {
+void AnswerFromStorage(DbWorker& db, Respond respond, std::function<std::string(Storage&)> work) {
     auto shared = std::make_shared<Respond>(std::move(respond));
     db.Submit(
         [shared, work = std::move(work)](Storage& storage) -> DbWorker::Continuation {
             HttpResponse response;
             try {
-                response = JsonResponse(work(storage));
+                response = HttpResponse{200, work(storage)};
             } catch (const ApiError& error) {
                 response = ErrorResponse(error.Status(), error.Code(), error.what());
             }

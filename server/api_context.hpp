@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "protocol/record_json.hpp"
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_types.hpp"
@@ -20,10 +21,14 @@ struct ApiContext {
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);
+template <networking::Record T>
+HttpResponse RecordResponse(const T& record) {
+    return HttpResponse{200, networking::ToBody(record)};
+}
 HttpResponse ErrorResponse(int status, const std::string& code, const std::string& message);
 
-// Runs `work` on the storage thread and answers with its JSON, or with the error
-// form when it throws an ApiError (or 500 for anything else).
-void AnswerFromStorage(DbWorker& db, Respond respond, std::function<nlohmann::json(Storage&)> work);
+// Runs `work` on the storage thread and answers with the body it returns (a record's
+// ToBody), or with the error form when it throws an ApiError (or 500 for anything else).
+void AnswerFromStorage(DbWorker& db, Respond respond, std::function<std::string(Storage&)> work);
 
 }  // namespace velmora::server

@@ -4,6 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "protocol/chat_records.hpp"
+#include "protocol/match_snapshot.hpp"
+#include "protocol/record_keys.hpp"
+#include "protocol/record_text.hpp"
 #include "server/json_text.hpp"
 #include "server/profile_rules.hpp"
 
@@ -11,11 +15,18 @@ namespace velmora::server {
 namespace {
 
 using core::PlayerColor;
+using networking::RecordText;
+using networking::ToBody;
 using nlohmann::json;
 
 constexpr int kVersion = 1;
 constexpr int kChatLimit = 160;
 constexpr int kChatIdLimit = 64;
+using networking::KeyOf;
+constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
+constexpr std::string_view kChatKindKey = KeyOf(&networking::ChatSendRequest::kind);
+constexpr std::string_view kChatValueKey = KeyOf(&networking::ChatSendRequest::value);
+constexpr std::string_view kChatTeamOnlyKey = KeyOf(&networking::ChatSendRequest::teamOnly);
 
 struct SeatLayout {
     PlayerColor Color;
@@ -217,63 +228,58 @@ std::vector<std::string> AuthoritativeMatch::Everyone() const {
     return users;
 }
 
-void AuthoritativeMatch::Broadcast(int opCode, const std::string& body, const std::string* actor) {
+void AuthoritativeMatch::Broadcast(OpCode opCode, const std::string& body,
+                                   const std::string* actor) {
     events_.Deliver(*this, Everyone(), opCode, body, actor);
 }
 
 void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
-    events_.Deliver(*this, {userId}, op::MatchError,
-                    JsonText().Field("v", kVersion).Field("code", code).Done(), nullptr);
+    events_.Deliver(*this, {userId}, OpCode::MatchError,
+                    RecordText(networking::MatchErrorMessage{.v = kVersion, .code = code}),
+                    nullptr);
 }
 
 void AuthoritativeMatch::SendPlayerStatus(const Seat& seat) {
-    Broadcast(op::PlayerStatus, JsonText()
-                                    .Field("v", kVersion)
-                                    .Field("userId", seat.UserId)
-                                    .Field("connected", seat.Connected)
-                                    .Field("botControlled", seat.BotControlled)
-                                    .Done());
+    Broadcast(OpCode::PlayerStatus,
+              RecordText(networking::PlayerStatusMessage{.v = kVersion,
+                                                         .userId = seat.UserId,
+                                                         .connected = seat.Connected,
+                                                         .botControlled = seat.BotControlled}));
 }
 
 std::string AuthoritativeMatch::SnapshotJson() const {
-    json players = json::array();
+    networking::MatchSnapshot snapshot{
+        .v = kVersion,
+        .mode = mode_,
+        .expectedPlayers = Size(),
+        .started = started_,
+        .gameOver = state_.GameOver,
+        .winnerColor = core::ToInt(state_.WinnerColor),
+        .winnerTeam = TeamOf(state_.WinnerColor),
+        .turnColor = core::ToInt(state_.TurnColor),
+        .turnNumber = state_.TurnNumber,
+        .pendingRoll = state_.HasPendingCard ? state_.PendingCard : 0,
+        .turnTicksRemaining = std::max(0, turnTicksRemaining_),
+        .ruleset = rules_.Id};
     for (const Seat& seat : seats_) {
         if (seat.UserId.empty()) continue;
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
-        players.push_back(
-            {{"userId", seat.UserId},
-             {"username", seat.Username},
-             {"color", core::ToInt(seat.Color)},
-             {"team", seat.Team},
-             {"connected", seat.Connected},
-             {"botControlled", seat.BotControlled},
-             {"surrendered", player->Surrendered},
-             {"captures", player->Captures},
-             {"finishedPawns", player->FinishedPawns},
-             {"equipped",
-              {{"frame", ""}, {"card", ""}, {"pawn", ""}, {"board", ""}, {"winEffect", ""}}}});
+        snapshot.players.push_back({.userId = seat.UserId,
+                                    .username = seat.Username,
+                                    .color = core::ToInt(seat.Color),
+                                    .team = seat.Team,
+                                    .connected = seat.Connected,
+                                    .botControlled = seat.BotControlled,
+                                    .surrendered = player->Surrendered,
+                                    .captures = player->Captures,
+                                    .finishedPawns = player->FinishedPawns,
+                                    .equipped = networking::EquippedSnapshot{}});
     }
-    json pawns = json::array();
     for (const core::PawnState& pawn : state_.Pawns) {
-        pawns.push_back({{"color", core::ToInt(pawn.Color)},
-                         {"index", pawn.Index},
-                         {"progress", pawn.Progress}});
+        snapshot.pawns.push_back(
+            {.color = core::ToInt(pawn.Color), .index = pawn.Index, .progress = pawn.Progress});
     }
-    return json{{"v", kVersion},
-                {"mode", mode_},
-                {"expectedPlayers", Size()},
-                {"players", std::move(players)},
-                {"pawns", std::move(pawns)},
-                {"started", started_},
-                {"gameOver", state_.GameOver},
-                {"winnerColor", core::ToInt(state_.WinnerColor)},
-                {"winnerTeam", TeamOf(state_.WinnerColor)},
-                {"turnColor", core::ToInt(state_.TurnColor)},
-                {"turnNumber", state_.TurnNumber},
-                {"pendingRoll", state_.HasPendingCard ? state_.PendingCard : 0},
-                {"turnTicksRemaining", std::max(0, turnTicksRemaining_)},
-                {"ruleset", rules_.Id}}
-        .dump();
+    return ToBody(snapshot);
 }
 
 AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
@@ -305,8 +311,8 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
 }
 
 void AuthoritativeMatch::Welcome(const std::string& userId, bool rejoined) {
-    if (rejoined) events_.Deliver(*this, {userId}, op::ReconnectAccepted, "{}", nullptr);
-    events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson(), nullptr);
+    if (rejoined) events_.Deliver(*this, {userId}, OpCode::ReconnectAccepted, "{}", nullptr);
+    events_.Deliver(*this, {userId}, OpCode::Snapshot, SnapshotJson(), nullptr);
     const bool full =
         std::all_of(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
     if (!started_ && full) Start();
@@ -332,7 +338,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
 
 void AuthoritativeMatch::Start() {
     started_ = true;
-    Broadcast(op::Snapshot, SnapshotJson());
+    Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
     events_.Persist(*this, nullptr);
 }
@@ -341,36 +347,29 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
     core::TurnFlow::BeginTurn(state_, color);
     legalMoves_.clear();
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
-    Broadcast(op::TurnChanged, JsonText()
-                                   .Field("v", kVersion)
-                                   .Field("color", core::ToInt(color))
-                                   .Field("turn", state_.TurnNumber)
-                                   .Field("seconds", rules_.TurnSeconds)
-                                   .Field("extra", extra)
-                                   .Done());
+    Broadcast(OpCode::TurnChanged,
+              RecordText(networking::TurnChangedMessage{.v = kVersion,
+                                                        .color = core::ToInt(color),
+                                                        .turn = state_.TurnNumber,
+                                                        .seconds = rules_.TurnSeconds,
+                                                        .extra = extra}));
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     const int card = draw_();
     core::TurnFlow::RecordDraw(state_, card);
     core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
-    std::string legal = "[";
+    cardResult_.v = kVersion;
+    cardResult_.color = core::ToInt(seat.Color);
+    cardResult_.value = card;
+    cardResult_.legalPawns.clear();
     for (const core::MoveOption& move : outcome.LegalMoves) {
-        if (legal.size() > 1) legal += ',';
-        legal += std::to_string(move.PawnIndex);
+        cardResult_.legalPawns.push_back(move.PawnIndex);
     }
-    legal += ']';
-    Broadcast(op::CardResult,
-              JsonText()
-                  .Field("v", kVersion)
-                  .Field("color", core::ToInt(seat.Color))
-                  .Field("value", card)
-                  .Raw("legalPawns", legal)
-                  .Field("singleChoice", outcome.LegalMoves.size() == 1)
-                  .Field("automatic", automatic)
-                  .Field("forfeited", outcome.Forfeited)
-                  .Done(),
-              &seat.UserId);
+    cardResult_.singleChoice = outcome.LegalMoves.size() == 1;
+    cardResult_.automatic = automatic;
+    cardResult_.forfeited = outcome.Forfeited;
+    Broadcast(OpCode::CardResult, RecordText(cardResult_), &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
@@ -385,25 +384,23 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
                                      [&](const auto& move) { return move.PawnIndex == pawnIndex; });
     if (chosen == legalMoves_.end()) return false;
     const core::MoveOption move = *chosen;
-    const int roll = state_.PendingCard;
-    const core::MoveResolution resolution = core::LudoRules::ApplyMove(state_, rules_, move, roll);
+    const int card = state_.PendingCard;
+    const core::MoveResolution resolution = core::LudoRules::ApplyMove(state_, rules_, move, card);
     legalMoves_.clear();
-    JsonText applied;
-    applied.Field("v", kVersion)
-        .Field("color", core::ToInt(seat.Color))
-        .Field("pawnIndex", move.PawnIndex)
-        .Field("from", move.FromProgress)
-        .Field("to", move.ToProgress)
-        .Field("roll", roll);
+    networking::MoveAppliedMessage applied{.v = kVersion,
+                                           .color = core::ToInt(seat.Color),
+                                           .pawnIndex = move.PawnIndex,
+                                           .from = move.FromProgress,
+                                           .to = move.ToProgress,
+                                           .roll = card,
+                                           .finish = move.Finishes,
+                                           .automatic = automatic};
     if (move.Captures) {
-        applied.Raw("capture", JsonText()
-                                   .Field("color", core::ToInt(move.CapturedColor))
-                                   .Field("pawnIndex", move.CapturedPawnIndex)
-                                   .Done());
+        applied.capture = networking::CaptureMessage{.color = core::ToInt(move.CapturedColor),
+                                                     .pawnIndex = move.CapturedPawnIndex};
     }
-    const std::string body =
-        applied.Field("finish", move.Finishes).Field("automatic", automatic).Done();
-    Broadcast(op::MoveApplied, body);
+    const std::string body = RecordText(applied);
+    Broadcast(OpCode::MoveApplied, body);
     ++moveCount_;
     if (resolution.MatchEnded) {
         events_.Persist(*this, &body);
@@ -443,11 +440,11 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
     if (teamsLeft.size() <= 1) {
         const auto winner = std::find_if(state_.Players.begin(), state_.Players.end(),
                                          [](const auto& p) { return !p.Surrendered; });
-        Broadcast(op::Snapshot, SnapshotJson());
+        Broadcast(OpCode::Snapshot, SnapshotJson());
         Finish(winner != state_.Players.end() ? winner->Color : seat.Color, "last_player");
         return;
     }
-    Broadcast(op::Snapshot, SnapshotJson());
+    Broadcast(OpCode::Snapshot, SnapshotJson());
     if (state_.TurnColor == seat.Color) {
         core::TurnFlow::ClearPendingCard(state_);
         StartTurn(core::LudoRules::NextActiveColor(state_, seat.Color), false);
@@ -458,9 +455,9 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     const json request = json::parse(body, nullptr, false);
     if (!request.is_object()) return Error(seat.UserId, "invalid_body");
-    const std::string kind = request.value("kind", std::string("text"));
-    const auto valueField = request.find("value");
-    const auto teamField = request.find("teamOnly");
+    const std::string kind = request.value(kChatKindKey, std::string("text"));
+    const auto valueField = request.find(kChatValueKey);
+    const auto teamField = request.find(kChatTeamOnlyKey);
     if (valueField == request.end() || !valueField->is_string() ||
         (teamField != request.end() && !teamField->is_boolean())) {
         return Error(seat.UserId, "invalid_body");
@@ -483,22 +480,22 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
         return Error(seat.UserId, "chat_rate_limited");
     }
     seat.ChatTicks.push_back(tick_);
-    const std::string message = json{
-        {"seq", ++chatSeq_},
-        {"tick", tick_},
-        {"userId", seat.UserId},
-        {"username", seat.Username},
-        {"color", core::ToInt(seat.Color)},
-        {"team", seat.Team},
-        {"kind", kind},
-        {"value", value},
-        {"teamOnly", teamOnly}}.dump();
+    const std::string message =
+        ToBody(networking::ChatMessage{.seq = ++chatSeq_,
+                                       .tick = static_cast<std::int32_t>(tick_),
+                                       .userId = seat.UserId,
+                                       .username = seat.Username,
+                                       .color = core::ToInt(seat.Color),
+                                       .team = seat.Team,
+                                       .kind = kind,
+                                       .value = value,
+                                       .teamOnly = teamOnly});
     std::vector<std::string> recipients;
     for (const Seat& other : seats_) {
         if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team)) continue;
         recipients.push_back(other.UserId);
     }
-    events_.Deliver(*this, recipients, op::ChatMessage, message, nullptr);
+    events_.Deliver(*this, recipients, OpCode::ChatMessage, message, nullptr);
 }
 
 void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
@@ -506,11 +503,11 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     state_.GameOver = true;
     state_.WinnerColor = winner;
     const int winnerTeam = TeamOf(winner);
-    Broadcast(op::MatchEnded, json{{"v", kVersion},
-                                   {"winnerColor", core::ToInt(winner)},
-                                   {"winnerTeam", winnerTeam},
-                                   {"reason", reason}}
-                                  .dump());
+    Broadcast(OpCode::MatchEnded,
+              ToBody(networking::MatchEndedMessage{.v = kVersion,
+                                                   .winnerColor = core::ToInt(winner),
+                                                   .winnerTeam = winnerTeam,
+                                                   .reason = reason}));
     MatchResult result;
     result.Reason = reason;
     result.WinnerColor = core::ToInt(winner);
@@ -528,10 +525,9 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
 
 void AuthoritativeMatch::Abandon() {
     over_ = true;
-    Broadcast(
-        op::MatchEnded,
-        json{{"v", kVersion}, {"winnerColor", -1}, {"winnerTeam", -1}, {"reason", "abandoned"}}
-            .dump());
+    Broadcast(OpCode::MatchEnded,
+              ToBody(networking::MatchEndedMessage{
+                  .v = kVersion, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"}));
     MatchResult result;
     result.Reason = "abandoned";
     result.WinnerColor = result.WinnerTeam = -1;
@@ -543,16 +539,17 @@ void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t o
     Seat* seat = SeatOf(userId);
     if (seat == nullptr || !seat->Connected) return Error(userId, "not_seated");
     if (body.empty()) body = "{}";
-    switch (opCode) {
-        case op::Resync:
-            return events_.Deliver(*this, {userId}, op::Snapshot, SnapshotJson(), nullptr);
-        case op::Ready:
+    const auto code = static_cast<OpCode>(opCode);
+    switch (code) {
+        case OpCode::Resync:
+            return events_.Deliver(*this, {userId}, OpCode::Snapshot, SnapshotJson(), nullptr);
+        case OpCode::Ready:
             return;
-        case op::Chat:
+        case OpCode::ChatSend:
             return Chat(*seat, body);
-        case op::Draw:
-        case op::Move:
-        case op::Surrender:
+        case OpCode::Draw:
+        case OpCode::Move:
+        case OpCode::Surrender:
             break;
         default:
             return Error(userId, "unknown_opcode");
@@ -560,14 +557,14 @@ void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t o
     if (over_) return Error(userId, "match_over");
     if (!started_) return Error(userId, "not_started");
     if (state_.GetPlayer(seat->Color)->Surrendered) return Error(userId, "not_seated");
-    if (opCode == op::Surrender) return Surrender(*seat);
+    if (code == OpCode::Surrender) return Surrender(*seat);
     if (state_.TurnColor != seat->Color) return Error(userId, "not_your_turn");
-    if (opCode == op::Draw) {
+    if (code == OpCode::Draw) {
         if (state_.HasPendingCard) return Error(userId, "already_drawn");
         return DrawCard(*seat, false);
     }
     const json request = json::parse(body, nullptr, false);
-    const auto pawn = request.is_object() ? request.find("pawnIndex") : request.end();
+    const auto pawn = request.is_object() ? request.find(kPawnIndexKey) : request.end();
     if (!request.is_object() || pawn == request.end() || !pawn->is_number_integer()) {
         return Error(userId, "invalid_body");
     }

@@ -12,16 +12,12 @@
 #include "core/bot_brain.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
+#include "protocol/match_messages.hpp"
+#include "protocol/op_code.hpp"
 
 namespace velmora::server {
 
-// Op codes of the realtime match protocol.
-namespace op {
-inline constexpr int Draw = 1, Move = 2, Ready = 3, Resync = 4, Surrender = 5, Chat = 6;
-inline constexpr int Snapshot = 101, CardResult = 102, MoveApplied = 103, TurnChanged = 104,
-                     MatchError = 105, PlayerStatus = 106, MatchEnded = 107,
-                     ReconnectAccepted = 109, ChatMessage = 110;
-}  // namespace op
+using networking::OpCode;
 
 inline constexpr int kTicksPerSecond = 5;
 
@@ -68,7 +64,7 @@ class MatchEvents {
     // With an `actor`, only that recipient needs the message at once; the others' copies
     // may wait a moment to travel with what follows. Without one, everyone needs it now.
     virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
-                         int opCode, const std::string& body, const std::string* actor) = 0;
+                         OpCode opCode, const std::string& body, const std::string* actor) = 0;
     // The state changed in a way worth keeping; `move` is the applied move, if any.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     virtual void Ended(const AuthoritativeMatch& match, const MatchResult& result) = 0;
@@ -137,7 +133,7 @@ class AuthoritativeMatch {
     std::vector<std::string> Everyone() const;
 
     void Error(const std::string& userId, const char* code);
-    void Broadcast(int opCode, const std::string& body, const std::string* actor = nullptr);
+    void Broadcast(OpCode opCode, const std::string& body, const std::string* actor = nullptr);
     void SendPlayerStatus(const Seat& seat);
     void Start();
     void StartTurn(core::PlayerColor color, bool extra);
@@ -161,6 +157,7 @@ class AuthoritativeMatch {
     core::BotBrain bot_;
     std::vector<Seat> seats_;
     std::vector<core::MoveOption> legalMoves_;  // for the pending card
+    networking::CardResultMessage cardResult_;  // kept, so that its pawn list is allocated once
     bool started_ = false;
     bool over_ = false;
     std::int64_t tick_ = 0;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "server/json_text.hpp"
+#include "protocol/record_keys.hpp"
+#include "protocol/record_text.hpp"
+#include "protocol/socket_messages.hpp"
 #include "server/match_data_envelope.hpp"
 #include "server/match_results.hpp"
 #include "server/secure_random.hpp"
@@ -14,7 +16,17 @@
 namespace velmora::server {
 namespace {
 
+using networking::KeyOf;
+using networking::MatchDataMessage;
+using networking::ToBody;
 using nlohmann::json;
+namespace envelope = networking::envelope;
+
+constexpr std::string_view kMatchIdKey = KeyOf(&MatchDataMessage::matchId);
+constexpr std::string_view kOpCodeKey = KeyOf(&MatchDataMessage::opCode);
+constexpr std::string_view kDataKey = KeyOf(&MatchDataMessage::data);
+constexpr std::string_view kTokenKey = KeyOf(&networking::MatchmakerMatched::token);
+constexpr std::string_view kTicketKey = KeyOf(&networking::MatchmakerTicket::ticket);
 
 constexpr std::string_view kRoomAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 constexpr int kRoomCodeLength = 6;
@@ -25,27 +37,11 @@ int SeatsForMode(const std::string& mode) {
     return 0;
 }
 
-// {"match_data":{"matchId":…,"opCode":…,"data":"…"}}, written directly: it goes out
-// for every move, and the body is JSON carried as a string.
-std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, int opCode,
-                                                  std::string_view body) {
-    std::string frame;
-    frame.reserve(64 + matchId.size() + body.size() + body.size() / 4);
-    frame += R"({"match_data":{"matchId":")";
-    AppendEscaped(frame, matchId);
-    frame += R"(","opCode":)";
-    frame += std::to_string(opCode);
-    frame += R"(,"data":")";
-    AppendEscaped(frame, body);
-    frame += "\"}}";
-    return std::make_shared<const std::string>(std::move(frame));
-}
-
 std::shared_ptr<const std::string> Frame(const std::string* cid, std::string_view kind,
                                          const std::string& body) {
     std::string frame = "{";
     if (cid != nullptr) {
-        frame += "\"cid\":";
+        AppendKey(frame, envelope::kCid);
         frame += json(*cid).dump();
         frame += ',';
     }
@@ -57,7 +53,7 @@ std::shared_ptr<const std::string> Frame(const std::string* cid, std::string_vie
     return std::make_shared<const std::string>(std::move(frame));
 }
 
-const std::string* StringField(const json& body, const char* key) {
+const std::string* StringField(const json& body, std::string_view key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
@@ -181,7 +177,9 @@ void GameHub::Reply(Session& session, const std::string* cid, std::string_view k
 
 void GameHub::SendError(Session& session, const std::string* cid, std::string_view code,
                         std::string_view message) {
-    Reply(session, cid, "error", json{{"code", code}, {"message", message}}.dump());
+    Reply(session, cid, envelope::kError,
+          ToBody(
+              networking::SocketError{.code = std::string(code), .message = std::string(message)}));
 }
 
 bool GameHub::Admit(std::uint64_t sessionId, Session& session) {
@@ -223,15 +221,15 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
                          matchData->Data ? *matchData->Data : std::string_view());
         return Sweep();
     }
-    const json envelope = json::parse(text, nullptr, false);
-    if (!envelope.is_object()) {
+    const json message = json::parse(text, nullptr, false);
+    if (!message.is_object()) {
         return SendError(session, nullptr, "invalid_argument", "A message must be a JSON object.");
     }
-    const std::string* cid = StringField(envelope, "cid");
+    const std::string* cid = StringField(message, envelope::kCid);
     const json* body = nullptr;
     std::string_view kind;
-    for (auto it = envelope.begin(); it != envelope.end(); ++it) {
-        if (it.key() == "cid") continue;
+    for (auto it = message.begin(); it != message.end(); ++it) {
+        if (it.key() == envelope::kCid) continue;
         if (body != nullptr) {
             return SendError(session, cid, "invalid_argument", "A message has one kind.");
         }
@@ -241,18 +239,18 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
     if (body == nullptr || !body->is_object()) {
         return SendError(session, cid, "invalid_argument", "A message needs a kind and a body.");
     }
-    if (kind == "match_data_send") {
+    if (kind == envelope::kMatchDataSend) {
         SendMatchData(session, cid, *body);
-    } else if (kind == "match_join") {
+    } else if (kind == envelope::kMatchJoin) {
         JoinMatch(session, cid, *body);
-    } else if (kind == "match_leave") {
+    } else if (kind == envelope::kMatchLeave) {
         LeaveMatch(session, cid, *body);
-    } else if (kind == "matchmaker_add") {
+    } else if (kind == envelope::kMatchmakerAdd) {
         AddTicket(sessionId, session, cid, *body);
-    } else if (kind == "matchmaker_remove") {
+    } else if (kind == envelope::kMatchmakerRemove) {
         RemoveTicket(sessionId, session, cid, *body);
-    } else if (kind == "ping") {
-        Reply(session, cid, "pong", "{}");
+    } else if (kind == envelope::kPing) {
+        Reply(session, cid, envelope::kPong, std::string(networking::kEmptyBody));
     } else {
         SendError(session, cid, "invalid_argument", "Unknown message kind.");
     }
@@ -261,14 +259,14 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
 
 void GameHub::JoinMatch(Session& session, const std::string* cid, const json& body) {
     std::string matchId;
-    if (const std::string* token = StringField(body, "token")) {
+    if (const std::string* token = StringField(body, kTokenKey)) {
         const auto it = joinTokens_.find(*token);
         if (it == joinTokens_.end() || it->second.UserId != session.UserId) {
             return SendError(session, cid, "token_expired", "Unknown or used matchmaker token.");
         }
         matchId = it->second.MatchId;
         joinTokens_.erase(it);
-    } else if (const std::string* id = StringField(body, "matchId")) {
+    } else if (const std::string* id = StringField(body, kMatchIdKey)) {
         matchId = *id;
     } else {
         return SendError(session, cid, "invalid_argument", "match_join needs matchId or token.");
@@ -286,21 +284,20 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     session.Matches.insert(matchId);
-    Reply(session, cid, "match",
-          json{{"matchId", matchId},
-               {"self",
-                {{"userId", session.UserId},
-                 {"username", session.Username},
-                 {"color", match.ColorOf(session.UserId).value_or(-1)}}},
-               {"size", match.Size()}}
-              .dump());
+    Reply(session, cid, envelope::kMatch,
+          ToBody(
+              networking::JoinedMatch{.matchId = matchId,
+                                      .self = {.userId = session.UserId,
+                                               .username = session.Username,
+                                               .color = match.ColorOf(session.UserId).value_or(-1)},
+                                      .size = match.Size()}));
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
     match.Welcome(session.UserId, rejoined);
 }
 
 void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& body) {
-    const std::string* matchId = StringField(body, "matchId");
+    const std::string* matchId = StringField(body, kMatchIdKey);
     if (matchId == nullptr) {
         return SendError(session, cid, "invalid_argument", "match_leave needs matchId.");
     }
@@ -309,13 +306,13 @@ void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& b
             entry->second.Match->Disconnect(session.UserId);
         }
     }
-    Reply(session, cid, "ok", "{}");
+    Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
 }
 
 void GameHub::SendMatchData(Session& session, const std::string* cid, const json& body) {
-    const std::string* matchId = StringField(body, "matchId");
-    const auto opCode = body.find("opCode");
-    const auto data = body.find("data");
+    const std::string* matchId = StringField(body, kMatchIdKey);
+    const auto opCode = body.find(kOpCodeKey);
+    const auto data = body.find(kDataKey);
     if (matchId == nullptr || opCode == body.end() || !opCode->is_number_integer() ||
         (data != body.end() && !data->is_string())) {
         return SendError(session, cid, "invalid_argument",
@@ -371,19 +368,20 @@ void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::st
     ticket.SessionId = sessionId;
     ticket.QueuedAt = tick_;
     session.TicketId = ticket.Id;
-    Reply(session, cid, "matchmaker_ticket", json{{"ticket", ticket.Id}}.dump());
+    Reply(session, cid, envelope::kMatchmakerTicket,
+          ToBody(networking::MatchmakerTicket{.ticket = ticket.Id}));
     if (auto group = matchmaker_.Add(std::move(ticket))) FormMatch(*group, 0);
 }
 
 void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
                            const json& body) {
-    const std::string* ticket = StringField(body, "ticket");
+    const std::string* ticket = StringField(body, kTicketKey);
     if (ticket == nullptr) {
         return SendError(session, cid, "invalid_argument", "matchmaker_remove needs ticket.");
     }
     matchmaker_.Remove(*ticket, sessionId);
     if (session.TicketId == *ticket) session.TicketId.clear();
-    Reply(session, cid, "ok", "{}");
+    Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
 }
 
 void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats) {
@@ -394,18 +392,18 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
         mode != first.Properties.Strings.end() ? mode->second : "one_vs_one";
     const bool ranked = queue != first.Properties.Strings.end() && queue->second == "ranked";
     std::vector<SeatAssignment> seats;
-    json users = json::array();
+    networking::MatchmakerMatched matched;
     for (const MatchmakerTicket& ticket : group) {
         seats.push_back(SeatAssignment{ticket.UserId, ticket.Username, false});
-        users.push_back({{"userId", ticket.UserId}, {"username", ticket.Username}});
+        matched.users.push_back({.userId = ticket.UserId, .username = ticket.Username});
     }
     for (int i = 0; i < botSeats; ++i) {
         const std::string number = std::to_string(++botNumber_);
         seats.push_back(SeatAssignment{"bot_" + number, "Bot " + number, true});
-        users.push_back({{"userId", seats.back().UserId}, {"username", seats.back().Username}});
+        matched.users.push_back({.userId = seats.back().UserId, .username = seats.back().Username});
     }
     AuthoritativeMatch& match = CreateMatch(modeName, ranked, true, std::move(seats));
-    const std::string usersText = users.dump();
+    matched.matchId = match.Id();
     for (const MatchmakerTicket& ticket : group) {
         const std::string token = RandomHex(16);
         joinTokens_[token] =
@@ -414,17 +412,15 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
         const auto session = sessions_.find(ticket.SessionId);
         if (session == sessions_.end()) continue;
         if (session->second.TicketId == ticket.Id) session->second.TicketId.clear();
-        const std::string body =
-            "{\"ticket\":" + json(ticket.Id).dump() + ",\"token\":" + json(token).dump() +
-            ",\"matchId\":" + json(match.Id()).dump() + ",\"users\":" + usersText +
-            ",\"self\":" + json{{"userId", ticket.UserId}, {"username", ticket.Username}}.dump() +
-            "}";
-        Reply(session->second, nullptr, "matchmaker_matched", body);
+        matched.ticket = ticket.Id;
+        matched.token = token;
+        matched.self = {.userId = ticket.UserId, .username = ticket.Username};
+        Reply(session->second, nullptr, envelope::kMatchmakerMatched, ToBody(matched));
     }
 }
 
 void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
-                      int opCode, const std::string& body, const std::string* actor) {
+                      OpCode opCode, const std::string& body, const std::string* actor) {
     std::shared_ptr<const std::string> frame;
     for (const std::string& userId : userIds) {
         const auto owner = sessionOfUser_.find(userId);

@@ -58,7 +58,7 @@ class GameHub final : public MatchEvents {
 
     // MatchEvents
     void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
-                 int opCode, const std::string& body, const std::string* actor) override;
+                 OpCode opCode, const std::string& body, const std::string* actor) override;
     void Persist(const AuthoritativeMatch& match, const std::string* move) override;
     void Ended(const AuthoritativeMatch& match, const MatchResult& result) override;
 

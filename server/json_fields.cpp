@@ -12,16 +12,16 @@ nlohmann::json ParseRequestBody(std::string_view body) {
 }
 
 namespace {
-const nlohmann::json* Find(const nlohmann::json& body, const char* key) {
+const nlohmann::json* Find(const nlohmann::json& body, std::string_view key) {
     const auto it = body.find(key);
     return it == body.end() || it->is_null() ? nullptr : &*it;
 }
-[[noreturn]] void WrongType(const char* key, const char* type) {
+[[noreturn]] void WrongType(std::string_view key, const char* type) {
     throw ApiError::InvalidArgument(std::string(key) + " must be " + type + ".");
 }
 }  // namespace
 
-std::string StringField(const nlohmann::json& body, const char* key, std::size_t maxBytes) {
+std::string StringField(const nlohmann::json& body, std::string_view key, std::size_t maxBytes) {
     const nlohmann::json* value = Find(body, key);
     if (value == nullptr) return {};
     if (!value->is_string()) WrongType(key, "a string");
@@ -32,14 +32,14 @@ std::string StringField(const nlohmann::json& body, const char* key, std::size_t
     return text;
 }
 
-std::int64_t IntField(const nlohmann::json& body, const char* key, std::int64_t fallback) {
+std::int64_t IntField(const nlohmann::json& body, std::string_view key, std::int64_t fallback) {
     const nlohmann::json* value = Find(body, key);
     if (value == nullptr) return fallback;
     if (!value->is_number_integer()) WrongType(key, "an integer");
     return value->get<std::int64_t>();
 }
 
-bool BoolField(const nlohmann::json& body, const char* key, bool fallback) {
+bool BoolField(const nlohmann::json& body, std::string_view key, bool fallback) {
     const nlohmann::json* value = Find(body, key);
     if (value == nullptr) return fallback;
     if (!value->is_boolean()) WrongType(key, "true or false");

@@ -12,8 +12,9 @@ nlohmann::json ParseRequestBody(std::string_view body);
 
 // Typed fields of a request record: a missing or null field takes the default, a
 // field of another type is refused with ApiError invalid_argument.
-std::string StringField(const nlohmann::json& body, const char* key, std::size_t maxBytes = 4096);
-std::int64_t IntField(const nlohmann::json& body, const char* key, std::int64_t fallback = 0);
-bool BoolField(const nlohmann::json& body, const char* key, bool fallback = false);
+std::string StringField(const nlohmann::json& body, std::string_view key,
+                        std::size_t maxBytes = 4096);
+std::int64_t IntField(const nlohmann::json& body, std::string_view key, std::int64_t fallback = 0);
+bool BoolField(const nlohmann::json& body, std::string_view key, bool fallback = false);
 
 }  // namespace velmora::server

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/record_text.hpp"
+
 namespace velmora::server {
 
-// Small JSON texts built by appending, for the messages sent on every move.
+// Small JSON texts built by appending: the stored form of a running match.
 class JsonText {
   public:
     JsonText() { text_.reserve(160); }
@@ -27,7 +29,6 @@ class JsonText {
     std::string text_ = "{";
 };
 
-// `text` as the inside of a JSON string (quotes, backslashes, control characters escaped).
-void AppendEscaped(std::string& out, std::string_view text);
+using networking::AppendEscaped;
 
 }  // namespace velmora::server

@@ -2,8 +2,20 @@
 
 #include <charconv>
 
+#include "protocol/record_keys.hpp"
+#include "protocol/record_text.hpp"
+#include "protocol/socket_messages.hpp"
+
 namespace velmora::server {
 namespace {
+
+using networking::FieldKey;
+using networking::MatchDataMessage;
+namespace envelope = networking::envelope;
+
+constexpr std::string_view kMatchIdKey = FieldKey<&MatchDataMessage::matchId>;
+constexpr std::string_view kOpCodeKey = FieldKey<&MatchDataMessage::opCode>;
+constexpr std::string_view kDataKey = FieldKey<&MatchDataMessage::data>;
 
 class Reader {
   public:
@@ -101,7 +113,7 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
-bool ReadBody(Reader& reader, MatchDataEnvelope& envelope) {
+bool ReadBody(Reader& reader, MatchDataEnvelope& message) {
     if (!reader.Consume('{')) return false;
     bool haveId = false;
     bool haveOp = false;
@@ -111,19 +123,19 @@ bool ReadBody(Reader& reader, MatchDataEnvelope& envelope) {
         first = false;
         const auto key = reader.String();
         if (!key || !reader.Consume(':')) return false;
-        if (*key == "matchId" && !haveId) {
+        if (*key == kMatchIdKey && !haveId) {
             auto id = reader.String();
             if (!id) return false;
-            envelope.MatchId = std::move(*id);
+            message.MatchId = std::move(*id);
             haveId = true;
-        } else if (*key == "opCode" && !haveOp) {
+        } else if (*key == kOpCodeKey && !haveOp) {
             const auto op = reader.Integer();
             if (!op) return false;
-            envelope.OpCode = *op;
+            message.OpCode = *op;
             haveOp = true;
-        } else if (*key == "data" && !envelope.Data) {
-            envelope.Data = reader.String();
-            if (!envelope.Data) return false;
+        } else if (*key == kDataKey && !message.Data) {
+            message.Data = reader.String();
+            if (!message.Data) return false;
         } else {
             return false;
         }
@@ -135,7 +147,7 @@ bool ReadBody(Reader& reader, MatchDataEnvelope& envelope) {
 
 std::optional<MatchDataEnvelope> ReadMatchDataEnvelope(std::string_view text) {
     Reader reader(text);
-    MatchDataEnvelope envelope;
+    MatchDataEnvelope message;
     bool haveBody = false;
     if (!reader.Consume('{')) return std::nullopt;
     bool first = true;
@@ -144,18 +156,47 @@ std::optional<MatchDataEnvelope> ReadMatchDataEnvelope(std::string_view text) {
         first = false;
         const auto key = reader.String();
         if (!key || !reader.Consume(':')) return std::nullopt;
-        if (*key == "cid" && !envelope.Cid && reader.Peek('"')) {
-            envelope.Cid = reader.String();
-            if (!envelope.Cid) return std::nullopt;
-        } else if (*key == "match_data_send" && !haveBody) {
-            if (!ReadBody(reader, envelope)) return std::nullopt;
+        if (*key == envelope::kCid && !message.Cid && reader.Peek('"')) {
+            message.Cid = reader.String();
+            if (!message.Cid) return std::nullopt;
+        } else if (*key == envelope::kMatchDataSend && !haveBody) {
+            if (!ReadBody(reader, message)) return std::nullopt;
             haveBody = true;
         } else {
             return std::nullopt;
         }
     }
     if (!haveBody || !reader.AtEnd()) return std::nullopt;
-    return envelope;
+    return message;
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId,
+                                                  networking::OpCode opCode,
+                                                  std::string_view body) {
+    using networking::AppendEscaped;
+    std::string frame;
+    frame.reserve(64 + matchId.size() + body.size() + body.size() / 4);
+    frame += '{';
+    AppendKey(frame, envelope::kMatchData);
+    frame += '{';
+    AppendKey(frame, kMatchIdKey);
+    frame += '"';
+    AppendEscaped(frame, matchId);
+    frame += "\",";
+    AppendKey(frame, kOpCodeKey);
+    frame += std::to_string(networking::ToWire(opCode));
+    frame += ',';
+    AppendKey(frame, kDataKey);
+    frame += '"';
+    AppendEscaped(frame, body);
+    frame += "\"}}";
+    return std::make_shared<const std::string>(std::move(frame));
 }
 
 }  // namespace velmora::server

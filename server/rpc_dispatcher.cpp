@@ -1,28 +1,39 @@
 #include "server/rpc_dispatcher.hpp"
 
+#include <utility>
+
+#include "protocol/procedure_ids.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
 #include "server/rpc_procedures.hpp"
 
 namespace velmora::server {
 
-RpcDispatcher::RpcDispatcher()
-    : handlers_{{"bootstrap", rpc::Bootstrap},
-                {"profile_get", rpc::ProfileGet},
-                {"profile_update", rpc::ProfileUpdate},
-                {"player_home", rpc::PlayerHome},
-                {"create_private_room", rpc::CreatePrivateRoom},
-                {"join_room_by_code", rpc::JoinRoomByCode},
-                {"report_player", rpc::ReportPlayer},
-                {"push_register", rpc::PushRegister},
-                {"push_unregister", rpc::PushUnregister},
-                {"push_status", rpc::PushStatus},
-                {"voice_ticket", rpc::VoiceTicket}},
-      planned_{
-          "claim_daily_login",   "claim_mission",         "store_catalog", "store_purchase",
-          "store_equip",         "season_status",         "season_claim",  "tournament_status",
-          "tournament_register", "tournament_unregister", "events_status", "achievements_status",
-          "achievement_claim",   "chests_status",         "chest_claim",   "room_invite"} {}
+RpcDispatcher::RpcDispatcher() {
+    namespace id = networking::procedure;
+    const std::pair<std::string_view, Handler> offered[] = {
+        {id::Bootstrap, rpc::Bootstrap},
+        {id::ProfileGet, rpc::ProfileGet},
+        {id::ProfileUpdate, rpc::ProfileUpdate},
+        {id::PlayerHome, rpc::PlayerHome},
+        {id::CreatePrivateRoom, rpc::CreatePrivateRoom},
+        {id::JoinRoomByCode, rpc::JoinRoomByCode},
+        {id::ReportPlayer, rpc::ReportPlayer},
+        {id::PushRegister, rpc::PushRegister},
+        {id::PushUnregister, rpc::PushUnregister},
+        {id::PushStatus, rpc::PushStatus},
+        {id::VoiceTicket, rpc::VoiceTicket},
+    };
+    for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
+    for (const std::string_view name :
+         {id::ClaimDailyLogin, id::ClaimMission, id::StoreCatalog, id::StorePurchase,
+          id::StoreEquip, id::SeasonStatus, id::SeasonClaim, id::TournamentStatus,
+          id::TournamentRegister, id::TournamentUnregister, id::EventsStatus,
+          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim,
+          id::RoomInvite}) {
+        planned_.emplace(name);
+    }
+}
 
 void RpcDispatcher::Call(ApiContext& api, const std::string& id, const TokenClaims& caller,
                          std::string_view body, Respond respond) const {

@@ -4,16 +4,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
-#include "server/profile_json.hpp"
 #include "server/profile_rules.hpp"
+#include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
 
 namespace velmora::server::rpc {
 namespace {
 
+using networking::CreateRoomRequest;
+using networking::FieldKey;
+using networking::PlayerReportRequest;
+using networking::ProfileUpdateRequest;
+using networking::PushRegisterRequest;
+using networking::PushUnregisterRequest;
+using networking::RoomCodeRequest;
+using networking::ToBody;
+using networking::VoiceTicketRequest;
 using nlohmann::json;
 
 Account RequireAccount(Storage& storage, const std::string& userId) {
@@ -22,7 +32,7 @@ Account RequireAccount(Storage& storage, const std::string& userId) {
     return *account;
 }
 
-std::string RequiredString(const json& body, const char* key, std::size_t maxBytes) {
+std::string RequiredString(const json& body, std::string_view key, std::size_t maxBytes) {
     std::string value = StringField(body, key, maxBytes);
     if (Trim(value).empty()) throw ApiError::InvalidArgument(std::string(key) + " is required.");
     return value;
@@ -31,29 +41,24 @@ std::string RequiredString(const json& body, const char* key, std::size_t maxByt
 }  // namespace
 
 void Bootstrap(ApiContext& api, const TokenClaims&, const json&, Respond respond) {
-    const ServerConfig& c = api.Config;
-    respond(JsonResponse({{"config",
-                           {{"minVersion", c.MinVersion},
-                            {"maintenance", c.Maintenance},
-                            {"voiceEnabled", c.VoiceEnabled},
-                            {"contentCatalogVersion", c.ContentCatalogVersion},
-                            {"maintenanceMessage", c.MaintenanceMessage},
-                            {"updateUrl", c.UpdateUrl}}}}));
+    respond(RecordResponse(BootstrapAnswer(api.Config)));
 }
 
 void ProfileGet(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
     AnswerFromStorage(api.Db, std::move(respond), [userId = caller.UserId](Storage& storage) {
         const Account account = RequireAccount(storage, userId);
-        return ProfileJson(account, storage.GlobalRank(account.Rating));
+        return ToBody(ProfileAnswer(account, storage.GlobalRank(account.Rating)));
     });
 }
 
 void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     Account changes;
-    changes.DisplayName = ValidDisplayName(StringField(body, "displayName", 256));
-    changes.AvatarUrl = ValidAvatarUrl(StringField(body, "avatarUrl", 1024));
-    changes.Country = ValidCountry(StringField(body, "country", 16));
-    changes.Flag = ValidFlag(StringField(body, "flag", 64));
+    changes.DisplayName =
+        ValidDisplayName(StringField(body, FieldKey<&ProfileUpdateRequest::displayName>, 256));
+    changes.AvatarUrl =
+        ValidAvatarUrl(StringField(body, FieldKey<&ProfileUpdateRequest::avatarUrl>, 1024));
+    changes.Country = ValidCountry(StringField(body, FieldKey<&ProfileUpdateRequest::country>, 16));
+    changes.Flag = ValidFlag(StringField(body, FieldKey<&ProfileUpdateRequest::flag>, 64));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, changes](Storage& storage) {
                           Account account = RequireAccount(storage, userId);
@@ -62,7 +67,7 @@ void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body,
                           account.Country = changes.Country;
                           account.Flag = changes.Flag;
                           storage.UpdateProfile(account);
-                          return ProfileJson(account, storage.GlobalRank(account.Rating));
+                          return ToBody(ProfileAnswer(account, storage.GlobalRank(account.Rating)));
                       });
 }
 
@@ -75,14 +80,14 @@ void PlayerHome(ApiContext& api, const TokenClaims& caller, const json&, Respond
             storage.InsertMissions(userId, day, MissionsForDay(day));
             missions = storage.Missions(userId, day);
         }
-        return PlayerHomeJson(account, day, missions);
+        return ToBody(PlayerHomeAnswer(account, day, missions));
     });
 }
 
 void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& body,
                        Respond respond) {
-    const std::int64_t players = IntField(body, "players", 2);
-    std::string mode = StringField(body, "mode", 32);
+    const std::int64_t players = IntField(body, FieldKey<&CreateRoomRequest::players>, 2);
+    std::string mode = StringField(body, FieldKey<&CreateRoomRequest::mode>, 32);
     if (mode.empty()) mode = players == 4 ? "four_player" : "one_vs_one";
     const bool fits = (players == 2 && mode == "one_vs_one") ||
                       (players == 4 && (mode == "four_player" || mode == "teams_2v2"));
@@ -90,28 +95,28 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
         throw ApiError::InvalidArgument(
             "players 2 goes with one_vs_one; players 4 with four_player or teams_2v2.");
     }
-    BoolField(body, "quick");
+    BoolField(body, FieldKey<&CreateRoomRequest::quick>);
     const RoomInfo room = api.Hub.CreateRoom(mode);
     spdlog::info("event=room_created user={} match={} code={}", caller.UserId, room.MatchId,
                  room.Code);
-    respond(JsonResponse({{"roomCode", room.Code}, {"matchId", room.MatchId}}));
+    respond(RecordResponse(RoomAnswer(room)));
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims&, const json& body, Respond respond) {
-    std::string code(Trim(StringField(body, "code", 64)));
+    std::string code(Trim(StringField(body, FieldKey<&RoomCodeRequest::code>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
     if (!room) throw ApiError::NotFound("room_not_found", "No open room has that code.");
-    respond(JsonResponse({{"roomCode", room->Code}, {"matchId", room->MatchId}}));
+    respond(RecordResponse(RoomAnswer(*room)));
 }
 
 void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     PlayerReport report;
     report.ReporterId = caller.UserId;
-    report.MatchId = StringField(body, "matchId", 64);
-    report.TargetUserId = RequiredString(body, "targetUserId", 64);
-    report.Category = RequiredString(body, "category", 64);
-    report.Details = StringField(body, "details", 1000);
+    report.MatchId = StringField(body, FieldKey<&PlayerReportRequest::matchId>, 64);
+    report.TargetUserId = RequiredString(body, FieldKey<&PlayerReportRequest::targetUserId>, 64);
+    report.Category = RequiredString(body, FieldKey<&PlayerReportRequest::category>, 64);
+    report.Details = StringField(body, FieldKey<&PlayerReportRequest::details>, 1000);
     if (report.TargetUserId == caller.UserId) {
         throw ApiError::InvalidArgument("Players cannot report themselves.");
     }
@@ -121,42 +126,44 @@ void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, 
             spdlog::info("event=player_reported user={} target={} match={}", report.ReporterId,
                          report.TargetUserId, report.MatchId);
         }
-        return json{{"duplicate", !stored}};
+        return ToBody(ReportAnswer(stored));
     });
 }
 
 void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     PushRegistration registration;
     registration.UserId = caller.UserId;
-    registration.Token = std::string(Trim(RequiredString(body, "token", 4096)));
-    registration.Platform = StringField(body, "platform", 32);
-    registration.AppVersion = StringField(body, "appVersion", 64);
-    registration.Locale = StringField(body, "locale", 64);
+    registration.Token =
+        std::string(Trim(RequiredString(body, FieldKey<&PushRegisterRequest::token>, 4096)));
+    registration.Platform = StringField(body, FieldKey<&PushRegisterRequest::platform>, 32);
+    registration.AppVersion = StringField(body, FieldKey<&PushRegisterRequest::appVersion>, 64);
+    registration.Locale = StringField(body, FieldKey<&PushRegisterRequest::locale>, 64);
     AnswerFromStorage(api.Db, std::move(respond), [registration](Storage& storage) {
         storage.UpsertPushToken(registration, UnixNow());
-        return json{{"ok", true}, {"registered", true}};
+        return ToBody(PushRegistrationAnswer(true));
     });
 }
 
 void PushUnregister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    const std::string token(Trim(RequiredString(body, "token", 4096)));
+    const std::string token(
+        Trim(RequiredString(body, FieldKey<&PushUnregisterRequest::token>, 4096)));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, token](Storage& storage) {
                           storage.DeletePushToken(userId, token);
-                          return json{{"ok", true}, {"registered", false}};
+                          return ToBody(PushRegistrationAnswer(false));
                       });
 }
 
 void PushStatus(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
     AnswerFromStorage(api.Db, std::move(respond), [userId = caller.UserId](Storage& storage) {
         const int tokens = storage.CountPushTokens(userId);
-        return json{{"registered", tokens > 0}, {"tokens", tokens}};
+        return ToBody(PushStatusAnswer(tokens));
     });
 }
 
 void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    const std::string matchId = RequiredString(body, "matchId", 64);
-    std::string scope = StringField(body, "scope", 16);
+    const std::string matchId = RequiredString(body, FieldKey<&VoiceTicketRequest::matchId>, 64);
+    std::string scope = StringField(body, FieldKey<&VoiceTicketRequest::scope>, 16);
     if (scope.empty()) scope = "all";
     if (scope != "all" && scope != "team") {
         throw ApiError::InvalidArgument("scope must be all or team.");
@@ -171,7 +178,7 @@ void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, R
                                UnixNow() + api.Config.VoiceTicketSeconds};
     AnswerFromStorage(api.Db, std::move(respond), [stored, ticket](Storage& storage) {
         storage.InsertVoiceTicket(stored);
-        return json{{"ticket", ticket}};
+        return ToBody(VoiceTicketAnswer(ticket));
     });
 }
 

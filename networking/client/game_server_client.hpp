@@ -10,7 +10,7 @@
 #include "networking/client/game_server_settings.hpp"
 #include "networking/client/realtime_socket.hpp"
 #include "networking/client/session.hpp"
-#include "networking/client/socket_messages.hpp"
+#include "protocol/socket_messages.hpp"
 
 namespace velmora::networking {
 

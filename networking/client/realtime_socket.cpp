@@ -259,7 +259,7 @@ void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
 void RealtimeSocket::OnPush(const std::string& kind, const nlohmann::json& body) {
     Deliver([&] {
         if (kind == "match_data") {
-            ReceivedMatchState.Raise(FromJson<MatchState>(body));
+            ReceivedMatchState.Raise(FromJson<MatchDataMessage>(body));
         } else if (kind == "matchmaker_matched") {
             ReceivedMatchmakerMatched.Raise(FromJson<MatchmakerMatched>(body));
         } else if (kind == "notifications") {

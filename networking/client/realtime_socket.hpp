@@ -14,7 +14,7 @@
 #include "engine/tasks/task.hpp"
 #include "networking/client/game_server_settings.hpp"
 #include "networking/client/session.hpp"
-#include "networking/client/socket_messages.hpp"
+#include "protocol/socket_messages.hpp"
 
 namespace velmora::networking {
 
@@ -59,7 +59,7 @@ class RealtimeSocket {
     // A server error that answers no request, or a failure in an event handler.
     engine::Event<const std::string&> ReceivedError;
     engine::Event<const MatchmakerMatched&> ReceivedMatchmakerMatched;
-    engine::Event<const MatchState&> ReceivedMatchState;
+    engine::Event<const MatchDataMessage&> ReceivedMatchState;
     engine::Event<const Notification&> ReceivedNotification;
 
   private:

@@ -33,9 +33,9 @@ void MatchRealtimeService::BindSocket(RealtimeSocket& socket) {
     if (&socket == boundSocket_ && matchStateSubscription_.Active()) return;
     UnbindSocket();
     boundSocket_ = &socket;
-    matchStateSubscription_ = engine::EventSubscription<const MatchState&>(
+    matchStateSubscription_ = engine::EventSubscription<const MatchDataMessage&>(
         socket.ReceivedMatchState,
-        [this](const MatchState& message) { OnReceivedMatchState(message); });
+        [this](const MatchDataMessage& message) { OnReceivedMatchState(message); });
 }
 
 void MatchRealtimeService::UnbindSocket() {
@@ -43,7 +43,7 @@ void MatchRealtimeService::UnbindSocket() {
     boundSocket_ = nullptr;
 }
 
-void MatchRealtimeService::OnReceivedMatchState(const MatchState& message) {
+void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message) {
     const std::string body = message.data.empty() ? std::string(kEmptyBody) : message.data;
     switch (message.opCode) {
         case SnapshotOpcode:

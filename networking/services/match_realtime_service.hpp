@@ -8,9 +8,10 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "networking/client/realtime_socket.hpp"
-#include "networking/records/chat_records.hpp"
-#include "networking/records/match_messages.hpp"
-#include "networking/records/match_snapshot.hpp"
+#include "protocol/chat_records.hpp"
+#include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
+#include "protocol/op_code.hpp"
 
 namespace velmora::networking {
 
@@ -19,22 +20,22 @@ namespace velmora::networking {
 // full snapshot. It listens to the live socket only (rebinding on every SocketReady).
 class MatchRealtimeService : public engine::Component {
   public:
-    static constexpr std::int64_t RollCardOpcode = 1;
-    static constexpr std::int64_t MovePawnOpcode = 2;
-    static constexpr std::int64_t ReadyOpcode = 3;
-    static constexpr std::int64_t ResyncOpcode = 4;
-    static constexpr std::int64_t SurrenderOpcode = 5;
-    static constexpr std::int64_t ChatSendOpcode = 6;
-    static constexpr std::int64_t SnapshotOpcode = 101;
-    static constexpr std::int64_t CardResultOpcode = 102;
-    static constexpr std::int64_t MoveAppliedOpcode = 103;
-    static constexpr std::int64_t TurnChangedOpcode = 104;
-    static constexpr std::int64_t MatchErrorOpcode = 105;
-    static constexpr std::int64_t PlayerStatusOpcode = 106;
-    static constexpr std::int64_t MatchEndedOpcode = 107;
-    static constexpr std::int64_t TimerOpcode = 108;
-    static constexpr std::int64_t ReconnectAcceptedOpcode = 109;
-    static constexpr std::int64_t ChatMessageOpcode = 110;
+    static constexpr std::int64_t RollCardOpcode = ToWire(OpCode::Draw);
+    static constexpr std::int64_t MovePawnOpcode = ToWire(OpCode::Move);
+    static constexpr std::int64_t ReadyOpcode = ToWire(OpCode::Ready);
+    static constexpr std::int64_t ResyncOpcode = ToWire(OpCode::Resync);
+    static constexpr std::int64_t SurrenderOpcode = ToWire(OpCode::Surrender);
+    static constexpr std::int64_t ChatSendOpcode = ToWire(OpCode::ChatSend);
+    static constexpr std::int64_t SnapshotOpcode = ToWire(OpCode::Snapshot);
+    static constexpr std::int64_t CardResultOpcode = ToWire(OpCode::CardResult);
+    static constexpr std::int64_t MoveAppliedOpcode = ToWire(OpCode::MoveApplied);
+    static constexpr std::int64_t TurnChangedOpcode = ToWire(OpCode::TurnChanged);
+    static constexpr std::int64_t MatchErrorOpcode = ToWire(OpCode::MatchError);
+    static constexpr std::int64_t PlayerStatusOpcode = ToWire(OpCode::PlayerStatus);
+    static constexpr std::int64_t MatchEndedOpcode = ToWire(OpCode::MatchEnded);
+    static constexpr std::int64_t TimerOpcode = ToWire(OpCode::Timer);
+    static constexpr std::int64_t ReconnectAcceptedOpcode = ToWire(OpCode::ReconnectAccepted);
+    static constexpr std::int64_t ChatMessageOpcode = ToWire(OpCode::ChatMessage);
 
     const MatchSnapshot* LastSnapshot() const { return lastSnapshot_ ? &*lastSnapshot_ : nullptr; }
 
@@ -63,11 +64,11 @@ class MatchRealtimeService : public engine::Component {
 
   private:
     engine::Task<> SendAsync(std::int64_t opcode, std::string body);
-    void OnReceivedMatchState(const MatchState& message);
+    void OnReceivedMatchState(const MatchDataMessage& message);
 
     std::optional<MatchSnapshot> lastSnapshot_;
     RealtimeSocket* boundSocket_ = nullptr;
-    engine::EventSubscription<const MatchState&> matchStateSubscription_;
+    engine::EventSubscription<const MatchDataMessage&> matchStateSubscription_;
     engine::EventSubscription<RealtimeSocket&> socketReadySubscription_;
 };
 

@@ -5,10 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/event.hpp"
 #include "engine/engine_local.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/tasks/task.hpp"
@@ -16,22 +17,22 @@
 #include "networking/client/game_server_settings.hpp"
 #include "networking/client/realtime_socket.hpp"
 #include "networking/client/session.hpp"
-#include "networking/client/socket_messages.hpp"
-#include "networking/records/achievement_records.hpp"
-#include "networking/records/bootstrap_records.hpp"
-#include "networking/records/chest_records.hpp"
-#include "networking/records/event_records.hpp"
-#include "networking/records/home_records.hpp"
-#include "networking/records/mission_records.hpp"
-#include "networking/records/profile_records.hpp"
-#include "networking/records/push_records.hpp"
-#include "networking/records/report_records.hpp"
-#include "networking/records/room_records.hpp"
-#include "networking/records/season_records.hpp"
-#include "networking/records/store_records.hpp"
-#include "networking/records/tournament_records.hpp"
-#include "networking/records/voice_ticket_records.hpp"
 #include "networking/services/connect_gate.hpp"
+#include "protocol/achievement_records.hpp"
+#include "protocol/bootstrap_records.hpp"
+#include "protocol/chest_records.hpp"
+#include "protocol/event_records.hpp"
+#include "protocol/home_records.hpp"
+#include "protocol/mission_records.hpp"
+#include "protocol/profile_records.hpp"
+#include "protocol/push_records.hpp"
+#include "protocol/report_records.hpp"
+#include "protocol/room_records.hpp"
+#include "protocol/season_records.hpp"
+#include "protocol/socket_messages.hpp"
+#include "protocol/store_records.hpp"
+#include "protocol/tournament_records.hpp"
+#include "protocol/voice_ticket_records.hpp"
 
 namespace velmora::networking {
 
@@ -144,7 +145,7 @@ class QuorviGameService : public engine::Component {
 
   private:
     template <class Response>
-    engine::Task<Response> RpcAsync(std::string id, std::string body);
+    engine::Task<Response> RpcAsync(std::string_view id, std::string body);
 
     void OnSocketClosed(const std::string& reason);
     void OnMatchmakerMatched(const MatchmakerMatched& matched);

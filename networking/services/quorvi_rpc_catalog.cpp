@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/procedure_ids.hpp"
 
 namespace velmora::networking {
 
@@ -10,9 +11,10 @@ engine::Task<std::string> QuorviGameService::CallRpcAsync(std::string id, std::s
 }
 
 template <class Response>
-engine::Task<Response> QuorviGameService::RpcAsync(std::string id, std::string body) {
+engine::Task<Response> QuorviGameService::RpcAsync(std::string_view id, std::string body) {
     RequireSession();
-    const std::string answer = co_await client_->RpcAsync(session_, std::move(id), std::move(body));
+    const std::string answer =
+        co_await client_->RpcAsync(session_, std::string(id), std::move(body));
     co_return ParseBody<Response>(answer);
 }
 
@@ -25,78 +27,79 @@ std::string Empty() {
 }  // namespace
 
 engine::Task<PlayerHomeResponse> QuorviGameService::GetPlayerHomeAsync() {
-    return RpcAsync<PlayerHomeResponse>("player_home", Empty());
+    return RpcAsync<PlayerHomeResponse>(procedure::PlayerHome, Empty());
 }
 
 engine::Task<DailyLoginResponse> QuorviGameService::ClaimDailyLoginAsync() {
-    return RpcAsync<DailyLoginResponse>("claim_daily_login", Empty());
+    return RpcAsync<DailyLoginResponse>(procedure::ClaimDailyLogin, Empty());
 }
 
 engine::Task<MissionClaimResponse> QuorviGameService::ClaimMissionAsync(std::string missionId) {
-    return RpcAsync<MissionClaimResponse>("claim_mission",
+    return RpcAsync<MissionClaimResponse>(procedure::ClaimMission,
                                           ToBody(MissionClaimRequest{.id = std::move(missionId)}));
 }
 
 engine::Task<StoreResponse> QuorviGameService::GetStoreAsync() {
-    return RpcAsync<StoreResponse>("store_catalog", Empty());
+    return RpcAsync<StoreResponse>(procedure::StoreCatalog, Empty());
 }
 
 engine::Task<StoreResponse> QuorviGameService::PurchaseStoreItemAsync(std::string itemId) {
-    return RpcAsync<StoreResponse>("store_purchase",
+    return RpcAsync<StoreResponse>(procedure::StorePurchase,
                                    ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
 }
 
 engine::Task<StoreResponse> QuorviGameService::EquipStoreItemAsync(std::string itemId) {
-    return RpcAsync<StoreResponse>("store_equip",
+    return RpcAsync<StoreResponse>(procedure::StoreEquip,
                                    ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
 }
 
 engine::Task<SeasonStatusResponse> QuorviGameService::GetSeasonStatusAsync() {
-    return RpcAsync<SeasonStatusResponse>("season_status", Empty());
+    return RpcAsync<SeasonStatusResponse>(procedure::SeasonStatus, Empty());
 }
 
 engine::Task<SeasonClaimResponse> QuorviGameService::ClaimSeasonTierAsync(int tier, bool premium) {
     return RpcAsync<SeasonClaimResponse>(
-        "season_claim",
+        (procedure::SeasonClaim),
         ToBody(SeasonClaimRequest{.tier = tier, .track = premium ? "premium" : "free"}));
 }
 
 engine::Task<BootstrapResponse> QuorviGameService::GetBootstrapAsync() {
-    return RpcAsync<BootstrapResponse>("bootstrap", Empty());
+    return RpcAsync<BootstrapResponse>(procedure::Bootstrap, Empty());
 }
 
 engine::Task<TournamentStatusResponse> QuorviGameService::GetTournamentStatusAsync() {
-    return RpcAsync<TournamentStatusResponse>("tournament_status", Empty());
+    return RpcAsync<TournamentStatusResponse>(procedure::TournamentStatus, Empty());
 }
 
 engine::Task<TournamentStatusResponse> QuorviGameService::RegisterTournamentAsync() {
-    return RpcAsync<TournamentStatusResponse>("tournament_register", Empty());
+    return RpcAsync<TournamentStatusResponse>(procedure::TournamentRegister, Empty());
 }
 
 engine::Task<TournamentStatusResponse> QuorviGameService::UnregisterTournamentAsync() {
-    return RpcAsync<TournamentStatusResponse>("tournament_unregister", Empty());
+    return RpcAsync<TournamentStatusResponse>(procedure::TournamentUnregister, Empty());
 }
 
 engine::Task<EventsStatusResponse> QuorviGameService::GetEventsStatusAsync() {
-    return RpcAsync<EventsStatusResponse>("events_status", Empty());
+    return RpcAsync<EventsStatusResponse>(procedure::EventsStatus, Empty());
 }
 
 engine::Task<AchievementsStatusResponse> QuorviGameService::GetAchievementsStatusAsync() {
-    return RpcAsync<AchievementsStatusResponse>("achievements_status", Empty());
+    return RpcAsync<AchievementsStatusResponse>(procedure::AchievementsStatus, Empty());
 }
 
 engine::Task<AchievementClaimResponse> QuorviGameService::ClaimAchievementAsync(
     std::string achievementId) {
     return RpcAsync<AchievementClaimResponse>(
-        "achievement_claim", ToBody(AchievementClaimRequest{.id = std::move(achievementId)}));
+        (procedure::AchievementClaim),
+        ToBody(AchievementClaimRequest{.id = std::move(achievementId)}));
 }
 
 engine::Task<ChestsStatusResponse> QuorviGameService::GetChestsStatusAsync() {
-    return RpcAsync<ChestsStatusResponse>("chests_status", Empty());
+    return RpcAsync<ChestsStatusResponse>(procedure::ChestsStatus, Empty());
 }
 
 engine::Task<ChestClaimResponse> QuorviGameService::ClaimChestAsync(std::string chestType) {
-    return RpcAsync<ChestClaimResponse>("chest_claim",
+    return RpcAsync<ChestClaimResponse>(procedure::ChestClaim,
                                         ToBody(ChestClaimRequest{.type = std::move(chestType)}));
 }
 
@@ -107,20 +110,20 @@ engine::Task<PushRegisterResponse> QuorviGameService::RegisterPushTokenAsync(std
                                 .platform = std::move(platform),
                                 .appVersion = GetEngine().GetPlatform().AppVersion(),
                                 .locale = std::move(locale)};
-    return RpcAsync<PushRegisterResponse>("push_register", ToBody(request));
+    return RpcAsync<PushRegisterResponse>(procedure::PushRegister, ToBody(request));
 }
 
 engine::Task<PushRegisterResponse> QuorviGameService::UnregisterPushTokenAsync(std::string token) {
-    return RpcAsync<PushRegisterResponse>("push_unregister",
+    return RpcAsync<PushRegisterResponse>(procedure::PushUnregister,
                                           ToBody(PushUnregisterRequest{.token = std::move(token)}));
 }
 
 engine::Task<PushStatusResponse> QuorviGameService::GetPushStatusAsync() {
-    return RpcAsync<PushStatusResponse>("push_status", Empty());
+    return RpcAsync<PushStatusResponse>(procedure::PushStatus, Empty());
 }
 
 engine::Task<ProfileResponse> QuorviGameService::GetProfileAsync() {
-    return RpcAsync<ProfileResponse>("profile_get", Empty());
+    return RpcAsync<ProfileResponse>(procedure::ProfileGet, Empty());
 }
 
 engine::Task<ProfileResponse> QuorviGameService::UpdateProfileAsync(std::string displayName,
@@ -131,27 +134,27 @@ engine::Task<ProfileResponse> QuorviGameService::UpdateProfileAsync(std::string 
                                  .avatarUrl = std::move(avatarUrl),
                                  .country = std::move(country),
                                  .flag = std::move(flag)};
-    return RpcAsync<ProfileResponse>("profile_update", ToBody(request));
+    return RpcAsync<ProfileResponse>(procedure::ProfileUpdate, ToBody(request));
 }
 
 engine::Task<RoomRpcResponse> QuorviGameService::CreatePrivateRoomAsync(int players,
                                                                         std::string mode,
                                                                         bool quick) {
     return RpcAsync<RoomRpcResponse>(
-        "create_private_room",
+        (procedure::CreatePrivateRoom),
         ToBody(CreateRoomRequest{.players = players, .mode = std::move(mode), .quick = quick}));
 }
 
 engine::Task<RoomRpcResponse> QuorviGameService::FindRoomByCodeAsync(std::string code) {
-    return RpcAsync<RoomRpcResponse>("join_room_by_code",
+    return RpcAsync<RoomRpcResponse>(procedure::JoinRoomByCode,
                                      ToBody(RoomCodeRequest{.code = std::move(code)}));
 }
 
 engine::Task<VoiceTicketResponse> QuorviGameService::RequestVoiceTicketAsync(std::string matchId,
                                                                              bool teamOnly) {
     return RpcAsync<VoiceTicketResponse>(
-        "voice_ticket", ToBody(VoiceTicketRequest{.matchId = std::move(matchId),
-                                                  .scope = teamOnly ? "team" : "all"}));
+        (procedure::VoiceTicket), ToBody(VoiceTicketRequest{.matchId = std::move(matchId),
+                                                            .scope = teamOnly ? "team" : "all"}));
 }
 
 engine::Task<PlayerReportResponse> QuorviGameService::ReportPlayerAsync(std::string matchId,
@@ -162,7 +165,7 @@ engine::Task<PlayerReportResponse> QuorviGameService::ReportPlayerAsync(std::str
                                 .targetUserId = std::move(targetUserId),
                                 .category = std::move(category),
                                 .details = std::move(details)};
-    return RpcAsync<PlayerReportResponse>("report_player", ToBody(request));
+    return RpcAsync<PlayerReportResponse>(procedure::ReportPlayer, ToBody(request));
 }
 
 }  // namespace velmora::networking

@@ -12,13 +12,13 @@ using nlohmann::json;
 
 struct Sent {
     std::vector<std::string> To;
-    int Op;
+    OpCode Op;
     json Body;
 };
 
 class RecordingEvents : public MatchEvents {
   public:
-    void Deliver(const AuthoritativeMatch&, const std::vector<std::string>& userIds, int opCode,
+    void Deliver(const AuthoritativeMatch&, const std::vector<std::string>& userIds, OpCode opCode,
                  const std::string& body, const std::string*) override {
         sent.push_back(Sent{userIds, opCode, json::parse(body)});
     }
@@ -28,7 +28,7 @@ class RecordingEvents : public MatchEvents {
     }
     void Ended(const AuthoritativeMatch&, const MatchResult& r) override { result = r; }
 
-    std::vector<Sent> Take(int op) {
+    std::vector<Sent> Take(OpCode op) {
         std::vector<Sent> found;
         for (const Sent& s : sent) {
             if (s.Op == op) found.push_back(s);
@@ -63,7 +63,7 @@ class MatchTest : public ::testing::Test {
         }
     }
     std::string LastError() {
-        const auto errors = events_.Take(op::MatchError);
+        const auto errors = events_.Take(OpCode::MatchError);
         return errors.empty() ? "" : errors.back().Body["code"].get<std::string>();
     }
 
@@ -76,15 +76,15 @@ TEST_F(MatchTest, StartsOnceEverySeatHasJoined) {
     match->Join("p0", "name0");
     match->Welcome("p0", false);
     EXPECT_FALSE(match->Started());
-    EXPECT_EQ(events_.Take(op::Snapshot).back().Body["started"], false);
+    EXPECT_EQ(events_.Take(OpCode::Snapshot).back().Body["started"], false);
     match->Join("p1", "name1");
     match->Welcome("p1", false);
     EXPECT_TRUE(match->Started());
-    const auto snapshots = events_.Take(op::Snapshot);
+    const auto snapshots = events_.Take(OpCode::Snapshot);
     EXPECT_EQ(snapshots.back().Body["started"], true);
     EXPECT_EQ(snapshots.back().To, (std::vector<std::string>{"p0", "p1"}));
     EXPECT_EQ(snapshots.back().Body["players"][1]["color"], 2) << "the second seat is Yellow";
-    const auto turn = events_.Take(op::TurnChanged).back().Body;
+    const auto turn = events_.Take(OpCode::TurnChanged).back().Body;
     EXPECT_EQ(turn["color"], 0);
     EXPECT_EQ(turn["turn"], 1);
     EXPECT_EQ(turn["seconds"], 15);
@@ -95,25 +95,25 @@ TEST_F(MatchTest, ASixEntersAPawnAndGrantsAnotherTurnAndTheThirdSixForfeits) {
     auto match = Make("one_vs_one");
     JoinAll(*match, 2);
     cards_ = {6, 6, 6};
-    match->HandleMessage("p0", op::Draw, "{}");
-    const json card = events_.Take(op::CardResult).back().Body;
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    const json card = events_.Take(OpCode::CardResult).back().Body;
     EXPECT_EQ(card["value"], 6);
     EXPECT_EQ(card["legalPawns"], json::array({0, 1, 2, 3}));
     EXPECT_EQ(card["singleChoice"], false);
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":2})");
-    const json moved = events_.Take(op::MoveApplied).back().Body;
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":2})");
+    const json moved = events_.Take(OpCode::MoveApplied).back().Body;
     EXPECT_EQ(moved["from"], -1);
     EXPECT_EQ(moved["to"], 0);
     EXPECT_EQ(moved["automatic"], false);
     EXPECT_FALSE(moved.contains("capture"));
-    EXPECT_EQ(events_.Take(op::TurnChanged).back().Body["extra"], true);
+    EXPECT_EQ(events_.Take(OpCode::TurnChanged).back().Body["extra"], true);
     EXPECT_EQ(events_.movesPersisted, 1);
 
-    match->HandleMessage("p0", op::Draw, "{}");
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":2})");
-    match->HandleMessage("p0", op::Draw, "{}");
-    EXPECT_EQ(events_.Take(op::CardResult).back().Body["forfeited"], true);
-    const json next = events_.Take(op::TurnChanged).back().Body;
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":2})");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    EXPECT_EQ(events_.Take(OpCode::CardResult).back().Body["forfeited"], true);
+    const json next = events_.Take(OpCode::TurnChanged).back().Body;
     EXPECT_EQ(next["color"], 2);
     EXPECT_EQ(next["extra"], false);
 }
@@ -122,33 +122,33 @@ TEST_F(MatchTest, RefusalsNameTheirReasonAndChangeNothing) {
     auto match = Make("one_vs_one");
     match->Join("p0", "name0");
     match->Welcome("p0", false);
-    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
     EXPECT_EQ(LastError(), "not_started");
     match->Join("p1", "name1");
     match->Welcome("p1", false);
     const std::string before = match->SnapshotJson();
     struct Case {
         const char* User;
-        int Op;
+        std::int64_t Op;
         const char* Body;
         const char* Code;
     };
     const Case cases[] = {
-        {"p1", op::Draw, "{}", "not_your_turn"},
-        {"p0", op::Move, R"({"pawnIndex":0})", "no_card"},
-        {"p0", op::Move, R"({"pawn":0})", "invalid_body"},
+        {"p1", ToWire(OpCode::Draw), "{}", "not_your_turn"},
+        {"p0", ToWire(OpCode::Move), R"({"pawnIndex":0})", "no_card"},
+        {"p0", ToWire(OpCode::Move), R"({"pawn":0})", "invalid_body"},
         {"p0", 42, "{}", "unknown_opcode"},
-        {"stranger", op::Draw, "{}", "not_seated"},
+        {"stranger", ToWire(OpCode::Draw), "{}", "not_seated"},
     };
     for (const Case& c : cases) {
         match->HandleMessage(c.User, c.Op, c.Body);
         EXPECT_EQ(LastError(), c.Code) << c.Op;
     }
     cards_ = {6};
-    match->HandleMessage("p0", op::Draw, "{}");
-    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
     EXPECT_EQ(LastError(), "already_drawn");
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":7})");
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":7})");
     EXPECT_EQ(LastError(), "illegal_pawn");
     EXPECT_EQ(json::parse(match->SnapshotJson())["pawns"], json::parse(before)["pawns"]);
 }
@@ -160,10 +160,10 @@ TEST_F(MatchTest, AnExpiredTurnIsPlayedByTheBot) {
     JoinAll(*match, 2);
     cards_ = {6};
     for (int tick = 0; tick < kTicksPerSecond; ++tick) match->Tick();
-    const auto cards = events_.Take(op::CardResult);
+    const auto cards = events_.Take(OpCode::CardResult);
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].Body["automatic"], true);
-    EXPECT_EQ(events_.Take(op::MoveApplied).back().Body["automatic"], true);
+    EXPECT_EQ(events_.Take(OpCode::MoveApplied).back().Body["automatic"], true);
 }
 
 TEST_F(MatchTest, AnAbsentSeatGoesToTheBotAfterTheGraceAndBackOnRejoin) {
@@ -172,57 +172,57 @@ TEST_F(MatchTest, AnAbsentSeatGoesToTheBotAfterTheGraceAndBackOnRejoin) {
     auto match = Make("one_vs_one", settings);
     JoinAll(*match, 2);
     match->Disconnect("p1");
-    auto status = [&] { return events_.Take(op::PlayerStatus).back().Body; };
+    auto status = [&] { return events_.Take(OpCode::PlayerStatus).back().Body; };
     EXPECT_EQ(status()["connected"], false);
     EXPECT_EQ(status()["botControlled"], false);
     for (int tick = 0; tick < kTicksPerSecond; ++tick) match->Tick();
     EXPECT_EQ(status()["botControlled"], true);
-    EXPECT_EQ(events_.Take(op::PlayerStatus).back().To, (std::vector<std::string>{"p0"}));
+    EXPECT_EQ(events_.Take(OpCode::PlayerStatus).back().To, (std::vector<std::string>{"p0"}));
     EXPECT_EQ(match->Join("p1", "name1"), AuthoritativeMatch::JoinStatus::Rejoined);
     EXPECT_EQ(status()["connected"], true);
     EXPECT_EQ(status()["botControlled"], false);
     match->Welcome("p1", true);
-    EXPECT_EQ(events_.sent[events_.sent.size() - 2].Op, op::ReconnectAccepted);
-    EXPECT_EQ(events_.sent.back().Op, op::Snapshot);
+    EXPECT_EQ(events_.sent[events_.sent.size() - 2].Op, OpCode::ReconnectAccepted);
+    EXPECT_EQ(events_.sent.back().Op, OpCode::Snapshot);
 }
 
 TEST_F(MatchTest, SurrenderEndsAOneAgainstOneForTheOtherSeat) {
     auto match = Make("one_vs_one");
     JoinAll(*match, 2);
-    match->HandleMessage("p0", op::Surrender, "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Surrender), "{}");
     ASSERT_TRUE(events_.result);
     EXPECT_EQ(events_.result->Reason, "last_player");
     EXPECT_EQ(events_.result->WinnerColor, 2);
     EXPECT_FALSE(events_.result->Seats[0].Won);
     EXPECT_TRUE(events_.result->Seats[1].Won);
-    EXPECT_EQ(events_.Take(op::MatchEnded).back().Body["winnerTeam"], 1);
-    match->HandleMessage("p1", op::Draw, "{}");
+    EXPECT_EQ(events_.Take(OpCode::MatchEnded).back().Body["winnerTeam"], 1);
+    match->HandleMessage("p1", ToWire(OpCode::Draw), "{}");
     EXPECT_EQ(LastError(), "match_over");
 }
 
 TEST_F(MatchTest, ChatGoesToEveryoneOrTheTeamAndIsLimited) {
     auto match = Make("teams_2v2");
     JoinAll(*match, 4);
-    match->HandleMessage("p0", op::Chat,
+    match->HandleMessage("p0", ToWire(OpCode::ChatSend),
                          R"({"kind":"text","value":"  hi all  ","teamOnly":false})");
-    auto chats = events_.Take(op::ChatMessage);
+    auto chats = events_.Take(OpCode::ChatMessage);
     EXPECT_EQ(chats.back().To.size(), 4u);
     EXPECT_EQ(chats.back().Body["value"], "hi all");
     EXPECT_EQ(chats.back().Body["seq"], 1);
     match->HandleMessage(
-        "p0", op::Chat,
+        "p0", ToWire(OpCode::ChatSend),
         json{{"kind", "text"}, {"value", std::string(300, 'x')}, {"teamOnly", true}}.dump());
-    chats = events_.Take(op::ChatMessage);
+    chats = events_.Take(OpCode::ChatMessage);
     EXPECT_EQ(chats.back().To, (std::vector<std::string>{"p0", "p1"})) << "Red and Yellow";
     EXPECT_EQ(chats.back().Body["value"].get<std::string>().size(), 160u);
-    match->HandleMessage("p0", op::Chat, R"({"kind":"text","value":"   "})");
+    match->HandleMessage("p0", ToWire(OpCode::ChatSend), R"({"kind":"text","value":"   "})");
     EXPECT_EQ(LastError(), "chat_invalid");
-    match->HandleMessage("p0", op::Chat, R"({"kind":"shout","value":"x"})");
+    match->HandleMessage("p0", ToWire(OpCode::ChatSend), R"({"kind":"shout","value":"x"})");
     EXPECT_EQ(LastError(), "chat_invalid");
     for (int i = 0; i < 3; ++i)
-        match->HandleMessage("p0", op::Chat, R"({"kind":"quick","value":"gg"})");
+        match->HandleMessage("p0", ToWire(OpCode::ChatSend), R"({"kind":"quick","value":"gg"})");
     EXPECT_EQ(LastError(), "chat_invalid");
-    match->HandleMessage("p0", op::Chat, R"({"kind":"quick","value":"gg"})");
+    match->HandleMessage("p0", ToWire(OpCode::ChatSend), R"({"kind":"quick","value":"gg"})");
     EXPECT_EQ(LastError(), "chat_rate_limited");
 }
 
@@ -255,16 +255,16 @@ TEST_F(MatchTest, ServerBotsPlayTheirOwnSeats) {
     match->Join("p0", "name0");
     match->Welcome("p0", false);
     EXPECT_TRUE(match->Started());
-    EXPECT_EQ(events_.Take(op::Snapshot).back().Body["players"][1]["botControlled"], true);
-    match->HandleMessage("p0", op::Draw, "{}");
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":0})");
-    match->HandleMessage("p0", op::Draw, "{}");
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":0})");
-    match->HandleMessage("p0", op::Draw, "{}");  // third six: Yellow's turn
-    EXPECT_EQ(events_.Take(op::TurnChanged).back().Body["color"], 2);
+    EXPECT_EQ(events_.Take(OpCode::Snapshot).back().Body["players"][1]["botControlled"], true);
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":0})");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":0})");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");  // third six: Yellow's turn
+    EXPECT_EQ(events_.Take(OpCode::TurnChanged).back().Body["color"], 2);
     match->Tick();
     match->Tick();
-    const auto botMoves = events_.Take(op::MoveApplied);
+    const auto botMoves = events_.Take(OpCode::MoveApplied);
     ASSERT_FALSE(botMoves.empty());
     EXPECT_EQ(botMoves.back().Body["color"], 2);
     EXPECT_EQ(botMoves.back().Body["automatic"], true);
@@ -274,9 +274,9 @@ TEST_F(MatchTest, TheStoredFormBringsTheMatchBack) {
     auto match = Make("one_vs_one");
     JoinAll(*match, 2);
     cards_ = {6, 4};
-    match->HandleMessage("p0", op::Draw, "{}");
-    match->HandleMessage("p0", op::Move, R"({"pawnIndex":1})");
-    match->HandleMessage("p0", op::Draw, "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":1})");
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
     RecordingEvents other;
     auto restored =
         AuthoritativeMatch::Restore(match->Serialize(), MatchSettings{}, other, [] { return 1; });
@@ -288,8 +288,8 @@ TEST_F(MatchTest, TheStoredFormBringsTheMatchBack) {
     EXPECT_EQ(after["players"][0]["connected"], false) << "everyone reconnects after a restart";
     EXPECT_TRUE(restored->Started());
     EXPECT_EQ(restored->Join("p0", "name0"), AuthoritativeMatch::JoinStatus::Rejoined);
-    restored->HandleMessage("p0", op::Move, R"({"pawnIndex":1})");
-    EXPECT_EQ(other.Take(op::MoveApplied).back().Body["to"], 4);
+    restored->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":1})");
+    EXPECT_EQ(other.Take(OpCode::MoveApplied).back().Body["to"], 4);
 }
 
 }  // namespace

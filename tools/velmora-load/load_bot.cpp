@@ -2,8 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
+#include "protocol/op_code.hpp"
+#include "protocol/record_keys.hpp"
+#include "protocol/socket_messages.hpp"
+
 namespace velmora::load {
 
+using networking::OpCode;
 using nlohmann::json;
 
 LoadBot::LoadBot(int pairId, int thinkMs, std::uint32_t seed)
@@ -46,7 +53,7 @@ void LoadBot::Send(std::string text) {
 
 void LoadBot::Queue() {
     const std::string pair = "pair" + std::to_string(pairId_);
-    Send(json{{"matchmaker_add",
+    Send(json{{networking::envelope::kMatchmakerAdd,
                {{"query", "+properties.mode:one_vs_one +properties.pair:" + pair},
                 {"minCount", 2},
                 {"maxCount", 2},
@@ -75,46 +82,67 @@ void LoadBot::Act(std::string text, bool isMove) {
 
 void LoadBot::OnMessage(std::string_view text) {
     ++counters_.Received;
-    const json envelope = json::parse(text, nullptr, false);
-    if (!envelope.is_object()) return void(++counters_.Errors);
-    if (const auto matched = envelope.find("matchmaker_matched"); matched != envelope.end()) {
-        Send(json{{"match_join", {{"token", (*matched)["token"]}}}}.dump());
+    const json message = json::parse(text, nullptr, false);
+    if (!message.is_object()) return void(++counters_.Errors);
+    try {
+        OnEnvelope(message);
+    } catch (const networking::RecordFormatError&) {
+        ++counters_.Errors;
+    }
+}
+
+void LoadBot::OnEnvelope(const json& message) {
+    namespace envelope = networking::envelope;
+    if (const auto matched = message.find(envelope::kMatchmakerMatched); matched != message.end()) {
+        const auto token = matched->get<networking::MatchmakerMatched>().token;
+        Send(json{{envelope::kMatchJoin,
+                   {{networking::FieldKey<&networking::MatchmakerMatched::token>, token}}}}
+                 .dump());
         return;
     }
-    if (const auto joined = envelope.find("match"); joined != envelope.end()) {
-        matchId_ = (*joined)["matchId"];
-        color_ = (*joined)["self"]["color"];
+    if (const auto joined = message.find(envelope::kMatch); joined != message.end()) {
+        const auto match = joined->get<networking::JoinedMatch>();
+        matchId_ = match.matchId;
+        color_ = match.self.color;
         return;
     }
-    if (envelope.contains("error")) return void(++counters_.Errors);
-    const auto data = envelope.find("match_data");
-    if (data == envelope.end()) return;
-    const int op = (*data)["opCode"];
-    const json body = json::parse((*data)["data"].get<std::string>(), nullptr, false);
-    const auto envelopeFor = [&](int opCode, const std::string& payload) {
-        return json{
-            {"match_data_send", {{"matchId", matchId_}, {"opCode", opCode}, {"data", payload}}}}
+    if (message.contains(envelope::kError)) return void(++counters_.Errors);
+    const auto data = message.find(envelope::kMatchData);
+    if (data == message.end()) return;
+    const auto received = data->get<networking::MatchDataMessage>();
+    const auto send = [&](OpCode op, std::string body) {
+        return json{{envelope::kMatchDataSend,
+                     networking::MatchDataMessage{
+                         .matchId = matchId_, .opCode = ToWire(op), .data = std::move(body)}}}
             .dump();
     };
-    switch (op) {
-        case 101:
-            if (body.value("started", false) && !body.value("gameOver", false) &&
-                body.value("turnNumber", 0) == 0) {
+    switch (static_cast<OpCode>(received.opCode)) {
+        case OpCode::Snapshot: {
+            const auto snapshot = networking::ParseBody<networking::MatchSnapshot>(received.data);
+            if (snapshot.started && !snapshot.gameOver && snapshot.turnNumber == 0) {
                 ++counters_.MatchesStarted;
             }
             break;
-        case 104:
-            if (body["color"] == color_) Act(envelopeFor(1, "{}"), false);
-            break;
-        case 102:
-            if (body["color"] == color_ && !body["legalPawns"].empty()) {
-                const auto& legal = body["legalPawns"];
-                std::uniform_int_distribution<std::size_t> pick(0, legal.size() - 1);
-                Act(envelopeFor(2, json{{"pawnIndex", legal[pick(random_)]}}.dump()), true);
+        }
+        case OpCode::TurnChanged:
+            if (networking::ParseBody<networking::TurnChangedMessage>(received.data).color ==
+                color_) {
+                Act(send(OpCode::Draw, std::string(networking::kEmptyBody)), false);
             }
             break;
-        case 103:
-            if (body["color"] == color_ && moveInFlight_) {
+        case OpCode::CardResult: {
+            const auto card = networking::ParseBody<networking::CardResultMessage>(received.data);
+            if (card.color == color_ && !card.legalPawns.empty()) {
+                std::uniform_int_distribution<std::size_t> pick(0, card.legalPawns.size() - 1);
+                const networking::PawnMoveRequest move{.pawnIndex = card.legalPawns[pick(random_)]};
+                Act(send(OpCode::Move, networking::ToBody(move)), true);
+            }
+            break;
+        }
+        case OpCode::MoveApplied:
+            if (networking::ParseBody<networking::MoveAppliedMessage>(received.data).color ==
+                    color_ &&
+                moveInFlight_) {
                 moveInFlight_ = false;
                 ++counters_.Moves;
                 if (measuring_) {
@@ -124,10 +152,10 @@ void LoadBot::OnMessage(std::string_view text) {
                 }
             }
             break;
-        case 105:
+        case OpCode::MatchError:
             ++counters_.Errors;
             break;
-        case 107:
+        case OpCode::MatchEnded:
             Queue();
             break;
         default:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <random>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
 
   private:
     void OnMessage(std::string_view text);
+    void OnEnvelope(const nlohmann::json& message);
     void Queue();
     void Act(std::string text, bool isMove);
     void Send(std::string text);

@@ -7,6 +7,8 @@
 #include <random>
 #include <thread>
 
+#include "protocol/procedure_ids.hpp"
+#include "protocol/session_records.hpp"
 #include "tools/velmora-load/game_client.hpp"
 #include "tools/velmora-load/latency_summary.hpp"
 #include "tools/velmora-load/load_bot.hpp"
@@ -16,6 +18,7 @@
 namespace {
 
 using namespace velmora::load;
+namespace networking = velmora::networking;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -28,7 +31,7 @@ struct Options {
     int ThinkMs = 0;
     int Threads = 4;
     int Concurrency = 16;
-    std::string Procedure = "profile_get";
+    std::string Procedure{networking::procedure::ProfileGet};
     int ServerPid = 0;
 };
 
@@ -42,7 +45,7 @@ std::string Authenticate(HttpClient& http, const Options& options, const std::st
         http.Post("/v1/account/authenticate/device", ServerKeyAuthorization(options.ServerKey),
                   nlohmann::json{{"id", device}}.dump());
     if (result.Status != 200) throw std::runtime_error("authentication failed: " + result.Body);
-    return nlohmann::json::parse(result.Body)["token"];
+    return networking::ParseBody<networking::SessionResponse>(result.Body).token;
 }
 
 // Runs `work(worker, http)` on `count` threads until it returns false; returns the calls made.
@@ -108,7 +111,8 @@ int RunHttp(const Options& options) {
                         .dump());
             } else {
                 result = http.Post("/v1/rpc/" + options.Procedure,
-                                   "Bearer " + tokens[static_cast<std::size_t>(worker)], "{}");
+                                   "Bearer " + tokens[static_cast<std::size_t>(worker)],
+                                   std::string(networking::kEmptyBody));
             }
             if (result.Status != 200) ++failures;
             return true;

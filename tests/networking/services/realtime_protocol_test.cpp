@@ -20,7 +20,7 @@ class RealtimeProtocolTest : public ::testing::Test {
 
     void Deliver(std::int64_t opCode, std::string data) {
         client.Quorvi().Socket()->ReceivedMatchState.Raise(
-            MatchState{.matchId = "m", .opCode = opCode, .data = std::move(data)});
+            MatchDataMessage{.matchId = "m", .opCode = opCode, .data = std::move(data)});
     }
 
     TestServer server;
@@ -88,7 +88,7 @@ TEST_F(RealtimeProtocolTest, ListensToTheNewSocketOnlyAfterAReconnection) {
     client.Await(client.Quorvi().EnsureSocketAsync());
     ASSERT_NE(client.Quorvi().Socket(), old.get());
 
-    old->ReceivedMatchState.Raise(MatchState{.opCode = 109});
+    old->ReceivedMatchState.Raise(MatchDataMessage{.opCode = 109});
     EXPECT_EQ(accepted, 0);
     Deliver(109, "{}");
     EXPECT_EQ(accepted, 1);

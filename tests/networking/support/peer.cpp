@@ -14,9 +14,9 @@ void Peer::Connect() {
     app_.Await(socket->ConnectAsync(*session_));
     socket_ = socket;
     received.clear();
-    stateSubscription_ = engine::EventSubscription<const MatchState&>(
+    stateSubscription_ = engine::EventSubscription<const MatchDataMessage&>(
         socket_->ReceivedMatchState,
-        [this](const MatchState& state) { received.push_back(state); });
+        [this](const MatchDataMessage& state) { received.push_back(state); });
     matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(
         socket_->ReceivedMatchmakerMatched,
         [this](const MatchmakerMatched& result) { matched.push_back(result); });

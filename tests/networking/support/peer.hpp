@@ -28,7 +28,7 @@ class Peer {
     void Send(const std::string& matchId, std::int64_t opCode, const std::string& data);
 
     // Every match message received on the current socket.
-    std::vector<MatchState> received;
+    std::vector<MatchDataMessage> received;
     std::vector<MatchmakerMatched> matched;
 
   private:
@@ -36,7 +36,7 @@ class Peer {
     GameServerClient client_;
     std::shared_ptr<Session> session_;
     std::shared_ptr<RealtimeSocket> socket_;
-    engine::EventSubscription<const MatchState&> stateSubscription_;
+    engine::EventSubscription<const MatchDataMessage&> stateSubscription_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
 };
 

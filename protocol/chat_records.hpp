@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/record_json.hpp"
+
+namespace velmora::networking {
+
+// `kind` is "text", "quick", "emoji" or "sticker"; `value` is the text, or the id of the
+// quick phrase, emoji or sticker.
+struct ChatSendRequest {
+    std::string kind = "text";
+    std::string value{};
+    bool teamOnly = false;
+};
+VELMORA_RECORD(ChatSendRequest, kind, value, teamOnly)
+
+// A relayed chat line; `seq` numbers the messages of a match and keys their rows.
+struct ChatMessage {
+    std::int32_t seq = 0;
+    std::int32_t tick = 0;
+    std::string userId{};
+    std::string username{};
+    std::int32_t color = 0;
+    std::int32_t team = 0;
+    std::string kind{};
+    std::string value{};
+    bool teamOnly = false;
+};
+VELMORA_RECORD(ChatMessage, seq, tick, userId, username, color, team, kind, value, teamOnly)
+
+}  // namespace velmora::networking

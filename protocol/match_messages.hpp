@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/record_json.hpp"
+
+namespace velmora::networking {
+
+// The pawn of the local colour to move.
+struct PawnMoveRequest {
+    std::int32_t pawnIndex = 0;
+};
+VELMORA_RECORD(PawnMoveRequest, pawnIndex)
+
+// The card drawn by a seat and the pawns that may move with it.
+struct CardResultMessage {
+    std::int32_t v = 0;
+    std::int32_t color = 0;
+    std::int32_t value = 0;
+    std::vector<std::int32_t> legalPawns{};
+    bool singleChoice = false;
+    bool automatic = false;
+    bool forfeited = false;
+};
+VELMORA_RECORD(CardResultMessage, v, color, value, legalPawns, singleChoice, automatic, forfeited)
+
+// The pawn sent back to its yard by a move.
+struct CaptureMessage {
+    std::int32_t color = 0;
+    std::int32_t pawnIndex = 0;
+};
+VELMORA_RECORD(CaptureMessage, color, pawnIndex)
+
+// `from` and `to` are progress values; `capture` is empty when nothing was captured.
+struct MoveAppliedMessage {
+    std::int32_t v = 0;
+    std::int32_t color = 0;
+    std::int32_t pawnIndex = 0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::int32_t roll = 0;
+    std::optional<CaptureMessage> capture{};
+    bool finish = false;
+    bool automatic = false;
+};
+VELMORA_RECORD(MoveAppliedMessage, v, color, pawnIndex, from, to, roll, capture, finish, automatic)
+
+// `extra` is set when the same colour plays again.
+struct TurnChangedMessage {
+    std::int32_t v = 0;
+    std::int32_t color = 0;
+    std::int32_t turn = 0;
+    std::int32_t seconds = 0;
+    bool extra = false;
+};
+VELMORA_RECORD(TurnChangedMessage, v, color, turn, seconds, extra)
+
+struct MatchEndedMessage {
+    std::int32_t v = 0;
+    std::int32_t winnerColor = 0;
+    std::int32_t winnerTeam = 0;
+    std::string reason{};
+};
+VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason)
+
+// A refused request.
+struct MatchErrorMessage {
+    std::int32_t v = 0;
+    std::string code{};
+};
+VELMORA_RECORD(MatchErrorMessage, v, code)
+
+// A player's connection or bot control changed.
+struct PlayerStatusMessage {
+    std::int32_t v = 0;
+    std::string userId{};
+    bool connected = false;
+    bool botControlled = false;
+};
+VELMORA_RECORD(PlayerStatusMessage, v, userId, connected, botControlled)
+
+}  // namespace velmora::networking

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/record_json.hpp"
+
+namespace velmora::networking {
+
+// Body of "create_private_room": 2 or 4 seats, "one_vs_one" or "four_player"; `quick`
+// asks for the quick variant of the mode.
+struct CreateRoomRequest {
+    std::int32_t players = 2;
+    std::string mode = "one_vs_one";
+    bool quick = false;
+};
+VELMORA_RECORD(CreateRoomRequest, players, mode, quick)
+
+// Body of "join_room_by_code".
+struct RoomCodeRequest {
+    std::string code{};
+};
+VELMORA_RECORD(RoomCodeRequest, code)
+
+// Answer of both room procedures: the share code and the realtime match to join.
+struct RoomRpcResponse {
+    std::string roomCode{};
+    std::string matchId{};
+};
+VELMORA_RECORD(RoomRpcResponse, roomCode, matchId)
+
+// Body of "room_invite".
+struct RoomInviteRequest {
+    std::string targetUserId{};
+    std::string roomCode{};
+};
+VELMORA_RECORD(RoomInviteRequest, targetUserId, roomCode)
+
+}  // namespace velmora::networking

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/record_json.hpp"
+
+namespace velmora::networking {
+
+// Messages of the realtime socket and of the friends and notifications endpoints, as the
+// server writes them. Read by the records' JSON rules (unknown keys ignored).
+
+// An envelope is {"cid": string, "<kind>": body}: the optional request id and one key
+// naming the message kind (docs/protocol.md, section 5).
+namespace envelope {
+inline constexpr std::string_view kCid = "cid";
+// Client to server.
+inline constexpr std::string_view kMatchJoin = "match_join";
+inline constexpr std::string_view kMatchLeave = "match_leave";
+inline constexpr std::string_view kMatchDataSend = "match_data_send";
+inline constexpr std::string_view kMatchmakerAdd = "matchmaker_add";
+inline constexpr std::string_view kMatchmakerRemove = "matchmaker_remove";
+inline constexpr std::string_view kPing = "ping";
+// Server to client.
+inline constexpr std::string_view kMatch = "match";
+inline constexpr std::string_view kOk = "ok";
+inline constexpr std::string_view kPong = "pong";
+inline constexpr std::string_view kMatchData = "match_data";
+inline constexpr std::string_view kMatchmakerTicket = "matchmaker_ticket";
+inline constexpr std::string_view kMatchmakerMatched = "matchmaker_matched";
+inline constexpr std::string_view kNotifications = "notifications";
+inline constexpr std::string_view kError = "error";
+}  // namespace envelope
+
+struct UserPresence {
+    std::string userId{};
+    std::string username{};
+};
+VELMORA_RECORD(UserPresence, userId, username)
+
+struct MatchSeat {
+    std::string userId{};
+    std::string username{};
+    std::int32_t color = 0;
+};
+VELMORA_RECORD(MatchSeat, userId, username, color)
+
+// A joined match: its id and the seat the server gave this user.
+struct JoinedMatch {
+    std::string matchId{};
+    MatchSeat self{};
+    std::int32_t size = 0;
+};
+VELMORA_RECORD(JoinedMatch, matchId, self, size)
+
+struct MatchmakerTicket {
+    std::string ticket{};
+};
+VELMORA_RECORD(MatchmakerTicket, ticket)
+
+// The matchmaker formed a match for a queued ticket; `token` joins it (once, soon).
+struct MatchmakerMatched {
+    std::string ticket{};
+    std::string token{};
+    std::string matchId{};
+    std::vector<UserPresence> users{};
+    UserPresence self{};
+};
+VELMORA_RECORD(MatchmakerMatched, ticket, token, matchId, users, self)
+
+// A match message: an op code and its JSON body as text; the body of match_data, and of
+// match_data_send.
+struct MatchDataMessage {
+    std::string matchId{};
+    std::int64_t opCode = 0;
+    std::string data{};
+};
+VELMORA_RECORD(MatchDataMessage, matchId, opCode, data)
+
+struct Notification {
+    std::string id{};
+    std::int32_t code = 0;
+    std::string subject{};
+    std::string content{};
+    std::string senderId{};
+    std::string createTime{};
+    bool persistent = false;
+};
+VELMORA_RECORD(Notification, id, code, subject, content, senderId, createTime, persistent)
+
+struct NotificationList {
+    std::vector<Notification> notifications{};
+};
+VELMORA_RECORD(NotificationList, notifications)
+
+struct FriendUser {
+    std::string id{};
+    std::string username{};
+    std::string displayName{};
+    bool online = false;
+};
+VELMORA_RECORD(FriendUser, id, username, displayName, online)
+
+// `state`: 0 mutual friends, 1 request sent, 2 request received, 3 blocked.
+struct Friend {
+    FriendUser user{};
+    std::int32_t state = 0;
+};
+VELMORA_RECORD(Friend, user, state)
+
+struct FriendList {
+    std::vector<Friend> friends{};
+};
+VELMORA_RECORD(FriendList, friends)
+
+struct SocketError {
+    std::string code{};
+    std::string message{};
+};
+VELMORA_RECORD(SocketError, code, message)
+
+}  // namespace velmora::networking
