@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace velmora::engine {
@@ -57,6 +58,7 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
     }
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StopTextInput();
 }
 
@@ -74,6 +76,29 @@ ScreenSize SdlBackend::Screen() const {
 }
 
 void SdlBackend::PollEvents(InputQueue& queue) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event, queue);
+}
+
+void SdlBackend::WaitForEvents(double seconds, InputQueue& queue) {
+    const int milliseconds =
+        static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000.0));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) Translate(event, queue);
+}
+
+void SdlBackend::Wake() {
+    if (wakePending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    if (SDL_PushEvent(&event) != 1) wakePending_ = false;
+}
+
+void SdlBackend::Translate(const SDL_Event& event, InputQueue& queue) {
+    if (event.type == wakeEvent_) {
+        wakePending_ = false;
+        return;
+    }
     ScreenSize screen = Screen();
     int windowWidth = 1;
     int windowHeight = 1;
@@ -90,95 +115,96 @@ void SdlBackend::PollEvents(InputQueue& queue) {
         return Vec2{x * static_cast<float>(screen.width), y * static_cast<float>(screen.height)};
     };
 
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT: {
-                RawInput quit;
-                quit.kind = RawInput::Kind::Quit;
-                queue.Push(std::move(quit));
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events too; skip their mouse copies.
-                if (event.button.which == SDL_TOUCH_MOUSEID ||
-                    event.button.button != SDL_BUTTON_LEFT)
-                    break;
-                queue.PushPointer(
-                    event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-                    mouseAt(event.button.x, event.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                queue.PushPointer(PointerAction::Move, mouseAt(event.motion.x, event.motion.y));
-                break;
-            case SDL_MOUSEWHEEL: {
-                int x = 0;
-                int y = 0;
-                SDL_GetMouseState(&x, &y);
-                queue.PushPointer(
-                    PointerAction::Wheel, mouseAt(x, y), 0,
-                    {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
-                                       : event.type == SDL_FINGERUP ? PointerAction::Up
-                                                                    : PointerAction::Move;
-                queue.PushPointer(action, fingerAt(event.tfinger.x, event.tfinger.y),
-                                  FingerPointer(event.tfinger.fingerId));
-                break;
-            }
-            case SDL_APP_DIDENTERBACKGROUND:
-            case SDL_APP_DIDENTERFOREGROUND: {
-                RawInput change;
-                change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
-                                                                       : RawInput::Kind::Resume;
-                queue.Push(std::move(change));
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_RESIZED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    targetLost_ = true;
-                }
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    RawInput change;
-                    change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
-                                      ? RawInput::Kind::Pause
-                                      : RawInput::Kind::Resume;
-                    queue.Push(std::move(change));
-                }
-                break;
-            case SDL_KEYDOWN: {
-                RawInput key;
-                key.kind = RawInput::Kind::KeyDown;
-                key.key = KeyFor(event.key.keysym.sym);
-                queue.Push(std::move(key));
-                break;
-            }
-            case SDL_TEXTINPUT: {
-                RawInput text;
-                text.kind = RawInput::Kind::Text;
-                text.text = event.text.text;
-                queue.Push(std::move(text));
-                break;
-            }
-            default:
-                break;
+    switch (event.type) {
+        case SDL_QUIT: {
+            RawInput quit;
+            quit.kind = RawInput::Kind::Quit;
+            queue.Push(std::move(quit));
+            break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; skip their mouse copies.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            queue.PushPointer(
+                event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+                mouseAt(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            queue.PushPointer(PointerAction::Move, mouseAt(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            queue.PushPointer(
+                PointerAction::Wheel, mouseAt(x, y), 0,
+                {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
+                                   : event.type == SDL_FINGERUP ? PointerAction::Up
+                                                                : PointerAction::Move;
+            queue.PushPointer(action, fingerAt(event.tfinger.x, event.tfinger.y),
+                              FingerPointer(event.tfinger.fingerId));
+            break;
+        }
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            RawInput change;
+            change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
+                                                                   : RawInput::Kind::Resume;
+            queue.Push(std::move(change));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                targetLost_ = true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                RawInput change;
+                change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
+                                  ? RawInput::Kind::Pause
+                                  : RawInput::Kind::Resume;
+                queue.Push(std::move(change));
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            targetLost_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            RawInput key;
+            key.kind = RawInput::Kind::KeyDown;
+            key.key = KeyFor(event.key.keysym.sym);
+            queue.Push(std::move(key));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            RawInput text;
+            text.kind = RawInput::Kind::Text;
+            text.text = event.text.text;
+            queue.Push(std::move(text));
+            break;
+        }
+        default:
+            break;
     }
 }
 
 void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
     targetLost_ = false;
+    presented_ = true;
 }
 
 void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
@@ -186,7 +212,8 @@ void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
         vsyncInterval_ = vsyncInterval;
         SDL_RenderSetVSync(renderer_, vsyncInterval > 0 ? 1 : 0);
     }
-    if (vsyncInterval <= 0) pacer_.Pace(clock_, targetFrameRate);
+    if (vsyncInterval <= 0 || !presented_) pacer_.Pace(clock_, targetFrameRate);
+    presented_ = false;
 }
 
 std::string SdlBackend::ClipboardText() const {
