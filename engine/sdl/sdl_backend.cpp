@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace velmora::engine {
 
@@ -35,6 +37,37 @@ Key KeyFor(SDL_Keycode code) {
     }
 }
 
+// An OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and softpipe).
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view text(reinterpret_cast<const char*>(name));
+    return text.find("llvmpipe") != std::string_view::npos ||
+           text.find("softpipe") != std::string_view::npos ||
+           text.find("swrast") != std::string_view::npos;
+}
+
+// A desktop Linux without a GPU device node: any OpenGL there is a CPU rasteriser, known
+// without loading it.
+bool NoGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
 // Fingers get pointer ids from 1 up; the mouse is 0.
 int FingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(finger % 1000);
@@ -46,12 +79,22 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     }
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // A software window's surface goes to the X server as it is, not through an OpenGL
+    // texture (which would load the OpenGL driver for nothing).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool automatic = !(chosen && *chosen);
+    if (!automatic || !NoGpuDevice()) CreateWindowAndRenderer(options, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && automatic && RasterisesInSoftware(renderer_)) {
+        // OpenGL on a CPU rasteriser: SDL's software renderer with partial redraw costs
+        // less CPU per frame and leaves out the rasteriser's threads and libraries.
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        CreateWindowAndRenderer(options, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) CreateWindowAndRenderer(options, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
@@ -60,6 +103,16 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StopTextInput();
+}
+
+void SdlBackend::CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind) {
+    if (!window_) {
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, kind);
 }
 
 SdlBackend::~SdlBackend() {

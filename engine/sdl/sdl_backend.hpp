@@ -20,8 +20,9 @@ struct SdlWindowOptions {
 };
 
 // A real window: SDL2 video with its renderer (accelerated when available, else the
-// software one), mouse, touch and keyboard input, the system clipboard and URL handler,
-// and frame pacing for the frame-rate target when vertical sync is off.
+// software one, which is also taken over OpenGL drawn by a CPU rasteriser), mouse, touch and
+// keyboard input, the system clipboard and URL handler, and frame pacing for the frame-rate target
+// when vertical sync is off.
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const SdlWindowOptions& options = {});
@@ -46,6 +47,7 @@ class SdlBackend final : public Backend {
     void SetTextInputActive(bool active) override;
 
   private:
+    void CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind);
     void Translate(const SDL_Event& event, InputQueue& queue);
 
     SteadyClock clock_;
