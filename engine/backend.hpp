@@ -31,8 +31,17 @@ class Backend {
     // only what changed. False where the back buffer is not kept between presents (an
     // accelerated window) or was lost (a software window after an expose or a resize).
     virtual bool TargetKept() const = 0;
+    // Whether the screen still shows what was presented last, so that an unchanged frame
+    // needs neither drawing nor presenting. False after an expose, a restore, a resize or a
+    // lost render target, until the next present.
+    virtual bool ShownFrameKept() const = 0;
     // Sleeps what is left of the frame for the frame-rate target (the sdl backend).
     virtual void PaceFrame(int targetFrameRate, int vsyncInterval) = 0;
+    // The loop at rest: waits until an event arrives (queued for the frame), Wake is called
+    // or `seconds` pass. A manual clock does not wait.
+    virtual void WaitForEvents(double seconds, InputQueue& queue) = 0;
+    // Thread-safe: ends the current or the next WaitForEvents.
+    virtual void Wake() = 0;
 
     // System services that differ between a window and a test.
     virtual std::string ClipboardText() const = 0;

@@ -35,6 +35,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
     survivors_ = std::make_unique<Scene>(survivorsName);
     activeScene_ = std::make_unique<Scene>("");
     time_.BeginFrame(backend_->GetClock().Now());
+    scheduler_.Queue()->SetWakeUp([backend = backend_.get()] { backend->Wake(); });
 }
 
 Engine::~Engine() {
@@ -78,16 +79,38 @@ void Engine::RunFrame() {
     Binding binding(*this);
     time_.BeginFrame(backend_->GetClock().Now());
     backend_->PollEvents(inputQueue_);
+    bool busy = !inputQueue_.Empty();
     input_->ProcessQueue(inputQueue_);
+    const std::size_t components = live_.size();
     UpdateComponents();
-    scheduler_.RunDue();
+    busy = scheduler_.RunDue() || busy;
+    busy = !destroyQueue_.empty() || !componentDestroyQueue_.empty() || busy;
     RunDestroyStep();
-    ApplySceneLoad();
+    busy = ApplySceneLoad() || live_.size() != components || busy;
     if (drawEnabled_ || !screenshotFile_.empty()) {
-        Draw();
-        backend_->Present();
+        if (Draw()) {
+            backend_->Present();
+            busy = true;
+        }
+    } else {
+        // Without drawing nothing tells whether the frame changed anything.
+        busy = true;
     }
-    backend_->PaceFrame(options_.targetFrameRate, options_.vsyncInterval);
+    atRest_ = !busy && scheduler_.SecondsUntilDue() > 0;
+    if (atRest_) {
+        Rest();
+    } else {
+        backend_->PaceFrame(options_.targetFrameRate, options_.vsyncInterval);
+    }
+}
+
+void Engine::Rest() {
+    const double now = backend_->GetClock().Now();
+    const double frameStart = time_.RealTime();
+    double seconds = std::min(scheduler_.SecondsUntilDue(), options_.maxRestSeconds);
+    seconds -= now - frameStart;
+    if (seconds <= 0) return;
+    backend_->WaitForEvents(seconds, inputQueue_);
 }
 
 int Engine::Run() {
@@ -293,8 +316,8 @@ void Engine::DestroyScene(Scene& scene) {
     scene.roots_.clear();
 }
 
-void Engine::ApplySceneLoad() {
-    if (pendingScene_.empty()) return;
+bool Engine::ApplySceneLoad() {
+    if (pendingScene_.empty()) return false;
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     std::unique_ptr<Scene> previous = std::move(activeScene_);
@@ -309,6 +332,7 @@ void Engine::ApplySceneLoad() {
     }
     RunDestroyStep();
     loadsDone_ = loadsRequested_;
+    return true;
 }
 
 const std::vector<Canvas*>& Engine::CanvasesInOrder() {
@@ -329,17 +353,21 @@ void Engine::UpdateLayout() {
     }
 }
 
-void Engine::Draw() {
-    renderer_->BeginFrame(backend_->TargetKept());
+bool Engine::Draw() {
+    const bool targetKept = backend_->TargetKept();
+    renderer_->BeginFrame(targetKept, backend_->ShownFrameKept());
+    // A screenshot reads the target, which must then hold the whole frame.
+    if (!screenshotFile_.empty() && !targetKept) renderer_->RedrawAll();
     UpdateLayout();
     for (Canvas* canvas : CanvasesInOrder()) {
         if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvas->Draw(*renderer_);
     }
-    renderer_->EndFrame();
+    const bool drew = renderer_->EndFrame();
     if (!screenshotFile_.empty()) {
         SaveScreenshot(screenshotFile_);
         screenshotFile_.clear();
     }
+    return drew;
 }
 
 bool Engine::SaveScreenshot(const std::filesystem::path& file) {

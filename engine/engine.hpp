@@ -31,6 +31,9 @@ struct EngineOptions {
     std::filesystem::path assetsFolder;
     int targetFrameRate = 60;
     int vsyncInterval = 1;
+    // The longest a loop at rest sleeps without an event or a due wait, so that components
+    // polling the clock in Update (a turn timer's label) still see it move.
+    double maxRestSeconds = 0.1;
 };
 
 // Builds a scene's objects when the scene is loaded.
@@ -43,6 +46,9 @@ using SceneBuilder = std::function<void(Engine&)>;
 //   the destroy step (nodes and components destroyed during the frame),
 //   a requested scene load,
 //   drawing the canvases by sort order, then presenting.
+// A frame in which nothing happened (no input, no posted work, no coroutine resumed, no
+// object made or destroyed, nothing drawn) puts the loop at rest: it waits for the next
+// event, post or due wait, at most EngineOptions::maxRestSeconds, instead of pacing.
 // Everything runs on the thread that created the engine; other threads use Post.
 class Engine {
   public:
@@ -168,8 +174,11 @@ class Engine {
     // Saves what was drawn last; false on failure (logged). Reliable on the headless
     // backend; a window's frame is gone once presented, so use RequestScreenshot there.
     bool SaveScreenshot(const std::filesystem::path& file);
-    // Draws the frame now (without presenting): used by tests and screenshots.
-    void Draw();
+    // Draws the frame now (without presenting): used by tests and screenshots. True when
+    // anything was drawn (an unchanged frame draws nothing).
+    bool Draw();
+    // Whether the last frame put the loop at rest.
+    bool AtRest() const { return atRest_; }
 
   private:
     friend class Node;
@@ -181,7 +190,8 @@ class Engine {
     void RemoveCanvas(Canvas& canvas);
     void UpdateComponents();
     void RunDestroyStep();
-    void ApplySceneLoad();
+    bool ApplySceneLoad();
+    void Rest();
     void DestroyScene(Scene& scene);
     void ForgetDestroyed(Node& node);
 
@@ -214,6 +224,7 @@ class Engine {
     std::filesystem::path screenshotFile_;
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
+    bool atRest_ = false;
     std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;

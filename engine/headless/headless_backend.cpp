@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace velmora::engine {
@@ -30,6 +31,21 @@ const Clock& HeadlessBackend::GetClock() const {
 // Real-time runs have no display to wait for, so the target alone paces them.
 void HeadlessBackend::PaceFrame(int targetFrameRate, int) {
     if (realTime_) pacer_.Pace(realClock_, targetFrameRate);
+}
+
+void HeadlessBackend::WaitForEvents(double seconds, InputQueue&) {
+    if (!realTime_) return;
+    std::unique_lock lock(wakeMutex_);
+    woken_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return wakePending_; });
+    wakePending_ = false;
+}
+
+void HeadlessBackend::Wake() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakePending_ = true;
+    }
+    woken_.notify_one();
 }
 
 Color HeadlessBackend::PixelAt(int x, int y) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@ class HeadlessBackend final : public Backend {
     void PollEvents(InputQueue&) override {}
     void Present() override {}
     bool TargetKept() const override { return true; }
+    bool ShownFrameKept() const override { return true; }
     void PaceFrame(int targetFrameRate, int vsyncInterval) override;
+    // With the manual clock it returns at once: tests advance time themselves.
+    void WaitForEvents(double seconds, InputQueue& queue) override;
+    void Wake() override;
 
     std::string ClipboardText() const override { return clipboard_; }
     void SetClipboardText(const std::string& text) override { clipboard_ = text; }
@@ -44,6 +50,9 @@ class HeadlessBackend final : public Backend {
     SteadyClock realClock_;
     bool realTime_;
     FramePacer pacer_;
+    std::mutex wakeMutex_;
+    std::condition_variable woken_;
+    bool wakePending_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string clipboard_;

@@ -82,25 +82,29 @@ Renderer::~Renderer() {
     textures_.Clear();
 }
 
-void Renderer::BeginFrame(bool targetKept) {
+void Renderer::BeginFrame(bool targetKept, bool shownKept) {
     clip_.reset();
     blend_ = BlendMode::Alpha;
     current_->Clear();
     screen_ = OutputRect(renderer_);
-    if (!targetKept) redrawAll_ = true;
+    targetKept_ = targetKept;
+    if (!shownKept) redrawAll_ = true;
 }
 
-void Renderer::EndFrame() {
+bool Renderer::EndFrame() {
     if (redrawAll_ || screen_ != drawnScreen_ || clearColor_ != drawnClearColor_) {
         dirty_.SetAll(screen_);
     } else {
         dirty_.Find(*previous_, *current_, screen_);
+        // A back buffer not kept since the last present holds nothing to draw over.
+        if (!targetKept_ && !dirty_.Rects().empty()) dirty_.SetAll(screen_);
     }
     for (const PixelRect& rect : dirty_.Rects()) Redraw(rect);
     std::swap(previous_, current_);
     redrawAll_ = false;
     drawnScreen_ = screen_;
     drawnClearColor_ = clearColor_;
+    return !dirty_.Rects().empty();
 }
 
 // Clears the rectangle and draws in it every draw that touches it.

@@ -41,9 +41,12 @@ class Renderer {
     TextureLibrary& Textures() { return textures_; }
 
     void SetClearColor(Color color) { clearColor_ = color; }
-    // `targetKept`: the target still holds the last frame drawn (else all is drawn again).
-    void BeginFrame(bool targetKept);
-    void EndFrame();
+    // `targetKept`: the target still holds the last frame drawn, so that only what changed
+    // is drawn (else a changed frame is drawn whole). `shownKept`: the screen still shows
+    // it, so that an unchanged frame draws nothing (else all is drawn again).
+    void BeginFrame(bool targetKept, bool shownKept);
+    // True when it drew anything, which then wants presenting.
+    bool EndFrame();
     // The next frame draws everything, as after something drew on the target behind the
     // renderer's back.
     void RedrawAll() { redrawAll_ = true; }
@@ -92,6 +95,7 @@ class Renderer {
     PixelRect drawnScreen_;
     Color drawnClearColor_;
     bool redrawAll_ = true;
+    bool targetKept_ = true;
     DirtyRegion dirty_;
 };
 

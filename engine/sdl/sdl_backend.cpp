@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace velmora::engine {
 
@@ -34,6 +37,37 @@ Key KeyFor(SDL_Keycode code) {
     }
 }
 
+// An OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and softpipe).
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view text(reinterpret_cast<const char*>(name));
+    return text.find("llvmpipe") != std::string_view::npos ||
+           text.find("softpipe") != std::string_view::npos ||
+           text.find("swrast") != std::string_view::npos;
+}
+
+// A desktop Linux without a GPU device node: any OpenGL there is a CPU rasteriser, known
+// without loading it.
+bool NoGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
 // Fingers get pointer ids from 1 up; the mouse is 0.
 int FingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(finger % 1000);
@@ -45,19 +79,40 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     }
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // A software window's surface goes to the X server as it is, not through an OpenGL
+    // texture (which would load the OpenGL driver for nothing).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool automatic = !(chosen && *chosen);
+    if (!automatic || !NoGpuDevice()) CreateWindowAndRenderer(options, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && automatic && RasterisesInSoftware(renderer_)) {
+        // OpenGL on a CPU rasteriser: SDL's software renderer with partial redraw costs
+        // less CPU per frame and leaves out the rasteriser's threads and libraries.
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        CreateWindowAndRenderer(options, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) CreateWindowAndRenderer(options, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
     }
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StopTextInput();
+}
+
+void SdlBackend::CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind) {
+    if (!window_) {
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, kind);
 }
 
 SdlBackend::~SdlBackend() {
@@ -74,6 +129,29 @@ ScreenSize SdlBackend::Screen() const {
 }
 
 void SdlBackend::PollEvents(InputQueue& queue) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event, queue);
+}
+
+void SdlBackend::WaitForEvents(double seconds, InputQueue& queue) {
+    const int milliseconds =
+        static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000.0));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) Translate(event, queue);
+}
+
+void SdlBackend::Wake() {
+    if (wakePending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    if (SDL_PushEvent(&event) != 1) wakePending_ = false;
+}
+
+void SdlBackend::Translate(const SDL_Event& event, InputQueue& queue) {
+    if (event.type == wakeEvent_) {
+        wakePending_ = false;
+        return;
+    }
     ScreenSize screen = Screen();
     int windowWidth = 1;
     int windowHeight = 1;
@@ -90,95 +168,96 @@ void SdlBackend::PollEvents(InputQueue& queue) {
         return Vec2{x * static_cast<float>(screen.width), y * static_cast<float>(screen.height)};
     };
 
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT: {
-                RawInput quit;
-                quit.kind = RawInput::Kind::Quit;
-                queue.Push(std::move(quit));
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events too; skip their mouse copies.
-                if (event.button.which == SDL_TOUCH_MOUSEID ||
-                    event.button.button != SDL_BUTTON_LEFT)
-                    break;
-                queue.PushPointer(
-                    event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-                    mouseAt(event.button.x, event.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                queue.PushPointer(PointerAction::Move, mouseAt(event.motion.x, event.motion.y));
-                break;
-            case SDL_MOUSEWHEEL: {
-                int x = 0;
-                int y = 0;
-                SDL_GetMouseState(&x, &y);
-                queue.PushPointer(
-                    PointerAction::Wheel, mouseAt(x, y), 0,
-                    {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
-                                       : event.type == SDL_FINGERUP ? PointerAction::Up
-                                                                    : PointerAction::Move;
-                queue.PushPointer(action, fingerAt(event.tfinger.x, event.tfinger.y),
-                                  FingerPointer(event.tfinger.fingerId));
-                break;
-            }
-            case SDL_APP_DIDENTERBACKGROUND:
-            case SDL_APP_DIDENTERFOREGROUND: {
-                RawInput change;
-                change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
-                                                                       : RawInput::Kind::Resume;
-                queue.Push(std::move(change));
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_RESIZED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    targetLost_ = true;
-                }
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    RawInput change;
-                    change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
-                                      ? RawInput::Kind::Pause
-                                      : RawInput::Kind::Resume;
-                    queue.Push(std::move(change));
-                }
-                break;
-            case SDL_KEYDOWN: {
-                RawInput key;
-                key.kind = RawInput::Kind::KeyDown;
-                key.key = KeyFor(event.key.keysym.sym);
-                queue.Push(std::move(key));
-                break;
-            }
-            case SDL_TEXTINPUT: {
-                RawInput text;
-                text.kind = RawInput::Kind::Text;
-                text.text = event.text.text;
-                queue.Push(std::move(text));
-                break;
-            }
-            default:
-                break;
+    switch (event.type) {
+        case SDL_QUIT: {
+            RawInput quit;
+            quit.kind = RawInput::Kind::Quit;
+            queue.Push(std::move(quit));
+            break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; skip their mouse copies.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            queue.PushPointer(
+                event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+                mouseAt(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            queue.PushPointer(PointerAction::Move, mouseAt(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            queue.PushPointer(
+                PointerAction::Wheel, mouseAt(x, y), 0,
+                {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
+                                   : event.type == SDL_FINGERUP ? PointerAction::Up
+                                                                : PointerAction::Move;
+            queue.PushPointer(action, fingerAt(event.tfinger.x, event.tfinger.y),
+                              FingerPointer(event.tfinger.fingerId));
+            break;
+        }
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            RawInput change;
+            change.kind = event.type == SDL_APP_DIDENTERBACKGROUND ? RawInput::Kind::Pause
+                                                                   : RawInput::Kind::Resume;
+            queue.Push(std::move(change));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                targetLost_ = true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                RawInput change;
+                change.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED
+                                  ? RawInput::Kind::Pause
+                                  : RawInput::Kind::Resume;
+                queue.Push(std::move(change));
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            targetLost_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            RawInput key;
+            key.kind = RawInput::Kind::KeyDown;
+            key.key = KeyFor(event.key.keysym.sym);
+            queue.Push(std::move(key));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            RawInput text;
+            text.kind = RawInput::Kind::Text;
+            text.text = event.text.text;
+            queue.Push(std::move(text));
+            break;
+        }
+        default:
+            break;
     }
 }
 
 void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
     targetLost_ = false;
+    presented_ = true;
 }
 
 void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
@@ -186,7 +265,8 @@ void SdlBackend::PaceFrame(int targetFrameRate, int vsyncInterval) {
         vsyncInterval_ = vsyncInterval;
         SDL_RenderSetVSync(renderer_, vsyncInterval > 0 ? 1 : 0);
     }
-    if (vsyncInterval <= 0) pacer_.Pace(clock_, targetFrameRate);
+    if (vsyncInterval <= 0 || !presented_) pacer_.Pace(clock_, targetFrameRate);
+    presented_ = false;
 }
 
 std::string SdlBackend::ClipboardText() const {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/backend.hpp"
 #include "engine/time/frame_pacer.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace velmora::engine {
 
@@ -17,8 +20,9 @@ struct SdlWindowOptions {
 };
 
 // A real window: SDL2 video with its renderer (accelerated when available, else the
-// software one), mouse, touch and keyboard input, the system clipboard and URL handler,
-// and frame pacing for the frame-rate target when vertical sync is off.
+// software one, which is also taken over OpenGL drawn by a CPU rasteriser), mouse, touch and
+// keyboard input, the system clipboard and URL handler, and frame pacing for the frame-rate target
+// when vertical sync is off.
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const SdlWindowOptions& options = {});
@@ -32,7 +36,10 @@ class SdlBackend final : public Backend {
     void PollEvents(InputQueue& queue) override;
     void Present() override;
     bool TargetKept() const override { return software_ && !targetLost_; }
+    bool ShownFrameKept() const override { return !targetLost_; }
     void PaceFrame(int targetFrameRate, int vsyncInterval) override;
+    void WaitForEvents(double seconds, InputQueue& queue) override;
+    void Wake() override;
 
     std::string ClipboardText() const override;
     void SetClipboardText(const std::string& text) override;
@@ -40,6 +47,9 @@ class SdlBackend final : public Backend {
     void SetTextInputActive(bool active) override;
 
   private:
+    void CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind);
+    void Translate(const SDL_Event& event, InputQueue& queue);
+
     SteadyClock clock_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -48,6 +58,11 @@ class SdlBackend final : public Backend {
     // is exposed or resized; accelerated back buffers are undefined after each present.
     bool software_ = false;
     bool targetLost_ = true;
+    // A frame that presents nothing has no vertical sync to wait for: the pacer takes over.
+    bool presented_ = false;
+    // The event that Wake pushes, at most one in the queue at a time.
+    std::uint32_t wakeEvent_ = 0;
+    std::atomic<bool> wakePending_{false};
     FramePacer pacer_;
 };
 

@@ -33,6 +33,7 @@ struct NextFrameAwaiter : SchedulerAwaiter<NextFrameAwaiter> {
     bool Ready() const { return false; }
     void Arm(const Scheduler& scheduler) { frame = scheduler.Frame(); }
     bool IsDue(const Scheduler& scheduler) const override { return scheduler.Frame() > frame; }
+    double SecondsUntilDue(const Scheduler&) const override { return 0; }
 };
 
 struct GameSecondsAwaiter : SchedulerAwaiter<GameSecondsAwaiter> {
@@ -43,6 +44,11 @@ struct GameSecondsAwaiter : SchedulerAwaiter<GameSecondsAwaiter> {
     bool IsDue(const Scheduler& scheduler) const override {
         return scheduler.GetTime().GameTime() >= deadline;
     }
+    double SecondsUntilDue(const Scheduler& scheduler) const override {
+        const Time& time = scheduler.GetTime();
+        if (time.Paused() || time.TimeScale() <= 0) return Never;
+        return (deadline - time.GameTime()) / time.TimeScale();
+    }
 };
 
 struct RealSecondsAwaiter : SchedulerAwaiter<RealSecondsAwaiter> {
@@ -52,6 +58,9 @@ struct RealSecondsAwaiter : SchedulerAwaiter<RealSecondsAwaiter> {
     void Arm(const Scheduler& scheduler) { deadline = scheduler.GetTime().RealTime() + seconds; }
     bool IsDue(const Scheduler& scheduler) const override {
         return scheduler.GetTime().RealTime() >= deadline;
+    }
+    double SecondsUntilDue(const Scheduler& scheduler) const override {
+        return deadline - scheduler.GetTime().RealTime();
     }
 };
 

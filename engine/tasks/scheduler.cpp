@@ -1,5 +1,6 @@
 #include "engine/tasks/scheduler.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/log.hpp"
@@ -18,18 +19,25 @@ bool MainThreadQueue::Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
     pending_.push_back(std::move(work));
+    if (wakeUp_) wakeUp_();
     return true;
 }
 
-void MainThreadQueue::RunPosted() {
+void MainThreadQueue::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
+}
+
+bool MainThreadQueue::RunPosted() {
     // Work posted while the batch runs (a completion resuming its awaiter) runs in this
     // frame too, so that an awaited answer is seen before the scene can change under it
     // because of a message that arrived right after it. The rounds are bounded so that a
     // thread posting without pause cannot hold the frame.
+    bool ran = false;
     for (int round = 0; round < MaxRoundsPerFrame; ++round) {
         {
             std::lock_guard lock(mutex_);
-            if (pending_.empty()) return;
+            if (pending_.empty()) return ran;
             running_.swap(pending_);
         }
         for (auto& work : running_) {
@@ -40,13 +48,16 @@ void MainThreadQueue::RunPosted() {
             }
         }
         running_.clear();
+        ran = true;
     }
+    return ran;
 }
 
 void MainThreadQueue::Close() {
     std::vector<std::function<void()>> dropped;
     std::lock_guard lock(mutex_);
     closed_ = true;
+    wakeUp_ = nullptr;
     dropped.swap(pending_);
 }
 
@@ -76,8 +87,8 @@ Scheduler::Binding::~Binding() {
     current = previous_;
 }
 
-void Scheduler::RunDue() {
-    queue_->RunPosted();
+bool Scheduler::RunDue() {
+    bool ran = queue_->RunPosted();
 
     // A cursor marks the walk's place, so a condition's code may unlink any other wait.
     Cursor cursor;
@@ -100,7 +111,18 @@ void Scheduler::RunDue() {
     while (WaitNode* due = ready_.First()) {
         due->Unlink();
         due->waiting.resume();
+        ran = true;
     }
+    return ran;
+}
+
+double Scheduler::SecondsUntilDue() const {
+    double soonest = WaitNode::Never;
+    for (WaitNode* node = waits_.First(); node; node = waits_.Next(*node)) {
+        if (node->token.IsCancellationRequested()) return 0;
+        soonest = std::min(soonest, node->SecondsUntilDue(*this));
+    }
+    return soonest;
 }
 
 void Scheduler::Shutdown() {

@@ -20,14 +20,18 @@ class MainThreadQueue {
     static constexpr int MaxRoundsPerFrame = 16;
 
     bool Post(std::function<void()> work);
-    // Runs the posted work, and what that work posts in turn, up to MaxRoundsPerFrame rounds.
-    void RunPosted();
+    // Runs the posted work, and what that work posts in turn, up to MaxRoundsPerFrame rounds;
+    // false when there was none.
+    bool RunPosted();
+    // Called (on the posting thread) after each post, to wake a loop at rest; cleared by Close.
+    void SetWakeUp(std::function<void()> wakeUp);
     void Close();
 
   private:
     std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> running_;
+    std::function<void()> wakeUp_;
     bool closed_ = false;
 };
 
@@ -71,8 +75,12 @@ class Scheduler {
     bool Post(std::function<void()> work) { return queue_->Post(std::move(work)); }
     const std::shared_ptr<MainThreadQueue>& Queue() const { return queue_; }
 
-    // The loop's coroutine step: posted work, then every wait that is due.
-    void RunDue();
+    // The loop's coroutine step: posted work, then every wait that is due; false when
+    // nothing ran.
+    bool RunDue();
+    // Real seconds until the first wait is due (0 for a frame wait, WaitNode::Never when
+    // only conditions wait).
+    double SecondsUntilDue() const;
     // Destroys every spawned task and drops posted work (engine shutdown).
     void Shutdown();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <limits>
 
 #include "engine/tasks/cancellation.hpp"
 
@@ -19,6 +20,10 @@ class WaitNode {
     virtual ~WaitNode() { Unlink(); }
 
     virtual bool IsDue(const Scheduler& scheduler) const = 0;
+    // Real seconds from the current frame until the wait is due, for a loop at rest; a
+    // condition never knows (it changes with what wakes the loop).
+    virtual double SecondsUntilDue(const Scheduler&) const { return Never; }
+    static constexpr double Never = std::numeric_limits<double>::infinity();
 
     bool Linked() const { return next_ != nullptr; }
     void Unlink() {
