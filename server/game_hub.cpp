@@ -122,7 +122,9 @@ RoomInfo GameHub::CreateRoom(const std::string& mode) {
 std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
     const auto it = rooms_.find(std::string(code));
     if (it == rooms_.end()) return std::nullopt;
-    return RoomInfo{it->first, it->second};
+    const auto entry = matches_.find(it->second);
+    const bool full = entry != matches_.end() && !entry->second.Match->HasOpenSeat();
+    return RoomInfo{it->first, it->second, full};
 }
 
 bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {

@@ -25,6 +25,7 @@ namespace velmora::server {
 struct RoomInfo {
     std::string Code;
     std::string MatchId;
+    bool Full = false;  // every seat is taken
 };
 
 // The realtime side of the server, run on the network thread: sockets and their
