@@ -259,6 +259,15 @@ void ArmDeadline(asio::steady_timer& timer, std::chrono::seconds timeout,
     });
 }
 
+// A request the parser refused for its form (request line, header line, Content-Length),
+// as opposed to a connection that failed or ended before the request was whole.
+bool IsMalformed(const beast::error_code& ec) {
+    static const auto& parserErrors = beast::error_code(http::error::bad_version).category();
+    return ec && ec.category() == parserErrors && ec != http::error::end_of_stream &&
+           ec != http::error::partial_message && ec != http::error::need_more &&
+           ec != http::error::need_buffer && ec != http::error::short_read;
+}
+
 // HTTP/1.1 on a plain or TLS stream: one request at a time, keep-alive, and the
 // upgrade to the realtime socket. A deadline closes a connection that stays silent.
 template <class Derived>
@@ -292,6 +301,9 @@ class HttpSession {
         }
         if (ec == http::error::header_limit) {
             return Answer(431, "invalid_argument", "The request header is too large.", false);
+        }
+        if (IsMalformed(ec)) {
+            return Answer(400, "bad_request", "The request is not well-formed HTTP/1.1.", false);
         }
         if (ec) return;
         auto request = parser_->release();
