@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cerrno>
 #include <csignal>
 #include <deque>
 #include <list>
@@ -429,20 +430,31 @@ class DetectSession final : public std::enable_shared_from_this<DetectSession> {
 
     void Start() {
         ArmDeadline(deadline_, kHandshakeTimeout, weak_from_this());
-        socket_.async_wait(
-            ServerSocket::wait_read,
-            [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });
+        WaitReadable();
     }
 
   private:
     static constexpr unsigned char kTlsHandshakeRecord = 22;
 
+    void WaitReadable() {
+        socket_.async_wait(
+            ServerSocket::wait_read,
+            [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });
+    }
+
+    // Readiness is a hint, not a promise of data: the reactor recycles the state of a
+    // closed socket for the next one accepted, and an event the closed socket had
+    // pending (its peer's reset, after a close frame and an abrupt close) can wake the
+    // new socket before its first byte. Nothing to peek yet means wait again.
     void OnReadable(beast::error_code ec) {
-        deadline_.cancel();
         if (ec) return;
         unsigned char first = 0;
         const auto peeked =
             ::recv(socket_.native_handle(), &first, sizeof first, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return WaitReadable();
+        }
+        deadline_.cancel();
         beast::error_code ignored;
         if (peeked <= 0) return void(socket_.close(ignored));
         if (first == kTlsHandshakeRecord) {

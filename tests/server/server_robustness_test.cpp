@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "tests/server/raw_tls_client.hpp"
 #include "tests/server/test_server.hpp"
@@ -46,6 +49,45 @@ TEST_F(ServerRobustness, MalformedRequestsAnswer400AndClose) {
     EXPECT_EQ(Exchange("GET /healthz HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
                   .substr(0, 12),
               "HTTP/1.1 200");
+}
+
+// Sockets that send their close frame and drop TCP at once, several at a time, must
+// not take anyone else's connection with it: not the next ones to arrive, nor one that
+// stays open.
+TEST_F(ServerRobustness, AbruptClosesLeaveNewAndOtherConnectionsAlone) {
+    constexpr int kChurners = 4, kRounds = 100;
+    const TestUser stayer = AuthenticateDevice(*http_, "device-stay-0001");
+    TestSocket staying(loop_, server_.Endpoint(), stayer.Token);
+    ASSERT_TRUE(staying.Connected()) << staying.ConnectError();
+    std::vector<TestUser> churners;
+    for (int i = 0; i < kChurners; ++i) {
+        churners.push_back(AuthenticateDevice(*http_, "device-churn-000" + std::to_string(i)));
+    }
+    std::atomic<int> refused = 0, upgradesRefused = 0;
+    std::vector<std::thread> threads;
+    for (const TestUser& churner : churners) {
+        threads.emplace_back([&, token = churner.Token] {
+            for (int round = 0; round < kRounds; ++round) {
+                try {
+                    RawTlsConnection leaving(server_.Endpoint());
+                    if (leaving.UpgradeToSocket(token) != "HTTP/1.1 101 Switching Protocols") {
+                        ++upgradesRefused;
+                    }
+                    leaving.SendCloseFrameAndDrop();
+                    const std::string answer = Exchange(
+                        "GET /healthz HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+                    if (answer.substr(0, 12) != "HTTP/1.1 200") ++refused;
+                } catch (const std::exception&) {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(refused, 0) << "connections were closed before they were answered";
+    EXPECT_EQ(upgradesRefused, 0);
+    EXPECT_TRUE(staying.Request("ping", json::object()).contains("pong"))
+        << "the staying socket still answers";
 }
 
 }  // namespace
