@@ -2,7 +2,9 @@
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
         if (!dataDir.empty()) config.DataDir = dataDir;
         if (!logLevel.empty()) config.LogLevel = logLevel;
         if (behindProxy) config.BehindProxy = true;
+        if (const char* hook = std::getenv("VELMORA_TEST_KILL_AFTER_MATCH_END")) {
+            config.TestKillAfterMatchEnd = std::string_view(hook) == "1";
+        }
         spdlog::set_level(spdlog::level::from_str(config.LogLevel));
 
         if (*init) {

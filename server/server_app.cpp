@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <csignal>
+
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_api.hpp"
@@ -22,6 +24,10 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         [net = net_.get()](DbWorker::Continuation next) { net->Post(std::move(next)); },
         [](const char* message) { spdlog::error("event=storage_error error=\"{}\"", message); });
     hub_ = std::make_unique<GameHub>(config_, *db_);
+    if (config_.TestKillAfterMatchEnd) {
+        // Posted after the frames the end queued, so it runs once they are written.
+        hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
+    }
     api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_});
     std::vector<StoredMatch> running;
     db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });
