@@ -27,15 +27,38 @@ bool IsUsernameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
 
+// Each refresh token renews its session once. A second use means two holders of one
+// token (a copy was taken): the whole chain is revoked, so neither keeps the session.
+// The refusal becomes the answer without undoing the job, so the revocation is kept.
+nlohmann::json RotateRefreshToken(const ApiContext& api, Storage& storage,
+                                  const TokenClaims& claims) {
+    switch (storage.SpendRefreshToken(claims.Id, UnixNow())) {
+        case RefreshSpend::Rotated:
+            break;
+        case RefreshSpend::Reused:
+            spdlog::warn("event=refresh_token_reused user={}", claims.UserId);
+            throw ApiError::Unauthorized("Refresh token already used; the session is revoked.");
+        case RefreshSpend::Unknown:
+            throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    }
+    const auto account = storage.FindAccount(claims.UserId);
+    if (!account) throw ApiError::Unauthorized("Unknown account.");
+    return SessionJson(api, storage, *account, false, claims.Chain);
+}
+
 }  // namespace
 
-nlohmann::json SessionJson(const ApiContext& api, const Account& account, bool created) {
+nlohmann::json SessionJson(const ApiContext& api, Storage& storage, const Account& account,
+                           bool created, std::string chain) {
     const std::int64_t now = UnixNow();
-    TokenClaims session{account.Id, account.Username, now + api.Config.SessionSeconds, now,
-                        TokenKind::Session};
+    TokenClaims session{account.Id, account.Username,   now + api.Config.SessionSeconds,
+                        now,        TokenKind::Session, RandomHex(16)};
     TokenClaims refresh = session;
     refresh.ExpiresAt = now + api.Config.RefreshSeconds;
     refresh.Kind = TokenKind::Refresh;
+    refresh.Id = RandomHex(16);
+    refresh.Chain = chain.empty() ? RandomHex(16) : std::move(chain);
+    storage.InsertRefreshToken({refresh.Id, refresh.Chain, account.Id, refresh.ExpiresAt}, now);
     return {{"token", api.Signer.Sign(session)},
             {"refreshToken", api.Signer.Sign(refresh)},
             {"userId", account.Id},
@@ -72,7 +95,7 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
                       [&api, deviceId, create, wanted,
                        varsText = vars.dump()](Storage& storage) -> nlohmann::json {
                           if (auto account = storage.FindAccountByDevice(deviceId)) {
-                              return SessionJson(api, *account, false);
+                              return SessionJson(api, storage, *account, false);
                           }
                           if (!create) throw ApiError::NotFound("not_found", "Unknown device.");
                           Account account;
@@ -91,19 +114,19 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
                           }
                           storage.CreateAccount(account, deviceId, varsText);
                           spdlog::info("event=account_created user={}", account.Id);
-                          return SessionJson(api, account, true);
+                          return SessionJson(api, storage, account, true);
                       });
 }
 
 void RefreshSession(ApiContext& api, const nlohmann::json& body, Respond respond) {
     const auto claims =
         api.Signer.Verify(StringField(body, "refreshToken"), TokenKind::Refresh, UnixNow());
-    if (!claims) throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    if (!claims || claims->Id.empty() || claims->Chain.empty()) {
+        throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    }
     AnswerFromStorage(api.Db, std::move(respond),
-                      [&api, userId = claims->UserId](Storage& storage) -> nlohmann::json {
-                          const auto account = storage.FindAccount(userId);
-                          if (!account) throw ApiError::Unauthorized("Unknown account.");
-                          return SessionJson(api, *account, false);
+                      [&api, claims = *claims](Storage& storage) -> nlohmann::json {
+                          return RotateRefreshToken(api, storage, claims);
                       });
 }
 

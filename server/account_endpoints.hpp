@@ -13,6 +13,8 @@ void RefreshSession(ApiContext& api, const nlohmann::json& body, Respond respond
 void LinkAccount(Respond respond);
 
 // Both tokens of a session for this account, as the answer body.
-nlohmann::json SessionJson(const ApiContext& api, const Account& account, bool created);
+// A new token pair; the refresh token is stored, in `chain` or a new one when empty.
+nlohmann::json SessionJson(const ApiContext& api, Storage& storage, const Account& account,
+                           bool created, std::string chain = {});
 
 }  // namespace velmora::server

@@ -47,6 +47,13 @@ CREATE TABLE match_moves (
   match_id TEXT NOT NULL, seq INTEGER NOT NULL, move TEXT NOT NULL, PRIMARY KEY (match_id, seq))
   WITHOUT ROWID;
 )sql",
+    R"sql(
+CREATE TABLE refresh_tokens (
+  id TEXT PRIMARY KEY, chain TEXT NOT NULL, user_id TEXT NOT NULL, expires_at INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'live');
+CREATE INDEX refresh_tokens_chain ON refresh_tokens(chain);
+CREATE INDEX refresh_tokens_expiry ON refresh_tokens(expires_at);
+)sql",
 };
 
 }  // namespace
@@ -402,6 +409,33 @@ void SqliteStorage::InsertVoiceTicket(const VoiceTicket& t) {
         .Bind(4, t.Scope)
         .Bind(5, t.ExpiresAt)
         .Run();
+}
+
+// An expired token is refused before storage is asked, so its row is no longer needed.
+void SqliteStorage::InsertRefreshToken(const RefreshToken& token, std::int64_t now) {
+    Prepare("DELETE FROM refresh_tokens WHERE expires_at <= ?1").Bind(1, now).Run();
+    Prepare("INSERT INTO refresh_tokens (id, chain, user_id, expires_at) VALUES (?1, ?2, ?3, ?4)")
+        .Bind(1, token.Id)
+        .Bind(2, token.Chain)
+        .Bind(3, token.UserId)
+        .Bind(4, token.ExpiresAt)
+        .Run();
+}
+
+RefreshSpend SqliteStorage::SpendRefreshToken(const std::string& tokenId, std::int64_t now) {
+    Prepare(
+        "UPDATE refresh_tokens SET state = 'spent'"
+        " WHERE id = ?1 AND state = 'live' AND expires_at > ?2")
+        .Bind(1, tokenId)
+        .Bind(2, now)
+        .Run();
+    if (sqlite3_changes(db_) == 1) return RefreshSpend::Rotated;
+    Prepare(
+        "UPDATE refresh_tokens SET state = 'revoked'"
+        " WHERE chain = (SELECT chain FROM refresh_tokens WHERE id = ?1 AND state = 'spent')")
+        .Bind(1, tokenId)
+        .Run();
+    return sqlite3_changes(db_) > 0 ? RefreshSpend::Reused : RefreshSpend::Unknown;
 }
 
 void SqliteStorage::SaveMatchState(const std::string& matchId, const std::string& state,

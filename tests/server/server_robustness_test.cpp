@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "server/base64url.hpp"
 #include "tests/server/raw_tls_client.hpp"
 #include "tests/server/test_server.hpp"
 
@@ -88,6 +90,43 @@ TEST_F(ServerRobustness, AbruptClosesLeaveNewAndOtherConnectionsAlone) {
     EXPECT_EQ(upgradesRefused, 0);
     EXPECT_TRUE(staying.Request("ping", json::object()).contains("pong"))
         << "the staying socket still answers";
+}
+
+// The payload of a token, decoded without the key as a client does.
+json TokenPayload(const std::string& token) {
+    const auto first = token.find('.'), last = token.rfind('.');
+    return json::parse(*Base64UrlDecode(token.substr(first + 1, last - first - 1)));
+}
+
+// Refresh rotates: new unique tokens each time, a spent refresh token is refused, and
+// spending one twice revokes its chain (the renewal it gave too), not the user's
+// other sessions.
+TEST_F(ServerRobustness, RefreshRotatesAndAReusedTokenRevokesItsChain) {
+    auto refresh = [&](const std::string& token) {
+        const auto result = http_->Post("/v1/account/session/refresh",
+                                        load::ServerKeyAuthorization("tesqmib-rawol-x4hj"),
+                                        json{{"refreshToken", token}}.dump());
+        return std::make_pair(result.Status, json::parse(result.Body, nullptr, false));
+    };
+    const TestUser first = AuthenticateDevice(*http_, "device-rotate-0001");
+    const TestUser other = AuthenticateDevice(*http_, "device-rotate-0001");
+    const auto [renewedStatus, renewed] = refresh(first.RefreshToken);
+    ASSERT_EQ(renewedStatus, 200);
+    const std::string ids[] = {
+        TokenPayload(first.Token)["jti"], TokenPayload(first.RefreshToken)["jti"],
+        TokenPayload(renewed["token"])["jti"], TokenPayload(renewed["refreshToken"])["jti"],
+        TokenPayload(other.RefreshToken)["jti"]};
+    EXPECT_EQ(std::set<std::string>(std::begin(ids), std::end(ids)).size(), std::size(ids))
+        << "every token has an id of its own";
+    EXPECT_NE(renewed["refreshToken"], first.RefreshToken);
+
+    const auto [again, againBody] = refresh(renewed["refreshToken"]);
+    ASSERT_EQ(again, 200) << "each new refresh token renews once more, as clients chain them";
+    const auto [reused, reusedBody] = refresh(first.RefreshToken);
+    EXPECT_EQ(reused, 401);
+    EXPECT_EQ(reusedBody["error"]["code"], "unauthorized");
+    EXPECT_EQ(refresh(againBody["refreshToken"]).first, 401) << "the chain is revoked";
+    EXPECT_EQ(refresh(other.RefreshToken).first, 200) << "another session of the user stays";
 }
 
 }  // namespace
