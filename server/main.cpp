@@ -1,5 +1,6 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     bool force = false;
     init->add_flag("--force", force, "replace an existing certificate and key");
     CLI11_PARSE(cli, argc, argv);
+    // Everything the server writes (database, secret, key, certificate) is its user's alone.
+    ::umask(077);
 
     spdlog::set_default_logger(spdlog::stdout_logger_mt("velmora"));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%eZ level=%l %v", spdlog::pattern_time_type::utc);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "server/data_folder.hpp"
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_api.hpp"
@@ -16,7 +17,8 @@ namespace velmora::server {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
-    std::filesystem::create_directories(config_.DataDir);
+    SecureDataFolder(config_.DataDir);
+    CreatePrivateFile(config_.DatabasePath());
     signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
     net_ = std::make_unique<NetServer>(config_);
     db_ = std::make_unique<DbWorker>(

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -127,6 +130,37 @@ TEST_F(ServerRobustness, RefreshRotatesAndAReusedTokenRevokesItsChain) {
     EXPECT_EQ(reusedBody["error"]["code"], "unauthorized");
     EXPECT_EQ(refresh(againBody["refreshToken"]).first, 401) << "the chain is revoked";
     EXPECT_EQ(refresh(other.RefreshToken).first, 200) << "another session of the user stays";
+}
+
+// The data folder is its user's alone, even when it was made looser before the start,
+// and the database keeps no device id that could log a user in.
+TEST_F(ServerRobustness, TheDataFolderIsPrivateAndKeepsNoDeviceId) {
+    const std::string device = "device-private-0001";
+    const TestUser user = AuthenticateDevice(*http_, device);
+    const std::filesystem::path folder = server_.Config().DataDir;
+    std::filesystem::permissions(folder / "velmora.sqlite3", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    server_.Restart();
+    load::HttpClient http(server_.Endpoint());
+    EXPECT_EQ(AuthenticateDevice(http, device).UserId, user.UserId) << "the device still logs in";
+    auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(folder), std::filesystem::perms::owner_all);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.insert(entry.path().filename().string());
+        EXPECT_EQ(mode(entry.path()),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << entry.path();
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(device), std::string::npos) << entry.path();
+    }
+    for (const char* expected : {"velmora.sqlite3", "velmora.sqlite3-wal", "velmora.sqlite3-shm"}) {
+        EXPECT_EQ(files.count(expected), 1u) << expected;
+    }
 }
 
 }  // namespace
