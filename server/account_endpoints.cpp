@@ -32,16 +32,49 @@ bool IsUsernameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
 
+// A new token pair as the answer body; the refresh token is stored, in `chain` or in a new
+// chain when empty.
+std::string IssueSession(const ApiContext& api, Storage& storage, const Account& account,
+                         bool created, std::string chain = {}) {
+    const std::string tokenId = RandomHex(16);
+    if (chain.empty()) chain = RandomHex(16);
+    const auto answer = SessionAnswer(api.Config, api.Signer, account, created, tokenId, chain);
+    storage.InsertRefreshToken({tokenId, chain, account.Id, answer.refreshExpiresAt}, UnixNow());
+    return ToBody(answer);
+}
+
+// Each refresh token renews its session once. A second use means two holders of one
+// token (a copy was taken): the whole chain is revoked, so neither keeps the session.
+// The refusal becomes the answer without undoing the job, so the revocation is kept.
+std::string RotateRefreshToken(const ApiContext& api, Storage& storage,
+                               const TokenClaims& claims) {
+    switch (storage.SpendRefreshToken(claims.Id, UnixNow())) {
+        case RefreshSpend::Rotated:
+            break;
+        case RefreshSpend::Reused:
+            spdlog::warn("event=refresh_token_reused user={}", claims.UserId);
+            throw ApiError::Unauthorized("Refresh token already used; the session is revoked.");
+        case RefreshSpend::Unknown:
+            throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    }
+    const auto account = storage.FindAccount(claims.UserId);
+    if (!account) throw ApiError::Unauthorized("Unknown account.");
+    return IssueSession(api, storage, *account, false, claims.Chain);
+}
+
 }  // namespace
 
 networking::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
-                                          const Account& account, bool created) {
+                                          const Account& account, bool created,
+                                          const std::string& tokenId, const std::string& chain) {
     const std::int64_t now = UnixNow();
-    TokenClaims session{account.Id, account.Username, now + config.SessionSeconds, now,
-                        TokenKind::Session};
+    TokenClaims session{account.Id, account.Username,   now + config.SessionSeconds,
+                        now,        TokenKind::Session, RandomHex(16)};
     TokenClaims refresh = session;
     refresh.ExpiresAt = now + config.RefreshSeconds;
     refresh.Kind = TokenKind::Refresh;
+    refresh.Id = tokenId;
+    refresh.Chain = chain;
     return {.token = signer.Sign(session),
             .refreshToken = signer.Sign(refresh),
             .userId = account.Id,
@@ -78,7 +111,7 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
         api.Db, std::move(respond),
         [&api, deviceId, create, wanted, varsText = vars.dump()](Storage& storage) -> std::string {
             if (auto account = storage.FindAccountByDevice(deviceId)) {
-                return ToBody(SessionAnswer(api.Config, api.Signer, *account, false));
+                return IssueSession(api, storage, *account, false);
             }
             if (!create) throw ApiError::NotFound("not_found", "Unknown device.");
             Account account;
@@ -96,19 +129,19 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
             }
             storage.CreateAccount(account, deviceId, varsText);
             spdlog::info("event=account_created user={}", account.Id);
-            return ToBody(SessionAnswer(api.Config, api.Signer, account, true));
+            return IssueSession(api, storage, account, true);
         });
 }
 
 void RefreshSession(ApiContext& api, const nlohmann::json& body, Respond respond) {
     const auto claims =
         api.Signer.Verify(StringField(body, kRefreshTokenKey), TokenKind::Refresh, UnixNow());
-    if (!claims) throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    if (!claims || claims->Id.empty() || claims->Chain.empty()) {
+        throw ApiError::Unauthorized("Invalid or expired refresh token.");
+    }
     AnswerFromStorage(api.Db, std::move(respond),
-                      [&api, userId = claims->UserId](Storage& storage) -> std::string {
-                          const auto account = storage.FindAccount(userId);
-                          if (!account) throw ApiError::Unauthorized("Unknown account.");
-                          return ToBody(SessionAnswer(api.Config, api.Signer, *account, false));
+                      [&api, claims = *claims](Storage& storage) -> std::string {
+                          return RotateRefreshToken(api, storage, claims);
                       });
 }
 

@@ -282,6 +282,11 @@ std::string AuthoritativeMatch::SnapshotJson() const {
     return ToBody(snapshot);
 }
 
+bool AuthoritativeMatch::HasOpenSeat() const {
+    return !settings_.ReservedSeats && std::any_of(seats_.begin(), seats_.end(),
+                                                   [](const Seat& s) { return s.UserId.empty(); });
+}
+
 AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
                                                         const std::string& username) {
     if (over_) return JoinStatus::Over;

@@ -103,6 +103,8 @@ class AuthoritativeMatch {
     bool Over() const { return over_; }
     int Size() const { return static_cast<int>(seats_.size()); }
     bool HasSeat(const std::string& userId) const;
+    // A seat that anyone may still take (never with reserved seats).
+    bool HasOpenSeat() const;
     std::optional<int> ColorOf(const std::string& userId) const;
     bool AnyoneConnected() const;
     std::int64_t CurrentTick() const { return tick_; }

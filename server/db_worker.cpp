@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <future>
+#include <utility>
 
 namespace velmora::server {
 
@@ -46,6 +47,20 @@ void DbWorker::RunNow(const std::function<void(Storage&)>& work) {
     done.get_future().get();
 }
 
+void DbWorker::RunCommitted(const std::function<void(Storage&)>& work) {
+    std::promise<void> committed;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(Job{[&work](Storage& storage) -> Continuation {
+                                 work(storage);
+                                 return nullptr;
+                             },
+                             nullptr, &committed});
+    }
+    wake_.notify_one();
+    committed.get_future().get();
+}
+
 void DbWorker::Loop() {
     // Storage work yields to the network thread when both want the same core.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
@@ -62,9 +77,10 @@ void DbWorker::Loop() {
     }
 }
 
-void DbWorker::FailAll(std::deque<Job>& batch) {
+void DbWorker::FailAll(std::deque<Job>& batch, const std::exception_ptr& failure) {
     for (Job& job : batch) {
         if (job.OnFailure) post_(std::move(job.OnFailure));
+        if (job.Committed) std::exchange(job.Committed, nullptr)->set_exception(failure);
     }
 }
 
@@ -75,7 +91,7 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
         storage_->Begin();
     } catch (const std::exception& error) {
         logError_(error.what());
-        FailAll(batch);
+        FailAll(batch, std::current_exception());
         return;
     }
     for (Job& job : batch) {
@@ -94,6 +110,9 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
             }
             if (job.OnFailure) post_(std::move(job.OnFailure));
             job.OnFailure = nullptr;
+            if (job.Committed) {
+                std::exchange(job.Committed, nullptr)->set_exception(std::current_exception());
+            }
         }
     }
     // From here a job's OnFailure is needed only if the whole batch is lost.
@@ -105,8 +124,11 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
             storage_->Rollback();
         } catch (const std::exception&) {
         }
-        FailAll(batch);
+        FailAll(batch, std::current_exception());
         return;
+    }
+    for (Job& job : batch) {
+        if (job.Committed) job.Committed->set_value();
     }
     for (Continuation& next : continuations) post_(std::move(next));
 }

@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,6 +24,8 @@ class DbWorker {
     struct Job {
         Work Run;
         Continuation OnFailure;  // posted when the job throws or its batch fails to commit
+        // Settled on this thread once the job's batch has committed, or with the failure.
+        std::promise<void>* Committed = nullptr;
     };
     using Poster = std::function<void(Continuation)>;
     using ErrorLog = std::function<void(const char*)>;
@@ -34,11 +38,15 @@ class DbWorker {
     void Submit(Work work, Continuation onFailure = nullptr);
     // Runs a job on the worker and waits for it (start-up and shutdown only).
     void RunNow(const std::function<void(Storage&)>& work);
+    // Runs a job on the worker and waits until the transaction holding it has
+    // committed, for writes that must be stored before the caller goes on. Throws what
+    // the job threw, or the commit's failure.
+    void RunCommitted(const std::function<void(Storage&)>& work);
 
   private:
     void Loop();
     void RunBatch(std::deque<Job>& batch);
-    void FailAll(std::deque<Job>& batch);
+    void FailAll(std::deque<Job>& batch, const std::exception_ptr& failure);
 
     std::unique_ptr<Storage> storage_;
     Poster post_;

@@ -118,7 +118,9 @@ RoomInfo GameHub::CreateRoom(const std::string& mode) {
 std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
     const auto it = rooms_.find(std::string(code));
     if (it == rooms_.end()) return std::nullopt;
-    return RoomInfo{it->first, it->second};
+    const auto entry = matches_.find(it->second);
+    const bool full = entry != matches_.end() && !entry->second.Match->HasOpenSeat();
+    return RoomInfo{it->first, it->second, full};
 }
 
 bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {
@@ -482,17 +484,34 @@ void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) 
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
     ended_.push_back(match.Id());
+    std::optional<PendingWrite> moves;
     if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
-        std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
-        writes.emplace_back(match.Id(), match.Serialize(), std::move(pending->second));
+        moves = std::move(pending->second);
         pendingWrites_.erase(pending);
-        SubmitWrites(std::move(writes));
     }
-    if (result.Reason == "abandoned" && !match.Started()) return;
-    db_.Submit([id = match.Id(), result](Storage& storage) -> DbWorker::Continuation {
-        RecordMatchResult(storage, id, result, UnixNow());
-        return nullptr;
-    });
+    const bool record = result.Reason != "abandoned" || match.Started();
+    if (moves || record) StoreEnd(match, result, moves, record);
+    if (matchEndObserver_) matchEndObserver_();
+}
+
+// The end, its last moves and the players' profiles are committed before the handler
+// that ended the match returns, so before its 107 leaves (frames are written only
+// after the handler): a restart finds the match finished, never running again.
+void GameHub::StoreEnd(const AuthoritativeMatch& match, const MatchResult& result,
+                       const std::optional<PendingWrite>& moves, bool record) {
+    const std::string state = match.Serialize();
+    try {
+        db_.RunCommitted([&](Storage& storage) {
+            const std::int64_t now = UnixNow();
+            if (moves) {
+                storage.SaveMatchState(match.Id(), state, now);
+                storage.AppendMoves(match.Id(), moves->FirstMove, moves->Moves);
+            }
+            if (record) RecordMatchResult(storage, match.Id(), result, now);
+        });
+    } catch (const std::exception& error) {
+        spdlog::error("event=match_end_not_stored match={} error=\"{}\"", match.Id(), error.what());
+    }
 }
 
 void GameHub::Sweep() {

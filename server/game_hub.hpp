@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -25,6 +26,7 @@ namespace velmora::server {
 struct RoomInfo {
     std::string Code;
     std::string MatchId;
+    bool Full = false;  // every seat is taken
 };
 
 // The realtime side of the server, run on the network thread: sockets and their
@@ -55,6 +57,10 @@ class GameHub final : public MatchEvents {
     bool IsSeated(const std::string& matchId, const std::string& userId) const;
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
+    // Called on the network thread once a match's end is stored and its 107 queued.
+    void OnMatchEndStored(std::function<void()> observer) {
+        matchEndObserver_ = std::move(observer);
+    }
 
     // MatchEvents
     void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
@@ -110,6 +116,8 @@ class GameHub final : public MatchEvents {
     MatchSettings SettingsFor(bool reserved) const;
     void Sweep();
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
+    void StoreEnd(const AuthoritativeMatch& match, const MatchResult& result,
+                  const std::optional<PendingWrite>& moves, bool record);
     int DrawCard();
 
     const ServerConfig& config_;
@@ -122,6 +130,7 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, JoinToken> joinTokens_;
     std::vector<std::string> ended_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
+    std::function<void()> matchEndObserver_;
     Matchmaker matchmaker_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;

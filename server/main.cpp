@@ -1,8 +1,11 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
     bool force = false;
     init->add_flag("--force", force, "replace an existing certificate and key");
     CLI11_PARSE(cli, argc, argv);
+    // Everything the server writes (database, secret, key, certificate) is its user's alone.
+    ::umask(077);
 
     spdlog::set_default_logger(spdlog::stdout_logger_mt("velmora"));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%eZ level=%l %v", spdlog::pattern_time_type::utc);
@@ -40,6 +45,9 @@ int main(int argc, char** argv) {
         if (!dataDir.empty()) config.DataDir = dataDir;
         if (!logLevel.empty()) config.LogLevel = logLevel;
         if (behindProxy) config.BehindProxy = true;
+        if (const char* hook = std::getenv("VELMORA_TEST_KILL_AFTER_MATCH_END")) {
+            config.TestKillAfterMatchEnd = std::string_view(hook) == "1";
+        }
         spdlog::set_level(spdlog::level::from_str(config.LogLevel));
 
         if (*init) {

@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cerrno>
 #include <csignal>
 #include <deque>
 #include <list>
@@ -259,6 +260,15 @@ void ArmDeadline(asio::steady_timer& timer, std::chrono::seconds timeout,
     });
 }
 
+// A request the parser refused for its form (request line, header line, Content-Length),
+// as opposed to a connection that failed or ended before the request was whole.
+bool IsMalformed(const beast::error_code& ec) {
+    static const auto& parserErrors = beast::error_code(http::error::bad_version).category();
+    return ec && ec.category() == parserErrors && ec != http::error::end_of_stream &&
+           ec != http::error::partial_message && ec != http::error::need_more &&
+           ec != http::error::need_buffer && ec != http::error::short_read;
+}
+
 // HTTP/1.1 on a plain or TLS stream: one request at a time, keep-alive, and the
 // upgrade to the realtime socket. A deadline closes a connection that stays silent.
 template <class Derived>
@@ -292,6 +302,9 @@ class HttpSession {
         }
         if (ec == http::error::header_limit) {
             return Answer(431, "invalid_argument", "The request header is too large.", false);
+        }
+        if (IsMalformed(ec)) {
+            return Answer(400, "bad_request", "The request is not well-formed HTTP/1.1.", false);
         }
         if (ec) return;
         auto request = parser_->release();
@@ -417,20 +430,31 @@ class DetectSession final : public std::enable_shared_from_this<DetectSession> {
 
     void Start() {
         ArmDeadline(deadline_, kHandshakeTimeout, weak_from_this());
-        socket_.async_wait(
-            ServerSocket::wait_read,
-            [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });
+        WaitReadable();
     }
 
   private:
     static constexpr unsigned char kTlsHandshakeRecord = 22;
 
+    void WaitReadable() {
+        socket_.async_wait(
+            ServerSocket::wait_read,
+            [self = shared_from_this()](beast::error_code ec) { self->OnReadable(ec); });
+    }
+
+    // Readiness is a hint, not a promise of data: the reactor recycles the state of a
+    // closed socket for the next one accepted, and an event the closed socket had
+    // pending (its peer's reset, after a close frame and an abrupt close) can wake the
+    // new socket before its first byte. Nothing to peek yet means wait again.
     void OnReadable(beast::error_code ec) {
-        deadline_.cancel();
         if (ec) return;
         unsigned char first = 0;
         const auto peeked =
             ::recv(socket_.native_handle(), &first, sizeof first, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return WaitReadable();
+        }
+        deadline_.cancel();
         beast::error_code ignored;
         if (peeked <= 0) return void(socket_.close(ignored));
         if (first == kTlsHandshakeRecord) {

@@ -102,11 +102,14 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
     respond(RecordResponse(RoomAnswer(room)));
 }
 
-void JoinRoomByCode(ApiContext& api, const TokenClaims&, const json& body, Respond respond) {
+void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     std::string code(Trim(StringField(body, FieldKey<&RoomCodeRequest::code>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
     if (!room) throw ApiError::NotFound("room_not_found", "No open room has that code.");
+    if (room->Full && !api.Hub.IsSeated(room->MatchId, caller.UserId)) {
+        throw ApiError(409, "room_full", "Every seat of the room is taken.");
+    }
     respond(RecordResponse(RoomAnswer(*room)));
 }
 

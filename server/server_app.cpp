@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <csignal>
+
+#include "server/data_folder.hpp"
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_api.hpp"
@@ -14,7 +17,8 @@ namespace velmora::server {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
-    std::filesystem::create_directories(config_.DataDir);
+    SecureDataFolder(config_.DataDir);
+    CreatePrivateFile(config_.DatabasePath());
     signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
     net_ = std::make_unique<NetServer>(config_);
     db_ = std::make_unique<DbWorker>(
@@ -22,6 +26,10 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         [net = net_.get()](DbWorker::Continuation next) { net->Post(std::move(next)); },
         [](const char* message) { spdlog::error("event=storage_error error=\"{}\"", message); });
     hub_ = std::make_unique<GameHub>(config_, *db_);
+    if (config_.TestKillAfterMatchEnd) {
+        // Posted after the frames the end queued, so it runs once they are written.
+        hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
+    }
     api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_});
     std::vector<StoredMatch> running;
     db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });

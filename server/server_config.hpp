@@ -45,6 +45,11 @@ struct ServerConfig {
 
     int VoiceTicketSeconds = 60;
 
+    // Test hook, never set by a configuration file: the process kills itself (SIGKILL)
+    // right after a match's end is written to its sockets. Set by the environment
+    // variable VELMORA_TEST_KILL_AFTER_MATCH_END=1, for the crash tests.
+    bool TestKillAfterMatchEnd = false;
+
     std::filesystem::path CertPath() const;
     std::filesystem::path KeyPath() const;
     std::filesystem::path DatabasePath() const;

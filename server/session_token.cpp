@@ -41,11 +41,10 @@ std::string TokenSigner::Mac(std::string_view signingInput) const {
 }
 
 std::string TokenSigner::Sign(const TokenClaims& claims) const {
-    const nlohmann::json payload = {{"uid", claims.UserId},
-                                    {"usn", claims.Username},
-                                    {"exp", claims.ExpiresAt},
-                                    {"iat", claims.IssuedAt},
-                                    {"typ", KindName(claims.Kind)}};
+    nlohmann::json payload = {{"uid", claims.UserId},         {"usn", claims.Username},
+                              {"exp", claims.ExpiresAt},      {"iat", claims.IssuedAt},
+                              {"typ", KindName(claims.Kind)}, {"jti", claims.Id}};
+    if (claims.Kind == TokenKind::Refresh) payload["sid"] = claims.Chain;
     std::string token = EncodedHeader();
     token += '.';
     token += Base64UrlEncode(payload.dump());
@@ -77,6 +76,8 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, TokenKind
         claims.Username = payload.at("usn").get<std::string>();
         claims.ExpiresAt = payload.at("exp").get<std::int64_t>();
         claims.IssuedAt = payload.value("iat", std::int64_t{0});
+        claims.Id = payload.value("jti", "");
+        claims.Chain = payload.value("sid", "");
         if (payload.at("typ").get<std::string>() != KindName(kind)) return std::nullopt;
         claims.Kind = kind;
         if (claims.ExpiresAt <= now || claims.UserId.empty()) return std::nullopt;

@@ -15,6 +15,8 @@ struct TokenClaims {
     std::int64_t ExpiresAt = 0;
     std::int64_t IssuedAt = 0;
     TokenKind Kind = TokenKind::Session;
+    std::string Id = {};     // `jti`: unique to each token
+    std::string Chain = {};  // `sid`, refresh tokens only: the chain the token renews
 };
 
 // HS256 JSON Web Tokens: the payload is readable without the key, the signature

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <string_view>
+
+#include "server/secure_random.hpp"
 
 namespace velmora::server {
 namespace {
@@ -47,7 +50,26 @@ CREATE TABLE match_moves (
   match_id TEXT NOT NULL, seq INTEGER NOT NULL, move TEXT NOT NULL, PRIMARY KEY (match_id, seq))
   WITHOUT ROWID;
 )sql",
+    R"sql(
+CREATE TABLE refresh_tokens (
+  id TEXT PRIMARY KEY, chain TEXT NOT NULL, user_id TEXT NOT NULL, expires_at INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'live');
+CREATE INDEX refresh_tokens_chain ON refresh_tokens(chain);
+CREATE INDEX refresh_tokens_expiry ON refresh_tokens(expires_at);
+)sql",
+    // Device ids log their users in: only their SHA-256 is kept, as for voice tickets.
+    R"sql(
+UPDATE devices SET device_id = velmora_sha256_hex(device_id);
+)sql",
 };
+
+// velmora_sha256_hex(text): the migration's view of Sha256Hex.
+void Sha256HexFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    const std::string hash = Sha256Hex(std::string_view(text ? text : "", text ? size : 0));
+    sqlite3_result_text(context, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+}
 
 }  // namespace
 
@@ -118,6 +140,8 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     Exec("PRAGMA cache_size=-65536");
     Exec("PRAGMA wal_autocheckpoint=8000");
     Exec("PRAGMA foreign_keys=ON");
+    sqlite3_create_function(db_, "velmora_sha256_hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                            nullptr, Sha256HexFunction, nullptr, nullptr);
     Migrate();
 }
 
@@ -232,7 +256,7 @@ std::optional<Account> SqliteStorage::FindAccountByDevice(const std::string& dev
     static const std::string sql = std::string("SELECT ") + kAccountColumns +
                                    " FROM devices d JOIN accounts a ON a.id = d.user_id"
                                    " WHERE d.device_id = ?1";
-    return FindAccountWhere(sql.c_str(), deviceId);
+    return FindAccountWhere(sql.c_str(), Sha256Hex(deviceId));
 }
 
 bool SqliteStorage::UsernameTaken(const std::string& username) {
@@ -256,7 +280,7 @@ void SqliteStorage::CreateAccount(const Account& account, const std::string& dev
         .Bind(6, account.CreatedAt)
         .Run();
     Prepare("INSERT INTO devices (device_id, user_id, vars, created_at) VALUES (?1, ?2, ?3, ?4)")
-        .Bind(1, deviceId)
+        .Bind(1, Sha256Hex(deviceId))
         .Bind(2, account.Id)
         .Bind(3, deviceVars)
         .Bind(4, account.CreatedAt)
@@ -402,6 +426,33 @@ void SqliteStorage::InsertVoiceTicket(const VoiceTicket& t) {
         .Bind(4, t.Scope)
         .Bind(5, t.ExpiresAt)
         .Run();
+}
+
+// An expired token is refused before storage is asked, so its row is no longer needed.
+void SqliteStorage::InsertRefreshToken(const RefreshToken& token, std::int64_t now) {
+    Prepare("DELETE FROM refresh_tokens WHERE expires_at <= ?1").Bind(1, now).Run();
+    Prepare("INSERT INTO refresh_tokens (id, chain, user_id, expires_at) VALUES (?1, ?2, ?3, ?4)")
+        .Bind(1, token.Id)
+        .Bind(2, token.Chain)
+        .Bind(3, token.UserId)
+        .Bind(4, token.ExpiresAt)
+        .Run();
+}
+
+RefreshSpend SqliteStorage::SpendRefreshToken(const std::string& tokenId, std::int64_t now) {
+    Prepare(
+        "UPDATE refresh_tokens SET state = 'spent'"
+        " WHERE id = ?1 AND state = 'live' AND expires_at > ?2")
+        .Bind(1, tokenId)
+        .Bind(2, now)
+        .Run();
+    if (sqlite3_changes(db_) == 1) return RefreshSpend::Rotated;
+    Prepare(
+        "UPDATE refresh_tokens SET state = 'revoked'"
+        " WHERE chain = (SELECT chain FROM refresh_tokens WHERE id = ?1 AND state = 'spent')")
+        .Bind(1, tokenId)
+        .Run();
+    return sqlite3_changes(db_) > 0 ? RefreshSpend::Reused : RefreshSpend::Unknown;
 }
 
 void SqliteStorage::SaveMatchState(const std::string& matchId, const std::string& state,

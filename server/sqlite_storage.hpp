@@ -52,6 +52,9 @@ class SqliteStorage final : public Storage {
 
     void InsertVoiceTicket(const VoiceTicket& ticket) override;
 
+    void InsertRefreshToken(const RefreshToken& token, std::int64_t now) override;
+    RefreshSpend SpendRefreshToken(const std::string& tokenId, std::int64_t now) override;
+
     void SaveMatchState(const std::string& matchId, const std::string& state,
                         std::int64_t now) override;
     void AppendMoves(const std::string& matchId, int firstSeq,

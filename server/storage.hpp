@@ -57,6 +57,18 @@ struct PushRegistration {
     std::string UserId, Token, Platform, AppVersion, Locale;
 };
 
+struct RefreshToken {
+    std::string Id, Chain, UserId;
+    std::int64_t ExpiresAt = 0;
+};
+
+// What spending a refresh token found.
+enum class RefreshSpend {
+    Rotated,  // it was live and is now spent
+    Reused,   // it was spent already: its whole chain is now revoked
+    Unknown,  // never issued, revoked, or expired
+};
+
 struct VoiceTicket {
     std::string TicketHash, UserId, MatchId, Scope;
     std::int64_t ExpiresAt = 0;
@@ -101,6 +113,11 @@ class Storage {
     virtual int CountPushTokens(const std::string& userId) = 0;
 
     virtual void InsertVoiceTicket(const VoiceTicket& ticket) = 0;
+
+    // Also drops the rows of tokens expired at `now`.
+    virtual void InsertRefreshToken(const RefreshToken& token, std::int64_t now) = 0;
+    // Spends a live refresh token; a spent one revokes every token of its chain.
+    virtual RefreshSpend SpendRefreshToken(const std::string& tokenId, std::int64_t now) = 0;
 
     virtual void SaveMatchState(const std::string& matchId, const std::string& state,
                                 std::int64_t now) = 0;

@@ -100,8 +100,17 @@ engine::Task<Session> GameServerClient::SessionAnswerAsync(engine::Task<std::str
 
 engine::Task<> GameServerClient::RefreshIfDueAsync(Session& session) {
     if (!autoRefreshSession_ || session.RefreshToken().empty()) co_return;
-    if (!session.HasExpired(std::chrono::system_clock::now() + kRefreshMargin)) co_return;
-    session = co_await SessionRefreshAsync(session);
+    if (refreshing_ || !session.HasExpired(std::chrono::system_clock::now() + kRefreshMargin)) {
+        co_return;
+    }
+    refreshing_ = true;
+    try {
+        session = co_await SessionRefreshAsync(session);
+    } catch (...) {
+        refreshing_ = false;
+        throw;
+    }
+    refreshing_ = false;
 }
 
 engine::Task<std::string> GameServerClient::SessionCallAsync(std::shared_ptr<Session> session,

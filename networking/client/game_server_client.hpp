@@ -62,6 +62,8 @@ class GameServerClient {
 
     GameServerSettings settings_;
     bool autoRefreshSession_;
+    // A refresh token renews once: calls that overlap a refresh keep the current token.
+    bool refreshing_ = false;
     std::unique_ptr<engine::HttpClient> http_;
 };
 

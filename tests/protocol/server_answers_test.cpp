@@ -232,7 +232,7 @@ TEST(ServerAnswers, EveryProcedureAnswerReadsAsTheClientsRecord) {
         },
         [&] {
             const auto session = ReadAs<SessionResponse>(
-                ToBody(server::SessionAnswer(config, signer, account, true)));
+                ToBody(server::SessionAnswer(config, signer, account, true, "t_1", "c_1")));
             EXPECT_EQ(session.userId, "u_1");
             EXPECT_FALSE(session.refreshToken.empty());
         },

@@ -454,6 +454,11 @@ TEST_F(ServerIntegration, RoomsAreFoundByCode) {
     sb->Request("match_join", {{"matchId", room["matchId"]}});
     EXPECT_EQ(sc->Request("match_join", {{"matchId", room["matchId"]}})["error"]["code"],
               "match_full");
+    const auto full = CallRpc(*http_, c, "join_room_by_code", json{{"code", code}}.dump());
+    EXPECT_EQ(full.first, 409);
+    EXPECT_EQ(full.second["error"]["code"], "room_full");
+    EXPECT_EQ(CallRpc(*http_, b, "join_room_by_code", json{{"code", code}}.dump()).first, 200)
+        << "a seated player finds the room again";
 }
 
 TEST_F(ServerIntegration, BadInputIsRefusedWhileOtherMatchesGoOn) {

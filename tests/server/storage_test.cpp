@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 
 #include "server/match_results.hpp"
+#include "server/secure_random.hpp"
 #include "server/sqlite_storage.hpp"
 
 namespace velmora::server {
@@ -34,16 +36,42 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 1);
+        EXPECT_EQ(storage.SchemaVersion(), 3);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 1);
+    EXPECT_EQ(reopened.SchemaVersion(), 3);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
+}
+
+// A database from before device ids were hashed keeps its devices: the migration
+// hashes them, and the plain id still finds its account.
+TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
+    {
+        SqliteStorage storage(file_);
+        storage.Begin();
+        storage.CreateAccount(NewAccount("u1"), "device-legacy-1", "{}");
+        storage.Commit();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE devices SET device_id = 'device-legacy-1';"
+                           "PRAGMA user_version = 2;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteStorage migrated(file_);
+    EXPECT_EQ(migrated.SchemaVersion(), 3);
+    ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
+    EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
+    EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
+        << "the stored hash is not itself a device id";
 }
 
 TEST_F(StorageTest, ReportsAreStoredOnceAndSavepointsUndoOneJob) {

@@ -1,0 +1,111 @@
+#include "tests/server/server_process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "server/self_signed_certificate.hpp"
+#include "server/server_config.hpp"
+
+namespace velmora::server::testing {
+namespace {
+
+// The port of the log's `event=listening ... port=N` line, or 0 before it is there.
+int ListeningPort(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("event=listening") == std::string::npos) continue;
+        const auto at = line.find(" port=");
+        if (at != std::string::npos) return std::stoi(line.substr(at + 6));
+    }
+    return 0;
+}
+
+ServerConfig ConfigFor(const std::filesystem::path& dir) {
+    ServerConfig config;
+    config.DataDir = dir;
+    return config;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess() {
+    std::random_device random;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velmora-server-process-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(dir_);
+    const ServerConfig config = ConfigFor(dir_);
+    WriteSelfSignedCertificate(config.CertPath(), config.KeyPath());
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        WaitForSignal();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ServerProcess::Start(bool killAfterMatchEnd) {
+    const std::filesystem::path log = dir_ / "server.log";
+    std::filesystem::remove(log);
+    const std::string dir = dir_.string(), port = std::to_string(port_), logPath = log.string();
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        if (killAfterMatchEnd) ::setenv("VELMORA_TEST_KILL_AFTER_MATCH_END", "1", 1);
+        const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(127);
+        ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--data-dir", dir.c_str(), "--host",
+                "127.0.0.1", "--port", port.c_str(), "--log-level", "info",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (const int listening = ListeningPort(log); listening != 0) {
+            port_ = listening;
+            return;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("velmora-server ended at start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error("velmora-server did not start listening");
+}
+
+int ServerProcess::WaitForSignal() {
+    if (pid_ <= 0) return 0;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+void ServerProcess::Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    WaitForSignal();
+}
+
+load::Endpoint ServerProcess::Endpoint() const {
+    load::Endpoint endpoint;
+    endpoint.Host = "127.0.0.1";
+    endpoint.Port = port_;
+    endpoint.CaFile = ConfigFor(dir_).CertPath().string();
+    return endpoint;
+}
+
+}  // namespace velmora::server::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/velmora-load/game_client.hpp"
+
+namespace velmora::server::testing {
+
+// velmora-server as a child process on 127.0.0.1 with a data folder of its own, for
+// tests that kill it. A restart keeps the port.
+class ServerProcess {
+  public:
+    ServerProcess();
+    ~ServerProcess();  // kills a running child and removes the folder
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the child (with the kill-after-match-end test hook when asked) and waits
+    // until it listens. Throws std::runtime_error when it does not.
+    void Start(bool killAfterMatchEnd = false);
+    // Waits for the child to end; the signal that ended it, or 0.
+    int WaitForSignal();
+    // SIGTERM, then waits.
+    void Stop();
+
+    load::Endpoint Endpoint() const;
+    const std::filesystem::path& DataDir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace velmora::server::testing
