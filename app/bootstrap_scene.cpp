@@ -1,6 +1,6 @@
 #include "app/bootstrap_scene.hpp"
 
-#include "app/frame_layout.hpp"
+#include "ui/frame_layout.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_layout.hpp"
+#include "ui/frame_layout.hpp"
 #include "app/settings_service.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/exception_text.hpp"
+#include "ui/exception_text.hpp"
 #include "app/settings_service.hpp"
 #include "content/content_pack_manager.hpp"
 #include "engine/log.hpp"
@@ -10,7 +10,7 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/push_registration_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 #include "social/friends_service.hpp"
 #include "voice/voice_chat_service.hpp"
 

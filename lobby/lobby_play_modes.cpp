@@ -10,7 +10,7 @@
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/fast_shapes.hpp"
 #include "core/board_topology.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/node.hpp"
 #include "match/board_grid_map.hpp"
-#include "match/match_palette.hpp"
+#include "ui/fast_shapes.hpp"
+#include "ui/match_palette.hpp"
 
 namespace velmora::presentation {
 
@@ -138,18 +138,6 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
     }
     FillCircle(renderer, world, middle, grid.cell * 0.45f, MatchPalette::PathCell);
     FillStar(renderer, world, middle, grid.cell * 0.32f, MatchPalette::Accent);
-}
-
-void PawnPiece::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
-                      Color body) {
-    const float radius = std::min(local.width, local.height) / 2;
-    const Vec2 centre = local.Center();
-    FillCircle(renderer, world, centre + Vec2{0, -radius * 0.16f}, radius, Color{0, 0, 0, 0.35f});
-    FillCircle(renderer, world, centre, radius, Color{1, 1, 1, 1});
-    FillCircle(renderer, world, centre, radius * 0.80f, MatchPalette::Darker(body, 0.25f));
-    FillCircle(renderer, world, centre + Vec2{0, radius * 0.06f}, radius * 0.66f, body);
-    FillCircle(renderer, world, centre + Vec2{-radius * 0.22f, radius * 0.26f}, radius * 0.20f,
-               Color{1, 1, 1, 0.55f});
 }
 
 }  // namespace velmora::presentation

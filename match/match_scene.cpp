@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "app/frame_layout.hpp"
+#include "ui/frame_layout.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/renderer.hpp"
@@ -12,8 +12,9 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
+#include "ui/pawn_piece.hpp"
 #include "match/card_flip_animator.hpp"
-#include "match/match_palette.hpp"
+#include "ui/match_palette.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/online_match_setup.hpp"

@@ -8,7 +8,7 @@
 #include "engine/headless/headless_app.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/ui/canvas.hpp"
-#include "match/board_art.hpp"
+#include "ui/pawn_piece.hpp"
 #include "match/board_grid_map.hpp"
 
 namespace velmora::presentation {

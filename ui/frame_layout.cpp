@@ -1,6 +1,6 @@
-#include "app/frame_layout.hpp"
+#include "ui/frame_layout.hpp"
 
-#include "app/fast_shapes.hpp"
+#include "ui/fast_shapes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 

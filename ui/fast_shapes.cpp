@@ -1,4 +1,4 @@
-#include "app/fast_shapes.hpp"
+#include "ui/fast_shapes.hpp"
 
 #include <algorithm>
 #include <array>
