@@ -10,7 +10,6 @@
 
 #include "app/game_scenes.hpp"
 #include "app/local_server.hpp"
-#include "app/settings_service.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_app.hpp"
@@ -21,6 +20,7 @@
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
 
 namespace {
 

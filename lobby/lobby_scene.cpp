@@ -2,16 +2,16 @@
 
 #include <functional>
 
-#include "ui/frame_layout.hpp"
-#include "app/settings_screen.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
-#include "ui/pawn_piece.hpp"
+#include "settings/settings_screen.hpp"
+#include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/pawn_piece.hpp"
 #include "ui/safe_area_fitter.hpp"
 
 namespace velmora::lobby {

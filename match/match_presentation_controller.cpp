@@ -5,7 +5,6 @@
 #include <exception>
 #include <numbers>
 
-#include "app/settings_service.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -19,6 +18,7 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
 #include "voice/voice_chat_service.hpp"
 
 namespace velmora::presentation {

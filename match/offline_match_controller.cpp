@@ -1,6 +1,5 @@
 #include "match/offline_match_controller.hpp"
 
-#include "app/settings_service.hpp"
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
@@ -16,6 +15,7 @@
 #include "match/local_match_texts.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "settings/settings_service.hpp"
 
 namespace velmora::presentation {
 

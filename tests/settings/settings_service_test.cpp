@@ -1,4 +1,4 @@
-#include "app/settings_service.hpp"
+#include "settings/settings_service.hpp"
 
 #include <gtest/gtest.h>
 

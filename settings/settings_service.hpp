@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/event.hpp"
 #include "engine/engine_local.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::settings {

@@ -1,13 +1,13 @@
-#include "app/settings_screen.hpp"
+#include "settings/settings_screen.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/frame_layout.hpp"
-#include "app/settings_service.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/toggle.hpp"
+#include "settings/settings_service.hpp"
+#include "ui/frame_layout.hpp"
 
 namespace velmora::settings {
 
