@@ -11,6 +11,7 @@
 #include "settings/settings_service.hpp"
 #include "social/friends_service.hpp"
 #include "ui/exception_text.hpp"
+#include "ui/scene_names.hpp"
 #include "ui/text_rules.hpp"
 #include "voice/voice_chat_service.hpp"
 
@@ -76,8 +77,9 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     GetEngine().Spawn(InitializeContentAsync());
     _ready = true;
 
-    if (GetEngine().ActiveSceneName() == kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? "Match" : "Lobby");
+    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
+                                                     : scenes::kLobbySceneName);
     }
 }
 

@@ -14,11 +14,11 @@
 #include "engine/ui/button.hpp"
 #include "match/board_grid_map.hpp"
 #include "match/card_flip_animator.hpp"
-#include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "settings/settings_service.hpp"
+#include "ui/match_launch.hpp"
 #include "voice/voice_chat_service.hpp"
 
 namespace velmora::presentation {
@@ -157,8 +157,8 @@ void MatchPresentationController::OnPawnStepped(PawnView&) {
 }
 
 void MatchPresentationController::RollCard() {
-    if (GetEngine().GetStore().GetString(OfflineMatchController::ContextKey, "online") ==
-        "offline") {
+    if (scenes::MatchLaunch::Load(GetEngine().GetStore()).Mode ==
+        scenes::MatchLaunchMode::OfflineBot) {
         return;
     }
     if (_animationBusy || !_realtime || (cardAnimator && cardAnimator->IsPlaying())) return;

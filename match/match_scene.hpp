@@ -6,8 +6,6 @@ class Engine;
 
 namespace velmora::presentation {
 
-inline constexpr const char* kMatchSceneName = "Match";
-
 // Builds the "Match" scene, portrait on the 1080 x 1920 reference: status line, four seat
 // plates, the board with sixteen pawns, the card and its draw button, the result panel,
 // and the local match driver wired to all of them.

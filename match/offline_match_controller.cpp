@@ -16,6 +16,7 @@
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
 #include "settings/settings_service.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation {
 
@@ -44,7 +45,8 @@ PawnView* OfflineMatchController::View(PlayerColor color, int index) const {
 }
 
 void OfflineMatchController::Awake() {
-    setup_ = LocalMatchSetup::FromContext(GetEngine().GetStore().GetString(ContextKey, "online"));
+    launch_ = scenes::MatchLaunch::Load(GetEngine().GetStore());
+    setup_ = LocalMatchSetup::For(launch_.Mode);
     if (!setup_.Offline) {
         SetEnabled(false);
         return;
@@ -67,7 +69,7 @@ void OfflineMatchController::Awake() {
 }
 
 void OfflineMatchController::Start() {
-    difficulty_ = setup_.Difficulty(GetEngine().GetStore().GetInt(DifficultyKey, 1));
+    difficulty_ = setup_.Difficulty(launch_.Difficulty);
     rules_ = core::RulesetConfig::Classic();
     if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
     if (!byteSource) {
@@ -365,10 +367,8 @@ void OfflineMatchController::ShowResult(PlayerColor winner) {
 }
 
 void OfflineMatchController::ReturnToLobby() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(ContextKey, "online");
-    store.Flush();
-    GetEngine().Spawn(GetEngine().LoadSceneAsync("Lobby"));
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().Spawn(GetEngine().LoadSceneAsync(scenes::kLobbySceneName));
 }
 
 }  // namespace velmora::presentation

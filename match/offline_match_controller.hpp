@@ -16,6 +16,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "match/local_match_setup.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::engine {
 class Audio;
@@ -38,8 +39,6 @@ class PlayerSeatView;
 // match leaves it switched off).
 class OfflineMatchController : public engine::Component {
   public:
-    static constexpr const char* ContextKey = "velmora.match.context";
-    static constexpr const char* DifficultyKey = "velmora.bot.difficulty";
     static constexpr double BotPauseSeconds = 0.45;
     static constexpr double AutomaticMovePauseSeconds = 0.16;
     static constexpr double NoMovePauseSeconds = 0.35;
@@ -127,6 +126,7 @@ class OfflineMatchController : public engine::Component {
     engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
     engine::Task<> CaptureReturn(PawnView& view);
 
+    scenes::MatchLaunch launch_;
     LocalMatchSetup setup_;
     std::map<std::string, PawnView*> views_;
     std::vector<core::MoveOption> pendingMoves_;

@@ -1,21 +1,22 @@
 #include "match/online_match_setup.hpp"
 
-#include "ui/frame_layout.hpp"
 #include "engine/engine.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
-#include "ui/pawn_piece.hpp"
 #include "match/local_match_setup.hpp"
-#include "ui/match_palette.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/online_match_status_controller.hpp"
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
-#include "ui/safe_area_fitter.hpp"
 #include "match/surrender_controller.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/match_palette.hpp"
+#include "ui/pawn_piece.hpp"
+#include "ui/safe_area_fitter.hpp"
 
 namespace velmora::presentation {
 
@@ -82,9 +83,7 @@ void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& c
 }  // namespace
 
 bool StoredContextIsLocal(engine::Engine& engine) {
-    const std::string context =
-        engine.GetStore().GetString(OfflineMatchController::ContextKey, "online");
-    return LocalMatchSetup::FromContext(context).Offline;
+    return scenes::MatchLaunch::Load(engine.GetStore()).IsLocal();
 }
 
 void AddOnlineMatchComponents(Node& canvas, OfflineMatchController& driver) {

@@ -6,10 +6,11 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
-#include "match/offline_match_controller.hpp"
 #include "match/online_match_setup.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation {
 
@@ -91,10 +92,8 @@ void OnlineMatchStatusController::SetStatus(const std::string& text) {
 }
 
 void OnlineMatchStatusController::ReturnToLobby() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(OfflineMatchController::ContextKey, "online");
-    store.Flush();
-    GetEngine().LoadScene("Lobby");
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
 }  // namespace velmora::presentation

@@ -11,6 +11,8 @@
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation::testing {
 
@@ -21,11 +23,11 @@ class MatchSceneFixture {
     explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
         // Frames are not drawn: the tests look at the objects, not at pixels.
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene(scenes::kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
-        engine.GetStore().SetString(OfflineMatchController::ContextKey, context);
-        engine.GetStore().SetInt(OfflineMatchController::DifficultyKey, difficulty);
-        engine.LoadScene(kMatchSceneName);
+        engine.GetStore().SetString(scenes::MatchLaunch::ContextKey, context);
+        engine.GetStore().SetInt(scenes::MatchLaunch::DifficultyKey, difficulty);
+        engine.LoadScene(scenes::kMatchSceneName);
         app.Frame();
         driver = engine.FindComponent<OfflineMatchController>();
         driver->botSeed = BotSeed;

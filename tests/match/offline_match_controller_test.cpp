@@ -17,6 +17,7 @@
 #include "match/match_autoplay.hpp"
 #include "match/player_seat_view.hpp"
 #include "match_scene_fixture.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::presentation {
 namespace {
@@ -229,9 +230,9 @@ TEST(OfflineMatchControllerTest, AnUndrawnTurnIsDrawnAndPlayedWhenTheTimerRunsOu
     EXPECT_EQ(seatTimer->GetText(), "1");
     const core::MatchState before = match.State();
     ASSERT_TRUE(match.RunUntil([&] { return !match.started.empty(); }, 3));
-    const auto expected = core::BotBrain(MatchSceneFixture::BotSeed)
-                              .Choose(before, match.driver->Rules(), PlayerColor::Red, 6,
-                                      BotDifficulty::Normal);
+    const auto expected =
+        core::BotBrain(MatchSceneFixture::BotSeed)
+            .Choose(before, match.driver->Rules(), PlayerColor::Red, 6, BotDifficulty::Normal);
     EXPECT_EQ(match.started.front(), *expected);  // the Normal choice among four entries
 }
 
@@ -359,7 +360,7 @@ TEST(OfflineMatchControllerTest, AWholeMatchEndsOnTheResultPanelWithItsTexts) {
         match.app.Input().Click(match.driver->resultBackButton->GetNode());
         match.app.Frames(2);
         EXPECT_EQ(match.engine.ActiveSceneName(), "Lobby");
-        EXPECT_EQ(match.engine.GetStore().GetString(OfflineMatchController::ContextKey), "online");
+        EXPECT_EQ(match.engine.GetStore().GetString(scenes::MatchLaunch::ContextKey), "online");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::testing {
 
@@ -38,7 +39,7 @@ void GameClient::Launch() {
     engine.GetPlatform().SetSystemLanguage("English", "en");
     engine.GetPlatform().SetAppVersion("1.0.0");
     bootstrap::RegisterGameScenes(engine, server_);
-    engine.LoadScene(bootstrap::kBootstrapSceneName);
+    engine.LoadScene(scenes::kBootstrapSceneName);
     Frame();
 }
 
