@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/player_color.hpp"
-#include "ui/fast_shapes.hpp"
+#include "ui/cached_graphic.hpp"
 
 namespace velmora::presentation {
 

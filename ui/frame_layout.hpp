@@ -31,8 +31,8 @@ Node& Child(Node& parent, std::string name, RectF frame);
 // A child covering its whole parent.
 Node& Cover(Node& parent, std::string name);
 
-// A filled rectangle, ellipse or rounded rectangle over the node (RoundedBox and Ellipse
-// for the last two: they stay cheap at any size). Polygons are made as Shape directly.
+// A filled rectangle, ellipse or rounded rectangle over the node. Polygons are made as
+// Shape directly, with their points.
 engine::Graphic& Fill(Node& node, Color color, Shape::Kind kind = Shape::Kind::Rectangle,
                       float cornerRadius = 0);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/shape_paths.hpp"
 #include "ui/match_palette.hpp"
 
 namespace velmora::presentation {
@@ -13,7 +14,7 @@ namespace {
 
 void FillCircle(engine::Renderer& renderer, const engine::Affine2& world, Vec2 centre, float radius,
                 Color color) {
-    layout::FillEllipse(renderer, world, centre, {radius, radius}, color);
+    engine::FillEllipse(renderer, world, centre, {radius, radius}, color);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fast_shapes.hpp"
+#include "ui/cached_graphic.hpp"
 
 namespace velmora::presentation {
 
