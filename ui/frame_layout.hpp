@@ -46,7 +46,7 @@ struct TextStyle {
 // input.
 Text& Label(Node& node, std::string text, TextStyle style);
 
-// A rounded button with a centred label; the label is the node's child "Label".
+// The screens' button: rounded, with a centred label (the node's child "Label").
 Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
                    TextStyle style);
 
