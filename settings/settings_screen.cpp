@@ -146,8 +146,9 @@ void SettingsScreen::SaveAll() {
         if (statusText_) statusText_->SetText("Settings are not ready.");
         return;
     }
-    service->Save(Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5), Switch(6),
-                  Switch(7), Switch(8), speakerVolume_, micGain_, graphicsQuality_, language_);
+    service->Save(SettingsValues{Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5),
+                                 Switch(6), Switch(7), Switch(8), speakerVolume_, micGain_,
+                                 graphicsQuality_, language_});
     if (statusText_) statusText_->SetText("Settings saved.");
 }
 
