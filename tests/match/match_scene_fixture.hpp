@@ -17,7 +17,8 @@
 namespace velmora::presentation::testing {
 
 // The "Match" scene on a headless 1080 x 1920 app with the manual clock, for a stored
-// context, and a "Lobby" scene that is only a name to return to.
+// context, and a "Lobby" scene that is only a name to return to. `driver` is null for an
+// online context.
 class MatchSceneFixture {
   public:
     explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
@@ -30,13 +31,16 @@ class MatchSceneFixture {
         engine.LoadScene(scenes::kMatchSceneName);
         app.Frame();
         driver = engine.FindComponent<OfflineMatchController>();
-        driver->botSeed = BotSeed;
-        driver->byteSource = [this] {
-            if (bytes.empty()) return random.NextByte();
-            const std::uint8_t next = bytes.front();
-            bytes.pop_front();
-            return next;
-        };
+        // Only a match on this device has a local driver.
+        if (driver) {
+            driver->botSeed = BotSeed;
+            driver->byteSource = [this] {
+                if (bytes.empty()) return random.NextByte();
+                const std::uint8_t next = bytes.front();
+                bytes.pop_front();
+                return next;
+            };
+        }
         app.Frame();
     }
 

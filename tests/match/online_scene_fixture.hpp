@@ -70,11 +70,11 @@ class OnlineSceneFixture {
         return s;
     }
 
-    bool CardButtonTakesClicks() const { return presenter->cardButton->IsInteractable(); }
+    bool CardButtonTakesClicks() const { return presenter->Views().cardButton->IsInteractable(); }
 
     int SelectablePawns() const {
         int n = 0;
-        for (PawnView* pawn : presenter->pawns) n += pawn->Selectable() ? 1 : 0;
+        for (PawnView* pawn : presenter->Views().pawns) n += pawn->Selectable() ? 1 : 0;
         return n;
     }
 

@@ -103,12 +103,12 @@ std::string GameClient::TextOf(const std::string& nodeName) {
 bool GameClient::PlayTurnStep() {
     presentation::MatchPresentationController* presenter = Presenter();
     if (!presenter) return false;
-    if (presenter->cardButton && presenter->cardButton->IsInteractable()) {
+    if (presenter->Views().cardButton && presenter->Views().cardButton->IsInteractable()) {
         engine::Engine::Binding binding(Engine());
-        app_->Input().Click(presenter->cardButton->GetNode());
+        app_->Input().Click(presenter->Views().cardButton->GetNode());
         return true;
     }
-    for (presentation::PawnView* pawn : presenter->pawns) {
+    for (presentation::PawnView* pawn : presenter->Views().pawns) {
         if (pawn && pawn->Selectable()) {
             engine::Engine::Binding binding(Engine());
             app_->Input().Click(pawn->GetNode());
