@@ -1,10 +1,10 @@
 #include "app/bootstrap_scene.hpp"
 
-#include "app/frame_layout.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
+#include "ui/frame_layout.hpp"
 
 namespace velmora::bootstrap {
 

@@ -10,7 +10,6 @@
 
 #include "app/game_scenes.hpp"
 #include "app/local_server.hpp"
-#include "app/settings_service.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_app.hpp"
@@ -21,6 +20,9 @@
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace {
 
@@ -55,15 +57,15 @@ class QuitAtResult : public velmora::engine::Component {
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
     velmora::bootstrap::RegisterGameScenes(engine, options.server);
     if (options.match.empty()) {
-        engine.LoadScene(velmora::bootstrap::kBootstrapSceneName);
+        engine.LoadScene(velmora::scenes::kBootstrapSceneName);
         return;
     }
     engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
     velmora::engine::KeyValueStore& store = engine.GetStore();
-    store.SetString(OfflineMatchController::ContextKey, options.match);
-    store.SetInt(OfflineMatchController::DifficultyKey, options.difficulty);
-    store.Flush();
-    engine.LoadScene(velmora::presentation::kMatchSceneName);
+    velmora::scenes::MatchLaunch{velmora::scenes::MatchLaunch::ModeFromContext(options.match),
+                                 options.difficulty}
+        .Store(store);
+    engine.LoadScene(velmora::scenes::kMatchSceneName);
 }
 
 const char* ColorName(velmora::core::PlayerColor color) {

@@ -2,16 +2,17 @@
 
 #include <exception>
 
-#include "app/exception_text.hpp"
-#include "app/settings_service.hpp"
 #include "content/content_pack_manager.hpp"
 #include "engine/log.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/push_registration_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "networking/services/text_rules.hpp"
+#include "settings/settings_service.hpp"
 #include "social/friends_service.hpp"
+#include "ui/exception_text.hpp"
+#include "ui/scene_names.hpp"
+#include "ui/text_rules.hpp"
 #include "voice/voice_chat_service.hpp"
 
 namespace velmora::bootstrap {
@@ -76,8 +77,9 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     GetEngine().Spawn(InitializeContentAsync());
     _ready = true;
 
-    if (GetEngine().ActiveSceneName() == kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? "Match" : "Lobby");
+    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
+                                                     : scenes::kLobbySceneName);
     }
 }
 

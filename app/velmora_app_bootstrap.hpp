@@ -17,8 +17,6 @@ class Text;
 
 namespace velmora::bootstrap {
 
-inline constexpr const char* kBootstrapSceneName = "Bootstrap";
-
 // The app's entry point, on an object of the "Bootstrap" scene. Once, at its creation, it
 // creates the long-lived services, connects to the game server, reads the remote
 // configuration, and either loads the first scene or stops the start behind a full-screen

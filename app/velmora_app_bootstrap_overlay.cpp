@@ -7,9 +7,16 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/widgets.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::bootstrap {
+
+namespace {
+
+// The font that every text of the overlay names.
+constexpr const char* kFont = "LegacyRuntime.ttf";
+
+}  // namespace
 
 void VelmoraAppBootstrap::ShowBlockingOverlay(const std::string& title, const std::string& message,
                                               bool updateRequired, const std::string& updateUrl) {
@@ -31,15 +38,11 @@ void VelmoraAppBootstrap::ShowBlockingOverlay(const std::string& title, const st
     messageText.SetVerticalOverflow(engine::VerticalOverflow::Overflow);
 
     if (!updateRequired || networking::IsBlank(updateUrl)) return;
-    engine::Node& buttonNode = engine.CreateNode("UpdateButton", &background);
-    SetRect(buttonNode.Rect(), {0.5f, 0.32f}, {520, 100});
-    auto& buttonImage = buttonNode.AddComponent<engine::Image>();
-    buttonImage.SetColor({0.75f, 0.55f, 0.14f, 1});
-    auto& button = buttonNode.AddComponent<engine::Button>();
-    button.SetTargetGraphic(&buttonImage);
-    engine::Text& label = CreateText(buttonNode, "Label", "UPDATE", 30, engine::FontStyle::Bold);
-    label.SetColor({0.08f, 0.06f, 0.04f, 1});
-    label.GetNode().Rect().Stretch();
+    engine::Button& button =
+        engine::widgets::MakeButton(background, "UpdateButton", "UPDATE", {0.75f, 0.55f, 0.14f, 1},
+                                    30, {0.08f, 0.06f, 0.04f, 1});
+    SetRect(button.GetNode().Rect(), {0.5f, 0.32f}, {520, 100});
+    button.GetNode().Find("Label")->GetComponent<engine::Text>()->SetFont(kFont);
     button.AddListener([&engine, updateUrl] { engine.GetPlatform().OpenUrl(updateUrl); });
 }
 
@@ -48,7 +51,7 @@ engine::Text& VelmoraAppBootstrap::CreateText(engine::Node& parent, const std::s
                                               engine::FontStyle style) {
     engine::Node& node = parent.GetEngine().CreateNode(name, &parent);
     auto& text = node.AddComponent<engine::Text>();
-    text.SetFont("LegacyRuntime.ttf");
+    text.SetFont(kFont);
     text.SetText(value);
     text.SetFontSize(size);
     text.SetStyle(style);

@@ -4,9 +4,9 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
-#include "match/match_scene.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::lobby {
 
@@ -130,7 +130,7 @@ void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
     if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
     _loadingMatch = true;
     SetStatus("Match ready...");
-    GetEngine().LoadScene(presentation::kMatchSceneName);
+    GetEngine().LoadScene(scenes::kMatchSceneName);
 }
 
 }  // namespace velmora::lobby

@@ -22,6 +22,10 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
+namespace velmora::scenes {
+struct MatchLaunch;
+}
+
 namespace velmora::lobby {
 
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
@@ -104,7 +108,7 @@ class LobbyController : public engine::Component {
   private:
     void SetPanels(bool home, bool modes, bool priv, bool waiting);
     void StartOfflineBot(core::BotDifficulty difficulty);
-    void SaveStoreAndLoadMatch();
+    void LaunchLocalMatch(const scenes::MatchLaunch& launch);
     void WriteOnlineContext();
 
     engine::Task<> StartupAsync();

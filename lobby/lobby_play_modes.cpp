@@ -7,15 +7,16 @@
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/lobby_texts.hpp"
-#include "match/match_scene.hpp"
-#include "match/offline_match_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 
 using networking::QuorviGameService;
-using presentation::OfflineMatchController;
+using scenes::MatchLaunch;
+using scenes::MatchLaunchMode;
 
 namespace {
 
@@ -51,33 +52,24 @@ void LobbyController::ShowWaiting(const std::string& message) {
 }
 
 void LobbyController::StartOfflineBot(core::BotDifficulty difficulty) {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(OfflineMatchController::ContextKey, "offline");
-    store.SetInt(OfflineMatchController::DifficultyKey, static_cast<int>(difficulty));
-    SaveStoreAndLoadMatch();
+    LaunchLocalMatch({MatchLaunchMode::OfflineBot, static_cast<int>(difficulty)});
 }
 
 void LobbyController::StartLocalMultiplayer() {
-    GetEngine().GetStore().SetString(OfflineMatchController::ContextKey, "local");
-    SaveStoreAndLoadMatch();
+    LaunchLocalMatch({MatchLaunchMode::Local});
 }
 
 void LobbyController::StartPractice() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(OfflineMatchController::ContextKey, "practice");
-    store.SetInt(OfflineMatchController::DifficultyKey, 0);
-    SaveStoreAndLoadMatch();
+    LaunchLocalMatch({MatchLaunchMode::Practice, static_cast<int>(core::BotDifficulty::Easy)});
 }
 
-void LobbyController::SaveStoreAndLoadMatch() {
-    GetEngine().GetStore().Flush();
-    GetEngine().LoadScene(presentation::kMatchSceneName);
+void LobbyController::LaunchLocalMatch(const MatchLaunch& launch) {
+    launch.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kMatchSceneName);
 }
 
 void LobbyController::WriteOnlineContext() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(OfflineMatchController::ContextKey, "online");
-    store.Flush();
+    MatchLaunch{MatchLaunchMode::Online}.Store(GetEngine().GetStore());
 }
 
 void LobbyController::QuickOneVsOne() {

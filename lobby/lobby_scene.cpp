@@ -2,17 +2,17 @@
 
 #include <functional>
 
-#include "app/frame_layout.hpp"
-#include "app/settings_screen.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
-#include "match/board_art.hpp"
-#include "match/match_palette.hpp"
-#include "match/safe_area_fitter.hpp"
+#include "settings/settings_screen.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_palette.hpp"
+#include "ui/pawn_piece.hpp"
+#include "ui/safe_area_fitter.hpp"
 
 namespace velmora::lobby {
 

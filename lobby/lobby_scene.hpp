@@ -6,8 +6,6 @@ class Engine;
 
 namespace velmora::lobby {
 
-inline constexpr const char* kLobbySceneName = "Lobby";
-
 // Builds the "Lobby" scene, portrait on the 1080 x 1920 reference: the header with the
 // player's name, rank and wallet; the home, play-mode, private-room, waiting, profile and
 // offline panels; the status line; the settings screen; and the LobbyController wired to

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/exception_text.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/exception_text.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 

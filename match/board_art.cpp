@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/fast_shapes.hpp"
 #include "core/board_topology.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/shape_paths.hpp"
 #include "engine/scene/node.hpp"
 #include "match/board_grid_map.hpp"
-#include "match/match_palette.hpp"
+#include "ui/match_palette.hpp"
 
 namespace velmora::presentation {
 
@@ -24,7 +24,7 @@ constexpr int kGrid = BoardGridMap::GridSize;
 
 void FillCircle(engine::Renderer& renderer, const engine::Affine2& world, Vec2 centre, float radius,
                 Color color) {
-    layout::FillEllipse(renderer, world, centre, {radius, radius}, color);
+    engine::FillEllipse(renderer, world, centre, {radius, radius}, color);
 }
 
 // A five-pointed star as a pentagon and five point triangles (each convex).
@@ -40,10 +40,10 @@ void FillStar(engine::Renderer& renderer, const engine::Affine2& world, Vec2 cen
         inner[static_cast<size_t>(i)] = {centre.x + std::cos(b) * radius * 0.42f,
                                          centre.y + std::sin(b) * radius * 0.42f};
     }
-    layout::FillPolygon(renderer, world, inner, color);
+    engine::FillPolygon(renderer, world, inner, color);
     for (size_t i = 0; i < 5; ++i) {
         const std::array<Vec2, 3> point{inner[(i + 4) % 5], outer[i], inner[i]};
-        layout::FillPolygon(renderer, world, point, color);
+        engine::FillPolygon(renderer, world, point, color);
     }
 }
 
@@ -72,17 +72,17 @@ constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 
 void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
                       Color) {
-    layout::FillRect(renderer, world, local, MatchPalette::BoardFrame);
+    engine::FillRect(renderer, world, local, MatchPalette::BoardFrame);
     const float side = std::min(local.width, local.height) - 2 * frameWidth;
     const RectF square{local.x + (local.width - side) / 2, local.y + (local.height - side) / 2,
                        side, side};
     const Grid grid{square, side / kGrid};
     const float line = std::max(1.0f, grid.cell * 0.04f);
 
-    layout::FillRect(renderer, world, square, MatchPalette::GridLine);
+    engine::FillRect(renderer, world, square, MatchPalette::GridLine);
 
     for (const GridCell cell : BoardGridMap::Ring) {
-        layout::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
+        engine::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
                          MatchPalette::PathCell);
     }
     for (int c = 0; c < core::kColorCount; ++c) {
@@ -90,19 +90,19 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
         const Color seat = MatchPalette::Seat(color);
         for (int i = 0; i < 5; ++i) {
             const GridCell cell = BoardGridMap::Home[c][i];
-            layout::FillRect(renderer, world,
+            engine::FillRect(renderer, world,
                              grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2), seat);
         }
         const GridCell start = BoardGridMap::Ring[core::BoardTopology::StartOffsets[c]];
-        layout::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
+        engine::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
                          seat);
         FillStar(renderer, world, grid.Point({float(start.x), float(start.y)}), grid.cell * 0.34f,
                  MatchPalette::PathCell);
 
         // The yard: a coloured square, a light inner square, and four slots.
         const GridCell corner = kYardCorner[c];
-        layout::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
-        layout::FillRect(renderer, world,
+        engine::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
+        engine::FillRect(renderer, world,
                          grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
                          MatchPalette::YardInner);
         for (const Vec2 slot : BoardGridMap::Yard[c]) {
@@ -133,23 +133,11 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
         {{bottomRight, bottomLeft, middle}},
     }};
     for (int c = 0; c < core::kColorCount; ++c) {
-        layout::FillPolygon(renderer, world, triangles[static_cast<size_t>(c)],
+        engine::FillPolygon(renderer, world, triangles[static_cast<size_t>(c)],
                             MatchPalette::Seat(core::ColorFromInt(c)));
     }
     FillCircle(renderer, world, middle, grid.cell * 0.45f, MatchPalette::PathCell);
     FillStar(renderer, world, middle, grid.cell * 0.32f, MatchPalette::Accent);
-}
-
-void PawnPiece::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
-                      Color body) {
-    const float radius = std::min(local.width, local.height) / 2;
-    const Vec2 centre = local.Center();
-    FillCircle(renderer, world, centre + Vec2{0, -radius * 0.16f}, radius, Color{0, 0, 0, 0.35f});
-    FillCircle(renderer, world, centre, radius, Color{1, 1, 1, 1});
-    FillCircle(renderer, world, centre, radius * 0.80f, MatchPalette::Darker(body, 0.25f));
-    FillCircle(renderer, world, centre + Vec2{0, radius * 0.06f}, radius * 0.66f, body);
-    FillCircle(renderer, world, centre + Vec2{-radius * 0.22f, radius * 0.26f}, radius * 0.20f,
-               Color{1, 1, 1, 0.55f});
 }
 
 }  // namespace velmora::presentation

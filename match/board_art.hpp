@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/fast_shapes.hpp"
 #include "core/player_color.hpp"
+#include "ui/cached_graphic.hpp"
 
 namespace velmora::presentation {
 
@@ -19,13 +19,6 @@ class BoardView : public layout::CachedGraphic {
     void Paint(engine::Renderer& renderer, const engine::Affine2& world, const engine::RectF& local,
                engine::Color color) override;
     bool Opaque() const override { return true; }
-};
-
-// One pawn: a drop shadow, a white rim, the body in the graphic's colour and a highlight.
-class PawnPiece : public layout::CachedGraphic {
-  protected:
-    void Paint(engine::Renderer& renderer, const engine::Affine2& world, const engine::RectF& local,
-               engine::Color color) override;
 };
 
 }  // namespace velmora::presentation

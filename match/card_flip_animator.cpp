@@ -5,11 +5,11 @@
 #include <numbers>
 #include <string>
 
-#include "app/settings_service.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/text.hpp"
+#include "settings/settings_service.hpp"
 
 namespace velmora::presentation {
 

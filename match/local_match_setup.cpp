@@ -7,13 +7,17 @@ namespace velmora::presentation {
 using core::BotDifficulty;
 using core::PlayerColor;
 
-LocalMatchSetup LocalMatchSetup::FromContext(std::string_view context) {
+LocalMatchSetup LocalMatchSetup::For(scenes::MatchLaunchMode mode) {
     LocalMatchSetup setup;
-    setup.Context = std::string(context);
-    setup.LocalMultiplayer = context == "local";
-    setup.Practice = context == "practice";
-    setup.Offline = context == "offline" || setup.LocalMultiplayer || setup.Practice;
+    setup.Context = scenes::MatchLaunch::ContextOf(mode);
+    setup.LocalMultiplayer = mode == scenes::MatchLaunchMode::Local;
+    setup.Practice = mode == scenes::MatchLaunchMode::Practice;
+    setup.Offline = mode != scenes::MatchLaunchMode::Online;
     return setup;
+}
+
+LocalMatchSetup LocalMatchSetup::FromContext(std::string_view context) {
+    return For(scenes::MatchLaunch::ModeFromContext(context));
 }
 
 core::MatchMode LocalMatchSetup::Mode() const {

@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "core/player_color.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::presentation {
 
-// What the stored match context makes of the match scene: a match run on this device
+// What the match launch makes of the match scene: a match run on this device
 // (against a bot, two people on one device, practice) or an online match.
 struct LocalMatchSetup {
     std::string Context;
@@ -19,6 +20,7 @@ struct LocalMatchSetup {
     static constexpr core::PlayerColor BotColor = core::PlayerColor::Yellow;
     static constexpr int PracticeTurnSeconds = 30;
 
+    static LocalMatchSetup For(scenes::MatchLaunchMode mode);
     static LocalMatchSetup FromContext(std::string_view context);
 
     core::MatchMode Mode() const;

@@ -56,7 +56,7 @@ AutoplayResult MatchAutoplay::Run(double maxMatchSeconds) {
             walkerSteps = 0;
         });
     std::vector<engine::EventSubscription<PawnView&>> steps;
-    for (PawnView* view : driver->pawns) {
+    for (PawnView* view : driver->Views().pawns) {
         steps.emplace_back(view->Stepped, [&](PawnView& stepped) {
             if (&stepped != walker || ++walkerSteps != kStepsBeforeWalkPicture) return;
             walkFramesLeft = kFramesIntoStepForPicture;
@@ -105,7 +105,7 @@ AutoplayResult MatchAutoplay::Run(double maxMatchSeconds) {
     result.finished = state.GameOver;
     result.winner = state.WinnerColor;
     result.turns = state.TurnNumber;
-    if (driver->resultText) result.resultText = driver->resultText->GetText();
+    if (driver->Views().resultText) result.resultText = driver->Views().resultText->GetText();
     result.matchSeconds = engine.GetTime().RealTime() - start;
     return result;
 }

@@ -1,24 +1,18 @@
 #include "match/match_presentation_controller.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <numbers>
 
-#include "app/settings_service.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/button.hpp"
-#include "match/board_grid_map.hpp"
 #include "match/card_flip_animator.hpp"
-#include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/match_launch.hpp"
 #include "voice/voice_chat_service.hpp"
 
 namespace velmora::presentation {
@@ -27,26 +21,27 @@ using networking::CardResultMessage;
 using networking::MatchSnapshot;
 using networking::MoveAppliedMessage;
 using networking::TurnChangedMessage;
-using settings::SettingsService;
+MatchPresentationController::MatchPresentationController(MatchSceneViews views)
+    : views_(std::move(views)) {}
 
 std::string MatchPresentationController::Key(int color, int index) {
-    return std::to_string(color) + ":" + std::to_string(index);
+    return PawnBoard::Key(color, index);
 }
 
 PawnView* MatchPresentationController::View(int color, int index) const {
-    const auto found = _byKey.find(Key(color, index));
-    return found == _byKey.end() ? nullptr : found->second;
+    return _byKey.View(color, index);
 }
 
 void MatchPresentationController::Start() {
-    for (PawnView* view : pawns) {
+    _effects.emplace(GetEngine(), views_);
+    for (PawnView* view : views_.pawns) {
         if (!view) continue;
-        view->Initialize(view->Color(), view->PawnIndex());
-        _viewSubscriptions.emplace_back(view->Clicked, [this](PawnView& v) { OnPawnClicked(v); });
-        _viewSubscriptions.emplace_back(view->Stepped, [this](PawnView& v) { OnPawnStepped(v); });
-        _byKey[Key(core::ToInt(view->Color()), view->PawnIndex())] = view;
+        _byKey.Add(
+            *view, [this](PawnView& v) { OnPawnClicked(v); },
+            [this](PawnView& v) { OnPawnStepped(v); });
     }
-    if (cardButton) _cardButtonSubscription = {cardButton->OnClick(), [this] { RollCard(); }};
+    if (engine::Button* cardButton = views_.cardButton)
+        _cardButtonSubscription = {cardButton->OnClick(), [this] { RollCard(); }};
 
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!_realtime) return;
@@ -70,7 +65,7 @@ void MatchPresentationController::OnDestroy() {
     _turnSubscription.Reset();
     _endedSubscription.Reset();
     _cardButtonSubscription.Reset();
-    _viewSubscriptions.clear();
+    _byKey.Clear();
 }
 
 void MatchPresentationController::ResolveLocalColor(const MatchSnapshot& snapshot) {
@@ -84,7 +79,7 @@ void MatchPresentationController::ResolveLocalColor(const MatchSnapshot& snapsho
 
 void MatchPresentationController::SetCardInteractable(bool value) {
     _cardWanted = value;
-    if (cardButton) cardButton->SetInteractable(_cardWanted && !_animationBusy);
+    if (views_.cardButton) views_.cardButton->SetInteractable(_cardWanted && !_animationBusy);
 }
 
 void MatchPresentationController::SetAnimationBusy(bool busy) {
@@ -93,12 +88,7 @@ void MatchPresentationController::SetAnimationBusy(bool busy) {
 }
 
 void MatchPresentationController::ClearSelectable() {
-    for (auto& [key, view] : _byKey) view->SetSelectable(false);
-}
-
-void MatchPresentationController::PlayEffect(const engine::AudioClip* clip, float volume) {
-    if (sfxSource && clip && SettingsService::IsSoundEnabled())
-        sfxSource->PlayOneShot(clip, volume);
+    _byKey.ClearSelectable();
 }
 
 void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
@@ -109,10 +99,10 @@ void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
     ResolveLocalColor(*snapshot);
     SetCardInteractable(snapshot->started && !snapshot->gameOver &&
                         snapshot->turnColor == _localColor && snapshot->pendingRoll == 0);
-    if (!boardRect) return;
+    if (!views_.boardRect) return;
     for (const networking::PawnSnapshot& pawn : snapshot->pawns) {
         if (PawnView* view = View(pawn.color, pawn.index))
-            view->Snap(boardRect->Rect(), pawn.progress);
+            view->Snap(views_.boardRect->Rect(), pawn.progress);
     }
 }
 
@@ -124,9 +114,10 @@ void MatchPresentationController::OnCardResult(const CardResultMessage& message)
 
 engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message) {
     SetAnimationBusy(true);
-    if (cardAnimator) {
+    if (CardFlipAnimator* cardAnimator = views_.cardAnimator) {
         // A reveal that is still playing would ignore this one; let it finish first.
-        auto previousRevealEnded = engine::WaitUntil([this] { return !cardAnimator->IsPlaying(); });
+        auto previousRevealEnded =
+            engine::WaitUntil([cardAnimator] { return !cardAnimator->IsPlaying(); });
         co_await previousRevealEnded;
         bool revealed = false;
         cardAnimator->Play(message.value, [&revealed] { revealed = true; });
@@ -153,15 +144,16 @@ void MatchPresentationController::OnPawnClicked(PawnView& view) {
 }
 
 void MatchPresentationController::OnPawnStepped(PawnView&) {
-    PlayEffect(pawnStepClip.get(), StepVolume);
+    _effects->PlayStep();
 }
 
 void MatchPresentationController::RollCard() {
-    if (GetEngine().GetStore().GetString(OfflineMatchController::ContextKey, "online") ==
-        "offline") {
+    if (scenes::MatchLaunch::Load(GetEngine().GetStore()).Mode ==
+        scenes::MatchLaunchMode::OfflineBot) {
         return;
     }
-    if (_animationBusy || !_realtime || (cardAnimator && cardAnimator->IsPlaying())) return;
+    if (_animationBusy || !_realtime || (views_.cardAnimator && views_.cardAnimator->IsPlaying()))
+        return;
     SetCardInteractable(false);
     StartTask(SendLogged(_realtime->RollCardAsync(), "Roll send failed: "));
 }
@@ -175,33 +167,12 @@ void MatchPresentationController::OnMoveApplied(const MoveAppliedMessage& messag
 engine::Task<> MatchPresentationController::AnimateMove(MoveAppliedMessage message) {
     PawnView* view = View(message.color, message.pawnIndex);
     SetAnimationBusy(true);
-    if (boardRect) co_await view->AnimateTo(boardRect->Rect(), message.to);
+    if (views_.boardRect) co_await view->AnimateTo(views_.boardRect->Rect(), message.to);
     if (message.capture) {
-        if (PawnView* captured = View(message.capture->color, message.capture->pawnIndex)) {
-            PlayEffect(captureClip.get(), 1.0f);
-            if (SettingsService::IsHapticEnabled()) GetEngine().GetPlatform().Vibrate();
-            co_await CapturedReturn(*captured);
-        }
+        if (PawnView* captured = View(message.capture->color, message.capture->pawnIndex))
+            co_await _effects->PlayCapture(*captured, CaptureMotion::SlideHome);
     }
     SetAnimationBusy(false);
-}
-
-engine::Task<> MatchPresentationController::CapturedReturn(PawnView& view) {
-    if (!boardRect) co_return;
-    const engine::RectTransform& board = boardRect->Rect();
-    const engine::Vec2 start = view.Rect().AnchoredPosition();
-    const engine::Vec2 end = BoardGridMap::Anchored(board, view.Color(), -1, view.PawnIndex());
-    const engine::Time& time = GetEngine().GetTime();
-    double elapsed = 0;
-    while (elapsed < CaptureReturnSeconds) {
-        co_await engine::NextFrame();
-        elapsed += time.GameDelta();
-        const float t = static_cast<float>(std::clamp(elapsed / CaptureReturnSeconds, 0.0, 1.0));
-        view.Rect().SetAnchoredPosition(start + (end - start) * (t * t));
-        view.Rect().SetScale(1.0f + CaptureReturnGrowth * std::sin(std::numbers::pi_v<float> * t));
-    }
-    view.Rect().SetScale(1.0f);
-    view.Snap(board, -1);
 }
 
 void MatchPresentationController::OnTurnChanged(const TurnChangedMessage& message) {

@@ -1,22 +1,17 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "match/match_effects.hpp"
+#include "match/match_scene_views.hpp"
+#include "match/pawn_board.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
-
-namespace velmora::engine {
-class Audio;
-class AudioClip;
-class Button;
-class Node;
-}  // namespace velmora::engine
 
 namespace velmora::networking {
 class MatchRealtimeService;
@@ -24,7 +19,6 @@ class MatchRealtimeService;
 
 namespace velmora::presentation {
 
-class CardFlipAnimator;
 class PawnView;
 
 // The board side of an online match. The server decides every rule; this turns its match
@@ -32,17 +26,13 @@ class PawnView;
 // the local player's two actions, drawing a card and picking a pawn, into requests.
 class MatchPresentationController : public engine::Component {
   public:
-    static constexpr float StepVolume = 0.42f;
-    static constexpr double CaptureReturnSeconds = 0.32;
-    static constexpr float CaptureReturnGrowth = 0.12f;
+    static constexpr float StepVolume = MatchEffects::StepVolume;
+    static constexpr double CaptureReturnSeconds = MatchEffects::CaptureSlideSeconds;
+    static constexpr float CaptureReturnGrowth = MatchEffects::CaptureSlideGrowth;
 
-    engine::Node* boardRect = nullptr;
-    CardFlipAnimator* cardAnimator = nullptr;
-    std::vector<PawnView*> pawns;
-    engine::Button* cardButton = nullptr;
-    engine::Audio* sfxSource = nullptr;
-    std::shared_ptr<engine::AudioClip> pawnStepClip;
-    std::shared_ptr<engine::AudioClip> captureClip;
+    explicit MatchPresentationController(MatchSceneViews views);
+
+    const MatchSceneViews& Views() const { return views_; }
 
     static std::string Key(int color, int index);
 
@@ -61,7 +51,6 @@ class MatchPresentationController : public engine::Component {
     void SetCardInteractable(bool value);
     void SetAnimationBusy(bool busy);
     void ClearSelectable();
-    void PlayEffect(const engine::AudioClip* clip, float volume);
 
     void OnSnapshot(const networking::MatchSnapshot* snapshot);
     void OnCardResult(const networking::CardResultMessage& message);
@@ -73,10 +62,11 @@ class MatchPresentationController : public engine::Component {
 
     engine::Task<> RevealCard(networking::CardResultMessage message);
     engine::Task<> AnimateMove(networking::MoveAppliedMessage message);
-    engine::Task<> CapturedReturn(PawnView& view);
     static engine::Task<> SendLogged(engine::Task<> send, std::string failurePrefix);
 
-    std::map<std::string, PawnView*> _byKey;
+    const MatchSceneViews views_;
+    PawnBoard _byKey;
+    std::optional<MatchEffects> _effects;
     networking::MatchRealtimeService* _realtime = nullptr;
     int _localColor = -1;
     bool _animationBusy = false;
@@ -84,7 +74,6 @@ class MatchPresentationController : public engine::Component {
     // while this holds and no reveal or move is being shown.
     bool _cardWanted = false;
 
-    std::vector<engine::EventSubscription<PawnView&>> _viewSubscriptions;
     engine::EventSubscription<> _cardButtonSubscription;
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<const networking::CardResultMessage&> _cardSubscription;

@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 
-#include "app/frame_layout.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/renderer.hpp"
@@ -13,13 +12,17 @@
 #include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
-#include "match/match_palette.hpp"
+#include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/online_match_setup.hpp"
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/match_palette.hpp"
+#include "ui/pawn_piece.hpp"
 
 namespace velmora::presentation {
 
@@ -249,23 +252,26 @@ void BuildMatchScene(engine::Engine& engine) {
     card.flipAudio = &engine.GetAudio();
     card.flipClip = Clip(engine, MatchSounds::CardFlip());
 
-    Node& driverNode = engine.CreateNode("MatchDriver");
-    driverNode.SetActive(false);
-    OfflineMatchController& driver = driverNode.AddComponent<OfflineMatchController>();
-    driver.boardRect = &board;
-    driver.cardAnimator = &card;
-    driver.cardButton = &drawButton;
-    driver.pawns = pawns;
-    driver.seats = seats;
-    driver.sfxSource = &engine.GetAudio();
-    driver.pawnStepClip = Clip(engine, MatchSounds::PawnStep());
-    driver.captureClip = Clip(engine, MatchSounds::Capture());
-    driver.modeStatusText = &status;
-    driver.resultPanel = &resultPanel;
-    driver.resultText = resultText;
-    driver.resultBackButton = backButton;
-    AddOnlineMatchComponents(canvas, driver);
-    driverNode.SetActive(true);
+    MatchSceneViews views;
+    views.boardRect = &board;
+    views.cardAnimator = &card;
+    views.cardButton = &drawButton;
+    views.pawns = std::move(pawns);
+    views.seats = std::move(seats);
+    views.sfxSource = &engine.GetAudio();
+    views.pawnStepClip = Clip(engine, MatchSounds::PawnStep());
+    views.captureClip = Clip(engine, MatchSounds::Capture());
+    views.modeStatusText = &status;
+    views.resultPanel = &resultPanel;
+    views.resultText = resultText;
+    views.resultBackButton = backButton;
+
+    const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
+    if (!launch.IsLocal()) {
+        AddOnlineMatchComponents(canvas, views);
+        return;
+    }
+    engine.CreateNode("MatchDriver").AddComponent<OfflineMatchController>(std::move(views), launch);
 }
 
 }  // namespace velmora::presentation

@@ -1,12 +1,9 @@
 #include "match/offline_match_controller.hpp"
 
-#include "app/settings_service.hpp"
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
-#include "engine/platform/platform.hpp"
 #include "engine/platform/system_ids.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
@@ -16,6 +13,8 @@
 #include "match/local_match_texts.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "match/scoped_busy.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation {
 
@@ -24,50 +23,33 @@ using core::LudoRules;
 using core::MoveOption;
 using core::PlayerColor;
 using core::TurnFlow;
-using settings::SettingsService;
 
-namespace {
-
-void SwitchOff(engine::Component* component) {
-    if (component) component->SetEnabled(false);
-}
-
-}  // namespace
+OfflineMatchController::OfflineMatchController(MatchSceneViews views, scenes::MatchLaunch launch)
+    : views_(std::move(views)), launch_(launch), setup_(LocalMatchSetup::For(launch.Mode)) {}
 
 std::string OfflineMatchController::Key(PlayerColor color, int index) {
-    return std::to_string(core::ToInt(color)) + ":" + std::to_string(index);
+    return PawnBoard::Key(core::ToInt(color), index);
 }
 
 PawnView* OfflineMatchController::View(PlayerColor color, int index) const {
-    const auto found = views_.find(Key(color, index));
-    return found == views_.end() ? nullptr : found->second;
+    return board_.View(color, index);
 }
 
 void OfflineMatchController::Awake() {
-    setup_ = LocalMatchSetup::FromContext(GetEngine().GetStore().GetString(ContextKey, "online"));
-    if (!setup_.Offline) {
-        SetEnabled(false);
-        return;
-    }
-    SwitchOff(onlinePresenter);
-    SwitchOff(onlineHud);
-    SwitchOff(onlineVoice);
-    SwitchOff(onlineChat);
-    SwitchOff(reconnectController);
-    if (chatButton) chatButton->SetActive(false);
-    if (cardButton) {
+    effects_.emplace(GetEngine(), views_);
+    if (engine::Button* cardButton = views_.cardButton) {
         cardButton->RemoveAllListeners();
         buttonSubscriptions_.emplace_back(cardButton->OnClick(), [this] { RollCard(); });
     }
-    if (resultBackButton) {
-        resultBackButton->RemoveAllListeners();
-        buttonSubscriptions_.emplace_back(resultBackButton->OnClick(), [this] { ReturnToLobby(); });
+    if (engine::Button* backButton = views_.resultBackButton) {
+        backButton->RemoveAllListeners();
+        buttonSubscriptions_.emplace_back(backButton->OnClick(), [this] { ReturnToLobby(); });
     }
-    if (resultPanel) resultPanel->SetActive(false);
+    if (views_.resultPanel) views_.resultPanel->SetActive(false);
 }
 
 void OfflineMatchController::Start() {
-    difficulty_ = setup_.Difficulty(GetEngine().GetStore().GetInt(DifficultyKey, 1));
+    difficulty_ = setup_.Difficulty(launch_.Difficulty);
     rules_ = core::RulesetConfig::Classic();
     if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
     if (!byteSource) {
@@ -77,26 +59,25 @@ void OfflineMatchController::Start() {
     state_ = CreateInitialState();
     bot_.emplace(botSeed.value_or(static_cast<int>(engine::TickCountMilliseconds())));
 
-    views_.clear();
-    for (PawnView* view : pawns) {
+    board_.Clear();
+    for (PawnView* view : views_.pawns) {
         if (!view) continue;
         const bool shown = view->Color() == LocalMatchSetup::LocalColor ||
                            view->Color() == LocalMatchSetup::BotColor;
         view->GetNode().SetActive(shown);
         if (!shown) continue;
-        view->Initialize(view->Color(), view->PawnIndex());
-        if (boardRect) view->Snap(boardRect->Rect(), -1);
+        board_.Add(
+            *view, [this](PawnView& v) { OnPawnClicked(v); },
+            [this](PawnView& v) { OnPawnStepped(v); });
+        if (views_.boardRect) view->Snap(views_.boardRect->Rect(), -1);
         view->SetSelectable(false);
-        viewSubscriptions_.emplace_back(view->Clicked, [this](PawnView& v) { OnPawnClicked(v); });
-        viewSubscriptions_.emplace_back(view->Stepped, [this](PawnView& v) { OnPawnStepped(v); });
-        views_[Key(view->Color(), view->PawnIndex())] = view;
     }
     ConfigureSeats();
     BeginTurn(PlayerColor::Red);
 }
 
 void OfflineMatchController::OnDestroy() {
-    viewSubscriptions_.clear();
+    board_.Clear();
     buttonSubscriptions_.clear();
     byteSource = nullptr;
 }
@@ -117,7 +98,7 @@ core::MatchState OfflineMatchController::CreateInitialState() const {
 }
 
 void OfflineMatchController::ConfigureSeats() {
-    for (PlayerSeatView* seat : seats) {
+    for (PlayerSeatView* seat : views_.seats) {
         if (!seat) continue;
         const PlayerColor color = core::ColorFromInt(seat->Color());
         if (color != LocalMatchSetup::LocalColor && color != LocalMatchSetup::BotColor) {
@@ -145,11 +126,11 @@ bool OfflineMatchController::IsHumanTurn() const {
 }
 
 void OfflineMatchController::SetStatus(const std::string& text) {
-    if (modeStatusText) modeStatusText->SetText(text);
+    if (views_.modeStatusText) views_.modeStatusText->SetText(text);
 }
 
 void OfflineMatchController::SetCardInteractable(bool value) {
-    if (cardButton) cardButton->SetInteractable(value && !busy_ && MatchRunning());
+    if (views_.cardButton) views_.cardButton->SetInteractable(value && !busy_ && MatchRunning());
 }
 
 void OfflineMatchController::BeginTurn(PlayerColor color) {
@@ -167,7 +148,7 @@ void OfflineMatchController::BeginTurn(PlayerColor color) {
 }
 
 void OfflineMatchController::UpdateSeatTurns() {
-    for (PlayerSeatView* seat : seats) {
+    for (PlayerSeatView* seat : views_.seats) {
         if (!seat || !seat->GetNode().ActiveSelf()) continue;
         seat->SetTurn(core::ColorFromInt(seat->Color()) == state_->TurnColor,
                       static_cast<float>(rules_.TurnSeconds));
@@ -180,7 +161,7 @@ void OfflineMatchController::AdvanceTurn() {
 
 void OfflineMatchController::ClearSelection() {
     pendingMoves_.clear();
-    for (const auto& [key, view] : views_) view->SetSelectable(false);
+    board_.ClearSelectable();
 }
 
 void OfflineMatchController::ClearPendingCard() {
@@ -199,7 +180,7 @@ void OfflineMatchController::RollCard() {
 
 engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool automatic) {
     if (busy_) co_return;
-    busy_ = true;
+    ScopedBusy busy(busy_);
     ClearSelection();
     SetCardInteractable(false);
     const bool botSeat = setup_.IsBotSeat(color);
@@ -216,20 +197,20 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
         pendingRoll_ = 0;
         SetStatus(kThreeSixesText);
         co_await engine::WaitRealSeconds(ThreeSixesPauseSeconds);
-        busy_ = false;
+        busy.Release();
         AdvanceTurn();
         co_return;
     }
     if (outcome.LegalMoves.empty()) {
         pendingRoll_ = 0;
         co_await engine::WaitRealSeconds(NoMovePauseSeconds);
-        busy_ = false;
+        busy.Release();
         AdvanceTurn();
         co_return;
     }
     if (botSeat) {
         const auto move = bot_->Choose(*state_, rules_, color, roll, difficulty_);
-        busy_ = false;
+        busy.Release();
         if (move) {
             StartTask(ApplyMoveFlow(*move, roll));
         } else {
@@ -242,7 +223,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
         for (const MoveOption& move : pendingMoves_) {
             if (PawnView* view = View(move.Color, move.PawnIndex)) view->SetSelectable(true);
         }
-        busy_ = false;
+        busy.Release();
         SetStatus(kChoosePawnText);
         co_return;
     }
@@ -250,11 +231,12 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
         outcome.LegalMoves.size() == 1
             ? outcome.LegalMoves.front()
             : *bot_->Choose(*state_, rules_, color, roll, BotDifficulty::Normal);
-    busy_ = false;
+    busy.Release();
     StartTask(PlayAutomaticMove(chosen, roll));
 }
 
 engine::Task<> OfflineMatchController::RevealCard(int roll) {
+    CardFlipAnimator* cardAnimator = views_.cardAnimator;
     if (!cardAnimator) co_return;
     auto revealed = std::make_shared<bool>(false);
     cardAnimator->Play(roll, [revealed] { *revealed = true; });
@@ -280,36 +262,29 @@ void OfflineMatchController::OnPawnClicked(PawnView& view) {
     }
 }
 
-void OfflineMatchController::PlayEffect(const engine::AudioClip* clip, float volume) {
-    if (sfxSource && clip && SettingsService::IsSoundEnabled())
-        sfxSource->PlayOneShot(clip, volume);
-}
-
 void OfflineMatchController::OnPawnStepped(PawnView&) {
-    PlayEffect(pawnStepClip.get(), StepVolume);
+    effects_->PlayStep();
 }
 
 engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) {
     if (busy_) co_return;
-    busy_ = true;
+    ScopedBusy busy(busy_);
     ClearSelection();
     SetCardInteractable(false);
     const core::MoveResolution resolution = LudoRules::ApplyMove(*state_, rules_, move, roll);
 
     MoveStarted.Raise(move);
-    if (PawnView* view = View(move.Color, move.PawnIndex); view && boardRect) {
-        co_await view->AnimateTo(boardRect->Rect(), move.ToProgress);
+    if (PawnView* view = View(move.Color, move.PawnIndex); view && views_.boardRect) {
+        co_await view->AnimateTo(views_.boardRect->Rect(), move.ToProgress);
     }
     if (move.Captures) {
         if (PawnView* captured = View(move.CapturedColor, move.CapturedPawnIndex)) {
-            PlayEffect(captureClip.get(), 1.0f);
-            if (SettingsService::IsHapticEnabled()) GetEngine().GetPlatform().Vibrate();
             CaptureStarted.Raise(*captured);
-            co_await CaptureReturn(*captured);
+            co_await effects_->PlayCapture(*captured, CaptureMotion::PulseInPlace);
         }
     }
     ClearPendingCard();
-    busy_ = false;
+    busy.Release();
     if (resolution.MatchEnded) {
         ShowResult(resolution.Winner);
     } else {
@@ -317,25 +292,10 @@ engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) 
     }
 }
 
-engine::Task<> OfflineMatchController::CaptureReturn(PawnView& view) {
-    // The captured pawn pulses over the one that took its cell.
-    engine::Node& node = view.GetNode();
-    if (node.Parent()) node.SetSiblingIndex(static_cast<int>(node.Parent()->ChildCount()) - 1);
-    const engine::Vec2 scale = view.Rect().Scale();
-    for (int pulse = 0; pulse < 2; ++pulse) {
-        view.Rect().SetScale(scale * 1.16f);
-        co_await engine::WaitRealSeconds(CapturePulseSeconds);
-        view.Rect().SetScale(scale * 0.92f);
-        co_await engine::WaitRealSeconds(CapturePulseSeconds);
-    }
-    view.Rect().SetScale(scale);
-    if (boardRect) view.Snap(boardRect->Rect(), -1);
-}
-
 void OfflineMatchController::Update() {
     if (!MatchRunning() || busy_ || !IsHumanTurn()) return;
     const double remaining = std::max(0.0, turnDeadline_ - GetEngine().GetTime().RealTime());
-    for (PlayerSeatView* seat : seats) {
+    for (PlayerSeatView* seat : views_.seats) {
         if (seat && seat->GetNode().ActiveSelf() &&
             core::ColorFromInt(seat->Color()) == state_->TurnColor) {
             seat->SetTimer(static_cast<float>(remaining));
@@ -359,16 +319,14 @@ void OfflineMatchController::ShowResult(PlayerColor winner) {
     SetCardInteractable(false);
     const ResultTexts texts = ResultTextsFor(setup_, winner);
     SetStatus(texts.Status);
-    if (resultText) resultText->SetText(texts.Panel);
-    if (resultPanel) resultPanel->SetActive(true);
+    if (views_.resultText) views_.resultText->SetText(texts.Panel);
+    if (views_.resultPanel) views_.resultPanel->SetActive(true);
     ResultShown.Raise(winner);
 }
 
 void OfflineMatchController::ReturnToLobby() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(ContextKey, "online");
-    store.Flush();
-    GetEngine().Spawn(GetEngine().LoadSceneAsync("Lobby"));
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().Spawn(GetEngine().LoadSceneAsync(scenes::kLobbySceneName));
 }
 
 }  // namespace velmora::presentation

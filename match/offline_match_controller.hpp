@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,56 +15,32 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "match/local_match_setup.hpp"
-
-namespace velmora::engine {
-class Audio;
-class AudioClip;
-class Button;
-class Node;
-class Text;
-}  // namespace velmora::engine
+#include "match/match_effects.hpp"
+#include "match/match_scene_views.hpp"
+#include "match/pawn_board.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::presentation {
 
-class CardFlipAnimator;
 class PawnView;
-class PlayerSeatView;
 
 // Drives a match that runs entirely on this device: against a bot, two people on one
 // device, or practice. The turn decisions come from core::TurnFlow; this adds the card
-// draws, the pauses and animations, the human's turn timer and the result panel. It
-// decides at creation from the stored match context whether it runs at all (an online
-// match leaves it switched off).
+// draws, the pauses and animations, the human's turn timer and the result panel. The match
+// scene makes it, with the scene's views and the match launch, only for a match on this
+// device.
 class OfflineMatchController : public engine::Component {
   public:
-    static constexpr const char* ContextKey = "velmora.match.context";
-    static constexpr const char* DifficultyKey = "velmora.bot.difficulty";
     static constexpr double BotPauseSeconds = 0.45;
     static constexpr double AutomaticMovePauseSeconds = 0.16;
     static constexpr double NoMovePauseSeconds = 0.35;
     static constexpr double ThreeSixesPauseSeconds = 0.55;
-    static constexpr double CapturePulseSeconds = 0.055;
-    static constexpr float StepVolume = 0.42f;
+    static constexpr double CapturePulseSeconds = MatchEffects::CapturePulseSeconds;
+    static constexpr float StepVolume = MatchEffects::StepVolume;
 
-    // Scene references; every one may be missing.
-    engine::Node* boardRect = nullptr;
-    CardFlipAnimator* cardAnimator = nullptr;
-    engine::Button* cardButton = nullptr;
-    std::vector<PawnView*> pawns;
-    std::vector<PlayerSeatView*> seats;
-    engine::Component* onlinePresenter = nullptr;
-    engine::Component* onlineHud = nullptr;
-    engine::Component* onlineVoice = nullptr;
-    engine::Component* onlineChat = nullptr;
-    engine::Node* chatButton = nullptr;
-    engine::Component* reconnectController = nullptr;
-    engine::Audio* sfxSource = nullptr;
-    std::shared_ptr<engine::AudioClip> pawnStepClip;
-    std::shared_ptr<engine::AudioClip> captureClip;
-    engine::Text* modeStatusText = nullptr;
-    engine::Node* resultPanel = nullptr;
-    engine::Text* resultText = nullptr;
-    engine::Button* resultBackButton = nullptr;
+    OfflineMatchController(MatchSceneViews views, scenes::MatchLaunch launch);
+
+    const MatchSceneViews& Views() const { return views_; }
 
     // The card draw's random bytes; the operating system's generator unless replaced.
     std::function<std::uint8_t()> byteSource;
@@ -119,16 +94,17 @@ class OfflineMatchController : public engine::Component {
     void ShowResult(core::PlayerColor winner);
     bool IsHumanTurn() const;
     bool MatchRunning() const;
-    void PlayEffect(const engine::AudioClip* clip, float volume);
     engine::Task<> RollAndResolve(core::PlayerColor color, bool automatic);
     // Plays the card flip and waits for its completion call; at once without a card view.
     engine::Task<> RevealCard(int roll);
     engine::Task<> PlayAutomaticMove(core::MoveOption move, int roll);
     engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
-    engine::Task<> CaptureReturn(PawnView& view);
 
+    const MatchSceneViews views_;
+    const scenes::MatchLaunch launch_;
     LocalMatchSetup setup_;
-    std::map<std::string, PawnView*> views_;
+    PawnBoard board_;
+    std::optional<MatchEffects> effects_;
     std::vector<core::MoveOption> pendingMoves_;
     std::optional<core::MatchState> state_;
     core::RulesetConfig rules_;
@@ -137,7 +113,6 @@ class OfflineMatchController : public engine::Component {
     int pendingRoll_ = 0;
     bool busy_ = false;
     double turnDeadline_ = 0;
-    std::vector<engine::EventSubscription<PawnView&>> viewSubscriptions_;
     std::vector<engine::EventSubscription<>> buttonSubscriptions_;
 };
 

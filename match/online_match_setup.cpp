@@ -1,21 +1,19 @@
 #include "match/online_match_setup.hpp"
 
-#include "app/frame_layout.hpp"
 #include "engine/engine.hpp"
-#include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
-#include "match/board_art.hpp"
-#include "match/local_match_setup.hpp"
-#include "match/match_palette.hpp"
 #include "match/match_presentation_controller.hpp"
-#include "match/offline_match_controller.hpp"
+#include "match/match_scene_views.hpp"
 #include "match/online_match_status_controller.hpp"
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
-#include "match/safe_area_fitter.hpp"
 #include "match/surrender_controller.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_palette.hpp"
+#include "ui/pawn_piece.hpp"
+#include "ui/safe_area_fitter.hpp"
 
 namespace velmora::presentation {
 
@@ -32,8 +30,9 @@ constexpr int kReconnectSortOrder = 500;
 const Color kSurrenderColor{0.62f, 0.2f, 0.22f, 1};
 const Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
 
-void BuildSurrender(Node& canvas, SurrenderController& surrender) {
-    surrender.surrenderButton =
+SurrenderController::Views BuildSurrender(Node& canvas) {
+    SurrenderController::Views views;
+    views.surrenderButton =
         &ui::MakeButton(canvas, "SurrenderButton", {30, 80, 280, 120}, "SURRENDER", kSurrenderColor,
                         {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
@@ -45,18 +44,20 @@ void BuildSurrender(Node& canvas, SurrenderController& surrender) {
               {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), "Your opponent wins at once.",
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    surrender.confirmButton =
+    views.confirmButton =
         &ui::MakeButton(box, "ConfirmButton", {40, 60, 400, 140}, "SURRENDER", kSurrenderColor,
                         {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    surrender.cancelButton = &ui::MakeButton(
+    views.cancelButton = &ui::MakeButton(
         box, "CancelButton", {460, 60, 400, 140}, "KEEP PLAYING", MatchPalette::Accent,
         {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    surrender.confirmPanel = &panel;
+    views.confirmPanel = &panel;
     panel.SetActive(false);
+    return views;
 }
 
 // A canvas of its own above the match, so that it covers the board and takes every touch.
-void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& controller) {
+void BuildReconnectOverlay(engine::Engine& engine) {
+    Node& controller = engine.CreateNode("ReconnectOverlayController");
     Node& canvas =
         engine::widgets::MakeCanvas(engine, "ReconnectCanvas", kReconnectSortOrder).GetNode();
     canvas.Rect().Stretch();
@@ -72,56 +73,26 @@ void BuildReconnectOverlay(engine::Engine& engine, ReconnectOverlayController& c
         piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
         piece.SetRaycastTarget(false);
     }
-    controller.messageText =
-        &ui::Label(ui::Child(box, "Message", {20, 120, 760, 130}), "",
-                   {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    controller.overlay = &overlay;
+    engine::Text& message =
+        ui::Label(ui::Child(box, "Message", {20, 120, 760, 130}), "",
+                  {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     overlay.SetActive(false);
+    controller.AddComponent<ReconnectOverlayController>(&overlay, &message);
 }
 
 }  // namespace
 
-bool StoredContextIsLocal(engine::Engine& engine) {
-    const std::string context =
-        engine.GetStore().GetString(OfflineMatchController::ContextKey, "online");
-    return LocalMatchSetup::FromContext(context).Offline;
-}
-
-void AddOnlineMatchComponents(Node& canvas, OfflineMatchController& driver) {
+void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     engine::Engine& engine = canvas.GetEngine();
-    // Inactive while wired, so that every component wakes with its references set.
+    // Inactive while wired, so that every component wakes with its views in place.
     Node& online = engine.CreateNode("OnlineMatch");
     online.SetActive(false);
-
-    auto& presenter = online.AddComponent<MatchPresentationController>();
-    presenter.boardRect = driver.boardRect;
-    presenter.cardAnimator = driver.cardAnimator;
-    presenter.pawns = driver.pawns;
-    presenter.cardButton = driver.cardButton;
-    presenter.sfxSource = driver.sfxSource;
-    presenter.pawnStepClip = driver.pawnStepClip;
-    presenter.captureClip = driver.captureClip;
-
-    auto& hud = online.AddComponent<PlayerHudController>();
-    hud.Configure(driver.seats);
-
-    auto& status = online.AddComponent<OnlineMatchStatusController>();
-    status.statusText = driver.modeStatusText;
-    status.resultPanel = driver.resultPanel;
-    status.resultText = driver.resultText;
-    status.backButton = driver.resultBackButton;
-
-    BuildSurrender(canvas, online.AddComponent<SurrenderController>());
-
-    Node& reconnectNode = engine.CreateNode("ReconnectOverlayController");
-    auto& reconnect = reconnectNode.AddComponent<ReconnectOverlayController>();
-    BuildReconnectOverlay(engine, reconnect);
-
+    online.AddComponent<MatchPresentationController>(views);
+    online.AddComponent<PlayerHudController>().Configure(views.seats);
+    online.AddComponent<OnlineMatchStatusController>(views);
+    online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    BuildReconnectOverlay(engine);
     online.SetActive(true);
-
-    driver.onlinePresenter = &presenter;
-    driver.onlineHud = &hud;
-    driver.reconnectController = &reconnect;
 }
 
 }  // namespace velmora::presentation

@@ -6,10 +6,10 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
-#include "match/offline_match_controller.hpp"
-#include "match/online_match_setup.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation {
 
@@ -40,13 +40,10 @@ std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapsho
     return "TURN: " + SeatName(snapshot, turnColor);
 }
 
-void OnlineMatchStatusController::Awake() {
-    if (StoredContextIsLocal(GetEngine())) SetEnabled(false);
-}
-
 void OnlineMatchStatusController::Start() {
-    if (resultPanel) resultPanel->SetActive(false);
-    if (backButton) _backSubscription = {backButton->OnClick(), [this] { ReturnToLobby(); }};
+    if (views_.resultPanel) views_.resultPanel->SetActive(false);
+    if (engine::Button* back = views_.resultBackButton)
+        _backSubscription = {back->OnClick(), [this] { ReturnToLobby(); }};
     SetStatus(WaitingText);
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!_realtime) return;
@@ -61,8 +58,8 @@ void OnlineMatchStatusController::Start() {
                               const std::string text = ResultText(_realtime->LastSnapshot(),
                                                                   LocalColor(), m.winnerColor);
                               SetStatus(text);
-                              if (resultText) resultText->SetText(text);
-                              if (resultPanel) resultPanel->SetActive(true);
+                              if (views_.resultText) views_.resultText->SetText(text);
+                              if (views_.resultPanel) views_.resultPanel->SetActive(true);
                           }};
     if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
         SetStatus(TurnText(last, LocalColor(), last->turnColor));
@@ -87,14 +84,12 @@ int OnlineMatchStatusController::LocalColor() const {
 }
 
 void OnlineMatchStatusController::SetStatus(const std::string& text) {
-    if (statusText) statusText->SetText(text);
+    if (views_.modeStatusText) views_.modeStatusText->SetText(text);
 }
 
 void OnlineMatchStatusController::ReturnToLobby() {
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    store.SetString(OfflineMatchController::ContextKey, "online");
-    store.Flush();
-    GetEngine().LoadScene("Lobby");
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
 }  // namespace velmora::presentation

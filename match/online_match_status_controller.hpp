@@ -4,14 +4,9 @@
 
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
+#include "match/match_scene_views.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
-
-namespace velmora::engine {
-class Button;
-class Node;
-class Text;
-}  // namespace velmora::engine
 
 namespace velmora::networking {
 class MatchRealtimeService;
@@ -20,18 +15,15 @@ class MatchRealtimeService;
 namespace velmora::presentation {
 
 // What an online match says in words: whose turn it is on the status line, and at the
-// end who won, on the result panel whose button leads back to the lobby. Stays off in a
-// local match.
+// end who won, on the result panel whose button leads back to the lobby. Made only for an
+// online match; it writes on the scene's status line and result panel.
 class OnlineMatchStatusController : public engine::Component {
   public:
     static constexpr const char* YourTurnText = "YOUR TURN";
     static constexpr const char* WaitingText = "WAITING FOR PLAYERS...";
     static constexpr const char* YouWinText = "YOU WIN!";
 
-    engine::Text* statusText = nullptr;
-    engine::Node* resultPanel = nullptr;
-    engine::Text* resultText = nullptr;
-    engine::Button* backButton = nullptr;
+    explicit OnlineMatchStatusController(MatchSceneViews views) : views_(std::move(views)) {}
 
     // "YOU WIN!" for the local colour, else the winner's name (or colour) and " WINS".
     static std::string ResultText(const networking::MatchSnapshot* snapshot, int localColor,
@@ -43,7 +35,6 @@ class OnlineMatchStatusController : public engine::Component {
     void ReturnToLobby();
 
   protected:
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -51,6 +42,7 @@ class OnlineMatchStatusController : public engine::Component {
     int LocalColor() const;
     void SetStatus(const std::string& text);
 
+    const MatchSceneViews views_;
     networking::MatchRealtimeService* _realtime = nullptr;
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;

@@ -28,8 +28,8 @@ void ReconnectOverlayController::OnDestroy() {
 }
 
 void ReconnectOverlayController::SetVisible(bool visible, const std::string& message) {
-    if (messageText) messageText->SetText(message);
-    if (overlay) overlay->SetActive(visible);
+    if (messageText_) messageText_->SetText(message);
+    if (overlay_) overlay_->SetActive(visible);
 }
 
 }  // namespace velmora::presentation

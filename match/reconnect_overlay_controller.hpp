@@ -23,8 +23,8 @@ class ReconnectOverlayController : public engine::Component {
   public:
     static constexpr const char* ReconnectingText = "RECONNECTING...";
 
-    engine::Node* overlay = nullptr;
-    engine::Text* messageText = nullptr;
+    ReconnectOverlayController(engine::Node* overlay, engine::Text* messageText)
+        : overlay_(overlay), messageText_(messageText) {}
 
   protected:
     void Start() override;
@@ -33,6 +33,8 @@ class ReconnectOverlayController : public engine::Component {
   private:
     void SetVisible(bool visible, const std::string& message);
 
+    engine::Node* const overlay_;
+    engine::Text* const messageText_;
     networking::QuorviGameService* _game = nullptr;
     networking::MatchRealtimeService* _realtime = nullptr;
     engine::EventSubscription<const std::string&> _lostSubscription;

@@ -4,30 +4,24 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
-#include "match/offline_match_controller.hpp"
-#include "match/online_match_setup.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
 namespace velmora::presentation {
 
-void SurrenderController::Awake() {
-    if (!StoredContextIsLocal(GetEngine())) return;
-    SetEnabled(false);
-    if (surrenderButton) surrenderButton->GetNode().SetActive(false);
-}
-
 void SurrenderController::Start() {
-    if (confirmPanel) confirmPanel->SetActive(false);
-    if (surrenderButton)
-        _surrenderSubscription = {surrenderButton->OnClick(), [this] { AskToConfirm(); }};
-    if (confirmButton) _confirmSubscription = {confirmButton->OnClick(), [this] { Confirm(); }};
-    if (cancelButton) _cancelSubscription = {cancelButton->OnClick(), [this] { Cancel(); }};
+    if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
+    if (views_.surrenderButton)
+        _surrenderSubscription = {views_.surrenderButton->OnClick(), [this] { AskToConfirm(); }};
+    if (views_.confirmButton)
+        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+    if (views_.cancelButton)
+        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
     if (auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>()) {
         _endedSubscription = {realtime->MatchEnded, [this](const networking::MatchEndedMessage&) {
                                   Cancel();
-                                  if (surrenderButton) surrenderButton->GetNode().SetActive(false);
+                                  if (views_.surrenderButton)
+                                      views_.surrenderButton->GetNode().SetActive(false);
                               }};
     }
 }
@@ -40,11 +34,11 @@ void SurrenderController::OnDestroy() {
 }
 
 void SurrenderController::AskToConfirm() {
-    if (!_sent && confirmPanel) confirmPanel->SetActive(true);
+    if (!_sent && views_.confirmPanel) views_.confirmPanel->SetActive(true);
 }
 
 void SurrenderController::Cancel() {
-    if (confirmPanel) confirmPanel->SetActive(false);
+    if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
 }
 
 void SurrenderController::Confirm() {

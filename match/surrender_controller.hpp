@@ -14,26 +14,30 @@ namespace velmora::presentation {
 
 // The online match's way to give up: the surrender button opens a confirmation, and only
 // its confirm button sends the surrender to the server. Gone once the match has ended;
-// off in a local match.
+// made only for an online match.
 class SurrenderController : public engine::Component {
   public:
-    engine::Button* surrenderButton = nullptr;
-    engine::Node* confirmPanel = nullptr;
-    engine::Button* confirmButton = nullptr;
-    engine::Button* cancelButton = nullptr;
+    struct Views {
+        engine::Button* surrenderButton = nullptr;
+        engine::Node* confirmPanel = nullptr;
+        engine::Button* confirmButton = nullptr;
+        engine::Button* cancelButton = nullptr;
+    };
+
+    explicit SurrenderController(Views views) : views_(views) {}
 
     void AskToConfirm();
     void Confirm();
     void Cancel();
 
   protected:
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
   private:
     engine::Task<> SendSurrender();
 
+    const Views views_;
     bool _sent = false;
     engine::EventSubscription<> _surrenderSubscription;
     engine::EventSubscription<> _confirmSubscription;

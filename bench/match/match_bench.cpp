@@ -12,6 +12,8 @@
 #include "match/match_autoplay.hpp"
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace {
 
@@ -19,11 +21,10 @@ using velmora::presentation::OfflineMatchController;
 
 void LoadMatch(velmora::engine::HeadlessApp& app, int difficulty) {
     velmora::engine::Engine& engine = app.GetEngine();
-    engine.RegisterScene(velmora::presentation::kMatchSceneName,
-                         velmora::presentation::BuildMatchScene);
-    engine.GetStore().SetString(OfflineMatchController::ContextKey, "offline");
-    engine.GetStore().SetInt(OfflineMatchController::DifficultyKey, difficulty);
-    engine.LoadScene(velmora::presentation::kMatchSceneName);
+    engine.RegisterScene(velmora::scenes::kMatchSceneName, velmora::presentation::BuildMatchScene);
+    engine.GetStore().SetString(velmora::scenes::MatchLaunch::ContextKey, "offline");
+    engine.GetStore().SetInt(velmora::scenes::MatchLaunch::DifficultyKey, difficulty);
+    engine.LoadScene(velmora::scenes::kMatchSceneName);
     app.Frames(2);
 }
 

@@ -16,9 +16,9 @@
 #include "engine/render/renderer.hpp"
 #include "engine/sdl/sdl_backend.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "lobby/lobby_scene.hpp"
-#include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::bench {
 
@@ -168,9 +168,10 @@ int RunProbe(const ProbeOptions& options) {
     engine::Engine engine(std::make_unique<engine::SdlBackend>(), engineOptions);
     ResultText("renderer_name", RendererName(engine));
     bootstrap::RegisterGameScenes(engine, server);
-    engine.LoadScene(bootstrap::kBootstrapSceneName);
+    engine.LoadScene(scenes::kBootstrapSceneName);
 
-    if (!RunUntil(engine, 60, [&] { return engine.ActiveSceneName() == lobby::kLobbySceneName; })) {
+    if (!RunUntil(engine, 60,
+                  [&] { return engine.ActiveSceneName() == scenes::kLobbySceneName; })) {
         std::fprintf(stderr, "The lobby did not open within 60 s.\n");
         return 1;
     }
@@ -182,9 +183,9 @@ int RunProbe(const ProbeOptions& options) {
     Screenshot(options, "lobby");
     ExposeAndShoot(engine, options, "lobby-exposed");
 
-    engine.GetStore().SetString(OfflineMatchController::ContextKey, "offline");
-    engine.GetStore().SetInt(OfflineMatchController::DifficultyKey, 1);
-    engine.LoadScene(presentation::kMatchSceneName);
+    scenes::MatchLaunch{.Mode = scenes::MatchLaunchMode::OfflineBot, .Difficulty = 1}.Store(
+        engine.GetStore());
+    engine.LoadScene(scenes::kMatchSceneName);
     OfflineMatchController* driver = nullptr;
     auto waiting = [&] {
         driver = engine.FindComponent<OfflineMatchController>();

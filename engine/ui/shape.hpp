@@ -7,8 +7,8 @@
 namespace velmora::engine {
 
 // A filled shape inside the node's rectangle, for art drawn in code (board cells, pawns,
-// badges). Polygon points are fractions of the rectangle (0,0 lower left, 1,1 upper right)
-// and must make a convex outline.
+// badges), drawn by the paths of engine/render/shape_paths.hpp. Polygon points are fractions of the
+// rectangle (0,0 lower left, 1,1 upper right) and must make a convex outline.
 class Shape : public Graphic {
   public:
     enum class Kind { Rectangle, Ellipse, RoundedRectangle, Polygon };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::networking {
 

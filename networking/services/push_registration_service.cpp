@@ -6,7 +6,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::networking {
 

@@ -12,6 +12,7 @@
 #include "networking/services/quorvi_game_service.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/test_server.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::bootstrap {
 namespace {
@@ -28,7 +29,7 @@ struct StartedClient {
         : client(settings, folder) {
         EXPECT_TRUE(PumpUntil({&client}, [&] {
             VelmoraAppBootstrap* bootstrap = client.Bootstrap();
-            return client.Scene() != kBootstrapSceneName ||
+            return client.Scene() != scenes::kBootstrapSceneName ||
                    (bootstrap && bootstrap->StartupError());
         }));
     }
@@ -88,7 +89,7 @@ TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
         TestServer server(c.tweak);
         StartedClient started(server.ClientSettings());
         GameClient& client = started.client;
-        EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+        EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
         ASSERT_NE(client.Bootstrap(), nullptr);
         EXPECT_FALSE(client.Bootstrap()->Ready());
         EXPECT_EQ(client.Bootstrap()->StartupError(), std::optional<std::string>(c.message));
@@ -105,7 +106,7 @@ TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
         // The overlay is final: more frames change nothing.
         PumpUntil(
             {&client}, [] { return false; }, 0.1);
-        EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+        EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
     }
 }
 
@@ -163,7 +164,7 @@ TEST(BootstrapGatesTest, NoServerShowsTheConnectionErrorAndKeepsTheRemoteKeys) {
     engine::LogCapture log;
     StartedClient started(settings, folder);
     GameClient& client = started.client;
-    EXPECT_EQ(client.Scene(), kBootstrapSceneName);
+    EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
     EXPECT_FALSE(client.Bootstrap()->Ready());
     EXPECT_EQ(started.Overlay("Title"), "CONNECTION ERROR");
     EXPECT_EQ(started.Overlay("Message"),

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/settings_service.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/platform/platform.hpp"
@@ -8,6 +7,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "settings/settings_service.hpp"
 
 namespace velmora::bootstrap {
 namespace {

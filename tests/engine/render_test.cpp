@@ -57,6 +57,31 @@ TEST_F(RenderTest, ASmallSceneDrawsWhereItsLayoutSays) {
     ExpectPixel(150, 50, white);
 }
 
+// The cheap path (a body and four corner fans, opaque colours written without blending)
+// draws a rounded rectangle with round corners, and leaves blending on for what follows.
+TEST_F(RenderTest, ARoundedRectangleHasRoundCornersAndLeavesBlendingAsItWas) {
+    Node& background = Box("Background", *root, {}, {});
+    background.Rect().Stretch();
+    background.GetComponent<Image>()->SetColor(blue);
+    Node& card = engine.CreateNode("Card", root);
+    card.Rect().Place({0.5f, 0.5f}, {120, 60});  // pixels 40..160 x 20..80
+    auto& shape = card.AddComponent<Shape>();
+    shape.SetKind(Shape::Kind::RoundedRectangle);
+    shape.SetCornerRadius(20);
+    shape.SetColor(white);
+    Node& faded = Box("Faded", *root, {0, 40}, {20, 10}, red);
+    faded.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    app.Frame();
+
+    ExpectPixel(100, 50, white);              // the body
+    ExpectPixel(41, 50, white);               // the middle of the left edge
+    ExpectPixel(61, 21, white);               // the top edge, past the corner
+    ExpectPixel(50, 30, white);               // inside the corner's arc
+    ExpectPixel(42, 22, blue);                // outside it
+    ExpectPixel(158, 78, blue);               // and outside the opposite one
+    ExpectPixel(100, 7, {0.5f, 0, 0.5f, 1});  // half red over blue: blending is back on
+}
+
 TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     // A 3x3 picture: red corners, blue edges, a white centre; one-pixel borders.
     std::array<std::uint8_t, 36> pixels{};

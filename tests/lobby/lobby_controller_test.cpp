@@ -8,6 +8,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_scene.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -17,9 +18,9 @@ class LobbyControllerTest : public ::testing::Test {
   protected:
     LobbyControllerTest() {
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(kLobbySceneName, BuildLobbyScene);
+        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) { ++matchLoads; });
-        engine.LoadScene(kLobbySceneName);
+        engine.LoadScene(scenes::kLobbySceneName);
         app.Frames(2);
         lobby = engine.FindComponent<LobbyController>();
     }

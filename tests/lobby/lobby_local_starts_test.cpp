@@ -7,6 +7,7 @@
 #include "engine/input/pointer_input.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "lobby/lobby_scene.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -24,12 +25,12 @@ class LobbyLocalStartsTest : public ::testing::Test {
         return folder;
     }
     LobbyLocalStartsTest() {
-        engine.RegisterScene(kLobbySceneName, BuildLobbyScene);
+        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) {
             storedWhenLoaded = engine::KeyValueStore(folder / "store.json").GetString(kContext);
         });
         engine.GetStore().SetInt(kDifficulty, 3);
-        engine.LoadScene(kLobbySceneName);
+        engine.LoadScene(scenes::kLobbySceneName);
         app.Frame();
     }
 
@@ -57,8 +58,8 @@ TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        if (engine.ActiveSceneName() != kLobbySceneName) {
-            engine.LoadScene(kLobbySceneName);
+        if (engine.ActiveSceneName() != scenes::kLobbySceneName) {
+            engine.LoadScene(scenes::kLobbySceneName);
             app.Frame();
         }
         storedWhenLoaded.clear();
@@ -79,7 +80,7 @@ TEST_F(LobbyLocalStartsTest, TheSettingsButtonOpensTheSettingsScreen) {
     EXPECT_FALSE(screen->ActiveSelf());
     app.Input().Click(*engine.FindNode("Settings"));
     EXPECT_TRUE(screen->ActiveSelf());
-    EXPECT_EQ(engine.ActiveSceneName(), kLobbySceneName);
+    EXPECT_EQ(engine.ActiveSceneName(), scenes::kLobbySceneName);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/store/key_value_store.hpp"
 #include "match/offline_match_controller.hpp"
 #include "tests/lobby/online_fixture.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -12,8 +13,7 @@ TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnPrivateR
     ASSERT_TRUE(a.Tap("PlayOnline"));
     ASSERT_TRUE(a.Tap("RankedOneVsOne"));
     EXPECT_EQ(a.TextOf("RoomCode"), "RANKED");
-    EXPECT_EQ(a.Engine().GetStore().GetString(presentation::OfflineMatchController::ContextKey, ""),
-              "online");
+    EXPECT_EQ(a.Engine().GetStore().GetString(scenes::MatchLaunch::ContextKey, ""), "online");
 
     const char* stages[] = {"Searching similar skill (\u00b175)...",
                             "Expanding skill range (\u00b1150)...",

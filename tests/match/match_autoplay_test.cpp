@@ -18,7 +18,7 @@ TEST(MatchAutoplayTest, ABotMatchRunsToTheResultAndTakesItsFourPictures) {
     const AutoplayResult result = autoplay.Run();
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.turns, fixture.State().TurnNumber);
-    EXPECT_EQ(result.resultText, fixture.driver->resultText->GetText());
+    EXPECT_EQ(result.resultText, fixture.driver->Views().resultText->GetText());
     // A capture is likely but not certain in a match; the other three always happen.
     EXPECT_GE(result.screenshots.size(), 3u);
     for (const auto& file : result.screenshots) {

@@ -11,30 +11,36 @@
 #include "match/match_scene.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation::testing {
 
 // The "Match" scene on a headless 1080 x 1920 app with the manual clock, for a stored
-// context, and a "Lobby" scene that is only a name to return to.
+// context, and a "Lobby" scene that is only a name to return to. `driver` is null for an
+// online context.
 class MatchSceneFixture {
   public:
     explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
         // Frames are not drawn: the tests look at the objects, not at pixels.
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene(scenes::kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
-        engine.GetStore().SetString(OfflineMatchController::ContextKey, context);
-        engine.GetStore().SetInt(OfflineMatchController::DifficultyKey, difficulty);
-        engine.LoadScene(kMatchSceneName);
+        engine.GetStore().SetString(scenes::MatchLaunch::ContextKey, context);
+        engine.GetStore().SetInt(scenes::MatchLaunch::DifficultyKey, difficulty);
+        engine.LoadScene(scenes::kMatchSceneName);
         app.Frame();
         driver = engine.FindComponent<OfflineMatchController>();
-        driver->botSeed = BotSeed;
-        driver->byteSource = [this] {
-            if (bytes.empty()) return random.NextByte();
-            const std::uint8_t next = bytes.front();
-            bytes.pop_front();
-            return next;
-        };
+        // Only a match on this device has a local driver.
+        if (driver) {
+            driver->botSeed = BotSeed;
+            driver->byteSource = [this] {
+                if (bytes.empty()) return random.NextByte();
+                const std::uint8_t next = bytes.front();
+                bytes.pop_front();
+                return next;
+            };
+        }
         app.Frame();
     }
 

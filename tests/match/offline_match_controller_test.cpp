@@ -15,8 +15,12 @@
 #include "match/card_flip_animator.hpp"
 #include "match/local_match_texts.hpp"
 #include "match/match_autoplay.hpp"
+#include "match/match_presentation_controller.hpp"
+#include "match/player_hud_controller.hpp"
 #include "match/player_seat_view.hpp"
+#include "match/reconnect_overlay_controller.hpp"
 #include "match_scene_fixture.hpp"
+#include "ui/match_launch.hpp"
 
 namespace velmora::presentation {
 namespace {
@@ -38,7 +42,7 @@ class LocalMatch : public MatchSceneFixture {
           reveals(driver->CardRevealed, [this](int) { revealedAt.push_back(Now()); }) {}
 
     double Now() { return app.GetEngine().GetTime().RealTime(); }
-    const std::string& Status() const { return driver->modeStatusText->GetText(); }
+    const std::string& Status() const { return driver->Views().modeStatusText->GetText(); }
     PawnView& View(PlayerColor color, int index) const { return *driver->View(color, index); }
     int Progress(PlayerColor color, int index) { return State().GetPawn(color, index)->Progress; }
 
@@ -58,7 +62,7 @@ class LocalMatch : public MatchSceneFixture {
     // Places the views where the state has the pawns, after a test set up a position.
     void SnapViews() {
         for (const core::PawnState& pawn : State().Pawns) {
-            View(pawn.Color, pawn.Index).Snap(driver->boardRect->Rect(), pawn.Progress);
+            View(pawn.Color, pawn.Index).Snap(driver->Views().boardRect->Rect(), pawn.Progress);
         }
     }
 
@@ -80,19 +84,32 @@ TEST(OfflineMatchControllerTest, StartsWithRedToDrawAndBothSeatsInTheYard) {
     EXPECT_EQ(state.Pawns[1].Color, PlayerColor::Yellow);
     EXPECT_EQ(state.Players[1].UserId, "offline-bot");
     EXPECT_EQ(match.Status(), "YOUR TURN");
-    EXPECT_TRUE(match.driver->cardButton->Interactable());
-    EXPECT_FALSE(match.driver->resultPanel->ActiveSelf());
+    EXPECT_TRUE(match.driver->Views().cardButton->Interactable());
+    EXPECT_FALSE(match.driver->Views().resultPanel->ActiveSelf());
     EXPECT_EQ(match.driver->View(PlayerColor::Green, 0), nullptr);
     EXPECT_EQ(match.View(PlayerColor::Yellow, 3).Progress(), -1);
 }
 
-TEST(OfflineMatchControllerTest, AnOnlineContextLeavesTheDriverSwitchedOff) {
+TEST(OfflineMatchControllerTest, AnOnlineContextMakesNoLocalDriverButTheOnlineSet) {
     for (const char* context : {"online", "", "tournament"}) {
         MatchSceneFixture fixture(context);
-        EXPECT_FALSE(fixture.driver->Enabled()) << context;
-        EXPECT_EQ(fixture.driver->State(), nullptr);
+        EXPECT_EQ(fixture.driver, nullptr) << context;
+        const auto* presenter = fixture.engine.FindComponent<MatchPresentationController>();
+        ASSERT_NE(presenter, nullptr) << context;
+        EXPECT_TRUE(presenter->Enabled()) << context;
         // The online side hides the result panel until the server ends the match.
-        EXPECT_FALSE(fixture.driver->resultPanel->ActiveSelf());
+        EXPECT_FALSE(presenter->Views().resultPanel->ActiveSelf()) << context;
+    }
+}
+
+TEST(OfflineMatchControllerTest, ALocalMatchMakesNoOnlineComponents) {
+    for (const char* context : {"offline", "local", "practice"}) {
+        MatchSceneFixture fixture(context);
+        ASSERT_NE(fixture.driver, nullptr) << context;
+        EXPECT_EQ(fixture.engine.FindComponent<MatchPresentationController>(), nullptr);
+        EXPECT_EQ(fixture.engine.FindComponent<PlayerHudController>(), nullptr);
+        EXPECT_EQ(fixture.engine.FindComponent<ReconnectOverlayController>(), nullptr);
+        EXPECT_EQ(fixture.engine.FindNode("SurrenderButton"), nullptr) << context;
     }
 }
 
@@ -120,7 +137,7 @@ TEST(OfflineMatchControllerTest, DifficultyTurnSecondsAndSeatLabelsByContext) {
             EXPECT_EQ(match.driver->Difficulty(), c.difficulty);
         }
         EXPECT_EQ(match.driver->Rules().TurnSeconds, c.turnSeconds);
-        for (PlayerSeatView* seat : match.driver->seats) {
+        for (PlayerSeatView* seat : match.driver->Views().seats) {
             const auto text = [seat](const char* part) {
                 return seat->GetNode().FindChild(part)->GetComponent<engine::Text>()->GetText();
             };
@@ -225,13 +242,13 @@ TEST(OfflineMatchControllerTest, AnUndrawnTurnIsDrawnAndPlayedWhenTheTimerRunsOu
     match.app.RunFor(14.9);
     EXPECT_TRUE(match.revealedAt.empty());
     const auto& seatTimer =
-        match.driver->seats[0]->GetNode().FindChild("Timer")->GetComponent<engine::Text>();
+        match.driver->Views().seats[0]->GetNode().FindChild("Timer")->GetComponent<engine::Text>();
     EXPECT_EQ(seatTimer->GetText(), "1");
     const core::MatchState before = match.State();
     ASSERT_TRUE(match.RunUntil([&] { return !match.started.empty(); }, 3));
-    const auto expected = core::BotBrain(MatchSceneFixture::BotSeed)
-                              .Choose(before, match.driver->Rules(), PlayerColor::Red, 6,
-                                      BotDifficulty::Normal);
+    const auto expected =
+        core::BotBrain(MatchSceneFixture::BotSeed)
+            .Choose(before, match.driver->Rules(), PlayerColor::Red, 6, BotDifficulty::Normal);
     EXPECT_EQ(match.started.front(), *expected);  // the Normal choice among four entries
 }
 
@@ -311,7 +328,7 @@ TEST(OfflineMatchControllerTest, ACaptureSendsThePawnHomeAfterTwoPulsesAndGivesA
     EXPECT_LE(lastChange, 4 * (OfflineMatchController::CapturePulseSeconds + kFrame));
     EXPECT_FLOAT_EQ(scales.back().second, 1.0f);
     const engine::Vec2 yard =
-        BoardGridMap::Anchored(match.driver->boardRect->Rect(), PlayerColor::Yellow, -1, 2);
+        BoardGridMap::Anchored(match.driver->Views().boardRect->Rect(), PlayerColor::Yellow, -1, 2);
     EXPECT_EQ(victim.Rect().AnchoredPosition(), yard);
     EXPECT_EQ(victim.Progress(), -1);
     EXPECT_EQ(match.Progress(PlayerColor::Yellow, 2), -1);
@@ -328,7 +345,7 @@ TEST(OfflineMatchControllerTest, InputOutsideTheHumansTurnIsIgnored) {
     match.driver->RollCard();
     match.driver->OnPawnClicked(match.View(PlayerColor::Red, 0));
     EXPECT_EQ(match.revealedAt.size(), 1u);
-    EXPECT_FALSE(match.driver->cardButton->Interactable());
+    EXPECT_FALSE(match.driver->Views().cardButton->Interactable());
     EXPECT_EQ(match.Status(), "NORMAL BOT");
     EXPECT_EQ(match.State().TurnNumber, turn);
 }
@@ -343,10 +360,10 @@ TEST(OfflineMatchControllerTest, AWholeMatchEndsOnTheResultPanelWithItsTexts) {
         ASSERT_TRUE(MatchAutoplay(match.app).Run().finished);
         ASSERT_TRUE(winner.has_value());
         const ResultTexts texts = ResultTextsFor(match.driver->Setup(), *winner);
-        EXPECT_EQ(match.driver->modeStatusText->GetText(), texts.Status);
-        EXPECT_EQ(match.driver->resultText->GetText(), texts.Panel);
-        EXPECT_TRUE(match.driver->resultPanel->ActiveSelf());
-        EXPECT_FALSE(match.driver->cardButton->Interactable());
+        EXPECT_EQ(match.driver->Views().modeStatusText->GetText(), texts.Status);
+        EXPECT_EQ(match.driver->Views().resultText->GetText(), texts.Panel);
+        EXPECT_TRUE(match.driver->Views().resultPanel->ActiveSelf());
+        EXPECT_FALSE(match.driver->Views().cardButton->Interactable());
         EXPECT_TRUE(match.State().GameOver);
         EXPECT_EQ(match.State().WinnerColor, *winner);
         for (int index = 0; index < 4; ++index) {
@@ -356,10 +373,10 @@ TEST(OfflineMatchControllerTest, AWholeMatchEndsOnTheResultPanelWithItsTexts) {
         const int turns = match.State().TurnNumber;
         match.app.RunFor(20);
         EXPECT_EQ(match.State().TurnNumber, turns);
-        match.app.Input().Click(match.driver->resultBackButton->GetNode());
+        match.app.Input().Click(match.driver->Views().resultBackButton->GetNode());
         match.app.Frames(2);
         EXPECT_EQ(match.engine.ActiveSceneName(), "Lobby");
-        EXPECT_EQ(match.engine.GetStore().GetString(OfflineMatchController::ContextKey), "online");
+        EXPECT_EQ(match.engine.GetStore().GetString(scenes::MatchLaunch::ContextKey), "online");
     }
 }
 

@@ -15,6 +15,8 @@
 #include "networking/client/base64url.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::presentation::testing {
 
@@ -28,7 +30,7 @@ class OnlineSceneFixture {
     OnlineSceneFixture() {
         engine.SetDrawEnabled(false);
         engine::KeyValueStore& store = engine.GetStore();
-        store.SetString(OfflineMatchController::ContextKey, "online");
+        store.SetString(scenes::MatchLaunch::ContextKey, "online");
         store.SetString(networking::QuorviGameService::SessionKey, TokenFor(LocalUser));
         engine::Node& services = engine.CreateNode("Services");
         engine.MarkSurvivor(services);
@@ -46,9 +48,9 @@ class OnlineSceneFixture {
         EXPECT_THROW(init.Result(), std::exception);
         EXPECT_NE(quorvi->Session(), nullptr);
 
-        engine.RegisterScene(kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene(scenes::kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
-        engine.LoadScene(kMatchSceneName);
+        engine.LoadScene(scenes::kMatchSceneName);
         app.Frames(2);  // built at the end of the first, started in the second
         presenter = engine.FindComponent<MatchPresentationController>();
         hud = engine.FindComponent<PlayerHudController>();
@@ -68,11 +70,11 @@ class OnlineSceneFixture {
         return s;
     }
 
-    bool CardButtonTakesClicks() const { return presenter->cardButton->IsInteractable(); }
+    bool CardButtonTakesClicks() const { return presenter->Views().cardButton->IsInteractable(); }
 
     int SelectablePawns() const {
         int n = 0;
-        for (PawnView* pawn : presenter->pawns) n += pawn->Selectable() ? 1 : 0;
+        for (PawnView* pawn : presenter->Views().pawns) n += pawn->Selectable() ? 1 : 0;
         return n;
     }
 

@@ -59,10 +59,11 @@ TEST(MatchPresentationTest, CardResultsSelectOnlyTheLocalPlayersLegalPawns) {
         f.realtime->SnapshotReceived.Raise(OnlineSceneFixture::Snapshot(c.card.color));
         f.realtime->CardResultReceived.Raise(c.card);
         EXPECT_TRUE(f.presenter->AnimationBusy());
-        EXPECT_TRUE(f.presenter->cardAnimator->IsPlaying());
+        EXPECT_TRUE(f.presenter->Views().cardAnimator->IsPlaying());
         f.Settle();
         EXPECT_EQ(f.SelectablePawns(), c.selectable);
-        EXPECT_EQ(f.presenter->cardAnimator->numberText->GetText(), std::to_string(c.card.value));
+        EXPECT_EQ(f.presenter->Views().cardAnimator->numberText->GetText(),
+                  std::to_string(c.card.value));
     }
 }
 

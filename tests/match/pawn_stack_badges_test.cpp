@@ -15,7 +15,7 @@ TEST(PawnStackBadgesTest, TheTopPawnOfAColourOnACellCountsItsPawnsThere) {
     const auto badge = [&](PlayerColor color, int index) {
         return match.driver->View(color, index)->GetNode().FindChild("Stack");
     };
-    const engine::RectTransform& board = match.driver->boardRect->Rect();
+    const engine::RectTransform& board = match.driver->Views().boardRect->Rect();
     for (int index = 0; index < 3; ++index)
         match.driver->View(PlayerColor::Red, index)->Snap(board, 57);
     match.driver->View(PlayerColor::Yellow, 0)->Snap(board, 20);

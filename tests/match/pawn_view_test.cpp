@@ -8,8 +8,8 @@
 #include "engine/headless/headless_app.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/ui/canvas.hpp"
-#include "match/board_art.hpp"
 #include "match/board_grid_map.hpp"
+#include "ui/pawn_piece.hpp"
 
 namespace velmora::presentation {
 namespace {

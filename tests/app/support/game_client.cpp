@@ -14,6 +14,7 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "ui/scene_names.hpp"
 
 namespace velmora::testing {
 
@@ -38,7 +39,7 @@ void GameClient::Launch() {
     engine.GetPlatform().SetSystemLanguage("English", "en");
     engine.GetPlatform().SetAppVersion("1.0.0");
     bootstrap::RegisterGameScenes(engine, server_);
-    engine.LoadScene(bootstrap::kBootstrapSceneName);
+    engine.LoadScene(scenes::kBootstrapSceneName);
     Frame();
 }
 
@@ -102,12 +103,12 @@ std::string GameClient::TextOf(const std::string& nodeName) {
 bool GameClient::PlayTurnStep() {
     presentation::MatchPresentationController* presenter = Presenter();
     if (!presenter) return false;
-    if (presenter->cardButton && presenter->cardButton->IsInteractable()) {
+    if (presenter->Views().cardButton && presenter->Views().cardButton->IsInteractable()) {
         engine::Engine::Binding binding(Engine());
-        app_->Input().Click(presenter->cardButton->GetNode());
+        app_->Input().Click(presenter->Views().cardButton->GetNode());
         return true;
     }
-    for (presentation::PawnView* pawn : presenter->pawns) {
+    for (presentation::PawnView* pawn : presenter->Views().pawns) {
         if (pawn && pawn->Selectable()) {
             engine::Engine::Binding binding(Engine());
             app_->Input().Click(pawn->GetNode());

@@ -1,6 +1,5 @@
-#include "app/frame_layout.hpp"
+#include "ui/frame_layout.hpp"
 
-#include "app/fast_shapes.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 
@@ -23,24 +22,11 @@ Node& Cover(Node& parent, std::string name) {
 }
 
 engine::Graphic& Fill(Node& node, Color color, Shape::Kind kind, float cornerRadius) {
-    engine::Graphic* graphic = nullptr;
-    switch (kind) {
-        case Shape::Kind::RoundedRectangle:
-            graphic = &node.AddComponent<RoundedBox>();
-            static_cast<RoundedBox*>(graphic)->SetCornerRadius(cornerRadius);
-            break;
-        case Shape::Kind::Ellipse:
-            graphic = &node.AddComponent<Ellipse>();
-            break;
-        case Shape::Kind::Rectangle:
-            graphic = &node.AddComponent<Box>();
-            break;
-        default:
-            graphic = &node.AddComponent<Shape>();
-            static_cast<Shape*>(graphic)->SetKind(kind);
-    }
-    graphic->SetColor(color);
-    return *graphic;
+    Shape& shape = node.AddComponent<Shape>();
+    shape.SetKind(kind);
+    shape.SetCornerRadius(cornerRadius);
+    shape.SetColor(color);
+    return shape;
 }
 
 Text& Label(Node& node, std::string text, TextStyle style) {

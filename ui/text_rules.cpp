@@ -1,4 +1,4 @@
-#include "networking/services/text_rules.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::networking {
 

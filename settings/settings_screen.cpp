@@ -1,13 +1,13 @@
-#include "app/settings_screen.hpp"
+#include "settings/settings_screen.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_layout.hpp"
-#include "app/settings_service.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/toggle.hpp"
+#include "settings/settings_service.hpp"
+#include "ui/frame_layout.hpp"
 
 namespace velmora::settings {
 
@@ -146,8 +146,9 @@ void SettingsScreen::SaveAll() {
         if (statusText_) statusText_->SetText("Settings are not ready.");
         return;
     }
-    service->Save(Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5), Switch(6),
-                  Switch(7), Switch(8), speakerVolume_, micGain_, graphicsQuality_, language_);
+    service->Save(SettingsValues{Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5),
+                                 Switch(6), Switch(7), Switch(8), speakerVolume_, micGain_,
+                                 graphicsQuality_, language_});
     if (statusText_) statusText_->SetText("Settings saved.");
 }
 

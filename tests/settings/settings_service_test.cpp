@@ -1,4 +1,4 @@
-#include "app/settings_service.hpp"
+#include "settings/settings_service.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,26 @@ TEST_F(SettingsServiceTest, PushToTalkWinsOverOpenMicOnLoadAndOnSave) {
     service.Save(true, true, true, true, true, false, true, false, true, 1, 1, 1, "en");
     EXPECT_EQ(Store().GetInt(S::KeyOpenMic, -1), 0);
     EXPECT_EQ(Store().GetInt(S::KeyPushToTalk, -1), 1);
+}
+
+// Saving the values that were loaded writes every key back as it was stored.
+TEST_F(SettingsServiceTest, SavingTheLoadedValuesStoresThemUnchanged) {
+    Store().SetInt(S::KeySound, 0);
+    Store().SetInt(S::KeyTeamOnly, 1);
+    Store().SetFloat(S::KeySpeakerVolume, 0.25f);
+    Store().SetInt(S::KeyGraphics, 2);
+    Store().SetString(S::KeyLanguage, "ar");
+    SettingsService& service = Create();
+    const SettingsValues loaded = service.Values();
+    service.Save(loaded);
+    const std::pair<const char*, int> ints[] = {
+        {S::KeySound, 0},      {S::KeyMusic, 1},    {S::KeyVoice, 1},  {S::KeyOpenMic, 0},
+        {S::KeyPushToTalk, 0}, {S::KeyTeamOnly, 1}, {S::KeyHaptic, 1}, {S::KeyDataSaver, 0},
+        {S::KeyWifiOnly, 1},   {S::KeyGraphics, 2}};
+    for (const auto& [key, value] : ints) EXPECT_EQ(Store().GetInt(key, -1), value) << key;
+    EXPECT_EQ(Store().GetFloat(S::KeySpeakerVolume), 0.25f);
+    EXPECT_EQ(Store().GetFloat(S::KeyMicGain), 1.0f);
+    EXPECT_EQ(Store().GetString(S::KeyLanguage), "ar");
 }
 
 TEST_F(SettingsServiceTest, SaveStoresEveryValueByItsRulesAndRaisesChanged) {

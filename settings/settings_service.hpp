@@ -2,13 +2,31 @@
 
 #include <string>
 
-#include "engine/event.hpp"
 #include "engine/engine_local.hpp"
+#include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::settings {
 
 enum class VelmoraGraphicsQuality : int { Low = 0, Medium = 1, High = 2 };
+
+// Every setting at once, in the order of the thirteen-value Save; the defaults are those of
+// a fresh install on a device that is not set to Arabic.
+struct SettingsValues {
+    bool sound = true;
+    bool music = true;
+    bool voice = true;
+    bool openMic = false;
+    bool pushToTalk = false;
+    bool teamOnly = false;
+    bool haptic = true;
+    bool dataSaver = false;
+    bool wifiOnly = true;
+    float speakerVolume = 1.0f;
+    float micGain = 1.0f;
+    int graphicsQuality = static_cast<int>(VelmoraGraphicsQuality::Medium);
+    std::string language = "en";
+};
 
 // The user's settings, kept in the persisted store and applied to the engine (graphics,
 // locale). One instance, created first at start-up; it survives scene loads. Values
@@ -52,7 +70,11 @@ class SettingsService : public engine::Component {
 
     // Reads the thirteen keys with their defaults; writes nothing.
     void Load();
+    // The current values, as Save would take them back unchanged.
+    SettingsValues Values() const;
     // Stores every value by the save rules, flushes, applies and raises Changed.
+    void Save(const SettingsValues& values);
+    // The same, value by value.
     void Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk, bool teamOnly,
               bool haptic, bool dataSaver, bool wifiOnly, float speakerVolume, float micGain,
               int graphicsQuality, const std::string& language);

@@ -1,13 +1,13 @@
-#include "app/settings_screen.hpp"
+#include "settings/settings_screen.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/settings_service.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text.hpp"
+#include "settings/settings_service.hpp"
 
 namespace velmora::settings {
 namespace {

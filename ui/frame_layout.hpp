@@ -31,8 +31,8 @@ Node& Child(Node& parent, std::string name, RectF frame);
 // A child covering its whole parent.
 Node& Cover(Node& parent, std::string name);
 
-// A filled rectangle, ellipse or rounded rectangle over the node (RoundedBox and Ellipse
-// for the last two: they stay cheap at any size). Polygons are made as Shape directly.
+// A filled rectangle, ellipse or rounded rectangle over the node. Polygons are made as
+// Shape directly, with their points.
 engine::Graphic& Fill(Node& node, Color color, Shape::Kind kind = Shape::Kind::Rectangle,
                       float cornerRadius = 0);
 
@@ -46,7 +46,7 @@ struct TextStyle {
 // input.
 Text& Label(Node& node, std::string text, TextStyle style);
 
-// A rounded button with a centred label; the label is the node's child "Label".
+// The screens' button: rounded, with a centred label (the node's child "Label").
 Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
                    TextStyle style);
 

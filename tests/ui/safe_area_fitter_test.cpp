@@ -1,4 +1,4 @@
-#include "match/safe_area_fitter.hpp"
+#include "ui/safe_area_fitter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/exception_text.hpp"
+#include "ui/exception_text.hpp"
 
 #include <cxxabi.h>
 

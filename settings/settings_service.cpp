@@ -1,4 +1,4 @@
-#include "app/settings_service.hpp"
+#include "settings/settings_service.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -82,23 +82,36 @@ void SettingsService::Load() {
     language_ = stored == "ar" || stored == "en" ? stored : "en";
 }
 
+SettingsValues SettingsService::Values() const {
+    return {soundEnabled_, musicEnabled_,  voiceEnabled_,  openMic_,
+            pushToTalk_,   teamVoiceOnly_, hapticEnabled_, dataSaver_,
+            wifiOnly_,     speakerVolume_, micGain_,       static_cast<int>(graphicsQuality_),
+            language_};
+}
+
 void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk,
                            bool teamOnly, bool haptic, bool dataSaver, bool wifiOnly,
                            float speakerVolume, float micGain, int graphicsQuality,
                            const std::string& language) {
-    soundEnabled_ = sound;
-    musicEnabled_ = music;
-    voiceEnabled_ = voice;
-    openMic_ = openMic && !pushToTalk;
-    pushToTalk_ = pushToTalk;
-    teamVoiceOnly_ = teamOnly;
-    hapticEnabled_ = haptic;
-    dataSaver_ = dataSaver;
-    wifiOnly_ = wifiOnly;
-    speakerVolume_ = std::clamp(speakerVolume, 0.0f, 1.0f);
-    micGain_ = std::clamp(micGain, 0.0f, 2.0f);
-    graphicsQuality_ = static_cast<VelmoraGraphicsQuality>(std::clamp(graphicsQuality, 0, 2));
-    language_ = LanguageOnSave(language);
+    Save(SettingsValues{sound, music, voice, openMic, pushToTalk, teamOnly, haptic, dataSaver,
+                        wifiOnly, speakerVolume, micGain, graphicsQuality, language});
+}
+
+void SettingsService::Save(const SettingsValues& values) {
+    soundEnabled_ = values.sound;
+    musicEnabled_ = values.music;
+    voiceEnabled_ = values.voice;
+    openMic_ = values.openMic && !values.pushToTalk;
+    pushToTalk_ = values.pushToTalk;
+    teamVoiceOnly_ = values.teamOnly;
+    hapticEnabled_ = values.haptic;
+    dataSaver_ = values.dataSaver;
+    wifiOnly_ = values.wifiOnly;
+    speakerVolume_ = std::clamp(values.speakerVolume, 0.0f, 1.0f);
+    micGain_ = std::clamp(values.micGain, 0.0f, 2.0f);
+    graphicsQuality_ =
+        static_cast<VelmoraGraphicsQuality>(std::clamp(values.graphicsQuality, 0, 2));
+    language_ = LanguageOnSave(values.language);
 
     engine::KeyValueStore& store = GetEngine().GetStore();
     const auto flag = [&store](const char* key, bool value) { store.SetInt(key, value ? 1 : 0); };

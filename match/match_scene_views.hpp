@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace velmora::engine {
+class Audio;
+class AudioClip;
+class Button;
+class Node;
+class Text;
+}  // namespace velmora::engine
+
+namespace velmora::presentation {
+
+class CardFlipAnimator;
+class PawnView;
+class PlayerSeatView;
+
+// The views of the "Match" scene, built once and handed to the driver that runs the match
+// (the local one or the online set) when it is made. Every one may be missing.
+struct MatchSceneViews {
+    // The board's rectangle, on which every pawn is placed.
+    engine::Node* boardRect = nullptr;
+    CardFlipAnimator* cardAnimator = nullptr;
+    engine::Button* cardButton = nullptr;
+    // Sixteen pawn views, four per colour.
+    std::vector<PawnView*> pawns;
+    // One seat plate per colour.
+    std::vector<PlayerSeatView*> seats;
+    engine::Audio* sfxSource = nullptr;
+    std::shared_ptr<engine::AudioClip> pawnStepClip;
+    std::shared_ptr<engine::AudioClip> captureClip;
+    engine::Text* modeStatusText = nullptr;
+    engine::Node* resultPanel = nullptr;
+    engine::Text* resultText = nullptr;
+    engine::Button* resultBackButton = nullptr;
+};
+
+}  // namespace velmora::presentation
