@@ -13,8 +13,8 @@
 #include "match/local_match_texts.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
-#include "match/scoped_busy.hpp"
 #include "ui/scene_names.hpp"
+#include "ui/scoped_busy.hpp"
 
 namespace velmora::presentation {
 
@@ -23,6 +23,7 @@ using core::LudoRules;
 using core::MoveOption;
 using core::PlayerColor;
 using core::TurnFlow;
+using ui::ScopedBusy;
 
 OfflineMatchController::OfflineMatchController(MatchSceneViews views, scenes::MatchLaunch launch)
     : views_(std::move(views)), launch_(launch), setup_(LocalMatchSetup::For(launch.Mode)) {}

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace velmora::presentation {
+namespace velmora::ui {
 
-// Sets a busy flag for as long as it lives, so that every way out of a draw or a move (its
+// Sets a busy flag for as long as it lives, so that every way out of an action (its
 // end, an early return, the task destroyed with its scene) clears it. Release clears it
 // sooner, before the sequence hands over to the next one, which checks the flag.
 class ScopedBusy {
@@ -21,4 +21,4 @@ class ScopedBusy {
     bool* flag_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::ui
