@@ -1,7 +1,6 @@
 #include "tests/app/support/game_client.hpp"
 
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include "app/game_scenes.hpp"
@@ -14,15 +13,12 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::testing {
 
 std::filesystem::path NewDataFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("velmora-game-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return MakeUniqueTempFolder("velmora-game-test");
 }
 
 GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)
