@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/text_trim.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
 #include "server/profile_json.hpp"
@@ -24,7 +25,8 @@ Account RequireAccount(Storage& storage, const std::string& userId) {
 
 std::string RequiredString(const json& body, const char* key, std::size_t maxBytes) {
     std::string value = StringField(body, key, maxBytes);
-    if (Trim(value).empty()) throw ApiError::InvalidArgument(std::string(key) + " is required.");
+    if (engine::TrimWhiteSpace(value).empty())
+        throw ApiError::InvalidArgument(std::string(key) + " is required.");
     return value;
 }
 
@@ -98,7 +100,7 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims&, const json& body, Respond respond) {
-    std::string code(Trim(StringField(body, "code", 64)));
+    std::string code(engine::TrimWhiteSpace(StringField(body, "code", 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
     if (!room) throw ApiError::NotFound("room_not_found", "No open room has that code.");
@@ -128,7 +130,7 @@ void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, 
 void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     PushRegistration registration;
     registration.UserId = caller.UserId;
-    registration.Token = std::string(Trim(RequiredString(body, "token", 4096)));
+    registration.Token = std::string(engine::TrimWhiteSpace(RequiredString(body, "token", 4096)));
     registration.Platform = StringField(body, "platform", 32);
     registration.AppVersion = StringField(body, "appVersion", 64);
     registration.Locale = StringField(body, "locale", 64);
@@ -139,7 +141,7 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
 }
 
 void PushUnregister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    const std::string token(Trim(RequiredString(body, "token", 4096)));
+    const std::string token(engine::TrimWhiteSpace(RequiredString(body, "token", 4096)));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, token](Storage& storage) {
                           storage.DeletePushToken(userId, token);
