@@ -1,6 +1,7 @@
 #include "tests/app/support/game_client.hpp"
 
 #include <chrono>
+#include <deque>
 #include <thread>
 
 #include "app/game_scenes.hpp"
@@ -18,7 +19,10 @@
 namespace velmora::testing {
 
 std::filesystem::path NewDataFolder() {
-    return MakeUniqueTempFolder("velmora-game-test");
+    // A restarted client comes back on its folder, so the folders last until the test
+    // program ends.
+    static std::deque<TempFolder> folders;
+    return folders.emplace_back("velmora-game-test").Path();
 }
 
 GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)
