@@ -3,6 +3,7 @@
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
+#include "engine/base/secure_random.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/system_ids.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -54,7 +55,7 @@ void OfflineMatchController::Start() {
     rules_ = core::RulesetConfig::Classic();
     if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
     if (!byteSource) {
-        auto secure = std::make_shared<core::SecureByteSource>();
+        auto secure = std::make_shared<engine::SecureByteSource>();
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();

@@ -1,20 +1,15 @@
 #include "match/player_seat_view.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "engine/base/text_trim.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
 
 namespace velmora::presentation {
 
 namespace {
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 void SetShown(engine::Component* part, bool shown) {
     if (part) part->GetNode().SetActive(shown);
@@ -51,7 +46,7 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
     }
     GetNode().SetActive(true);
     userId_ = player->userId;
-    if (name_) name_->SetText(IsBlank(player->username) ? "PLAYER" : player->username);
+    if (name_) name_->SetText(engine::IsBlank(player->username) ? "PLAYER" : player->username);
     if (level_) level_->SetText("LV 1");
     SetConnected(player->connected);
     SetBotControlled(player->botControlled);

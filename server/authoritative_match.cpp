@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/base/text_trim.hpp"
 #include "protocol/chat_records.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/record_keys.hpp"
@@ -469,7 +470,7 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     }
     const bool teamOnly = teamField != request.end() && teamField->get<bool>();
     const std::string raw = valueField->get<std::string>();
-    std::string value(Trim(raw));
+    std::string value(engine::TrimWhiteSpace(raw));
     const bool knownKind =
         kind == "text" || kind == "quick" || kind == "emoji" || kind == "sticker";
     if (!knownKind || value.empty() || CodePointCount(value) < 0 ||

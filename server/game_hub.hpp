@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/card_source.hpp"
+#include "engine/base/secure_random.hpp"
 #include "server/authoritative_match.hpp"
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
@@ -122,7 +123,7 @@ class GameHub final : public MatchEvents {
 
     const ServerConfig& config_;
     DbWorker& db_;
-    core::SecureByteSource cardBytes_;
+    engine::SecureByteSource cardBytes_;
     std::unordered_map<std::uint64_t, Session> sessions_;
     std::unordered_map<std::string, std::uint64_t> sessionOfUser_;
     std::unordered_map<std::string, MatchEntry> matches_;

@@ -3,9 +3,9 @@
 #include <openssl/crypto.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/base/base64.hpp"
 #include "server/account_endpoints.hpp"
 #include "server/api_error.hpp"
-#include "server/base64url.hpp"
 #include "server/json_fields.hpp"
 #include "server/unix_time.hpp"
 
@@ -44,7 +44,7 @@ std::optional<TokenClaims> HttpApi::SessionFromHeader(std::string_view authoriza
 bool HttpApi::HasServerKey(std::string_view authorization) const {
     const auto encoded = Credential(authorization, "Basic");
     if (!encoded) return false;
-    const auto decoded = Base64Decode(*encoded);
+    const auto decoded = engine::Base64Decode(*encoded);
     if (!decoded) return false;
     const std::string_view user = std::string_view(*decoded).substr(0, decoded->find(':'));
     const std::string& key = api_.Config.ServerKey;

@@ -66,13 +66,6 @@ bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 int CodePointCount(std::string_view text) {
     std::vector<char32_t> points;
     return DecodeUtf8(text, points) ? static_cast<int>(points.size()) : -1;

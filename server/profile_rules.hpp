@@ -40,7 +40,6 @@ std::string UtcDay(std::int64_t unixSeconds);
 
 // Unicode code points of UTF-8 text, or -1 when it is not valid UTF-8.
 int CodePointCount(std::string_view text);
-std::string_view Trim(std::string_view text);
 // The first `limit` code points of valid UTF-8 text.
 std::string TruncateCodePoints(std::string_view text, int limit);
 

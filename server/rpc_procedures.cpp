@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/text_trim.hpp"
 #include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
@@ -34,7 +35,8 @@ Account RequireAccount(Storage& storage, const std::string& userId) {
 
 std::string RequiredString(const json& body, std::string_view key, std::size_t maxBytes) {
     std::string value = StringField(body, key, maxBytes);
-    if (Trim(value).empty()) throw ApiError::InvalidArgument(std::string(key) + " is required.");
+    if (engine::TrimWhiteSpace(value).empty())
+        throw ApiError::InvalidArgument(std::string(key) + " is required.");
     return value;
 }
 
@@ -103,7 +105,7 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    std::string code(Trim(StringField(body, FieldKey<&RoomCodeRequest::code>, 64)));
+    std::string code(engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomCodeRequest::code>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
     if (!room) throw ApiError::NotFound("room_not_found", "No open room has that code.");
@@ -137,7 +139,7 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
     PushRegistration registration;
     registration.UserId = caller.UserId;
     registration.Token =
-        std::string(Trim(RequiredString(body, FieldKey<&PushRegisterRequest::token>, 4096)));
+        std::string(engine::TrimWhiteSpace(RequiredString(body, FieldKey<&PushRegisterRequest::token>, 4096)));
     registration.Platform = StringField(body, FieldKey<&PushRegisterRequest::platform>, 32);
     registration.AppVersion = StringField(body, FieldKey<&PushRegisterRequest::appVersion>, 64);
     registration.Locale = StringField(body, FieldKey<&PushRegisterRequest::locale>, 64);
@@ -149,7 +151,7 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
 
 void PushUnregister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const std::string token(
-        Trim(RequiredString(body, FieldKey<&PushUnregisterRequest::token>, 4096)));
+        engine::TrimWhiteSpace(RequiredString(body, FieldKey<&PushUnregisterRequest::token>, 4096)));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, token](Storage& storage) {
                           storage.DeletePushToken(userId, token);

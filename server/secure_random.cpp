@@ -1,19 +1,12 @@
 #include "server/secure_random.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 
-namespace velmora::server {
+#include "engine/base/secure_random.hpp"
 
-std::string RandomBytes(std::size_t count) {
-    std::string bytes(count, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
-        throw std::runtime_error("random generator failed");
-    }
-    return bytes;
-}
+namespace velmora::server {
 
 std::string HexEncode(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -27,7 +20,7 @@ std::string HexEncode(std::string_view bytes) {
 }
 
 std::string RandomHex(std::size_t count) {
-    return HexEncode(RandomBytes(count));
+    return HexEncode(engine::SecureRandomBytes(count));
 }
 
 std::string RandomFromAlphabet(std::string_view alphabet, std::size_t count) {
@@ -36,7 +29,7 @@ std::string RandomFromAlphabet(std::string_view alphabet, std::size_t count) {
     std::string out;
     out.reserve(count);
     while (out.size() < count) {
-        for (unsigned char c : RandomBytes(count * 2)) {
+        for (unsigned char c : engine::SecureRandomBytes(count * 2)) {
             if (c >= limit) continue;
             out.push_back(alphabet[c % alphabet.size()]);
             if (out.size() == count) break;

@@ -4,9 +4,7 @@
 
 namespace velmora::server {
 
-// Bytes from the operating system's cryptographic generator.
-std::string RandomBytes(std::size_t count);
-// Lower-case hexadecimal of count random bytes.
+// Lower-case hexadecimal of count secure random bytes.
 std::string RandomHex(std::size_t count);
 // count characters drawn uniformly from alphabet.
 std::string RandomFromAlphabet(std::string_view alphabet, std::size_t count);

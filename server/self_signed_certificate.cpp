@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+
+#include "engine/base/secure_random.hpp"
 
 namespace velmora::server {
 namespace {
@@ -63,7 +64,7 @@ void WriteSelfSignedCertificate(const std::filesystem::path& certPath,
     Check(cert != nullptr, "certificate");
     X509_set_version(cert.get(), 2);
     unsigned char serial[16];
-    Check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+    engine::FillSecureRandom(serial);
     serial[0] &= 0x7F;
     BIGNUM* serialNumber = BN_bin2bn(serial, sizeof serial, nullptr);
     BN_to_ASN1_INTEGER(serialNumber, X509_get_serialNumber(cert.get()));

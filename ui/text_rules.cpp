@@ -2,21 +2,8 @@
 
 namespace velmora::networking {
 
-namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-}  // namespace
-
 std::string TrimWhiteSpace(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kWhiteSpace);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
+    return std::string(engine::TrimWhiteSpace(text));
 }
 
 std::string ToUpperAscii(std::string_view text) {

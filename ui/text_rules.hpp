@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/text_trim.hpp"
+
 namespace velmora::networking {
 
-// White space as the services trim it: ASCII spaces, tabs and line breaks.
+using engine::IsBlank;
+// engine::TrimWhiteSpace, as a string of its own.
 std::string TrimWhiteSpace(std::string_view text);
-bool IsBlank(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 
 }  // namespace velmora::networking

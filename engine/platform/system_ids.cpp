@@ -1,24 +1,10 @@
 #include "engine/platform/system_ids.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <chrono>
-#include <stdexcept>
+
+#include "engine/base/secure_random.hpp"
 
 namespace velmora::engine {
-
-void FillSecureRandom(std::span<std::uint8_t> buffer) {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        ssize_t n = getrandom(buffer.data() + filled, buffer.size() - filled, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error("secure random bytes unavailable");
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-}
 
 std::string NewUuidHex() {
     std::uint8_t bytes[16];

@@ -1,14 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace velmora::engine {
-
-// Fills the buffer from the operating system's cryptographic generator; throws
-// std::runtime_error when the system cannot provide it.
-void FillSecureRandom(std::span<std::uint8_t> buffer);
 
 // A new random (version 4) unique identifier as 32 lower-case hexadecimal digits, no hyphens.
 std::string NewUuidHex();

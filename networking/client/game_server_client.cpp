@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "networking/client/base64url.hpp"
+#include "engine/base/base64.hpp"
 #include "networking/client/game_server_error.hpp"
 
 namespace velmora::networking {
@@ -42,7 +42,7 @@ GameServerClient::GameServerClient(GameServerSettings settings, bool autoRefresh
 GameServerClient::~GameServerClient() = default;
 
 std::string GameServerClient::ServerKeyAuthorization() const {
-    return "Basic " + EncodeBase64(settings_.serverKey + ":");
+    return "Basic " + engine::Base64Encode(settings_.serverKey + ":");
 }
 
 engine::Task<std::string> GameServerClient::CallAsync(std::string method, std::string path,

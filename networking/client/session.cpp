@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "networking/client/base64url.hpp"
+#include "engine/base/base64.hpp"
 
 namespace velmora::networking {
 
@@ -12,8 +12,8 @@ std::optional<Session> Session::Restore(const std::string& authToken,
     if (firstDot == std::string::npos) return std::nullopt;
     const auto secondDot = authToken.find('.', firstDot + 1);
     if (secondDot == std::string::npos) return std::nullopt;
-    const auto payloadText =
-        DecodeBase64Url(std::string_view(authToken).substr(firstDot + 1, secondDot - firstDot - 1));
+    const auto payloadText = engine::Base64UrlDecode(
+        std::string_view(authToken).substr(firstDot + 1, secondDot - firstDot - 1));
     if (!payloadText) return std::nullopt;
 
     const auto payload = nlohmann::json::parse(*payloadText, nullptr, false);

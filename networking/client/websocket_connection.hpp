@@ -42,7 +42,8 @@ struct WebSocketHandlers {
     std::function<void(std::string reason)> onClosed;
 };
 
-// One client WebSocket (over TLS, or plain) with its own I/O thread. Text frames only.
+// One client WebSocket (over TLS, or plain) with its own I/O thread: the shared transport
+// (engine/transport) with the game client's texts. Text frames only.
 // The operations may be called from any thread; their completions run on the I/O thread.
 // Destroying the connection drops it at once and joins the thread; no callback runs after
 // the destructor returns.
@@ -62,10 +63,5 @@ class WebSocketConnection {
     // Runs `action` on the I/O thread after `delay`, unless the connection is gone.
     virtual void After(std::chrono::milliseconds delay, std::function<void()> action) = 0;
 };
-
-std::unique_ptr<WebSocketConnection> CreateTlsWebSocket(WebSocketOptions options,
-                                                        WebSocketHandlers handlers);
-std::unique_ptr<WebSocketConnection> CreatePlainWebSocket(WebSocketOptions options,
-                                                          WebSocketHandlers handlers);
 
 }  // namespace velmora::networking

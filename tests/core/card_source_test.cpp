@@ -31,13 +31,5 @@ TEST(CardSourceTest, RejectedBytesAreDrawnAgain) {
     EXPECT_EQ(next, bytes.size());
 }
 
-TEST(CardSourceTest, SecureSourceProducesCards) {
-    SecureByteSource source;
-    std::array<int, 7> seen{};
-    for (int i = 0; i < 600; ++i) ++seen[CardSource::Draw([&] { return source.NextByte(); })];
-    EXPECT_EQ(seen[0], 0);
-    for (int card = 1; card <= 6; ++card) EXPECT_GT(seen[card], 40) << card;
-}
-
 }  // namespace
 }  // namespace velmora::core

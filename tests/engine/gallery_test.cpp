@@ -5,6 +5,7 @@
 #include "engine/gallery/gallery_scene.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/ui/text.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -30,10 +31,10 @@ TEST(GalleryTest, ShowsEveryWidgetAndItsButtonAnswers) {
     app.Input().Click(*app.GetEngine().FindNode("Disabled"));
     EXPECT_EQ(status->GetText(), "Presses: 1");
 
-    auto file = std::filesystem::temp_directory_path() / "velmora-gallery-test.png";
+    const velmora::testing::TempFolder folder("velmora-gallery-test");
+    const auto file = folder / "gallery.png";
     EXPECT_TRUE(app.GetEngine().SaveScreenshot(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/platform/system_ids.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -82,8 +83,8 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
 }
 
 // A tenth of a second of 8-bit mono silence as a WAV file.
-std::filesystem::path WriteSilentWav() {
-    auto path = std::filesystem::temp_directory_path() / "velmora-audio-test.wav";
+std::filesystem::path WriteSilentWav(const std::filesystem::path& folder) {
+    auto path = folder / "silence.wav";
     const std::uint32_t samples = 2205;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -105,7 +106,8 @@ std::filesystem::path WriteSilentWav() {
 }
 
 TEST(AudioTest, AClipLoadsAndPlaysOnTheDummyDevice) {
-    auto file = WriteSilentWav();
+    const velmora::testing::TempFolder folder("velmora-audio-test");
+    auto file = WriteSilentWav(folder.Path());
     HeadlessApp app(16, 16);
     Audio& audio = app.GetEngine().GetAudio();
     auto clip = audio.LoadClip(file);
@@ -121,7 +123,6 @@ TEST(AudioTest, AClipLoadsAndPlaysOnTheDummyDevice) {
     const std::uint8_t garbage[] = {1, 2, 3, 4};
     EXPECT_EQ(audio.LoadClip(std::span<const std::uint8_t>(garbage)), nullptr);
     clip.reset();
-    std::filesystem::remove(file);
 }
 
 TEST(AudioTest, OneShotsAreCountedEvenWithoutAClip) {

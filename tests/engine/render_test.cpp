@@ -11,6 +11,7 @@
 #include "engine/ui/shape.hpp"
 #include "engine/ui/text.hpp"
 #include "tests/engine/ui_fixture.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -139,13 +140,13 @@ TEST_F(RenderTest, TextDrawsInsideItsRectangleInItsColour) {
 
 TEST_F(RenderTest, APictureDecodedFromMemoryDraws) {
     Box("Left", *root, {-50, 0}, {40, 40}, red);
-    auto file = std::filesystem::temp_directory_path() / "velmora-render-decode.png";
+    const velmora::testing::TempFolder folder("velmora-render-decode");
+    const auto file = folder / "frame.png";
     engine.RequestScreenshot(file);
     app.Frame();
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
     auto texture = engine.GetRenderer().Textures().FromEncoded(png);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 200);
@@ -155,8 +156,8 @@ TEST_F(RenderTest, APictureDecodedFromMemoryDraws) {
 
 TEST_F(RenderTest, AScreenshotIsAPngOfTheDrawnFrame) {
     Box("Left", *root, {-50, 0}, {40, 40}, red);
-    auto file = std::filesystem::temp_directory_path() / "velmora-render-test.png";
-    std::filesystem::remove(file);
+    const velmora::testing::TempFolder folder("velmora-render-test");
+    const auto file = folder / "frame.png";
     engine.RequestScreenshot(file);
     app.Frame();
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
@@ -170,7 +171,6 @@ TEST_F(RenderTest, AScreenshotIsAPngOfTheDrawnFrame) {
     EXPECT_EQ(row[10 * 4 + 0], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

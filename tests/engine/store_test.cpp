@@ -6,6 +6,7 @@
 #include "engine/log_capture.hpp"
 #include "engine/store/data_folder.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmora-store-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = velmora::testing::MakeUniqueTempFolder("velmora-store");
         file = folder / "store.json";
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

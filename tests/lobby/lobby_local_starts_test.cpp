@@ -7,6 +7,7 @@
 #include "engine/input/pointer_input.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "lobby/lobby_scene.hpp"
+#include "tests/support/temp_path.hpp"
 #include "ui/scene_names.hpp"
 
 namespace velmora::lobby {
@@ -18,12 +19,6 @@ constexpr const char* kDifficulty = "velmora.bot.difficulty";
 // The lobby scene on a headless app whose store lives in a file, and an empty "Match".
 class LobbyLocalStartsTest : public ::testing::Test {
   protected:
-    static std::filesystem::path Folder() {
-        auto folder = std::filesystem::temp_directory_path() / "velmora-lobby-local-starts-test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
     LobbyLocalStartsTest() {
         engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) {
@@ -40,7 +35,8 @@ class LobbyLocalStartsTest : public ::testing::Test {
         return options;
     }
 
-    std::filesystem::path folder = Folder();
+    velmora::testing::TempFolder storeFolder{"velmora-lobby-local-starts-test"};
+    const std::filesystem::path& folder = storeFolder.Path();
     engine::HeadlessApp app{540, 960, WithStoreIn(folder)};
     engine::Engine& engine = app.GetEngine();
     std::string storedWhenLoaded;

@@ -6,15 +6,15 @@
 
 #include "engine/ui/text.hpp"
 #include "match_scene_fixture.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::presentation {
 namespace {
 
 TEST(MatchAutoplayTest, ABotMatchRunsToTheResultAndTakesItsFourPictures) {
     testing::MatchSceneFixture fixture("offline", 3);
-    const auto folder = std::filesystem::temp_directory_path() / "velmora-autoplay-test";
-    std::filesystem::remove_all(folder);
-    MatchAutoplay autoplay(fixture.app, folder);
+    const velmora::testing::TempFolder folder("velmora-autoplay-test");
+    MatchAutoplay autoplay(fixture.app, folder.Path());
     const AutoplayResult result = autoplay.Run();
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.turns, fixture.State().TurnNumber);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/card_source.hpp"
+#include "engine/base/secure_random.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "match/match_scene.hpp"
@@ -66,7 +67,7 @@ class MatchSceneFixture {
     engine::Engine& engine = app.GetEngine();
     OfflineMatchController* driver = nullptr;
     std::deque<std::uint8_t> bytes;
-    core::SecureByteSource random;
+    engine::SecureByteSource random;
 };
 
 }  // namespace velmora::presentation::testing

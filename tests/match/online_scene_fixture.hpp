@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/base64.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -12,7 +13,6 @@
 #include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_hud_controller.hpp"
-#include "networking/client/base64url.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/match_launch.hpp"
@@ -92,7 +92,7 @@ class OnlineSceneFixture {
 
   private:
     static std::string UrlSafe(std::string text) {
-        std::string encoded = networking::EncodeBase64(text);
+        std::string encoded = engine::Base64Encode(text);
         for (char& c : encoded) {
             if (c == '+') c = '-';
             if (c == '/') c = '_';

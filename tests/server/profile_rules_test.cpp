@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/text_trim.hpp"
 #include "server/api_error.hpp"
 
 namespace velmora::server {
@@ -64,7 +65,7 @@ TEST(ProfileRules, OutcomesStreaksLevelsAndElo) {
 }
 
 TEST(ProfileRules, TextHelpers) {
-    EXPECT_EQ(Trim("  a b \n"), "a b");
+    EXPECT_EQ(engine::TrimWhiteSpace("  a b \n"), "a b");
     EXPECT_EQ(CodePointCount("a\xd8\xb3"), 2);
     EXPECT_EQ(TruncateCodePoints("a\xd8\xb3"
                                  "bc",

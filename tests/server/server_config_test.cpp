@@ -5,27 +5,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "server/secret_file.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::server {
 namespace {
 
 class TempDir : public ::testing::Test {
   protected:
-    TempDir() {
-        std::random_device random;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmora-config-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempDir() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
         return dir_ / name;
     }
-    std::filesystem::path dir_;
+    velmora::testing::TempFolder folder_{"velmora-config"};
+    const std::filesystem::path& dir_ = folder_.Path();
 };
 
 TEST_F(TempDir, TomlOverridesTheDefaultsAndRefusesWrongTypes) {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/base64url.hpp"
+#include "engine/base/base64.hpp"
 
 namespace velmora::server {
 namespace {
@@ -20,7 +20,7 @@ TEST(SessionToken, PayloadIsReadableWithoutTheKey) {
     const std::string token = TokenSigner(kSecret).Sign(Claims());
     const auto first = token.find('.'), last = token.rfind('.');
     const auto payload =
-        nlohmann::json::parse(*Base64UrlDecode(token.substr(first + 1, last - first - 1)));
+        nlohmann::json::parse(*engine::Base64UrlDecode(token.substr(first + 1, last - first - 1)));
     EXPECT_EQ(payload["uid"], "u_1");
     EXPECT_EQ(payload["usn"], "player_abc");
     EXPECT_EQ(payload["exp"], kNow + 60);
@@ -58,10 +58,10 @@ TEST(SessionToken, VerifiesOnlyGenuineUnexpiredTokensOfTheAskedKind) {
 
 TEST(Base64Url, RoundTripsAndRefusesForeignCharacters) {
     for (std::string text : {"", "f", "fo", "foo", "foob", "\xff\x00\x10"}) {
-        EXPECT_EQ(Base64UrlDecode(Base64UrlEncode(text)), text);
+        EXPECT_EQ(engine::Base64UrlDecode(engine::Base64UrlEncode(text)), text);
     }
-    EXPECT_FALSE(Base64UrlDecode("ab+c"));
-    EXPECT_EQ(Base64Decode("dGVzcToxMg=="), "tesq:12");
+    EXPECT_FALSE(engine::Base64UrlDecode("ab+c"));
+    EXPECT_EQ(engine::Base64Decode("dGVzcToxMg=="), "tesq:12");
 }
 
 }  // namespace

@@ -2,27 +2,17 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 
 #include "server/match_results.hpp"
 #include "server/secure_random.hpp"
 #include "server/sqlite_storage.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::server {
 namespace {
 
 class StorageTest : public ::testing::Test {
   protected:
-    StorageTest() {
-        std::random_device random;
-        file_ = std::filesystem::temp_directory_path() /
-                ("velmora-storage-" + std::to_string(random()) + ".sqlite3");
-    }
-    ~StorageTest() override {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(file_.string() + suffix);
-        }
-    }
     Account NewAccount(const std::string& id, int rating = 1000) {
         Account account;
         account.Id = id;
@@ -30,7 +20,8 @@ class StorageTest : public ::testing::Test {
         account.Rating = rating;
         return account;
     }
-    std::filesystem::path file_;
+    velmora::testing::TempFolder folder_{"velmora-storage"};
+    std::filesystem::path file_ = folder_ / "storage.sqlite3";
 };
 
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {

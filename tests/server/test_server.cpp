@@ -1,63 +1,24 @@
 #include "tests/server/test_server.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <random>
-
-#include "server/self_signed_certificate.hpp"
 #include "tools/velmora-load/server_key.hpp"
 
 namespace velmora::server::testing {
 
 using nlohmann::json;
 
-TestServer::TestServer() {
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmora-server-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(dir_);
-    config_.Host = "127.0.0.1";
-    config_.Port = 0;
-    config_.DataDir = dir_;
-    config_.TickMilliseconds = 10;
-    config_.TurnSeconds = 10;
-    config_.ReconnectGraceSeconds = 1;
-    WriteSelfSignedCertificate(config_.CertPath(), config_.KeyPath());
-}
-
-TestServer::~TestServer() {
-    Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void TestServer::Start() {
-    if (port_ != 0) config_.Port = port_;  // a restart keeps the address clients know
-    app_ = std::make_unique<ServerApp>(config_);
-    port_ = app_->Listen();
-    app_->Start();
-}
-
-void TestServer::Stop() {
-    app_.reset();
-}
-
-void TestServer::Restart() {
-    Stop();
-    Start();
-}
+TestServer::TestServer()
+    : velmora::testing::TestServer([](ServerConfig& config) {
+          config.TickMilliseconds = 10;
+          config.TurnSeconds = 10;
+          config.ReconnectGraceSeconds = 1;
+      }) {}
 
 load::Endpoint TestServer::Endpoint() const {
     load::Endpoint endpoint;
     endpoint.Host = "127.0.0.1";
-    endpoint.Port = port_;
-    endpoint.CaFile = config_.CertPath().string();
+    endpoint.Port = Port();
+    endpoint.CaFile = Config().CertPath().string();
     return endpoint;
-}
-
-std::string TestServer::Secret() const {
-    std::ifstream in(config_.SecretPath(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TestUser AuthenticateDevice(load::HttpClient& http, const std::string& deviceId,

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,32 +10,19 @@
 #include <optional>
 #include <string>
 
-#include "server/server_app.hpp"
-#include "server/server_config.hpp"
+#include "tests/support/test_server.hpp"
 #include "tools/velmora-load/game_client.hpp"
 #include "tools/velmora-load/server_key.hpp"
 
 namespace velmora::server::testing {
 
-// A real server on 127.0.0.1, port 0, with a temporary data folder and short timings.
-class TestServer {
+// The shared test server with short timings, started by the test; the load tool's client
+// reaches it.
+class TestServer : public velmora::testing::TestServer {
   public:
     TestServer();
-    ~TestServer();
 
-    void Start();
-    void Stop();
-    void Restart();
-
-    ServerConfig& Config() { return config_; }
     load::Endpoint Endpoint() const;
-    std::string Secret() const;
-
-  private:
-    std::filesystem::path dir_;
-    ServerConfig config_;
-    std::unique_ptr<ServerApp> app_;
-    int port_ = 0;
 };
 
 struct TestUser {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/transport/client_context.hpp"
+
 namespace velmora::load {
 
 // Where the server is and how to reach it.
@@ -23,8 +25,8 @@ struct HttpResult {
     std::string Body;
 };
 
-// A blocking HTTPS client on one keep-alive connection. Certificates are always
-// verified. Not thread-safe: one per thread.
+// A blocking HTTPS client on one keep-alive connection, run on the caller's thread.
+// Certificates are always verified. Not thread-safe: one per thread.
 class HttpClient {
   public:
     explicit HttpClient(Endpoint endpoint);
@@ -42,22 +44,8 @@ class HttpClient {
     std::unique_ptr<Impl> impl_;
 };
 
-// Threads running asynchronous sockets.
-class ClientLoop {
-  public:
-    explicit ClientLoop(int threads);
-    ~ClientLoop();  // stops and joins
-    // Stops the threads; sockets may then be released while the loop still exists.
-    void Stop();
-    ClientLoop(const ClientLoop&) = delete;
-    ClientLoop& operator=(const ClientLoop&) = delete;
-
-    struct Impl;
-    Impl& Internals() { return *impl_; }
-
-  private:
-    std::unique_ptr<Impl> impl_;
-};
+// Threads running asynchronous sockets: the shared client transport's loop.
+using ClientLoop = transport::IoLoop;
 
 // One realtime socket. Callbacks of one socket never run at the same time.
 class GameSocket {

@@ -5,6 +5,7 @@
 
 #include "core/bot_brain.hpp"
 #include "core/ludo_rules.hpp"
+#include "engine/base/text_trim.hpp"
 #include "tools/velmora-sim/oracle_json.hpp"
 
 namespace velmora::sim {
@@ -114,10 +115,6 @@ std::string WithoutExceptionTag(const std::string& message) {
     return message.starts_with('[') && end != std::string::npos ? message.substr(end + 2) : message;
 }
 
-bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 enum class LineRead { Line, TooLong, End };
 
 // Reads up to a newline; a line over the limit is consumed and reported, not kept.
@@ -144,7 +141,7 @@ LineRead ReadBoundedLine(std::istream& in, std::string& line) {
 }  // namespace
 
 std::string AnswerOracleLine(std::string_view line) {
-    if (IsBlank(line)) return ErrorAnswer("Empty line: expected one JSON object.");
+    if (engine::IsBlank(line)) return ErrorAnswer("Empty line: expected one JSON object.");
     json request;
     try {
         request = json::parse(line);

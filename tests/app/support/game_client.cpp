@@ -1,7 +1,7 @@
 #include "tests/app/support/game_client.hpp"
 
 #include <chrono>
-#include <random>
+#include <deque>
 #include <thread>
 
 #include "app/game_scenes.hpp"
@@ -14,16 +14,16 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "tests/support/temp_path.hpp"
 #include "ui/scene_names.hpp"
 
 namespace velmora::testing {
 
 std::filesystem::path NewDataFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("velmora-game-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    // A restarted client comes back on its folder, so the folders last until the test
+    // program ends.
+    static std::deque<TempFolder> folders;
+    return folders.emplace_back("velmora-game-test").Path();
 }
 
 GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)

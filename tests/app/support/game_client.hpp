@@ -76,6 +76,7 @@ class GameClient {
 bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,
                double wallSeconds = 20);
 
+// A new, empty data folder of its own, removed when the test program ends.
 std::filesystem::path NewDataFolder();
 
 }  // namespace velmora::testing

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "networking/client/base64url.hpp"
+#include "engine/base/base64.hpp"
 #include "networking/client/game_server_settings.hpp"
 #include "networking/client/session.hpp"
 
@@ -11,7 +11,7 @@ namespace {
 
 // base64url without padding, as tokens carry their parts.
 std::string UrlPart(const std::string& text) {
-    std::string encoded = EncodeBase64(text);
+    std::string encoded = engine::Base64Encode(text);
     while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
     for (char& c : encoded) {
         if (c == '+') c = '-';
@@ -58,10 +58,10 @@ TEST(SessionTokenTest, MalformedTokensRestoreNothing) {
 
 TEST(SessionTokenTest, Base64RoundTrips) {
     for (const std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar", "\xff\xfe"}) {
-        EXPECT_EQ(DecodeBase64Url(UrlPart(text)), text);
+        EXPECT_EQ(engine::Base64UrlDecode(UrlPart(text)), text);
     }
-    EXPECT_EQ(EncodeBase64("key:"), "a2V5Og==");
-    EXPECT_FALSE(DecodeBase64Url("abcde"));
+    EXPECT_EQ(engine::Base64Encode("key:"), "a2V5Og==");
+    EXPECT_FALSE(engine::Base64UrlDecode("abcde"));
 }
 
 }  // namespace

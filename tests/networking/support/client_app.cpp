@@ -1,18 +1,13 @@
 #include "tests/networking/support/client_app.hpp"
 
-#include <random>
-
 #include "engine/platform/platform.hpp"
 #include "engine/scene/node.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::networking::testing {
 
 std::filesystem::path NewClientFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("velmora-client-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return velmora::testing::MakeUniqueTempFolder("velmora-client-test");
 }
 
 ClientApp::ClientApp(const TestServer& server) : ClientApp(server, NewClientFolder()) {

@@ -1,38 +1,19 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-
 #include "networking/client/game_server_settings.hpp"
-#include "server/server_config.hpp"
+#include "tests/support/test_server.hpp"
 
 namespace velmora::networking::testing {
 
-// A real velmora-server in this process, on its own thread: loopback, a free port, its
-// data in a temporary folder. Stop and Start again keep the port and the data, as a
-// server restart does.
-class TestServer {
+// The shared test server, started at once and quiet, with the settings a client needs.
+class TestServer : public velmora::testing::TestServer {
   public:
-    using Tweak = std::function<void(server::ServerConfig&)>;
-
     explicit TestServer(const Tweak& tweak = {});
-    ~TestServer();
-
-    void Start();
-    void Stop();
-    bool Running() const { return app_ != nullptr; }
-    int Port() const { return config_.Port; }
 
     // Client settings that reach this server over TLS, trusting its own certificate.
     GameServerSettings ClientSettings() const;
     // Plain HTTP and WebSocket (allowed on loopback) to `port`, e.g. a relay in front.
     GameServerSettings PlainSettings(int port) const;
-
-  private:
-    std::filesystem::path folder_;
-    server::ServerConfig config_;
-    std::unique_ptr<class ServerRun> app_;
 };
 
 }  // namespace velmora::networking::testing

@@ -1,0 +1,47 @@
+#include "tests/support/test_server.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "server/self_signed_certificate.hpp"
+#include "server/server_app.hpp"
+
+namespace velmora::testing {
+
+TestServer::TestServer(const Tweak& tweak) {
+    config_.Host = "127.0.0.1";
+    config_.Port = 0;
+    config_.DataDir = folder_ / "server";
+    if (tweak) tweak(config_);
+    std::filesystem::create_directories(config_.DataDir);
+    server::WriteSelfSignedCertificate(config_.CertPath(), config_.KeyPath());
+}
+
+TestServer::~TestServer() {
+    Stop();
+}
+
+void TestServer::Start() {
+    if (app_) return;
+    app_ = std::make_unique<server::ServerApp>(config_);
+    config_.Port = app_->Listen();
+    app_->Start();
+}
+
+void TestServer::Stop() {
+    if (!app_) return;
+    app_->Stop();
+    app_.reset();
+}
+
+void TestServer::Restart() {
+    Stop();
+    Start();
+}
+
+std::string TestServer::Secret() const {
+    std::ifstream in(config_.SecretPath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace velmora::testing

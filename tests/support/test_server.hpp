@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/server_config.hpp"
+#include "tests/support/temp_path.hpp"
+
+namespace velmora::server {
+class ServerApp;
+}
+
+namespace velmora::testing {
+
+// A real velmora-server in this process, on its own thread: 127.0.0.1, a free port, its
+// data and its self-signed certificate in a folder of its own. Stop and Start again keep
+// the port and the data, as a server restart does. The server's and the client's tests
+// both stand on it.
+class TestServer {
+  public:
+    using Tweak = std::function<void(server::ServerConfig&)>;
+
+    explicit TestServer(const Tweak& tweak = {});
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    void Start();
+    void Stop();
+    void Restart();
+    bool Running() const { return app_ != nullptr; }
+    int Port() const { return config_.Port; }
+
+    // Read by the next Start.
+    server::ServerConfig& Config() { return config_; }
+    const server::ServerConfig& Config() const { return config_; }
+    // The token signing secret the server made in its data folder.
+    std::string Secret() const;
+
+  private:
+    TempFolder folder_{"velmora-test-server"};
+    server::ServerConfig config_;
+    std::unique_ptr<server::ServerApp> app_;
+};
+
+}  // namespace velmora::testing
