@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "server/self_signed_certificate.hpp"
 #include "server/server_config.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::server::testing {
 namespace {
@@ -39,10 +39,7 @@ ServerConfig ConfigFor(const std::filesystem::path& dir) {
 }  // namespace
 
 ServerProcess::ServerProcess() {
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmora-server-process-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(dir_);
+    dir_ = velmora::testing::MakeUniqueTempFolder("velmora-server-process");
     const ServerConfig config = ConfigFor(dir_);
     WriteSelfSignedCertificate(config.CertPath(), config.KeyPath());
 }
