@@ -5,6 +5,8 @@
 
 #include "engine/base/base64.hpp"
 #include "networking/client/game_server_error.hpp"
+#include "protocol/record_keys.hpp"
+#include "protocol/session_records.hpp"
 
 namespace velmora::networking {
 
@@ -26,7 +28,7 @@ engine::Task<> DiscardAsync(engine::Task<std::string> answer) {
     co_await std::move(answer);
 }
 
-std::string FieldText(const nlohmann::json& json, const char* name) {
+std::string FieldText(const nlohmann::json& json, std::string_view name) {
     const auto found = json.find(name);
     return found != json.end() && found->is_string() ? found->get<std::string>() : std::string{};
 }
@@ -68,9 +70,10 @@ engine::Task<std::string> GameServerClient::CallAsync(std::string method, std::s
 Session GameServerClient::SessionFromAnswer(const std::string& body) const {
     const auto json = nlohmann::json::parse(body, nullptr, false);
     if (!json.is_object()) throw GameServerError("The game server sent an unreadable session.");
-    auto session = Session::Restore(FieldText(json, "token"), FieldText(json, "refreshToken"));
+    auto session = Session::Restore(FieldText(json, KeyOf(&SessionResponse::token)),
+                                    FieldText(json, KeyOf(&SessionResponse::refreshToken)));
     if (!session) throw GameServerError("The game server sent an unreadable session.");
-    const auto created = json.find("created");
+    const auto created = json.find(KeyOf(&SessionResponse::created));
     session->SetCreated(created != json.end() && created->is_boolean() && created->get<bool>());
     return *session;
 }

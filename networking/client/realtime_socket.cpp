@@ -6,17 +6,19 @@
 #include "engine/tasks/scheduler.hpp"
 #include "networking/client/game_server_error.hpp"
 #include "networking/client/websocket_connection.hpp"
+#include "protocol/record_keys.hpp"
 
 namespace velmora::networking {
 
 namespace {
 
 constexpr std::string_view kSocketPath = "/v1/socket";
+namespace kinds = networking::envelope;
 
-// The one key of an envelope besides "cid": the message kind.
+// The one key of an envelope besides the cid: the message kind.
 nlohmann::json::const_iterator FindKind(const nlohmann::json& envelope) {
     for (auto it = envelope.begin(); it != envelope.end(); ++it) {
-        if (it.key() != "cid") return it;
+        if (it.key() != kinds::kCid) return it;
     }
     return envelope.end();
 }
@@ -135,35 +137,41 @@ engine::Task<MatchmakerTicket> RealtimeSocket::AddMatchmakerAsync(
                            {"maxCount", maxCount},
                            {"stringProperties", std::move(stringProperties)},
                            {"numericProperties", std::move(numericProperties)}};
-    return ReadAnswerAsync<MatchmakerTicket>(
-        RequestAsync("matchmaker_add", std::move(body), "matchmaker_ticket"));
+    return ReadAnswerAsync<MatchmakerTicket>(RequestAsync(std::string(kinds::kMatchmakerAdd),
+                                                          std::move(body),
+                                                          std::string(kinds::kMatchmakerTicket)));
 }
 
 engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
-    return DiscardAnswerAsync(
-        RequestAsync("matchmaker_remove", {{"ticket", std::move(ticket)}}, "ok"));
+    return DiscardAnswerAsync(RequestAsync(std::string(kinds::kMatchmakerRemove),
+                                           {{"ticket", std::move(ticket)}},
+                                           std::string(kinds::kOk)));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
-    return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync("match_join", {{"matchId", std::move(matchId)}}, "match"));
+    return ReadAnswerAsync<JoinedMatch>(RequestAsync(std::string(kinds::kMatchJoin),
+                                                     {{"matchId", std::move(matchId)}},
+                                                     std::string(kinds::kMatch)));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
-    return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync("match_join", {{"token", std::move(matched.token)}}, "match"));
+    return ReadAnswerAsync<JoinedMatch>(RequestAsync(std::string(kinds::kMatchJoin),
+                                                     {{"token", std::move(matched.token)}},
+                                                     std::string(kinds::kMatch)));
 }
 
 engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {
-    return DiscardAnswerAsync(RequestAsync("match_leave", {{"matchId", std::move(matchId)}}, "ok"));
+    return DiscardAnswerAsync(RequestAsync(std::string(kinds::kMatchLeave),
+                                           {{"matchId", std::move(matchId)}},
+                                           std::string(kinds::kOk)));
 }
 
 engine::Task<> RealtimeSocket::SendMatchStateAsync(std::string matchId, std::int64_t opCode,
                                                    std::string data) {
     if (!connected_) return FailedAsync("The socket is not connected.");
-    const nlohmann::json envelope = {
-        {"match_data_send",
-         {{"matchId", std::move(matchId)}, {"opCode", opCode}, {"data", std::move(data)}}}};
+    nlohmann::ordered_json envelope;
+    envelope[std::string(kinds::kMatchDataSend)] = ToJson(
+        MatchDataMessage{.matchId = std::move(matchId), .opCode = opCode, .data = std::move(data)});
     return WriteAsync(envelope.dump());
 }
 
@@ -175,7 +183,7 @@ engine::Task<nlohmann::json> RealtimeSocket::RequestAsync(std::string kind, nloh
     pending_.emplace(cid, Pending{answer.GetCompleter(), std::move(answerKind)});
 
     nlohmann::json envelope = nlohmann::json::object();
-    envelope["cid"] = cid;
+    envelope[std::string(kinds::kCid)] = cid;
     envelope[kind] = std::move(body);
     try {
         co_await WriteAsync(envelope.dump());
@@ -227,7 +235,7 @@ void RealtimeSocket::OnEnvelope(std::string_view text) {
         ReceivedError.Raise("Unreadable socket message from the server.");
         return;
     }
-    const auto cid = envelope.find("cid");
+    const auto cid = envelope.find(kinds::kCid);
     if (cid != envelope.end() && cid->is_string()) {
         OnAnswer(cid->get<std::string>(), kind.key(), *kind);
     } else {
@@ -241,7 +249,7 @@ void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
     if (found == pending_.end()) return;
     Pending pending = std::move(found->second);
     pending_.erase(found);
-    if (kind == "error") {
+    if (kind == kinds::kError) {
         const auto error = FromJson<SocketError>(body);
         pending.completer.SetError(std::make_exception_ptr(GameServerError(
             error.message.empty() ? "The game server refused the request (" + error.code + ")."
@@ -258,15 +266,15 @@ void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
 
 void RealtimeSocket::OnPush(const std::string& kind, const nlohmann::json& body) {
     Deliver([&] {
-        if (kind == "match_data") {
+        if (kind == kinds::kMatchData) {
             ReceivedMatchState.Raise(FromJson<MatchDataMessage>(body));
-        } else if (kind == "matchmaker_matched") {
+        } else if (kind == kinds::kMatchmakerMatched) {
             ReceivedMatchmakerMatched.Raise(FromJson<MatchmakerMatched>(body));
-        } else if (kind == "notifications") {
+        } else if (kind == kinds::kNotifications) {
             for (const auto& notification : FromJson<NotificationList>(body).notifications) {
                 ReceivedNotification.Raise(notification);
             }
-        } else if (kind == "error") {
+        } else if (kind == kinds::kError) {
             const auto error = FromJson<SocketError>(body);
             ReceivedError.Raise(error.code + ": " + error.message);
         }
