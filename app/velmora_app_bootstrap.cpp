@@ -24,9 +24,20 @@ void VelmoraAppBootstrap::Awake() {
 
     engine::Engine::Binding binding(engine);
     EnsureService<settings::SettingsService>("[Velmora Settings]");
-    EnsureService<content::ContentPackManager>("[Velmora Content]");
+    auto& content = EnsureService<content::ContentPackManager>("[Velmora Content]");
     auto& quorvi = EnsureService<networking::QuorviGameService>("[Velmora Quorvi]");
-    if (serverSettings) quorvi.Configure(*serverSettings);
+    if (serverSettings) {
+        quorvi.Configure(*serverSettings);
+        // The packs come from the game server, and live in the user's data folder.
+        if (!engine.DataFolder().empty()) {
+            content::ContentPackOptions packs;
+            packs.baseUrl = serverSettings->scheme + "://" + serverSettings->host + ":" +
+                            std::to_string(serverSettings->port);
+            packs.trustAnchorFile = serverSettings->trustAnchorFile;
+            packs.folder = engine.DataFolder() / "content";
+            content.Configure(std::move(packs));
+        }
+    }
     EnsureService<voice::VoiceChatService>("[Velmora Voice]");
     EnsureService<networking::MatchRealtimeService>("[Velmora Match Realtime]");
     EnsureService<social::FriendsService>("[Velmora Friends]");

@@ -153,6 +153,8 @@ class Engine {
     PointerInput& GetInput() { return *input_; }
     InputQueue& GetInputQueue() { return inputQueue_; }
     KeyValueStore& GetStore();
+    // The user's data folder of this run; empty when the run keeps nothing on disk.
+    const std::filesystem::path& DataFolder() const { return options_.dataFolder; }
     Platform& GetPlatform() { return *platform_; }
     Audio& GetAudio() { return *audio_; }
     Renderer& GetRenderer() { return *renderer_; }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/record_json.hpp"
+#include "server/content_host.hpp"
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_types.hpp"
@@ -18,6 +19,7 @@ struct ApiContext {
     const TokenSigner& Signer;
     DbWorker& Db;
     GameHub& Hub;
+    const ContentHost& Content;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

@@ -26,6 +26,23 @@ std::optional<std::string_view> Credential(std::string_view header, std::string_
     return header.substr(scheme.size() + 1);
 }
 
+// Content is public: the pictures are the same for everyone, and equipping is what the
+// store sells.
+constexpr std::string_view kContentPrefix = "/v1/content/";
+
+HttpResponse ServeContent(const ContentHost& content, std::string_view rest,
+                          const HttpRequest& request) {
+    constexpr std::string_view kPacks = "packs/";
+    constexpr std::string_view kZip = ".zip";
+    if (rest == "catalog") return RecordResponse(content.Catalog());
+    if (rest.rfind(kPacks, 0) == 0 && rest.size() > kPacks.size() + kZip.size() &&
+        rest.substr(rest.size() - kZip.size()) == kZip) {
+        return content.ServePack(
+            rest.substr(kPacks.size(), rest.size() - kPacks.size() - kZip.size()), request);
+    }
+    throw ApiError::NotFound("not_found", "Unknown path.");
+}
+
 bool IsReservedSocial(std::string_view path) {
     return path == "/v1/friend" || path == "/v1/friend/delete" || path == "/v1/friend/block" ||
            path == "/v1/notification";
@@ -93,6 +110,9 @@ void HttpApi::Route(const HttpRequest& request, Respond& respond) {
         if (!caller) throw ApiError::Unauthorized();
         const std::string id(path.substr(kRpcPrefix.size()));
         return rpc_.Call(api_, id, *caller, request.Body, std::move(respond));
+    }
+    if (request.Method == "GET" && path.rfind(kContentPrefix, 0) == 0) {
+        return respond(ServeContent(api_.Content, path.substr(kContentPrefix.size()), request));
     }
     if (IsReservedSocial(path)) {
         if (!SessionFromHeader(request.Authorization)) throw ApiError::Unauthorized();

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::server {
 
@@ -10,11 +12,17 @@ struct HttpRequest {
     std::string Target;
     std::string Authorization;
     std::string Body;
+    // The conditional and range headers of a content download.
+    std::string Range{};
+    std::string IfRange{};
+    std::string IfNoneMatch{};
 };
 
 struct HttpResponse {
     int Status = 200;
     std::string Body;
+    std::string ContentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> Headers{};
 };
 
 // Called once, on the network thread, with the answer.

@@ -310,12 +310,16 @@ class HttpSession {
         auto request = parser_->release();
         if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
         const bool keepAlive = request.keep_alive();
-        HttpRequest call{std::string(request.method_string()), std::string(request.target()),
+        HttpRequest call{std::string(request.method_string()),
+                         std::string(request.target()),
                          std::string(request[http::field::authorization]),
-                         std::move(request.body())};
+                         std::move(request.body()),
+                         std::string(request[http::field::range]),
+                         std::string(request[http::field::if_range]),
+                         std::string(request[http::field::if_none_match])};
         shared_.Callbacks.Http(std::move(call),
                                [self = Self().shared_from_this(), keepAlive](HttpResponse r) {
-                                   self->Write(r.Status, std::move(r.Body), keepAlive);
+                                   self->Write(std::move(r), keepAlive);
                                });
     }
 
@@ -337,19 +341,19 @@ class HttpSession {
     }
 
     void Answer(int status, const char* code, const char* message, bool keepAlive) {
-        Write(
-            status,
-            std::string("{\"error\":{\"code\":\"") + code + "\",\"message\":\"" + message + "\"}}",
-            keepAlive);
+        Write(HttpResponse{status, std::string("{\"error\":{\"code\":\"") + code +
+                                       "\",\"message\":\"" + message + "\"}}"},
+              keepAlive);
     }
 
-    void Write(int status, std::string body, bool keepAlive) {
+    void Write(HttpResponse answer, bool keepAlive) {
         auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(status), 11);
+            static_cast<http::status>(answer.Status), 11);
         response->set(http::field::server, "velmora-server");
-        response->set(http::field::content_type, "application/json");
+        response->set(http::field::content_type, answer.ContentType);
+        for (const auto& [name, value] : answer.Headers) response->set(name, value);
         response->keep_alive(keepAlive);
-        response->body() = std::move(body);
+        response->body() = std::move(answer.Body);
         response->prepare_payload();
         Arm(kHttpIdle);
         http::async_write(

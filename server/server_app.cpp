@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "server/content_host.hpp"
 #include "server/data_folder.hpp"
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
@@ -30,7 +31,9 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         // Posted after the frames the end queued, so it runs once they are written.
         hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
     }
-    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_});
+    content_ =
+        std::make_unique<ContentHost>(config_.ContentPacksDir, config_.ContentCatalogVersion);
+    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_});
     std::vector<StoredMatch> running;
     db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });
     hub_->RestoreMatches(running);

@@ -11,6 +11,7 @@ class NetServer;
 class DbWorker;
 class GameHub;
 class HttpApi;
+class ContentHost;
 class TokenSigner;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
@@ -37,6 +38,7 @@ class ServerApp {
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;
     std::unique_ptr<GameHub> hub_;
+    std::unique_ptr<ContentHost> content_;
     std::unique_ptr<HttpApi> api_;
     std::thread thread_;
 };

@@ -47,6 +47,10 @@ bool ServerConfig::IsLoopbackHost() const {
            Host.rfind("127.", 0) == 0;
 }
 
+std::filesystem::path DefaultContentPacksDir() {
+    return VELMORA_DEFAULT_PACKS_DIR;
+}
+
 ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig config) {
     toml::table table;
     try {
@@ -83,6 +87,7 @@ ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig conf
     Read(table, "remote", "content_catalog_version", config.ContentCatalogVersion);
     Read(table, "remote", "maintenance_message", config.MaintenanceMessage);
     Read(table, "remote", "update_url", config.UpdateUrl);
+    Read(table, "content", "packs_dir", config.ContentPacksDir);
     Read(table, "voice", "ticket_seconds", config.VoiceTicketSeconds);
     return config;
 }

@@ -6,6 +6,9 @@
 
 namespace velmora::server {
 
+// The packs of the source tree (assets/packs), where a build from it runs.
+std::filesystem::path DefaultContentPacksDir();
+
 // Every setting of the server; the defaults work on loopback.
 struct ServerConfig {
     std::string Host = "127.0.0.1";
@@ -42,6 +45,8 @@ struct ServerConfig {
     int ContentCatalogVersion = 1;
     std::string MaintenanceMessage;
     std::string UpdateUrl;
+    // The source folders of the content packs, `<label>/` each, built and served at start.
+    std::filesystem::path ContentPacksDir = DefaultContentPacksDir();
 
     int VoiceTicketSeconds = 60;
 
