@@ -23,6 +23,8 @@ class TestServer {
     void Stop();
     bool Running() const { return app_ != nullptr; }
     int Port() const { return config_.Port; }
+    // The server's database, for tests that watch what it stored.
+    std::filesystem::path DatabasePath() const { return config_.DatabasePath(); }
 
     // Client settings that reach this server over TLS, trusting its own certificate.
     GameServerSettings ClientSettings() const;
