@@ -35,8 +35,7 @@ namespace velmora::lobby {
 class LobbyController : public engine::Component {
   public:
     static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
-    static constexpr const char* ServerUnreachableText =
-        "The game server is unreachable. Local matches still work.";
+    static constexpr const char* ServerUnreachableText = "The game server is unreachable.";
 
     // Panels and labels, set with the scene; any may be missing.
     engine::Node* homePanel = nullptr;
