@@ -96,7 +96,10 @@ TEST_F(ReconnectFlowTest, ALongOutageOffersRetryAndLeaveAndRetryBringsThePlayerB
 
     server.Start();
     ASSERT_TRUE(a.Tap("RetryButton"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !OverlayShows(a); }));
+    // Frames of 1/30 s: back well before the next background attempt, 8 s away.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ++frames && !OverlayShows(a); }));
+    EXPECT_LT(frames, 8 * 30);
     EXPECT_EQ(a.Scene(), "Match");
     // The other player's attempts go on by themselves and bring it back too.
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
