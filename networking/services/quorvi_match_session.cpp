@@ -9,6 +9,17 @@
 
 namespace velmora::networking {
 
+namespace {
+
+// Seconds before the attempt: the table's waits, then its last one; a RETRY's first is now.
+double ReconnectWait(std::size_t attempt, bool retryNow) {
+    const auto& waits = QuorviGameService::ReconnectWaits;
+    if (retryNow) return attempt == 0 ? 0.0 : waits.back();
+    return waits[std::min(attempt, waits.size() - 1)];
+}
+
+}  // namespace
+
 JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
     currentMatch_ = match;
     PersistActiveMatch();
@@ -104,10 +115,7 @@ engine::Task<> QuorviGameService::ReconnectLoopAsync(engine::CancellationToken t
                                                      bool retryNow) {
     const std::size_t failuresToReport = retryNow ? 1 : ReconnectWaits.size();
     for (std::size_t attempt = 0;; ++attempt) {
-        const double wait = retryNow && attempt == 0 ? 0.0
-                            : retryNow
-                                ? ReconnectWaits.back()
-                                : ReconnectWaits[std::min(attempt, ReconnectWaits.size() - 1)];
+        const double wait = ReconnectWait(attempt, retryNow);
         if (token.IsCancellationRequested() || quitting_) co_return;
         bool socketBack = false;
         try {
