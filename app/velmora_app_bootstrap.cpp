@@ -52,6 +52,7 @@ engine::Task<> VelmoraAppBootstrap::RunStartupAsync() {
     } catch (const std::exception& error) {
         engine::Log().error("Velmora startup failed: {}", ExceptionFullText(error));
         Block(error.what(), ConnectionErrorTitle, ConnectionErrorMessage, false, "");
+        AddRecoveryButtons();
     }
 }
 

@@ -36,6 +36,8 @@ class VelmoraAppBootstrap : public engine::Component {
     static constexpr const char* ConnectionErrorTitle = "CONNECTION ERROR";
     static constexpr const char* ConnectionErrorMessage =
         "Could not connect to the game server. Check your internet connection and retry.";
+    static constexpr const char* RetryButtonName = "RetryButton";
+    static constexpr const char* PlayOfflineButtonName = "PlayOfflineButton";
 
     int targetFrameRate = 60;
     // Where the game server is; the service's own settings when unset.
@@ -70,6 +72,11 @@ class VelmoraAppBootstrap : public engine::Component {
     engine::Task<> ConnectAndCheckAsync();
     void Block(const std::string& error, const std::string& title, const std::string& message,
                bool updateRequired, const std::string& updateUrl);
+    // The ways on from a start that could not connect: RETRY runs the start again, PLAY
+    // OFFLINE opens the lobby's local starts.
+    void AddRecoveryButtons();
+    void RetryStartup();
+    void PlayOffline();
 
     bool _ready = false;
     std::optional<std::string> _startupError;

@@ -27,6 +27,11 @@ void LobbyController::Start() {
                                   OnMatchmakingStageChanged(stage, range);
                               }};
     }
+    if (ServerUnreachable()) {
+        ShowOffline();
+        SetStatus(ServerUnreachableText);
+        return;
+    }
     ShowHome();
     if (_realtime && _realtime->LastSnapshot()) OnSnapshot(_realtime->LastSnapshot());
     if (game) StartTask(StartupAsync());
@@ -95,6 +100,7 @@ void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
 }
 
 void LobbyController::RefreshProfile() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(RefreshProfileAsync());
 }
 
@@ -109,6 +115,7 @@ engine::Task<> LobbyController::RefreshProfileAsync() {
 }
 
 void LobbyController::SaveProfile() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(SaveProfileAsync());
 }
 

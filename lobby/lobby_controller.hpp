@@ -35,6 +35,7 @@ namespace velmora::lobby {
 class LobbyController : public engine::Component {
   public:
     static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
+    static constexpr const char* ServerUnreachableText = "The game server is unreachable.";
 
     // Panels and labels, set with the scene; any may be missing.
     engine::Node* homePanel = nullptr;
@@ -107,6 +108,11 @@ class LobbyController : public engine::Component {
 
   private:
     void SetPanels(bool home, bool modes, bool priv, bool waiting);
+    // Reached without a connection (the start was stopped and the player chose to play
+    // offline): the service exists but never finished its start.
+    bool ServerUnreachable() const;
+    // True, with the unreachable text on the status line, when an online action cannot run.
+    bool RefuseWhileUnreachable();
     void StartOfflineBot(core::BotDifficulty difficulty);
     void LaunchLocalMatch(const scenes::MatchLaunch& launch);
     void WriteOnlineContext();

@@ -73,26 +73,32 @@ void LobbyController::WriteOnlineContext() {
 }
 
 void LobbyController::QuickOneVsOne() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(BeginMatchmaking(2, "one_vs_one", false));
 }
 
 void LobbyController::RankedOneVsOne() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(BeginMatchmaking(2, "one_vs_one", true));
 }
 
 void LobbyController::QuickFourPlayer() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(BeginMatchmaking(4, "four_player", false));
 }
 
 void LobbyController::CreatePrivateTwoClassic() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(CreatePrivate(2, "one_vs_one", false));
 }
 
 void LobbyController::CreatePrivateTwoQuick() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(CreatePrivate(2, "one_vs_one", true));
 }
 
 void LobbyController::CreatePrivateFourClassic() {
+    if (RefuseWhileUnreachable()) return;
     StartTask(CreatePrivate(4, "four_player", false));
 }
 
@@ -132,6 +138,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
 }
 
 void LobbyController::JoinPrivateByCode() {
+    if (RefuseWhileUnreachable()) return;
     const std::string typed = joinCodeInput ? joinCodeInput->GetText() : "";
     const std::string code = networking::ToUpperAscii(networking::TrimWhiteSpace(typed));
     if (code.size() != kRoomCodeLength) {

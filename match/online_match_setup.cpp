@@ -65,19 +65,31 @@ void BuildReconnectOverlay(engine::Engine& engine) {
     ui::Fill(overlay, kDim);
     Node& safe = ui::Cover(overlay, "SafeArea");
     safe.AddComponent<SafeAreaFitter>();
-    Node& box = ui::Child(safe, "Box", {140, 820, 800, 280});
+    Node& box = ui::Child(safe, "Box", {140, 800, 800, 320});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
+    ReconnectOverlayController::Views views;
+    views.overlay = &overlay;
+    views.messageText =
+        &ui::Label(ui::Child(box, "Message", {20, 170, 760, 120}), "",
+                   {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    Node& marks = ui::Child(box, "WaitingMarks", {0, 0, 800, 170});
     for (int i = 0; i < 4; ++i) {
-        Node& pawn = ui::Child(box, "Pawn", {250 + 80.0f * i, 40, 60, 60});
+        Node& pawn = ui::Child(marks, "Pawn", {250 + 80.0f * i, 70, 60, 60});
         auto& piece = pawn.AddComponent<PawnPiece>();
         piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
         piece.SetRaycastTarget(false);
     }
-    engine::Text& message =
-        ui::Label(ui::Child(box, "Message", {20, 120, 760, 130}), "",
-                  {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    Node& actions = ui::Child(box, "ReconnectActions", {0, 0, 800, 170});
+    const ui::TextStyle label{44, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    views.retryButton = &ui::MakeButton(actions, "RetryButton", {40, 40, 350, 130}, "RETRY",
+                                        MatchPalette::Accent, label);
+    views.leaveButton = &ui::MakeButton(actions, "LeaveButton", {410, 40, 350, 130}, "LEAVE",
+                                        kSurrenderColor, label);
+    views.waitingMarks = &marks;
+    views.actions = &actions;
+    actions.SetActive(false);
     overlay.SetActive(false);
-    controller.AddComponent<ReconnectOverlayController>(&overlay, &message);
+    controller.AddComponent<ReconnectOverlayController>(views);
 }
 
 }  // namespace

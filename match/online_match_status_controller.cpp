@@ -30,6 +30,7 @@ std::string SeatName(const networking::MatchSnapshot* snapshot, int color) {
 
 std::string OnlineMatchStatusController::ResultText(const networking::MatchSnapshot* snapshot,
                                                     int localColor, int winnerColor) {
+    if (winnerColor < 0) return AbandonedText;  // nobody won: every player was away
     if (winnerColor == localColor) return YouWinText;
     return SeatName(snapshot, winnerColor) + " WINS";
 }

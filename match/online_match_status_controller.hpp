@@ -22,6 +22,7 @@ class OnlineMatchStatusController : public engine::Component {
     static constexpr const char* YourTurnText = "YOUR TURN";
     static constexpr const char* WaitingText = "WAITING FOR PLAYERS...";
     static constexpr const char* YouWinText = "YOU WIN!";
+    static constexpr const char* AbandonedText = "MATCH ABANDONED";
 
     explicit OnlineMatchStatusController(MatchSceneViews views) : views_(std::move(views)) {}
 

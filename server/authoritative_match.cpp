@@ -216,6 +216,16 @@ bool AuthoritativeMatch::AnyoneConnected() const {
                        [](const Seat& seat) { return seat.Connected && !seat.ServerBot; });
 }
 
+bool AuthoritativeMatch::PlayersAllAway() const {
+    bool anyPlayer = false;
+    for (const Seat& seat : seats_) {
+        if (seat.ServerBot || state_.GetPlayer(seat.Color)->Surrendered) continue;
+        if (seat.Connected) return false;
+        anyPlayer = true;
+    }
+    return anyPlayer;
+}
+
 int AuthoritativeMatch::TeamOf(PlayerColor color) const {
     const core::PlayerState* player = state_.GetPlayer(color);
     return player ? player->Team : 0;
@@ -309,6 +319,7 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
     seat->Connected = true;
     state_.GetPlayer(seat->Color)->Connected = true;
     idleTicks_ = 0;
+    awayTicks_ = 0;
     if (started_ && (wasAway || seat->BotControlled)) {
         seat->BotControlled = false;
         SendPlayerStatus(*seat);
@@ -509,11 +520,11 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     state_.GameOver = true;
     state_.WinnerColor = winner;
     const int winnerTeam = TeamOf(winner);
-    Broadcast(OpCode::MatchEnded,
-              ToBody(networking::MatchEndedMessage{.v = kVersion,
-                                                   .winnerColor = core::ToInt(winner),
-                                                   .winnerTeam = winnerTeam,
-                                                   .reason = reason}));
+    endBody_ = ToBody(networking::MatchEndedMessage{.v = kVersion,
+                                                    .winnerColor = core::ToInt(winner),
+                                                    .winnerTeam = winnerTeam,
+                                                    .reason = reason});
+    Broadcast(OpCode::MatchEnded, endBody_);
     MatchResult result;
     result.Reason = reason;
     result.WinnerColor = core::ToInt(winner);
@@ -531,9 +542,9 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
 
 void AuthoritativeMatch::Abandon() {
     over_ = true;
-    Broadcast(OpCode::MatchEnded,
-              ToBody(networking::MatchEndedMessage{
-                  .v = kVersion, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"}));
+    endBody_ = ToBody(networking::MatchEndedMessage{
+        .v = kVersion, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"});
+    Broadcast(OpCode::MatchEnded, endBody_);
     MatchResult result;
     result.Reason = "abandoned";
     result.WinnerColor = result.WinnerTeam = -1;
@@ -590,6 +601,11 @@ void AuthoritativeMatch::Tick() {
         if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) Abandon();
         return;
     }
+    if (PlayersAllAway()) {
+        if (++awayTicks_ >= std::int64_t{settings_.AllAwaySeconds} * kTicksPerSecond) Abandon();
+        return;
+    }
+    awayTicks_ = 0;
     const std::int64_t grace = std::int64_t{rules_.ReconnectGraceSeconds} * kTicksPerSecond;
     for (Seat& seat : seats_) {
         if (seat.ServerBot || seat.Connected || seat.BotControlled) continue;

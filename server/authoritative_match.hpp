@@ -25,6 +25,7 @@ struct MatchSettings {
     int TurnSeconds = 15;
     int ReconnectGraceSeconds = 60;
     int AbandonSeconds = 60;     // a match that never fills closes after this long
+    int AllAwaySeconds = 300;    // a started match whose players are all away ends after this
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
@@ -71,8 +72,9 @@ class MatchEvents {
 };
 
 // One server-side match: seats, turns, the turn timer, bots for expired turns and
-// absent players, chat, surrender and the end. Driven by Tick() at 5 Hz and by
-// the players' messages; everything it says goes through MatchEvents.
+// absent players, chat, surrender and the end. Bots never play on alone: while every
+// player is away the match waits, and ends as abandoned when nobody returns in time. Driven by
+// Tick() at 5 Hz and by the players' messages; everything it says goes through MatchEvents.
 class AuthoritativeMatch {
   public:
     using CardDraw = std::function<int()>;
@@ -82,7 +84,7 @@ class AuthoritativeMatch {
     AuthoritativeMatch(std::string id, std::string mode, bool ranked, MatchSettings settings,
                        std::vector<SeatAssignment> seats, MatchEvents& events, CardDraw draw);
     // A match brought back from its stored form after a restart; every seat starts
-    // disconnected, so absent players go to the bot after the grace.
+    // disconnected, so it waits for its players like any match whose players are away.
     static std::unique_ptr<AuthoritativeMatch> Restore(std::string_view stored,
                                                        MatchSettings settings, MatchEvents& events,
                                                        CardDraw draw);
@@ -107,9 +109,13 @@ class AuthoritativeMatch {
     bool HasOpenSeat() const;
     std::optional<int> ColorOf(const std::string& userId) const;
     bool AnyoneConnected() const;
+    // Every seat still playing that belongs to a person has lost its connection.
+    bool PlayersAllAway() const;
     std::int64_t CurrentTick() const { return tick_; }
     int MoveCount() const { return moveCount_; }
 
+    // The body of the match end (107) it sent; empty while it runs.
+    const std::string& EndBody() const { return endBody_; }
     std::string SnapshotJson() const;
     std::string Serialize() const;
     const core::MatchState& State() const { return state_; }
@@ -164,9 +170,11 @@ class AuthoritativeMatch {
     bool over_ = false;
     std::int64_t tick_ = 0;
     std::int64_t idleTicks_ = 0;
+    std::int64_t awayTicks_ = 0;  // ticks in a row with every player away
     int turnTicksRemaining_ = 0;
     int moveCount_ = 0;
     int chatSeq_ = 0;
+    std::string endBody_;
 };
 
 }  // namespace velmora::server

@@ -70,6 +70,7 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     MatchSettings settings;
     settings.TurnSeconds = config_.TurnSeconds;
     settings.ReconnectGraceSeconds = config_.ReconnectGraceSeconds;
+    settings.AllAwaySeconds = config_.AllAwaySeconds;
     settings.AbandonSeconds = reserved ? config_.JoinTimeoutSeconds : config_.RoomEmptySeconds;
     settings.ReservedSeats = reserved;
     settings.ChatMessages = config_.ChatMessages;
@@ -275,6 +276,10 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     }
     const auto entry = matches_.find(matchId);
     if (entry == matches_.end() || entry->second.Match->Over()) {
+        // A player who was away when the match ended learns its end before the refusal.
+        if (auto end = endedNotices_.Take(matchId, session.UserId)) {
+            session.Link->Send(MatchDataFrame(matchId, OpCode::MatchEnded, *end));
+        }
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     AuthoritativeMatch& match = *entry->second.Match;
@@ -484,6 +489,11 @@ void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) 
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
     ended_.push_back(match.Id());
+    std::vector<std::string> away;
+    for (const core::PlayerState& player : match.State().Players) {
+        if (!player.UserId.empty() && !player.Connected) away.push_back(player.UserId);
+    }
+    endedNotices_.Add(match.Id(), match.EndBody(), std::move(away));
     std::optional<PendingWrite> moves;
     if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
         moves = std::move(pending->second);

@@ -18,6 +18,7 @@
 #include "server/authoritative_match.hpp"
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
+#include "server/ended_match_notices.hpp"
 #include "server/matchmaker.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
@@ -130,6 +131,7 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, std::string> rooms_;  // code -> match id
     std::unordered_map<std::string, JoinToken> joinTokens_;
     std::vector<std::string> ended_;
+    EndedMatchNotices endedNotices_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
     std::function<void()> matchEndObserver_;
     Matchmaker matchmaker_;

@@ -72,6 +72,7 @@ ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig conf
     Read(table, "match", "reconnect_grace_seconds", config.ReconnectGraceSeconds);
     Read(table, "match", "tick_ms", config.TickMilliseconds);
     Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
+    Read(table, "match", "all_away_seconds", config.AllAwaySeconds);
     Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
     Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
     Read(table, "rooms", "empty_seconds", config.RoomEmptySeconds);
@@ -99,6 +100,7 @@ void ValidateConfig(const ServerConfig& config) {
             "auth token lifetimes must be positive");
     Require(config.TurnSeconds > 0, "match.turn_seconds must be positive");
     Require(config.ReconnectGraceSeconds >= 0, "match.reconnect_grace_seconds must be 0 or more");
+    Require(config.AllAwaySeconds > 0, "match.all_away_seconds must be positive");
     Require(config.TickMilliseconds >= 1, "match.tick_ms must be positive");
     Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
             "limits.socket_* must be positive");

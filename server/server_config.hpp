@@ -27,6 +27,7 @@ struct ServerConfig {
     int ReconnectGraceSeconds = 60;
     int TickMilliseconds = 200;  // 5 Hz; shorter only to speed up tests
     int JoinTimeoutSeconds = 60;
+    int AllAwaySeconds = 300;  // a started match with every player away ends as abandoned
 
     int BotFillSeconds = 0;  // 0: never fill casual queues with bots
     int MatchmakerTokenSeconds = 60;

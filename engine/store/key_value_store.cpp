@@ -1,72 +1,51 @@
 #include "engine/store/key_value_store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/log.hpp"
+#include "engine/store/durable_file.hpp"
+#include "engine/store/stored_values.hpp"
 
 namespace velmora::engine {
-
-namespace {
-
-// Writes all bytes and forces them to the disk before the rename makes them the store.
-bool WriteDurably(const std::filesystem::path& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-}  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
     Load();
 }
 
+std::filesystem::path KeyValueStore::BackupFile() const {
+    std::filesystem::path backup = file_;
+    backup += ".bak";
+    return backup;
+}
+
 void KeyValueStore::Load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        auto document = nlohmann::json::parse(buffer.str());
-        std::map<std::string, Value> loaded;
-        for (const auto& [key, entry] : document.at("values").items()) {
-            const std::string& type = entry.at("type").get_ref<const std::string&>();
-            const auto& value = entry.at("value");
-            if (type == "int") {
-                loaded[key] = value.get<int>();
-            } else if (type == "float") {
-                loaded[key] = value.get<float>();
-            } else if (type == "string") {
-                loaded[key] = value.get<std::string>();
-            } else {
-                throw std::runtime_error("unknown value type '" + type + "'");
-            }
-        }
-        values_ = std::move(loaded);
-    } catch (const std::exception& e) {
-        std::filesystem::path aside = file_;
-        aside += ".damaged";
-        std::error_code ignored;
-        std::filesystem::rename(file_, aside, ignored);
-        Log().warn("Stored values in '{}' are unreadable and were reset to defaults: {}",
-                   file_.string(), e.what());
+    const StoredValues main = ReadStoredValues(file_);
+    if (main.state == StoredValues::State::Good) {
+        values_ = main.values;
+        mainIsGood_ = true;
+        return;
     }
+    const StoredValues backup = ReadStoredValues(BackupFile());
+    if (main.state == StoredValues::State::Missing) {
+        // A flush stopped between its two renames: the backup is the newest good copy.
+        if (backup.state == StoredValues::State::Good) values_ = backup.values;
+        return;
+    }
+    std::filesystem::path aside = file_;
+    aside += ".damaged";
+    std::error_code ignored;
+    std::filesystem::rename(file_, aside, ignored);
+    if (backup.state == StoredValues::State::Good) {
+        values_ = backup.values;
+        Log().warn("Stored values in '{}' are unreadable ({}); started from the last good copy",
+                   file_.string(), main.error);
+        return;
+    }
+    values_ = main.values;
+    Log().warn(
+        "Stored values in '{}' are unreadable and were reset to defaults ({} readable "
+        "values kept): {}",
+        file_.string(), values_.size(), main.error);
 }
 
 int KeyValueStore::GetInt(const std::string& key, int fallback) const {
@@ -124,11 +103,16 @@ bool KeyValueStore::Flush() {
         std::filesystem::remove(temporary, error);
         return false;
     }
+    // The file being replaced becomes the last good copy; a damaged or missing one never
+    // overwrites it.
+    if (mainIsGood_) std::filesystem::rename(file_, BackupFile(), error);
+    error.clear();
     std::filesystem::rename(temporary, file_, error);
     if (error) {
         Log().warn("Stored values could not be saved to '{}': {}", file_.string(), error.message());
         return false;
     }
+    mainIsGood_ = true;
     return true;
 }
 

@@ -6,12 +6,16 @@
 #include <string>
 #include <variant>
 
+#include "engine/store/stored_values.hpp"
+
 namespace velmora::engine {
 
 // The persisted store of ints, floats and strings. Values live in memory; Flush writes
 // them all to the file atomically (a temporary file next to it, then a rename), so the
-// file always holds either the previous or the new contents. A missing file starts empty;
-// a damaged one starts empty with a warning, and is kept aside as "<file>.damaged".
+// file always holds either the previous or the new contents. The contents it replaces stay
+// beside it as the last good copy ("<file>.bak"). A missing file starts empty; a damaged one
+// is kept aside as "<file>.damaged" and the store starts, with a warning, from the last good
+// copy, or when there is none from the damaged file's readable values.
 // Setting a key replaces its value and type. Main thread only.
 class KeyValueStore {
   public:
@@ -34,11 +38,13 @@ class KeyValueStore {
     const std::filesystem::path& File() const { return file_; }
 
   private:
-    using Value = std::variant<int, float, std::string>;
     void Load();
+    std::filesystem::path BackupFile() const;
 
     std::filesystem::path file_;
-    std::map<std::string, Value> values_;
+    std::map<std::string, StoredValue> values_;
+    // The file holds what this store read or wrote, so it may become the last good copy.
+    bool mainIsGood_ = false;
 };
 
 }  // namespace velmora::engine

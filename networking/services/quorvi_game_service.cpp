@@ -5,9 +5,9 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/platform.hpp"
-#include "engine/platform/system_ids.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "networking/services/guest_device_id.hpp"
 
 namespace velmora::networking {
 
@@ -63,13 +63,7 @@ engine::Task<> QuorviGameService::InitializeAsync() {
 
 engine::Task<> QuorviGameService::AuthenticateGuestAsync() {
     if (!client_) throw std::logic_error("QuorviGameService::InitializeAsync has not run.");
-    engine::KeyValueStore& store = GetEngine().GetStore();
-    std::string deviceId = store.GetString(GuestDeviceKey, "");
-    if (deviceId.empty()) {
-        deviceId = engine::NewUuidHex();
-        store.SetString(GuestDeviceKey, deviceId);
-        store.Flush();
-    }
+    const std::string deviceId = LoadOrCreateGuestDeviceId(GetEngine().GetStore(), GuestDeviceKey);
 
     auto session = co_await client_->AuthenticateDeviceAsync(deviceId, "", true,
                                                              DeviceVars(GetEngine().GetPlatform()));

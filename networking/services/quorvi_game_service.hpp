@@ -44,7 +44,7 @@ class QuorviGameService : public engine::Component {
     static constexpr const char* SessionKey = "velmora.quorvi.session";
     static constexpr const char* GuestDeviceKey = "velmora.guest.device";
     static constexpr const char* ActiveMatchKey = "velmora.active.match";
-    // Seconds before each reconnection attempt.
+    // Seconds before each reconnection attempt; after the last, attempts go on at its wait.
     static constexpr std::array<double, 5> ReconnectWaits{1, 2, 4, 6, 8};
     // A restored session must stay valid this long to be used without a new login.
     static constexpr int SessionReuseMarginSeconds = 5 * 60;
@@ -125,6 +125,9 @@ class QuorviGameService : public engine::Component {
     engine::Task<> LeaveCurrentMatchAsync();
     engine::Task<> RejoinCurrentMatchAsync();
     void ClearCurrentMatch();
+    // Tries socket and match again at once (the player's RETRY); when that fails, attempts go
+    // on in the background at the last reconnect wait.
+    void RetryConnectionNow();
     engine::Task<> SendMatchStateAsync(std::int64_t opcode, std::optional<std::string> json);
 
     // --- app lifecycle: pause and resume come from the engine's event; focus and quit are
@@ -137,6 +140,9 @@ class QuorviGameService : public engine::Component {
     engine::Event<const JoinedMatch&> MatchJoined;
     engine::Event<const std::string&> ConnectionLost;
     engine::Event<> ConnectionRestored;
+    // The reconnect attempts have failed: after the fifth of a connection loss, and after
+    // the one of a RETRY. Attempts still go on in the background.
+    engine::Event<> ReconnectAttemptsFailed;
     // Stage, and skill window (-1 for none).
     engine::Event<int, int> MatchmakingStageChanged;
 
@@ -159,8 +165,8 @@ class QuorviGameService : public engine::Component {
 
     void PersistActiveMatch();
     engine::Task<> RestoreActiveMatchAsync();
-    void StartReconnectLoop();
-    engine::Task<> ReconnectLoopAsync(engine::CancellationToken token);
+    void StartReconnectLoop(bool retryNow = false);
+    engine::Task<> ReconnectLoopAsync(engine::CancellationToken token, bool retryNow);
     engine::Task<> TryResumeConnectionAsync();
     // Stores, persists and announces the match; returns it.
     JoinedMatch SetCurrentMatch(JoinedMatch match);

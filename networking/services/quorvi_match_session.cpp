@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -6,6 +8,17 @@
 #include "networking/services/quorvi_game_service.hpp"
 
 namespace velmora::networking {
+
+namespace {
+
+// Seconds before the attempt: the table's waits, then its last one; a RETRY's first is now.
+double ReconnectWait(std::size_t attempt, bool retryNow) {
+    const auto& waits = QuorviGameService::ReconnectWaits;
+    if (retryNow) return attempt == 0 ? 0.0 : waits.back();
+    return waits[std::min(attempt, waits.size() - 1)];
+}
+
+}  // namespace
 
 JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
     currentMatch_ = match;
@@ -85,19 +98,31 @@ void QuorviGameService::OnSocketClosed(const std::string& reason) {
     if (!quitting_ && !suppressClosedReconnect_) StartReconnectLoop();
 }
 
-void QuorviGameService::StartReconnectLoop() {
+void QuorviGameService::StartReconnectLoop(bool retryNow) {
     if (reconnectCts_) reconnectCts_->Cancel();
     reconnectCts_.emplace();
-    StartTask(ReconnectLoopAsync(reconnectCts_->Token()));
+    StartTask(ReconnectLoopAsync(reconnectCts_->Token(), retryNow));
 }
 
-engine::Task<> QuorviGameService::ReconnectLoopAsync(engine::CancellationToken token) {
-    for (const double wait : ReconnectWaits) {
+void QuorviGameService::RetryConnectionNow() {
+    if (!quitting_) StartReconnectLoop(true);
+}
+
+// Waits of 1, 2, 4, 6 and 8 seconds, then 8 seconds for good (a RETRY: none, then 8 seconds).
+// It ends when socket and match are back, or when the socket is back and the match is gone
+// (its end arrived with the refused rejoin).
+engine::Task<> QuorviGameService::ReconnectLoopAsync(engine::CancellationToken token,
+                                                     bool retryNow) {
+    const std::size_t failuresToReport = retryNow ? 1 : ReconnectWaits.size();
+    for (std::size_t attempt = 0;; ++attempt) {
+        const double wait = ReconnectWait(attempt, retryNow);
         if (token.IsCancellationRequested() || quitting_) co_return;
+        bool socketBack = false;
         try {
-            co_await engine::WaitRealSeconds(wait, token);
+            if (wait > 0) co_await engine::WaitRealSeconds(wait, token);
             if (token.IsCancellationRequested() || quitting_) co_return;
             co_await EnsureSocketAsync();
+            socketBack = true;
             co_await RejoinCurrentMatchAsync();
             co_return;
         } catch (const engine::OperationCanceled&) {
@@ -105,6 +130,8 @@ engine::Task<> QuorviGameService::ReconnectLoopAsync(engine::CancellationToken t
         } catch (const std::exception& error) {
             engine::Log().warn("Reconnect attempt failed: {}", error.what());
         }
+        if (socketBack && !currentMatch_ && !GetEngine().GetStore().Has(ActiveMatchKey)) co_return;
+        if (attempt + 1 == failuresToReport) ReconnectAttemptsFailed.Raise();
     }
 }
 

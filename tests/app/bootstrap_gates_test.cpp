@@ -9,6 +9,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/text.hpp"
+#include "lobby/lobby_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/test_server.hpp"
@@ -96,6 +97,8 @@ TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
         EXPECT_EQ(started.Overlay("Title"), c.title);
         EXPECT_EQ(started.Overlay("Message"), c.message);
         EXPECT_EQ(client.Engine().FindNode("UpdateButton") != nullptr, c.updateButton);
+        EXPECT_EQ(client.Engine().FindNode(VelmoraAppBootstrap::RetryButtonName), nullptr);
+        EXPECT_EQ(client.Engine().FindNode(VelmoraAppBootstrap::PlayOfflineButtonName), nullptr);
         EXPECT_FALSE(client.Engine().GetStore().Has(VelmoraAppBootstrap::VoiceEnabledRemoteKey));
 
         if (c.updateButton) {
@@ -174,6 +177,68 @@ TEST(BootstrapGatesTest, NoServerShowsTheConnectionErrorAndKeepsTheRemoteKeys) {
     EXPECT_EQ(client.Engine().GetStore().GetInt(VelmoraAppBootstrap::ContentCatalogVersionKey, -1),
               4);
     EXPECT_FALSE(client.Engine().GetStore().Has(VelmoraAppBootstrap::VoiceEnabledRemoteKey));
+}
+
+// Client settings for a server that is down now and may come back on the same port.
+networking::GameServerSettings Impatient(networking::GameServerSettings settings) {
+    settings.requestTimeoutSeconds = 2;
+    return settings;
+}
+
+TEST(BootstrapGatesTest, RetryRunsTheStartAgainAndReachesTheLobbyOnceTheServerIsBack) {
+    TestServer server;
+    server.Stop();
+    StartedClient started(Impatient(server.ClientSettings()));
+    GameClient& client = started.client;
+    ASSERT_EQ(started.Overlay("Title"), "CONNECTION ERROR");
+    EXPECT_EQ(started.Overlay("RetryButton/Label"), "RETRY");
+    EXPECT_EQ(started.Overlay("PlayOfflineButton/Label"), "PLAY OFFLINE");
+
+    // Still no server: the retry ends on the same overlay, with its buttons.
+    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::RetryButtonName));
+    ASSERT_TRUE(
+        PumpUntil({&client}, [&] { return client.Bootstrap()->StartupError().has_value(); }));
+    EXPECT_EQ(started.Overlay("Title"), "CONNECTION ERROR");
+    EXPECT_NE(client.Engine().FindNode(VelmoraAppBootstrap::RetryButtonName), nullptr);
+
+    server.Start();
+    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::RetryButtonName));
+    ASSERT_TRUE(PumpUntil(
+        {&client}, [&] { return client.Lobby() && client.Lobby()->CurrentProfile().has_value(); }));
+    EXPECT_TRUE(client.Quorvi()->Initialized());
+    EXPECT_EQ(client.Engine().FindNode(VelmoraAppBootstrap::OverlayName), nullptr);
+}
+
+TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheServerIsUnreachable) {
+    TestServer server;
+    server.Stop();
+    StartedClient started(Impatient(server.ClientSettings()));
+    GameClient& client = started.client;
+    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Lobby() != nullptr; }));
+    client.Frame();
+    const std::string unreachable = lobby::LobbyController::ServerUnreachableText;
+    EXPECT_TRUE(client.Lobby()->offlinePanel->ActiveSelf());
+    EXPECT_EQ(client.TextOf("Status"), unreachable);
+
+    ASSERT_TRUE(client.Tap("OfflinePanelBack"));
+    client.Frame();
+    ASSERT_TRUE(client.Tap("PlayOnline"));
+    client.Frame();
+    for (const char* online : {"QuickOneVsOne", "RankedOneVsOne", "QuickFourPlayer", "Private",
+                               "CreateTwoClassic", "Join"}) {
+        client.Lobby()->SetStatus("");
+        ASSERT_TRUE(client.Tap(online)) << online;
+        client.Frame();
+        if (std::string(online) == "Private") continue;  // only opens the room panel
+        EXPECT_EQ(client.TextOf("Status"), unreachable) << online;
+    }
+    EXPECT_EQ(client.Scene(), "Lobby");
+
+    client.Lobby()->ShowOffline();
+    client.Frame();
+    ASSERT_TRUE(client.Tap("Practice"));
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Scene() == "Match"; }));
 }
 
 }  // namespace

@@ -113,6 +113,71 @@ TEST_F(StoreTest, ADamagedFileGivesDefaultsAndAWarning) {
     }
 }
 
+struct DamageCase {
+    const char* name;
+    std::string bytes;
+};
+
+// What the main file holds after its damage: every case follows two good flushes.
+const DamageCase kDamages[] = {
+    {"truncated", "{\"version\":1,\"values\":{\"velmora.guest.device\":{\"type\":\"str"},
+    {"garbage", "\x01\x7f not a store \xff"},
+    {"empty", ""},
+    {"one wrong type",
+     "{\"version\":1,\"values\":{\"velmora.guest.device\":{\"type\":\"string\",\"value\":"
+     "\"d1\"},\"matches\":{\"type\":\"int\",\"value\":\"seven\"}}}"},
+};
+
+TEST_F(StoreTest, ADamagedFileStartsFromTheLastGoodCopyWithAWarning) {
+    for (const DamageCase& damage : kDamages) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        {
+            KeyValueStore store(file);
+            store.SetString("velmora.guest.device", "d1");
+            store.SetInt("matches", 7);
+            ASSERT_TRUE(store.Flush());
+            store.SetString("velmora.quorvi.session", "token");
+            ASSERT_TRUE(store.Flush());
+        }
+        WriteFile(file, damage.bytes);
+        LogCapture log;
+        KeyValueStore recovered(file);
+        EXPECT_EQ(recovered.GetString("velmora.guest.device"), "d1") << damage.name;
+        EXPECT_EQ(recovered.GetInt("matches"), 7) << damage.name;
+        EXPECT_TRUE(log.Contains(spdlog::level::warn, "last good copy")) << damage.name;
+        EXPECT_TRUE(std::filesystem::exists(folder / "store.json.damaged")) << damage.name;
+
+        // The next flush writes a good main file and leaves the last good copy in place.
+        recovered.SetInt("matches", 8);
+        ASSERT_TRUE(recovered.Flush());
+        EXPECT_EQ(KeyValueStore(file).GetInt("matches"), 8) << damage.name;
+        std::filesystem::remove(file);
+        EXPECT_EQ(KeyValueStore(file).GetString("velmora.guest.device"), "d1") << damage.name;
+    }
+}
+
+TEST_F(StoreTest, WithoutAGoodCopyTheReadableValuesOfADamagedFileAreKept) {
+    WriteFile(file, kDamages[3].bytes);
+    LogCapture log;
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetString("velmora.guest.device"), "d1");
+    EXPECT_FALSE(store.Has("matches"));
+    EXPECT_TRUE(log.Contains(spdlog::level::warn, "unreadable"));
+}
+
+TEST_F(StoreTest, AFlushStoppedBetweenItsRenamesStartsFromTheLastGoodCopy) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("a", 1);
+        ASSERT_TRUE(store.Flush());
+        store.SetInt("a", 2);
+        ASSERT_TRUE(store.Flush());
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(KeyValueStore(file).GetInt("a"), 1);
+}
+
 TEST(DataFolderTest, ProfileNamesCannotLeaveTheDataFolder) {
     for (const char* name : {"default", "second-client", "p_2"})
         EXPECT_TRUE(IsValidProfileName(name)) << name;

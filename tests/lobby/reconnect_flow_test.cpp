@@ -5,10 +5,15 @@
 #include "networking/client/realtime_socket.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "server/sqlite_storage.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
 namespace velmora::testing {
 namespace {
+
+bool OverlayShows(GameClient& client) {
+    return client.Engine().FindNode("ReconnectOverlay") != nullptr;
+}
 
 class ReconnectFlowTest : public OnlineFixture {
   protected:
@@ -23,10 +28,6 @@ class ReconnectFlowTest : public OnlineFixture {
         ASSERT_TRUE(b.Tap("Join"));
         WaitForMatchScenes();
         ASSERT_TRUE(PlayMoves(a, 4));
-    }
-
-    static bool OverlayShows(GameClient& client) {
-        return client.Engine().FindNode("ReconnectOverlay") != nullptr;
     }
 
     // Every pawn view stands where the last snapshot puts it.
@@ -72,6 +73,98 @@ TEST_F(ReconnectFlowTest, AClientStoppedMidMatchRejoinsFromTheStoredMatchAtStart
 
     // The match goes on: the rejoined client still plays its turns.
     EXPECT_TRUE(PlayMoves(b, 4));
+}
+
+// Frames until the overlay of `client` gives up, moving that client's clock on quickly so
+// that its five attempts (1 + 2 + 4 + 6 + 8 seconds) run out.
+bool WaitForConnectionLost(std::initializer_list<GameClient*> all, GameClient& client) {
+    return PumpUntil(all, [&] {
+        client.Frame(0.5);
+        return client.TextOf("Message") == "CONNECTION LOST";
+    });
+}
+
+TEST_F(ReconnectFlowTest, ALongOutageOffersRetryAndLeaveAndRetryBringsThePlayerBack) {
+    StartMatch();
+    server.Stop();
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return OverlayShows(a); }));
+    EXPECT_EQ(a.TextOf("Message"), "RECONNECTING...");
+    EXPECT_EQ(a.Engine().FindNode("RetryButton"), nullptr);
+    ASSERT_TRUE(WaitForConnectionLost({&a, &b}, a));
+    EXPECT_NE(a.Engine().FindNode("RetryButton"), nullptr);
+    EXPECT_NE(a.Engine().FindNode("LeaveButton"), nullptr);
+
+    server.Start();
+    ASSERT_TRUE(a.Tap("RetryButton"));
+    // Frames of 1/30 s: back well before the next background attempt, 8 s away.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ++frames && !OverlayShows(a); }));
+    EXPECT_LT(frames, 8 * 30);
+    EXPECT_EQ(a.Scene(), "Match");
+    // The other player's attempts go on by themselves and bring it back too.
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        b.Frame(0.5);
+        return !OverlayShows(b);
+    }));
+    a.Frame(1.0);
+    ExpectBoardEqualsSnapshot(a);
+    EXPECT_TRUE(PlayMoves(a, 4));
+}
+
+// Both players cut off long enough for the server to give the match up: RETRY reaches the
+// server again, and the rejoin shows the match's end instead of a board nobody plays.
+class AbandonedMatchFlowTest : public ::testing::Test {
+  protected:
+    networking::testing::TestServer server{[](server::ServerConfig& config) {
+        config.TickMilliseconds = 20;
+        config.AllAwaySeconds = 1;
+    }};
+    networking::testing::RecordingRelay relayA{server.Port()}, relayB{server.Port()};
+    GameClient a{Through(relayA), NewDataFolder()};
+    GameClient b{Through(relayB), NewDataFolder()};
+
+    networking::GameServerSettings Through(const networking::testing::RecordingRelay& relay) {
+        networking::GameServerSettings settings = server.ClientSettings();
+        settings.port = relay.Port();
+        return settings;
+    }
+
+    bool MatchStatusIs(const std::string& matchId, const std::string& status) {
+        server::SqliteStorage storage(server.DatabasePath());
+        return storage.MatchStatus(matchId) == std::optional<std::string>(status);
+    }
+};
+
+TEST_F(AbandonedMatchFlowTest, RetryAfterTheMatchWasAbandonedShowsItsEnd) {
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() && b.Lobby()->CurrentProfile();
+    }));
+    ASSERT_TRUE(a.Tap("PrivateRoom"));
+    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
+    ASSERT_TRUE(b.Tap("PrivateRoom"));
+    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
+    ASSERT_TRUE(b.Tap("Join"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
+               b.Presenter()->LocalColor() >= 0;
+    }));
+    const std::string matchId = a.Quorvi()->CurrentMatch()->matchId;
+
+    for (auto* relay : {&relayA, &relayB}) {
+        relay->RefuseConnections(true);
+        relay->DropConnections();
+    }
+    ASSERT_TRUE(WaitForConnectionLost({&a, &b}, a));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return MatchStatusIs(matchId, "abandoned"); }));
+
+    relayA.RefuseConnections(false);
+    ASSERT_TRUE(a.Tap("RetryButton"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Engine().FindNode("ResultPanel") != nullptr; }));
+    EXPECT_FALSE(OverlayShows(a));
+    EXPECT_EQ(a.TextOf("ResultText"), "MATCH ABANDONED");
+    EXPECT_EQ(a.Quorvi()->CurrentMatch(), nullptr);
+    EXPECT_FALSE(a.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
 }
 
 }  // namespace

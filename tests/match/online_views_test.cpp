@@ -193,6 +193,51 @@ TEST(ReconnectOverlayTest, ShowsWhileTheConnectionIsLost) {
     EXPECT_FALSE(shown());
 }
 
+TEST(ReconnectOverlayTest, OnceTheAttemptsFailItOffersRetryAndLeave) {
+    OnlineSceneFixture f;
+    auto message = [&] {
+        return f.engine.FindNode("Message")->GetComponent<engine::Text>()->GetText();
+    };
+    auto offered = [&] {
+        return f.engine.FindNode("RetryButton") != nullptr &&
+               f.engine.FindNode("LeaveButton") != nullptr;
+    };
+    f.quorvi->ConnectionLost.Raise(std::string("closed"));
+    EXPECT_EQ(message(), "RECONNECTING...");
+    EXPECT_FALSE(offered());
+    f.quorvi->ReconnectAttemptsFailed.Raise();
+    EXPECT_EQ(message(), "CONNECTION LOST");
+    EXPECT_TRUE(offered());
+    f.quorvi->ConnectionLost.Raise(std::string("closed again"));
+    EXPECT_EQ(message(), "CONNECTION LOST") << "a later loss keeps the way out";
+
+    // RETRY tries at once; the server is still unreachable, so the failure comes back.
+    f.app.Input().Click(*f.engine.FindNode("RetryButton"));
+    EXPECT_EQ(message(), "RECONNECTING...");
+    EXPECT_FALSE(offered());
+    ASSERT_TRUE(f.app.RunUntil([&] { return offered(); }, 100000));
+    EXPECT_EQ(message(), "CONNECTION LOST");
+
+    // The match's end arriving with a rejoin uncovers its result.
+    f.realtime->MatchEnded.Raise(networking::MatchEndedMessage{
+        .v = 1, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"});
+    EXPECT_EQ(f.engine.FindNode("ReconnectOverlay"), nullptr);
+    EXPECT_EQ(f.engine.FindNode("ResultText")->GetComponent<engine::Text>()->GetText(),
+              "MATCH ABANDONED");
+}
+
+TEST(ReconnectOverlayTest, LeaveForgetsTheMatchAndGoesToTheLobby) {
+    OnlineSceneFixture f;
+    f.engine.GetStore().SetString(networking::QuorviGameService::ActiveMatchKey, "m1");
+    f.quorvi->ConnectionLost.Raise(std::string("closed"));
+    f.quorvi->ReconnectAttemptsFailed.Raise();
+    f.app.Input().Click(*f.engine.FindNode("LeaveButton"));
+    f.app.Frame();
+    EXPECT_EQ(f.engine.ActiveSceneName(), "Lobby");
+    EXPECT_FALSE(f.engine.GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
+    EXPECT_EQ(f.quorvi->CurrentMatch(), nullptr);
+}
+
 TEST(OnlineMatchEndTest, MatchEndShowsTheWinnerAndForgetsTheMatch) {
     OnlineSceneFixture f;
     f.engine.GetStore().SetString(networking::QuorviGameService::ActiveMatchKey, "m1");

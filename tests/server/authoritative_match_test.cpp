@@ -186,6 +186,46 @@ TEST_F(MatchTest, AnAbsentSeatGoesToTheBotAfterTheGraceAndBackOnRejoin) {
     EXPECT_EQ(events_.sent.back().Op, OpCode::Snapshot);
 }
 
+TEST_F(MatchTest, WithEveryPlayerAwayTheMatchWaitsAndThenEndsAsAbandoned) {
+    MatchSettings settings;
+    settings.TurnSeconds = 1;
+    settings.ReconnectGraceSeconds = 1;
+    settings.AllAwaySeconds = 3;
+    auto match = Make("one_vs_one", settings);
+    JoinAll(*match, 2);
+    match->Disconnect("p0");
+    match->Disconnect("p1");
+    events_.sent.clear();
+    for (int tick = 1; tick < 3 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_FALSE(match->Over());
+    EXPECT_TRUE(events_.sent.empty()) << "no bot draws, moves or takes a seat over";
+
+    match->Tick();
+    EXPECT_TRUE(match->Over());
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "abandoned");
+    const json end = json::parse(match->EndBody());
+    EXPECT_EQ(end["reason"], "abandoned");
+    EXPECT_EQ(end["winnerColor"], -1);
+}
+
+TEST_F(MatchTest, APlayerBackInTimeKeepsTheMatchGoing) {
+    MatchSettings settings;
+    settings.AllAwaySeconds = 2;
+    auto match = Make("one_vs_one", settings);
+    JoinAll(*match, 2);
+    match->Disconnect("p0");
+    match->Disconnect("p1");
+    for (int tick = 1; tick < 2 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_EQ(match->Join("p1", "namep1"), AuthoritativeMatch::JoinStatus::Rejoined);
+    match->Disconnect("p1");
+    for (int tick = 1; tick < 2 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_FALSE(match->Over()) << "the wait starts again when everyone is away again";
+    match->Join("p0", "namep0");
+    for (int tick = 0; tick < 4 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_FALSE(match->Over()) << "one player back: the match plays on";
+}
+
 TEST_F(MatchTest, SurrenderEndsAOneAgainstOneForTheOtherSeat) {
     auto match = Make("one_vs_one");
     JoinAll(*match, 2);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "engine/base/base64.hpp"
@@ -245,6 +247,43 @@ TEST_F(ServerIntegration, ADisconnectedSeatGoesToTheBotAndBackOnRejoin) {
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_TRUE((*snapshot)["started"].get<bool>());
     EXPECT_TRUE(status(true, false).has_value());
+}
+
+// Bots never play on alone: with both players away nothing is played, the match ends as
+// abandoned with no result for anyone, and a player who comes back learns of the end.
+TEST_F(ServerIntegration, AMatchWithEveryPlayerAwayEndsAbandonedAndTheRejoinLearnsIt) {
+    server_.Config().AllAwaySeconds = 3;
+    StartServer();
+    const TestUser a = User("device-alpha-0012"), b = User("device-bravo-0012");
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    sa->Close();
+    sb->Close();
+    sa.reset();
+    sb.reset();
+
+    SqliteStorage storage(server_.Config().DatabasePath());
+    bool abandoned = false;
+    for (int poll = 0; poll < 500 && !abandoned; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        abandoned = storage.MatchStatus(matchId) == std::optional<std::string>("abandoned");
+    }
+    ASSERT_TRUE(abandoned);
+    EXPECT_TRUE(storage.MatchMoves(matchId).empty()) << "no bot played while both were away";
+
+    for (const TestUser* user : {&a, &b}) {
+        auto again = Socket(*user);
+        EXPECT_EQ(again->Request("match_join", {{"matchId", matchId}})["error"]["code"],
+                  "match_not_found");
+        const auto end = again->WaitOp(107);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ((*end)["reason"], "abandoned");
+        EXPECT_EQ((*end)["winnerColor"], -1);
+        const json profile = Profile(*user);
+        EXPECT_EQ(profile["matches"], 0);
+        EXPECT_EQ(profile["wins"], 0);
+        EXPECT_EQ(profile["losses"], 0);
+    }
 }
 
 TEST_F(ServerIntegration, ARestartKeepsAccountsProfilesAndTheRunningMatch) {

@@ -31,6 +31,8 @@ class TestServer {
     void Restart();
     bool Running() const { return app_ != nullptr; }
     int Port() const { return config_.Port; }
+    // The server's database, for tests that watch what it stored.
+    std::filesystem::path DatabasePath() const { return config_.DatabasePath(); }
 
     // Read by the next Start.
     server::ServerConfig& Config() { return config_; }

@@ -26,14 +26,16 @@ std::filesystem::path NewDataFolder() {
     return folders.emplace_back("velmora-game-test").Path();
 }
 
-GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)
-    : server_(std::move(server)), dataFolder_(std::move(dataFolder)) {
+GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder,
+                       WindowSize window)
+    : server_(std::move(server)), dataFolder_(std::move(dataFolder)), window_(window) {
     Launch();
 }
 
 void GameClient::Launch() {
     app_ = std::make_unique<engine::HeadlessApp>(
-        1080, 1920, engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
+        window_.width, window_.height,
+        engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
     engine::Engine& engine = app_->GetEngine();
     engine.SetDrawEnabled(false);
     engine.GetPlatform().SetSystemLanguage("English", "en");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -26,6 +28,44 @@ TEST(ConnectionSessionTest, FirstStartCreatesDeviceGuestAndToken) {
               quorvi.Session()->AuthToken());
     ASSERT_NE(quorvi.Socket(), nullptr);
     EXPECT_TRUE(quorvi.Socket()->IsConnected());
+}
+
+// The store is damaged and its last good copy is gone: the device id's own file still
+// brings the player back to the same guest account, and both copies are whole again.
+TEST(ConnectionSessionTest, TheGuestAccountSurvivesAnyDamageToTheStore) {
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"truncated", R"({"version":1,"values":{"velmora.guest.device":{"type":"str)"},
+        {"garbage", "\x01\x7f not a store \xff"},
+        {"empty", ""},
+        {"one wrong type", R"({"version":1,"values":{"velmora.guest.device":{"type":"int",)"
+                           R"("value":7}}})"},
+    };
+    TestServer server;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const auto folder = NewClientFolder();
+        std::string userId;
+        std::string deviceId;
+        {
+            ClientApp first(server, folder);
+            first.Await(first.Quorvi().InitializeAsync());
+            userId = first.Quorvi().Session()->UserId();
+            deviceId = first.Store().GetString(QuorviGameService::GuestDeviceKey);
+        }
+        std::filesystem::remove(folder / "store.json.bak");
+        std::ofstream(folder / "store.json", std::ios::binary | std::ios::trunc) << damage.bytes;
+
+        ClientApp second(server, folder);
+        second.Await(second.Quorvi().InitializeAsync());
+        EXPECT_EQ(second.Quorvi().Session()->UserId(), userId);
+        EXPECT_FALSE(second.Quorvi().Session()->Created());
+        EXPECT_EQ(second.Store().GetString(QuorviGameService::GuestDeviceKey), deviceId);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 // A restarted app restores the stored token; it logs in again (same device, same account)

@@ -181,22 +181,70 @@ TEST_F(MatchSessionTest, ReconnectLoopRejoinsAfterTheServerDropsTheSocket) {
     EXPECT_EQ(Count(log, "Reconnect attempt failed: "), 2u);
 }
 
-TEST_F(MatchSessionTest, FiveFailedAttemptsEndTheLoop) {
+// Five failed attempts are reported once; attempts then go on at the last wait, and the
+// one after the server is back reconnects.
+TEST_F(MatchSessionTest, AfterFiveFailedAttemptsTheLossIsReportedAndAttemptsGoOn) {
     Observed observed(client.Quorvi(), client.Realtime());
+    int failedReports = 0;
+    engine::EventSubscription<> failed(client.Quorvi().ReconnectAttemptsFailed,
+                                       [&] { ++failedReports; });
     engine::LogCapture log;
     server.Stop();
     ASSERT_TRUE(client.PumpUntil([&] { return !observed.lostReasons.empty(); }));
-    for (const double wait : QuorviGameService::ReconnectWaits) {
+    auto failAttempt = [&](double wait) {
         const std::size_t before = Count(log, "Reconnect attempt failed: ");
         client.Advance(wait);
-        ASSERT_TRUE(client.PumpUntil(
-            [&] { return Count(log, "Reconnect attempt failed: ") == before + 1; }));
+        return client.PumpUntil(
+            [&] { return Count(log, "Reconnect attempt failed: ") == before + 1; });
+    };
+    for (const double wait : QuorviGameService::ReconnectWaits) {
+        EXPECT_EQ(failedReports, 0);
+        ASSERT_TRUE(failAttempt(wait));
     }
+    EXPECT_EQ(failedReports, 1);
+    ASSERT_TRUE(failAttempt(QuorviGameService::ReconnectWaits.back()));
+    EXPECT_EQ(failedReports, 1);
+
     server.Start();
+    client.Advance(QuorviGameService::ReconnectWaits.back() - 0.1);
+    client.Settle();
+    EXPECT_EQ(observed.readyCount, 0);
+    client.Advance(0.1);
+    ASSERT_TRUE(client.PumpUntil([&] { return observed.readyCount == 1; }));
     client.Advance(100);
     client.Settle();
-    EXPECT_EQ(Count(log, "Reconnect attempt failed: "), 5u);
-    EXPECT_EQ(observed.readyCount, 0);
+    EXPECT_EQ(Count(log, "Reconnect attempt failed: "), 6u);
+    EXPECT_EQ(observed.readyCount, 1);
+}
+
+// RETRY tries at once: a failure is reported again, and once the server is back the match
+// is rejoined without waiting for the next background attempt.
+TEST_F(MatchSessionTest, RetryTriesAtOnceAndRejoinsTheMatch) {
+    const std::string matchId = CreateRoom();
+    client.Await(client.Quorvi().JoinMatchAsync(matchId));
+    Peer peer(client, server, "peer-device-retry");
+    peer.Join(matchId);
+    ASSERT_TRUE(client.PumpUntil([&] {
+        const MatchSnapshot* snapshot = client.Realtime().LastSnapshot();
+        return snapshot && snapshot->started;
+    }));
+    Observed observed(client.Quorvi(), client.Realtime());
+    int failedReports = 0;
+    engine::EventSubscription<> failed(client.Quorvi().ReconnectAttemptsFailed,
+                                       [&] { ++failedReports; });
+    engine::LogCapture log;
+    server.Stop();
+    ASSERT_TRUE(client.PumpUntil([&] { return !observed.lostReasons.empty(); }));
+    client.Quorvi().RetryConnectionNow();
+    ASSERT_TRUE(client.PumpUntil([&] { return failedReports == 1; }));
+    EXPECT_EQ(Count(log, "Reconnect attempt failed: "), 1u);
+
+    server.Start();
+    client.Quorvi().RetryConnectionNow();
+    ASSERT_TRUE(client.PumpUntil([&] { return observed.restoredCount == 1; }));
+    EXPECT_EQ(client.Quorvi().CurrentMatch()->matchId, matchId);
+    EXPECT_EQ(failedReports, 1);
+    EXPECT_TRUE(client.PumpUntil([&] { return Resyncs(matchId) == 1; }));
 }
 
 // Without a match the loop only brings the socket back.

@@ -119,7 +119,7 @@ void RecordingRelay::AcceptLoop() {
 
 // Moves bytes both ways until either side closes; records the client's requests.
 void RecordingRelay::Serve(int clientFd) {
-    const int serverFd = ConnectLoopback(targetPort_);
+    const int serverFd = refuse_ ? -1 : ConnectLoopback(targetPort_);
     if (serverFd < 0) {
         ::close(clientFd);
         return;

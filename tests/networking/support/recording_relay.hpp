@@ -40,6 +40,8 @@ class RecordingRelay {
     void HoldSocketFrames(bool hold) { hold_ = hold; }
     // Cuts every open connection, as a network failure does.
     void DropConnections();
+    // Closes every later connection at once, as an unreachable server does.
+    void RefuseConnections(bool refuse) { refuse_ = refuse; }
 
   private:
     void AcceptLoop();
@@ -54,6 +56,7 @@ class RecordingRelay {
     std::atomic<bool> stopping_{false};
     std::atomic<bool> drop_{false};
     std::atomic<bool> hold_{false};
+    std::atomic<bool> refuse_{false};
     mutable std::mutex mutex_;
     std::string cannedAnswer_;
     std::vector<RecordedRequest> requests_;

@@ -1,0 +1,19 @@
+// The lobby without a game server: reached by playing offline from a start that could not
+// connect, it offers the local starts and answers every online action on its status line.
+#include "lobby/lobby_controller.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+
+namespace velmora::lobby {
+
+bool LobbyController::ServerUnreachable() const {
+    const networking::QuorviGameService* game = networking::QuorviGameService::Instance();
+    return game && !game->Initialized();
+}
+
+bool LobbyController::RefuseWhileUnreachable() {
+    if (!ServerUnreachable()) return false;
+    SetStatus(ServerUnreachableText);
+    return true;
+}
+
+}  // namespace velmora::lobby
