@@ -9,6 +9,7 @@
 #include "server/http_types.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
+#include "server/store_catalog.hpp"
 
 namespace velmora::server {
 
@@ -18,6 +19,7 @@ struct ApiContext {
     const TokenSigner& Signer;
     DbWorker& Db;
     GameHub& Hub;
+    const StoreCatalog& Catalog;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

@@ -12,11 +12,13 @@
 #include "server/secret_file.hpp"
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"
+#include "server/store_catalog.hpp"
 
 namespace velmora::server {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
+    catalog_ = std::make_unique<StoreCatalog>(LoadStoreCatalog(config_.CatalogFile));
     SecureDataFolder(config_.DataDir);
     CreatePrivateFile(config_.DatabasePath());
     signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
@@ -30,7 +32,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         // Posted after the frames the end queued, so it runs once they are written.
         hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
     }
-    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_});
+    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *catalog_});
     std::vector<StoredMatch> running;
     db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });
     hub_->RestoreMatches(running);

@@ -12,6 +12,7 @@ class DbWorker;
 class GameHub;
 class HttpApi;
 class TokenSigner;
+class StoreCatalog;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
 // thread, wired together. Opening it migrates the database and brings back the
@@ -33,6 +34,7 @@ class ServerApp {
 
   private:
     ServerConfig config_;
+    std::unique_ptr<StoreCatalog> catalog_;
     std::unique_ptr<TokenSigner> signer_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;
