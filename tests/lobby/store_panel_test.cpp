@@ -28,7 +28,8 @@ class HeldDownloads : public content::ContentPackAccess {
     engine::Task<bool> DownloadAsync(std::string label, bool userInitiated) override {
         asked.push_back(label + (userInitiated ? " (user)" : ""));
         ProgressChanged.Raise(label, 0.42f);
-        co_await engine::WaitUntil([this] { return release; });
+        const auto released = [this] { return release; };
+        co_await engine::WaitUntil(released);
         ProgressChanged.Raise(label, 1.0f);
         co_return succeed;
     }
