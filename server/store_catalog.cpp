@@ -124,6 +124,7 @@ StoreCatalog StoreCatalog::Parse(std::string_view text, const std::string& sourc
         }
         catalog.snapshot_.items.push_back(std::move(item));
     }
+    catalog.snapshotText_ = networking::ToBody(catalog.snapshot_);
     return catalog;
 }
 

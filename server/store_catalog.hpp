@@ -17,11 +17,14 @@ class StoreCatalog {
     static StoreCatalog Parse(std::string_view text, const std::string& source);
 
     const networking::StoreCatalogSnapshot& Snapshot() const { return snapshot_; }
+    // The snapshot's JSON, written once: every store answer carries it.
+    const std::string& SnapshotText() const { return snapshotText_; }
     // Null for an id that is not in the catalogue.
     const networking::StoreItemSnapshot* Find(std::string_view id) const;
 
   private:
     networking::StoreCatalogSnapshot snapshot_;
+    std::string snapshotText_;
 };
 
 // The catalogue file of the setting, or the one built into the server when it is empty.

@@ -51,12 +51,12 @@ bool Owns(const std::vector<OwnedItem>& owned, const std::string& itemId) {
 
 // One purchase, inside the storage job's transaction: the charge, its ledger row and
 // the item are written together or not at all.
-StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
+StoreResponse Purchase(Storage& storage, const std::string& userId,
                        const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     std::vector<OwnedItem> owned = storage.OwnedItems(userId);
     if (Owns(owned, item.id)) {
-        StoreResponse answer = StoreAnswer(catalog, account, owned);
+        StoreResponse answer = StoreAnswer(account, owned);
         answer.alreadyOwned = true;
         answer.purchasedItemId = item.id;
         return answer;
@@ -83,13 +83,13 @@ StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std:
                  item.id, item.price, item.currency, bought.ReceiptId);
     owned.push_back(bought);
     account = RequireAccount(storage, userId);
-    StoreResponse answer = StoreAnswer(catalog, account, owned);
+    StoreResponse answer = StoreAnswer(account, owned);
     answer.purchasedItemId = item.id;
     answer.receiptId = bought.ReceiptId;
     return answer;
 }
 
-StoreResponse Equip(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
+StoreResponse Equip(Storage& storage, const std::string& userId,
                     const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     const std::vector<OwnedItem> owned = storage.OwnedItems(userId);
@@ -98,7 +98,7 @@ StoreResponse Equip(Storage& storage, const StoreCatalog& catalog, const std::st
     }
     *EquipSlot(account.Equipped, item.type) = item.id;
     storage.UpdateEquipped(userId, account.Equipped);
-    StoreResponse answer = StoreAnswer(catalog, account, owned);
+    StoreResponse answer = StoreAnswer(account, owned);
     answer.equippedItemId = item.id;
     return answer;
 }
@@ -115,7 +115,7 @@ void AnswerAndTellHub(ApiContext& api, Respond respond, const std::string& userI
                 return [&api, shared, userId, answer = std::move(answer)] {
                     api.Hub.SetEquipped(userId,
                                         answer.equipped.value_or(networking::EquippedSnapshot{}));
-                    (*shared)(RecordResponse(answer));
+                    (*shared)(HttpResponse{200, StoreAnswerBody(api.Catalog, answer)});
                 };
             } catch (const ApiError& error) {
                 return [shared, response = ErrorResponse(error.Status(), error.Code(),
@@ -131,7 +131,8 @@ void GetStore(ApiContext& api, const TokenClaims& caller, const json&, Respond r
     AnswerFromStorage(api.Db, std::move(respond),
                       [&catalog = api.Catalog, userId = caller.UserId](Storage& storage) {
                           const Account account = RequireAccount(storage, userId);
-                          return ToBody(StoreAnswer(catalog, account, storage.OwnedItems(userId)));
+                          return StoreAnswerBody(catalog,
+                                                 StoreAnswer(account, storage.OwnedItems(userId)));
                       });
 }
 
@@ -140,7 +141,7 @@ void PurchaseStoreItem(ApiContext& api, const TokenClaims& caller, const json& b
     const auto& item = RequireItem(api.Catalog, RequestedItemId(body));
     AnswerFromStorage(api.Db, std::move(respond),
                       [&catalog = api.Catalog, &item, userId = caller.UserId](Storage& storage) {
-                          return ToBody(Purchase(storage, catalog, userId, item));
+                          return StoreAnswerBody(catalog, Purchase(storage, userId, item));
                       });
 }
 
@@ -150,10 +151,9 @@ void EquipStoreItem(ApiContext& api, const TokenClaims& caller, const json& body
         throw ApiError::InvalidArgument(item.title + " is a " + item.type +
                                         " and cannot be equipped.");
     }
-    AnswerAndTellHub(api, std::move(respond), caller.UserId,
-                     [&catalog = api.Catalog, &item, userId = caller.UserId](Storage& storage) {
-                         return Equip(storage, catalog, userId, item);
-                     });
+    AnswerAndTellHub(
+        api, std::move(respond), caller.UserId,
+        [&item, userId = caller.UserId](Storage& storage) { return Equip(storage, userId, item); });
 }
 
 }  // namespace velmora::server::rpc

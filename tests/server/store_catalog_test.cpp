@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "server/store_answer.hpp"
+
 namespace velmora::server {
 namespace {
 
@@ -69,6 +71,24 @@ TEST(StoreCatalog, ABadCatalogueIsRefusedNamingTheFileTheFieldAndTheReason) {
             << text << "\n -> " << Refusal(text);
     }
     EXPECT_EQ(Refusal(R"({"version":2,"items":[)" + good + "]}"), "accepted");
+}
+
+// The answer with the catalogue's text put in place is the answer written whole.
+TEST(StoreCatalog, TheSplicedAnswerIsTheWholeAnswer) {
+    const StoreCatalog catalog = LoadStoreCatalog({});
+    Account account;
+    account.Coins = 1234;
+    account.Gems = 5;
+    account.Equipped.Pawn = "pawn_ember";
+    const std::vector<OwnedItem> owned = {
+        {"pawn_ember", "pawn", "r_1", "purchase:pawn_ember", "coins", 150},
+        {"emoji_wave", "emoji", "r_2", "purchase:emoji_wave", "coins", 0}};
+    networking::StoreResponse answer = StoreAnswer(account, owned);
+    answer.alreadyOwned = true;
+    answer.purchasedItemId = "pawn_ember";
+    networking::StoreResponse whole = answer;
+    whole.catalog = catalog.Snapshot();
+    EXPECT_EQ(StoreAnswerBody(catalog, answer), networking::ToBody(whole));
 }
 
 }  // namespace
