@@ -125,7 +125,7 @@ TEST_F(StoreIntegration, ConcurrentIdenticalPurchasesChargeOnce) {
     for (int burst = 0; burst < kBursts; ++burst) {
         const TestUser user = User("device-store-burst-" + std::to_string(burst));
         std::vector<int> statuses(kConcurrent);
-        std::vector<bool> fresh(kConcurrent);
+        std::vector<char> fresh(kConcurrent);  // not vector<bool>: each thread writes its own byte
         std::barrier start(kConcurrent);
         std::vector<std::thread> threads;
         for (int i = 0; i < kConcurrent; ++i) {
