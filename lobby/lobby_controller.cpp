@@ -4,6 +4,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/store_panel_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
@@ -53,7 +54,7 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel : {profilePanel, offlinePanel}) {
+    for (engine::Node* panel : {profilePanel, offlinePanel, storePanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);
@@ -72,6 +73,13 @@ void LobbyController::ShowProfile() {
     if (profilePanel) profilePanel->SetActive(true);
     SetStatus("");
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+}
+
+void LobbyController::ShowStore() {
+    SetPanels(false, false, false, false);
+    if (storePanel) storePanel->SetActive(true);
+    if (storeController) storeController->Open();
+    SetStatus("");
 }
 
 void LobbyController::SetStatus(const std::string& message) {

@@ -28,6 +28,8 @@ struct MatchLaunch;
 
 namespace velmora::lobby {
 
+class StorePanelController;
+
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
 // profile, offline modes), the header labels in step with the profile, the profile panel
 // with its editing, every kind of match start, and the move to "Match" as soon as the
@@ -44,6 +46,8 @@ class LobbyController : public engine::Component {
     engine::Node* waitingPanel = nullptr;
     engine::Node* profilePanel = nullptr;
     engine::Node* offlinePanel = nullptr;
+    engine::Node* storePanel = nullptr;
+    StorePanelController* storeController = nullptr;
     engine::Text* playerNameText = nullptr;
     engine::Text* walletText = nullptr;
     engine::Text* rankLevelText = nullptr;
@@ -69,6 +73,7 @@ class LobbyController : public engine::Component {
     void ShowModes();
     void ShowPrivate();
     void ShowOffline();
+    void ShowStore();
     void ShowWaiting(const std::string& message);
     void ShowWaitingForInvite(const std::string& roomCode);
 

@@ -8,6 +8,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/store_panel_scene.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -124,10 +125,12 @@ void BuildHome(Node& root, LobbyController& lobby) {
                  [&lobby] { lobby.ShowPrivate(); });
     AddRowButton(panel, "PlayOffline", 560, "PLAY OFFLINE", kOfflineColor,
                  [&lobby] { lobby.ShowOffline(); });
-    AddButton(panel, "Profile", {kButtonX, 200, 420, 150}, "PROFILE", kBackColor,
+    AddButton(panel, "Profile", {kButtonX, 200, 273, 150}, "PROFILE", kBackColor,
               [&lobby] { lobby.ShowProfile(); });
+    AddButton(panel, "Store", {343, 200, 274, 150}, "STORE",
+              MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
-    ui::MakeButton(panel, "Settings", {490, 200, 420, 150}, "SETTINGS", kBackColor, kButtonText);
+    ui::MakeButton(panel, "Settings", {637, 200, 273, 150}, "SETTINGS", kBackColor, kButtonText);
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -241,6 +244,16 @@ void BuildOffline(Node& root, LobbyController& lobby) {
     AddBackButton(panel, lobby);
 }
 
+void BuildStore(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "StorePanel", "STORE");
+    lobby.storePanel = &panel;
+    lobby.storeController = &BuildStorePanel(panel, lobby);
+    AddBackButton(panel, lobby);
+    // Hidden from the start: its list would take the touches meant for the panels below
+    // until the lobby's first frame sets the panels.
+    panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildLobbyScene(engine::Engine& engine) {
@@ -263,6 +276,7 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildWaiting(root, lobby);
     BuildProfile(root, lobby);
     BuildOffline(root, lobby);
+    BuildStore(root, lobby);
     lobby.statusText =
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});

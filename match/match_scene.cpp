@@ -12,6 +12,8 @@
 #include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
+#include "match/cosmetic_skin_controller.hpp"
+#include "match/local_match_setup.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
@@ -267,6 +269,8 @@ void BuildMatchScene(engine::Engine& engine) {
     views.resultBackButton = backButton;
 
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
+    AddCosmeticSkins(engine, views,
+                     launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
     if (!launch.IsLocal()) {
         AddOnlineMatchComponents(canvas, views);
         return;

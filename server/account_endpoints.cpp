@@ -10,6 +10,7 @@
 #include "server/json_fields.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
+#include "server/wallet_ledger.hpp"
 
 namespace velmora::server {
 namespace {
@@ -46,8 +47,7 @@ std::string IssueSession(const ApiContext& api, Storage& storage, const Account&
 // Each refresh token renews its session once. A second use means two holders of one
 // token (a copy was taken): the whole chain is revoked, so neither keeps the session.
 // The refusal becomes the answer without undoing the job, so the revocation is kept.
-std::string RotateRefreshToken(const ApiContext& api, Storage& storage,
-                               const TokenClaims& claims) {
+std::string RotateRefreshToken(const ApiContext& api, Storage& storage, const TokenClaims& claims) {
     switch (storage.SpendRefreshToken(claims.Id, UnixNow())) {
         case RefreshSpend::Rotated:
             break;
@@ -128,6 +128,10 @@ void AuthenticateDevice(ApiContext& api, const nlohmann::json& body, Respond res
                 } while (storage.UsernameTaken(account.Username));
             }
             storage.CreateAccount(account, deviceId, varsText);
+            GrantStartingWallet(storage, account.Id, api.Config.StartingCoins,
+                                api.Config.StartingGems, account.CreatedAt);
+            account.Coins = api.Config.StartingCoins;
+            account.Gems = api.Config.StartingGems;
             spdlog::info("event=account_created user={}", account.Id);
             return IssueSession(api, storage, account, true);
         });

@@ -284,13 +284,18 @@ std::string AuthoritativeMatch::SnapshotJson() const {
                                     .surrendered = player->Surrendered,
                                     .captures = player->Captures,
                                     .finishedPawns = player->FinishedPawns,
-                                    .equipped = networking::EquippedSnapshot{}});
+                                    .equipped = seat.Equipped});
     }
     for (const core::PawnState& pawn : state_.Pawns) {
         snapshot.pawns.push_back(
             {.color = core::ToInt(pawn.Color), .index = pawn.Index, .progress = pawn.Progress});
     }
     return ToBody(snapshot);
+}
+
+void AuthoritativeMatch::SetEquipped(const std::string& userId,
+                                     const networking::EquippedSnapshot& equipped) {
+    if (Seat* seat = SeatOf(userId)) seat->Equipped = equipped;
 }
 
 bool AuthoritativeMatch::HasOpenSeat() const {

@@ -12,6 +12,7 @@
 #include "core/bot_brain.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
+#include "protocol/equipped_snapshot.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/op_code.hpp"
 
@@ -95,6 +96,8 @@ class AuthoritativeMatch {
     void Welcome(const std::string& userId, bool rejoined);
     // The user's socket left the match or closed.
     void Disconnect(const std::string& userId);
+    // The cosmetics the user's seat shows in every snapshot from now on.
+    void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
     void HandleMessage(const std::string& userId, std::int64_t opCode, std::string_view body);
     void Tick();
 
@@ -132,6 +135,7 @@ class AuthoritativeMatch {
         bool BotControlled = false;
         std::int64_t DisconnectedAt = 0;
         std::deque<std::int64_t> ChatTicks;
+        networking::EquippedSnapshot Equipped;
     };
 
     Seat* SeatOf(const std::string& userId);

@@ -10,6 +10,7 @@
 #include "protocol/socket_messages.hpp"
 #include "server/match_data_envelope.hpp"
 #include "server/match_results.hpp"
+#include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
 
@@ -144,6 +145,13 @@ std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
     session.Tokens = config_.SocketBurst;
     session.LastRefill = session.DropWindowStart = Clock::now();
     sessionOfUser_[user.UserId] = id;
+    db_.Submit([this, userId = user.UserId](Storage& storage) -> DbWorker::Continuation {
+        const auto account = storage.FindAccount(userId);
+        if (!account) return nullptr;
+        return [this, userId, equipped = EquippedOf(account->Equipped)] {
+            if (sessionOfUser_.count(userId) != 0) equipped_.emplace(userId, equipped);
+        };
+    });
     spdlog::debug("event=socket_open user={}", user.UserId);
     return id;
 }
@@ -161,6 +169,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
     if (auto owner = sessionOfUser_.find(session.UserId);
         owner != sessionOfUser_.end() && owner->second == sessionId) {
         sessionOfUser_.erase(owner);
+        equipped_.erase(session.UserId);
     }
     spdlog::debug("event=socket_closed user={}", session.UserId);
     sessions_.erase(it);
@@ -300,7 +309,36 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
                                       .size = match.Size()}));
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
+    match.SetEquipped(session.UserId, EquippedOfUser(session.UserId));
     match.Welcome(session.UserId, rejoined);
+}
+
+// Read at once when the socket's own read has not come back yet, so that the first
+// snapshot of the match already shows the user's cosmetics.
+const networking::EquippedSnapshot& GameHub::EquippedOfUser(const std::string& userId) {
+    if (const auto known = equipped_.find(userId); known != equipped_.end()) return known->second;
+    networking::EquippedSnapshot equipped;
+    try {
+        db_.RunCommitted([&](Storage& storage) {
+            if (const auto account = storage.FindAccount(userId)) {
+                equipped = EquippedOf(account->Equipped);
+            }
+        });
+    } catch (const std::exception& error) {
+        spdlog::warn("event=equipped_not_read user={} error=\"{}\"", userId, error.what());
+    }
+    return equipped_.insert_or_assign(userId, equipped).first->second;
+}
+
+void GameHub::SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped) {
+    const auto session = sessionOfUser_.find(userId);
+    if (session == sessionOfUser_.end()) return;
+    equipped_.insert_or_assign(userId, equipped);
+    for (const std::string& matchId : sessions_.at(session->second).Matches) {
+        if (auto entry = matches_.find(matchId); entry != matches_.end()) {
+            entry->second.Match->SetEquipped(userId, equipped);
+        }
+    }
 }
 
 void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& body) {
@@ -517,7 +555,10 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, const MatchResult& resul
                 storage.SaveMatchState(match.Id(), state, now);
                 storage.AppendMoves(match.Id(), moves->FirstMove, moves->Moves);
             }
-            if (record) RecordMatchResult(storage, match.Id(), result, now);
+            if (record) {
+                RecordMatchResult(storage, match.Id(), result, now,
+                                  MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins});
+            }
         });
     } catch (const std::exception& error) {
         spdlog::error("event=match_end_not_stored match={} error=\"{}\"", match.Id(), error.what());

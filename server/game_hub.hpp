@@ -54,6 +54,9 @@ class GameHub final : public MatchEvents {
     // Closes every socket (shutdown).
     void CloseAll(int code, const std::string& reason);
 
+    // The user's cosmetics changed: every match they sit in shows the new ones.
+    void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
+
     RoomInfo CreateRoom(const std::string& mode);
     std::optional<RoomInfo> FindRoom(std::string_view code) const;
     bool IsSeated(const std::string& matchId, const std::string& userId) const;
@@ -121,6 +124,7 @@ class GameHub final : public MatchEvents {
     void StoreEnd(const AuthoritativeMatch& match, const MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record);
     int DrawCard();
+    const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
 
     const ServerConfig& config_;
     DbWorker& db_;
@@ -134,6 +138,8 @@ class GameHub final : public MatchEvents {
     EndedMatchNotices endedNotices_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
     std::function<void()> matchEndObserver_;
+    // The cosmetics of the users with a socket, read when it opens.
+    std::unordered_map<std::string, networking::EquippedSnapshot> equipped_;
     Matchmaker matchmaker_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "server/ledger_audit.hpp"
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
 #include "server/server_config.hpp"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     init->fallthrough();
     bool force = false;
     init->add_flag("--force", force, "replace an existing certificate and key");
+    auto* audit = cli.add_subcommand("audit", "check every balance against its ledger");
+    audit->fallthrough();
     CLI11_PARSE(cli, argc, argv);
     // Everything the server writes (database, secret, key, certificate) is its user's alone.
     ::umask(077);
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
         }
         spdlog::set_level(spdlog::level::from_str(config.LogLevel));
 
+        if (*audit) return velmora::server::RunLedgerAudit(config.DataDir, std::cout);
         if (*init) {
             if (!force && std::filesystem::exists(config.CertPath())) {
                 std::cerr << config.CertPath() << " exists; use --force to replace it\n";

@@ -9,7 +9,7 @@
 namespace velmora::server {
 
 void RecordMatchResult(Storage& storage, const std::string& matchId, const MatchResult& result,
-                       std::int64_t now) {
+                       std::int64_t now, const MatchPayouts& payouts) {
     nlohmann::json seats = nlohmann::json::array();
     for (const SeatResult& seat : result.Seats) {
         seats.push_back({{"userId", seat.UserId},
@@ -47,6 +47,7 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, const Match
     for (auto& [account, seat] : players) {
         ApplyOutcome(account, MatchOutcome{seat->Won, seat->Captures, seat->FinishedPawns});
         storage.UpdateStats(account);
+        PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
         storage.InsertMissions(account.Id, day, MissionsForDay(day));
         storage.AddMissionProgress(account.Id, day, "play_matches", 1);
         if (seat->Won) storage.AddMissionProgress(account.Id, day, "win_matches", 1);

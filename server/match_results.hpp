@@ -5,13 +5,14 @@
 
 #include "server/authoritative_match.hpp"
 #include "server/storage.hpp"
+#include "server/wallet_ledger.hpp"
 
 namespace velmora::server {
 
 // Writes a finished match into the players' profiles (counts, streaks, experience,
-// the rating of ranked one-against-one matches, today's missions) and closes its
-// stored record. Runs inside the caller's transaction.
+// the rating of ranked one-against-one matches, today's missions), pays the players'
+// coins and closes its stored record. Runs inside the caller's transaction.
 void RecordMatchResult(Storage& storage, const std::string& matchId, const MatchResult& result,
-                       std::int64_t now);
+                       std::int64_t now, const MatchPayouts& payouts = {});
 
 }  // namespace velmora::server

@@ -4,7 +4,6 @@
 #include "server/profile_rules.hpp"
 
 namespace velmora::server {
-namespace {
 
 networking::EquippedSnapshot EquippedOf(const EquippedItems& e) {
     return {.frame = e.Frame,
@@ -17,8 +16,6 @@ networking::EquippedSnapshot EquippedOf(const EquippedItems& e) {
 networking::WalletSnapshot WalletOf(const Account& account) {
     return {.coins = account.Coins, .gems = account.Gems};
 }
-
-}  // namespace
 
 networking::BootstrapResponse BootstrapAnswer(const ServerConfig& c) {
     return {.config =

@@ -19,6 +19,8 @@ namespace velmora::server {
 struct RoomInfo;
 
 // The answers of the remote procedures, as the records the client reads.
+networking::EquippedSnapshot EquippedOf(const EquippedItems& equipped);
+networking::WalletSnapshot WalletOf(const Account& account);
 networking::BootstrapResponse BootstrapAnswer(const ServerConfig& config);
 networking::ProfileResponse ProfileAnswer(const Account& account, std::int64_t globalRank);
 networking::PlayerHomeResponse PlayerHomeAnswer(const Account& account, const std::string& day,

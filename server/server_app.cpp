@@ -13,11 +13,13 @@
 #include "server/secret_file.hpp"
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"
+#include "server/store_catalog.hpp"
 
 namespace velmora::server {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
+    catalog_ = std::make_unique<StoreCatalog>(LoadStoreCatalog(config_.CatalogFile));
     SecureDataFolder(config_.DataDir);
     CreatePrivateFile(config_.DatabasePath());
     signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
@@ -33,7 +35,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     }
     content_ =
         std::make_unique<ContentHost>(config_.ContentPacksDir, config_.ContentCatalogVersion);
-    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_});
+    api_ =
+        std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_, *catalog_});
     std::vector<StoredMatch> running;
     db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });
     hub_->RestoreMatches(running);

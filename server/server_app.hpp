@@ -13,6 +13,7 @@ class GameHub;
 class HttpApi;
 class ContentHost;
 class TokenSigner;
+class StoreCatalog;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
 // thread, wired together. Opening it migrates the database and brings back the
@@ -34,6 +35,7 @@ class ServerApp {
 
   private:
     ServerConfig config_;
+    std::unique_ptr<StoreCatalog> catalog_;
     std::unique_ptr<TokenSigner> signer_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;

@@ -90,6 +90,11 @@ ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig conf
     Read(table, "remote", "update_url", config.UpdateUrl);
     Read(table, "content", "packs_dir", config.ContentPacksDir);
     Read(table, "voice", "ticket_seconds", config.VoiceTicketSeconds);
+    Read(table, "economy", "starting_coins", config.StartingCoins);
+    Read(table, "economy", "starting_gems", config.StartingGems);
+    Read(table, "economy", "match_win_coins", config.MatchWinCoins);
+    Read(table, "economy", "match_play_coins", config.MatchPlayCoins);
+    Read(table, "economy", "catalog_file", config.CatalogFile);
     return config;
 }
 
@@ -105,6 +110,10 @@ void ValidateConfig(const ServerConfig& config) {
     Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
             "limits.socket_* must be positive");
     Require(config.WriteQueueLimit >= 16, "limits.write_queue must be at least 16");
+    Require(config.StartingCoins >= 0 && config.StartingGems >= 0,
+            "economy.starting_* must be 0 or more");
+    Require(config.MatchWinCoins >= 0 && config.MatchPlayCoins >= 0,
+            "economy.match_*_coins must be 0 or more");
 }
 
 }  // namespace velmora::server

@@ -51,6 +51,13 @@ struct ServerConfig {
 
     int VoiceTicketSeconds = 60;
 
+    // The economy (docs/economy.md).
+    std::int64_t StartingCoins = 500;
+    std::int64_t StartingGems = 10;
+    std::int64_t MatchWinCoins = 50;
+    std::int64_t MatchPlayCoins = 15;
+    std::filesystem::path CatalogFile;  // empty: the catalogue built into the server
+
     // Test hook, never set by a configuration file: the process kills itself (SIGKILL)
     // right after a match's end is written to its sockets. Set by the environment
     // variable VELMORA_TEST_KILL_AFTER_MATCH_END=1, for the crash tests.

@@ -61,6 +61,32 @@ CREATE INDEX refresh_tokens_expiry ON refresh_tokens(expires_at);
     R"sql(
 UPDATE devices SET device_id = velmora_sha256_hex(device_id);
 )sql",
+    // The wallet's ledger and the store's inventory. Balances that predate the ledger
+    // enter it as opening balances (what the ledger lacks), so that every balance is the
+    // sum of its rows; written so that running it again changes nothing.
+    R"sql(
+CREATE TABLE IF NOT EXISTS ledger (
+  id INTEGER PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id),
+  currency TEXT NOT NULL CHECK (currency IN ('coins', 'gems')), amount INTEGER NOT NULL,
+  reason TEXT NOT NULL, operation_key TEXT NOT NULL, created_at INTEGER NOT NULL,
+  UNIQUE (account_id, currency, operation_key));
+CREATE TABLE IF NOT EXISTS inventory (
+  account_id TEXT NOT NULL REFERENCES accounts(id), item_id TEXT NOT NULL, kind TEXT NOT NULL,
+  receipt_id TEXT NOT NULL, operation_key TEXT NOT NULL, currency TEXT NOT NULL,
+  price INTEGER NOT NULL, acquired_at INTEGER NOT NULL, PRIMARY KEY (account_id, item_id));
+CREATE TRIGGER IF NOT EXISTS wallet_never_negative BEFORE UPDATE OF coins, gems ON accounts
+  WHEN NEW.coins < 0 OR NEW.gems < 0 BEGIN SELECT RAISE(ABORT, 'wallet below zero'); END;
+INSERT OR IGNORE INTO ledger (account_id, currency, amount, reason, operation_key, created_at)
+  SELECT id, 'coins', coins - (SELECT COALESCE(SUM(amount), 0) FROM ledger
+    WHERE account_id = accounts.id AND currency = 'coins'), 'opening_balance', 'opening_balance',
+    created_at FROM accounts WHERE coins <> (SELECT COALESCE(SUM(amount), 0) FROM ledger
+    WHERE account_id = accounts.id AND currency = 'coins');
+INSERT OR IGNORE INTO ledger (account_id, currency, amount, reason, operation_key, created_at)
+  SELECT id, 'gems', gems - (SELECT COALESCE(SUM(amount), 0) FROM ledger
+    WHERE account_id = accounts.id AND currency = 'gems'), 'opening_balance', 'opening_balance',
+    created_at FROM accounts WHERE gems <> (SELECT COALESCE(SUM(amount), 0) FROM ledger
+    WHERE account_id = accounts.id AND currency = 'gems');
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -368,6 +394,116 @@ void SqliteStorage::AddMissionProgress(const std::string& userId, const std::str
         .Bind(3, type)
         .Bind(4, std::int64_t{amount})
         .Run();
+}
+
+LedgerPosting SqliteStorage::PostLedgerEntry(const LedgerEntry& e) {
+    auto& posted = Prepare(
+        "SELECT 1 FROM ledger WHERE account_id = ?1 AND currency = ?2 AND operation_key = ?3");
+    posted.Bind(1, e.AccountId).Bind(2, e.Currency).Bind(3, e.OperationKey);
+    const bool duplicate = posted.Step();
+    posted.Reset();
+    if (duplicate) return LedgerPosting::Duplicate;
+    const char* change =
+        e.Currency == "gems"
+            ? "UPDATE accounts SET gems = gems + ?2 WHERE id = ?1 AND gems + ?2 >= 0"
+            : "UPDATE accounts SET coins = coins + ?2 WHERE id = ?1 AND coins + ?2 >= 0";
+    Prepare(change).Bind(1, e.AccountId).Bind(2, e.Amount).Run();
+    if (sqlite3_changes(db_) != 1) return LedgerPosting::Insufficient;
+    Prepare(
+        "INSERT INTO ledger (account_id, currency, amount, reason, operation_key, created_at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .Bind(1, e.AccountId)
+        .Bind(2, e.Currency)
+        .Bind(3, e.Amount)
+        .Bind(4, e.Reason)
+        .Bind(5, e.OperationKey)
+        .Bind(6, e.CreatedAt)
+        .Run();
+    return LedgerPosting::Posted;
+}
+
+std::vector<OwnedItem> SqliteStorage::OwnedItems(const std::string& userId) {
+    auto& statement = Prepare(
+        "SELECT item_id, kind, receipt_id, operation_key, currency, price FROM inventory"
+        " WHERE account_id = ?1 ORDER BY acquired_at, rowid");
+    statement.Bind(1, userId);
+    std::vector<OwnedItem> items;
+    while (statement.Step()) {
+        items.push_back(OwnedItem{statement.Text(0), statement.Text(1), statement.Text(2),
+                                  statement.Text(3), statement.Text(4), statement.Int(5)});
+    }
+    statement.Reset();
+    return items;
+}
+
+bool SqliteStorage::InsertOwnedItem(const std::string& userId, const OwnedItem& item,
+                                    std::int64_t now) {
+    Prepare(
+        "INSERT OR IGNORE INTO inventory (account_id, item_id, kind, receipt_id, operation_key,"
+        " currency, price, acquired_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+        .Bind(1, userId)
+        .Bind(2, item.ItemId)
+        .Bind(3, item.Kind)
+        .Bind(4, item.ReceiptId)
+        .Bind(5, item.OperationKey)
+        .Bind(6, item.Currency)
+        .Bind(7, item.Price)
+        .Bind(8, now)
+        .Run();
+    return sqlite3_changes(db_) > 0;
+}
+
+void SqliteStorage::UpdateEquipped(const std::string& userId, const EquippedItems& e) {
+    Prepare(
+        "UPDATE accounts SET eq_frame = ?2, eq_card = ?3, eq_pawn = ?4, eq_board = ?5,"
+        " eq_win_effect = ?6 WHERE id = ?1")
+        .Bind(1, userId)
+        .Bind(2, e.Frame)
+        .Bind(3, e.Card)
+        .Bind(4, e.Pawn)
+        .Bind(5, e.Board)
+        .Bind(6, e.WinEffect)
+        .Run();
+}
+
+std::vector<LedgerProblem> SqliteStorage::AuditLedger() {
+    std::vector<LedgerProblem> problems;
+    auto& balances = Prepare(
+        "SELECT a.id, a.coins, a.gems,"
+        " (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = a.id"
+        "  AND currency = 'coins'),"
+        " (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = a.id"
+        "  AND currency = 'gems') FROM accounts a ORDER BY a.id");
+    while (balances.Step()) {
+        const std::string id = balances.Text(0);
+        const char* names[] = {"coins", "gems"};
+        for (int c = 0; c < 2; ++c) {
+            const std::int64_t balance = balances.Int(1 + c), sum = balances.Int(3 + c);
+            if (balance != sum) {
+                problems.push_back({id, std::string(names[c]) + " balance " +
+                                            std::to_string(balance) + " but ledger sum " +
+                                            std::to_string(sum)});
+            }
+        }
+    }
+    balances.Reset();
+    auto& unpaid = Prepare(
+        "SELECT i.account_id, i.item_id FROM inventory i WHERE i.price > 0 AND NOT EXISTS"
+        " (SELECT 1 FROM ledger l WHERE l.account_id = i.account_id AND l.currency = i.currency"
+        "  AND l.operation_key = i.operation_key AND l.amount = -i.price) ORDER BY 1, 2");
+    while (unpaid.Step()) {
+        problems.push_back({unpaid.Text(0), "owns " + unpaid.Text(1) + " without its payment"});
+    }
+    unpaid.Reset();
+    auto& lost = Prepare(
+        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason = 'purchase'"
+        " AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.account_id = l.account_id"
+        "  AND i.operation_key = l.operation_key) ORDER BY 1, 2");
+    while (lost.Step()) {
+        problems.push_back({lost.Text(0), "paid " + lost.Text(1) + " without owning the item"});
+    }
+    lost.Reset();
+    return problems;
 }
 
 bool SqliteStorage::InsertReport(const PlayerReport& report, std::int64_t now) {

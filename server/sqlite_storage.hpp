@@ -44,6 +44,13 @@ class SqliteStorage final : public Storage {
     void AddMissionProgress(const std::string& userId, const std::string& day,
                             const std::string& type, int amount) override;
 
+    LedgerPosting PostLedgerEntry(const LedgerEntry& entry) override;
+    std::vector<OwnedItem> OwnedItems(const std::string& userId) override;
+    bool InsertOwnedItem(const std::string& userId, const OwnedItem& item,
+                         std::int64_t now) override;
+    void UpdateEquipped(const std::string& userId, const EquippedItems& equipped) override;
+    std::vector<LedgerProblem> AuditLedger() override;
+
     bool InsertReport(const PlayerReport& report, std::int64_t now) override;
 
     void UpsertPushToken(const PushRegistration& registration, std::int64_t now) override;

@@ -69,6 +69,40 @@ enum class RefreshSpend {
     Unknown,  // never issued, revoked, or expired
 };
 
+// One change of one balance: `Amount` is signed (a charge is negative). The operation key
+// names the act (a purchase, a payout, a grant) and is unique per account and currency,
+// so an act that is retried posts once.
+struct LedgerEntry {
+    std::string AccountId;
+    std::string Currency;  // "coins" or "gems"
+    std::int64_t Amount = 0;
+    std::string Reason;
+    std::string OperationKey;
+    std::int64_t CreatedAt = 0;
+};
+
+enum class LedgerPosting {
+    Posted,
+    Duplicate,     // the operation key was posted before: nothing changed
+    Insufficient,  // the balance would go below zero: nothing changed
+};
+
+// An item of the store that an account owns, with what it paid.
+struct OwnedItem {
+    std::string ItemId;
+    std::string Kind;
+    std::string ReceiptId;
+    std::string OperationKey;
+    std::string Currency;
+    std::int64_t Price = 0;
+};
+
+// A balance that is not the sum of its ledger, or an item whose payment does not match it.
+struct LedgerProblem {
+    std::string AccountId;
+    std::string What;
+};
+
 struct VoiceTicket {
     std::string TicketHash, UserId, MatchId, Scope;
     std::int64_t ExpiresAt = 0;
@@ -104,6 +138,17 @@ class Storage {
                                 const std::vector<DailyMission>& missions) = 0;
     virtual void AddMissionProgress(const std::string& userId, const std::string& day,
                                     const std::string& type, int amount) = 0;
+
+    // The ledger row and the balance change together, or neither.
+    virtual LedgerPosting PostLedgerEntry(const LedgerEntry& entry) = 0;
+    virtual std::vector<OwnedItem> OwnedItems(const std::string& userId) = 0;
+    // False when the account owns the item already.
+    virtual bool InsertOwnedItem(const std::string& userId, const OwnedItem& item,
+                                 std::int64_t now) = 0;
+    virtual void UpdateEquipped(const std::string& userId, const EquippedItems& equipped) = 0;
+    // Every balance against the sum of its ledger, and every paid item against its
+    // ledger row and the other way round.
+    virtual std::vector<LedgerProblem> AuditLedger() = 0;
 
     // False when the same reporter already reported the same target, match and category.
     virtual bool InsertReport(const PlayerReport& report, std::int64_t now) = 0;

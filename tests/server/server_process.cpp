@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -95,6 +96,25 @@ void ServerProcess::Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     WaitForSignal();
+}
+
+void ServerProcess::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    WaitForSignal();
+}
+
+int ServerProcess::Audit(std::string& output) const {
+    const std::string command =
+        std::string(VELMORA_SERVER_BINARY) + " audit --data-dir '" + dir_.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run the audit");
+    output.clear();
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 load::Endpoint ServerProcess::Endpoint() const {

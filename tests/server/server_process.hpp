@@ -25,6 +25,10 @@ class ServerProcess {
     int WaitForSignal();
     // SIGTERM, then waits.
     void Stop();
+    // SIGKILL, then waits.
+    void Kill();
+    // Runs `velmora-server audit` on the data folder: its exit code, its output in `output`.
+    int Audit(std::string& output) const;
 
     load::Endpoint Endpoint() const;
     const std::filesystem::path& DataDir() const { return dir_; }

@@ -27,13 +27,13 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 3);
+        EXPECT_EQ(storage.SchemaVersion(), 4);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 3);
+    EXPECT_EQ(reopened.SchemaVersion(), 4);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
@@ -58,7 +58,7 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
     sqlite3_close(db);
 
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 3);
+    EXPECT_EQ(migrated.SchemaVersion(), 4);
     ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
     EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
     EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
@@ -114,6 +114,86 @@ TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
     EXPECT_EQ(missions[2].Progress, 3);
     EXPECT_EQ(storage.GlobalRank(winner.Rating), 1);
     EXPECT_EQ(storage.GlobalRank(loser.Rating), 2);
+}
+
+// Each posting changes the balance and writes its row together; a repeated operation
+// key and a charge past zero change nothing.
+TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndNeverBelowZero) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+    struct Case {
+        const char* Currency;
+        std::int64_t Amount;
+        const char* Key;
+        LedgerPosting Expected;
+        std::int64_t Coins, Gems;
+    };
+    const Case cases[] = {
+        {"coins", 100, "signup", LedgerPosting::Posted, 100, 0},
+        {"gems", 5, "signup", LedgerPosting::Posted, 100, 5},
+        {"coins", 100, "signup", LedgerPosting::Duplicate, 100, 5},
+        {"coins", -101, "purchase:a", LedgerPosting::Insufficient, 100, 5},
+        {"coins", -100, "purchase:a", LedgerPosting::Posted, 0, 5},
+        {"gems", -6, "purchase:b", LedgerPosting::Insufficient, 0, 5},
+        {"gems", -5, "purchase:b", LedgerPosting::Posted, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storage.PostLedgerEntry({"u1", c.Currency, c.Amount, "test", c.Key, 1}),
+                  c.Expected)
+            << c.Currency << " " << c.Amount << " " << c.Key;
+        const Account account = *storage.FindAccount("u1");
+        EXPECT_EQ(account.Coins, c.Coins) << c.Key;
+        EXPECT_EQ(account.Gems, c.Gems) << c.Key;
+    }
+    EXPECT_TRUE(storage.AuditLedger().empty());
+    storage.Commit();
+}
+
+TEST_F(StorageTest, AMatchResultRecordedTwicePaysOnce) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    MatchResult result;
+    result.Reason = "finished";
+    result.Seats = {SeatResult{"u1", 0, 0, true, false, 0, 4},
+                    SeatResult{"u2", 2, 1, false, false, 0, 0}};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RecordMatchResult(storage, "m1", result, 1, MatchPayouts{50, 15});
+    }
+    storage.Commit();
+    EXPECT_EQ(storage.FindAccount("u1")->Coins, 50);
+    EXPECT_EQ(storage.FindAccount("u2")->Coins, 15);
+    EXPECT_TRUE(storage.AuditLedger().empty());
+}
+
+// Balances from before the ledger enter it as opening balances.
+TEST_F(StorageTest, BalancesOlderThanTheLedgerBecomeItsOpeningRows) {
+    {
+        SqliteStorage storage(file_);
+        storage.Begin();
+        Account rich = NewAccount("u1");
+        rich.Coins = 700;
+        rich.Gems = 3;
+        storage.CreateAccount(rich, "device-1", "{}");
+        storage.Commit();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TRIGGER wallet_never_negative; DROP TABLE inventory;"
+                           " DROP TABLE ledger; PRAGMA user_version=3",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SqliteStorage migrated(file_);
+    EXPECT_EQ(migrated.SchemaVersion(), 4);
+    EXPECT_TRUE(migrated.AuditLedger().empty());
+    migrated.Begin();
+    EXPECT_EQ(migrated.PostLedgerEntry({"u1", "gems", -3, "purchase", "purchase:x", 2}),
+              LedgerPosting::Posted);
+    migrated.Commit();
 }
 
 }  // namespace

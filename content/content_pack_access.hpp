@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/event.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/tasks/task.hpp"
+
+namespace velmora::content {
+
+// Answer of a pack state query.
+struct ContentPackState {
+    std::string label;
+    std::int64_t downloadBytes = 0;  // still to download; 0 when nothing is missing
+    bool installed = false;
+};
+
+// What the store and the cosmetics use of the content packs, in the content pack manager's
+// own terms: the pack state, the download with its progress, and pictures by address. The
+// store panel and the skin controller reach the packs only through this.
+class ContentPackAccess {
+  public:
+    virtual ~ContentPackAccess() = default;
+
+    // True when the pack is on the device afterwards.
+    virtual engine::Task<bool> DownloadAsync(std::string label, bool userInitiated) = 0;
+    virtual engine::Task<ContentPackState> GetStateAsync(std::string label) = 0;
+    // Null when the picture cannot be loaded.
+    virtual engine::Task<std::shared_ptr<engine::Texture>> LoadAssetAsync(std::string address) = 0;
+
+    // (label, fraction from 0 to 1) while a download runs.
+    engine::Event<const std::string&, float> ProgressChanged;
+
+    // The packs as the running app offers them; null when nothing offers them.
+    static ContentPackAccess* Current();
+    // Puts `access` in place of the app's (tests and the app's start-up); null removes it.
+    static void Use(ContentPackAccess* access);
+};
+
+}  // namespace velmora::content

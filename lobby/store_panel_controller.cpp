@@ -1,0 +1,171 @@
+#include "lobby/store_panel_controller.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "content/content_pack_access.hpp"
+#include "engine/scene/node.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/store_texts.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+#include "ui/scoped_busy.hpp"
+
+namespace velmora::lobby {
+namespace {
+
+using networking::QuorviGameService;
+
+QuorviGameService& RequireGame() {
+    QuorviGameService* game = QuorviGameService::Instance();
+    if (!game) throw std::logic_error("Quorvi is not ready.");
+    return *game;
+}
+
+bool Contains(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+void StorePanelController::Configure(engine::Node* root, engine::Node* content,
+                                     engine::Node* rowTemplate, engine::Text* wallet,
+                                     engine::Text* status, LobbyController* owner) {
+    frame.panel = root;
+    frame.contentRoot = content;
+    frame.rowTemplate = rowTemplate;
+    walletText = wallet;
+    frame.statusText = status;
+    frame.lobby = owner;
+}
+
+void StorePanelController::Open() {
+    StartTask(OpenAsync());
+}
+
+engine::Task<> StorePanelController::OpenAsync() {
+    frame.Show();
+    co_await RefreshAsync();
+}
+
+void StorePanelController::Close() {
+    if (frame.lobby) frame.lobby->ShowHome();
+}
+
+engine::Task<> StorePanelController::RefreshAsync() {
+    try {
+        _state = co_await RequireGame().GetStoreAsync();
+        Render();
+        SetStatus("");
+    } catch (const std::exception& error) {
+        SetStatus(SyncFailed + PanelFriendly(&error));
+    }
+}
+
+void StorePanelController::Show(networking::StoreResponse state) {
+    _state = std::move(state);
+    Render();
+}
+
+void StorePanelController::Render() {
+    if (!_state || !_state->catalog) return;
+    if (walletText)
+        walletText->SetText(StoreWalletText(_state->wallet ? &*_state->wallet : nullptr));
+    const auto* inventory = _state->inventory ? &*_state->inventory : nullptr;
+    const auto* equipped = _state->equipped ? &*_state->equipped : nullptr;
+    frame.RenderRows(GetEngine(), RowPrefix, _state->catalog->items,
+                     [&](StoreItemRowView& row, const networking::StoreItemSnapshot& item) {
+                         // An item not on sale keeps its place in the list as a hidden row.
+                         row.Bind(this, item.active ? &item : nullptr, IsOwned(inventory, &item),
+                                  IsEquipped(equipped, &item));
+                     });
+    if (rowPitch <= 0) return;
+    for (std::size_t i = 0; i < frame.rows.size(); ++i) {
+        frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
+    }
+}
+
+void StorePanelController::ActOnItem(const networking::StoreItemSnapshot& item) {
+    if (frame.busy) return;
+    StartTask(ActOnItemAsync(item));
+}
+
+engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapshot item) {
+    ui::ScopedBusy busy(frame.busy);
+    SetStatus("");
+    try {
+        if (!IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item)) {
+            _state = co_await RequireGame().PurchaseStoreItemAsync(item.id);
+        }
+        if (item.remote) co_await DownloadPackAsync(item);
+        if (IsEquippable(item.type)) {
+            _state = co_await RequireGame().EquipStoreItemAsync(item.id);
+            SetStatus(item.title + " equipped.");
+        } else {
+            _state = co_await RequireGame().GetStoreAsync();
+            SetStatus(item.title + " unlocked.");
+        }
+        Render();
+        if (frame.lobby) frame.lobby->RefreshProfile();
+    } catch (const std::exception& error) {
+        SetStatus(ActionFailed + PanelFriendly(&error));
+    }
+}
+
+// The row of the item shows the download's percentage while it runs.
+engine::Task<> StorePanelController::DownloadPackAsync(const networking::StoreItemSnapshot& item) {
+    content::ContentPackAccess* packs = content::ContentPackAccess::Current();
+    if (!packs) throw std::runtime_error("Content manager is not ready.");
+    SetStatus("Downloading " + item.title + "...");
+    if (StoreItemRowView* row = RowOf(item.id)) row->ShowDownload(0);
+    engine::EventSubscription<const std::string&, float> progress(
+        packs->ProgressChanged, [this, label = item.contentLabel, id = item.id](
+                                    const std::string& changed, float fraction) {
+            if (changed != label) return;
+            if (StoreItemRowView* row = RowOf(id)) row->ShowDownload(fraction);
+        });
+    const bool ok = co_await packs->DownloadAsync(item.contentLabel, true);
+    if (!ok) throw std::runtime_error("Remote pack download failed.");
+}
+
+StoreItemRowView* StorePanelController::RowOf(const std::string& itemId) const {
+    for (StoreItemRowView* row : frame.rows) {
+        if (row->Item() && row->Item()->id == itemId && row->GetNode().ActiveSelf()) return row;
+    }
+    return nullptr;
+}
+
+bool StorePanelController::IsEquippable(const std::string& type) {
+    return type == "card" || type == "pawn" || type == "board" || type == "frame" ||
+           type == "winEffect";
+}
+
+bool StorePanelController::IsOwned(const networking::InventorySnapshot* inventory,
+                                   const networking::StoreItemSnapshot* item) {
+    if (!inventory || !item) return false;
+    const std::string& type = item->type;
+    const std::vector<std::string>* ids = type == "card"        ? &inventory->cards
+                                          : type == "pawn"      ? &inventory->pawns
+                                          : type == "board"     ? &inventory->boards
+                                          : type == "frame"     ? &inventory->frames
+                                          : type == "winEffect" ? &inventory->winEffects
+                                          : type == "emoji"     ? &inventory->emojis
+                                          : type == "sticker"   ? &inventory->stickers
+                                                                : nullptr;
+    return ids && Contains(*ids, item->id);
+}
+
+bool StorePanelController::IsEquipped(const networking::EquippedSnapshot* equipped,
+                                      const networking::StoreItemSnapshot* item) {
+    if (!equipped || !item) return false;
+    const std::string& type = item->type;
+    const std::string* slot = type == "card"        ? &equipped->card
+                              : type == "pawn"      ? &equipped->pawn
+                              : type == "board"     ? &equipped->board
+                              : type == "frame"     ? &equipped->frame
+                              : type == "winEffect" ? &equipped->winEffect
+                                                    : nullptr;
+    return slot && !slot->empty() && *slot == item->id;
+}
+
+}  // namespace velmora::lobby

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/event.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "protocol/match_snapshot.hpp"
+#include "protocol/store_records.hpp"
+
+namespace velmora::engine {
+class Node;
+}
+
+namespace velmora::networking {
+class MatchRealtimeService;
+}
+
+namespace velmora::presentation {
+
+class PawnView;
+class PlayerSeatView;
+struct MatchSceneViews;
+
+// Dresses the match screen in the players' equipped cosmetics: each player's pawn skin on
+// that colour's pawns (tinted by colour) and seat frame on that colour's plate, and the
+// local player's board and card back. The equipment comes from the realtime snapshots
+// (or, in a local match, from the local player's store answer), the items from the store
+// catalogue, the pictures from the content packs; whatever cannot be shown keeps the
+// default look.
+class CosmeticSkinController : public engine::Component {
+  public:
+    // Where the board picture and the card's back picture go; set with the scene.
+    engine::Node* boardImage = nullptr;
+    engine::Node* cardBackImage = nullptr;
+    std::vector<PawnView*> pawnViews;
+    std::vector<PlayerSeatView*> seatViews;
+    // In a local match the local player's colour (-1 online): their equipment is the store's.
+    int localMatchColor = -1;
+    // The local player's user id; empty: the game service's session's.
+    std::string localUserId;
+
+    // The pawn tint of a colour number (white for any other number).
+    static engine::Color PawnTint(int color);
+    // The equipment of the snapshot's players as one text (changes when any of it does).
+    static std::string Signature(const networking::MatchSnapshot& snapshot);
+
+    engine::Task<> ApplySnapshotAsync(networking::MatchSnapshot snapshot);
+    const std::string& LastSignature() const { return _lastSignature; }
+    // Shows `store` as the store answer (tests; the controller fetches its own at start).
+    void UseStore(networking::StoreResponse store) { _store = std::move(store); }
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Task<> StartAsync();
+    engine::Task<std::shared_ptr<engine::Texture>> ResolvePicture(const std::string& itemId);
+    engine::Task<> ApplyPawnSkin(const networking::PlayerSnapshot& player);
+    engine::Task<> ApplySeatFrame(const networking::PlayerSnapshot& player);
+    engine::Task<> ApplyPicture(engine::Node* target, const std::string& itemId,
+                                bool underChildren);
+    const networking::StoreItemSnapshot* FindItem(const std::string& id) const;
+
+    networking::MatchRealtimeService* _realtime = nullptr;
+    std::optional<networking::StoreResponse> _store;
+    bool _applying = false;
+    std::string _lastSignature;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshots;
+};
+
+// The controller of the "Match" scene, dressing its views; `localMatchColor` as above.
+CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchSceneViews& views,
+                                         int localMatchColor);
+
+}  // namespace velmora::presentation

@@ -1,0 +1,42 @@
+#include "server/store_answer.hpp"
+
+#include "server/rpc_answers.hpp"
+
+namespace velmora::server {
+namespace {
+
+std::vector<std::string>* ListOf(networking::InventorySnapshot& inventory, std::string_view kind) {
+    if (kind == "card") return &inventory.cards;
+    if (kind == "pawn") return &inventory.pawns;
+    if (kind == "board") return &inventory.boards;
+    if (kind == "frame") return &inventory.frames;
+    if (kind == "winEffect") return &inventory.winEffects;
+    if (kind == "emoji") return &inventory.emojis;
+    if (kind == "sticker") return &inventory.stickers;
+    return nullptr;
+}
+
+}  // namespace
+
+networking::StoreResponse StoreAnswer(const Account& account, const std::vector<OwnedItem>& owned) {
+    networking::InventorySnapshot inventory;
+    for (const OwnedItem& item : owned) {
+        if (auto* list = ListOf(inventory, item.Kind)) list->push_back(item.ItemId);
+    }
+    return {.inventory = std::move(inventory),
+            .equipped = EquippedOf(account.Equipped),
+            .wallet = WalletOf(account)};
+}
+
+std::string StoreAnswerBody(const StoreCatalog& catalog, const networking::StoreResponse& answer) {
+    std::string body = networking::ToBody(answer);
+    // The rest of the answer holds item ids, which never hold a quote: the key is found once.
+    constexpr std::string_view kEmpty = R"("catalog":null)";
+    const std::size_t at = body.find(kEmpty);
+    if (at != std::string::npos) {
+        body.replace(at + kEmpty.size() - 4, 4, catalog.SnapshotText());
+    }
+    return body;
+}
+
+}  // namespace velmora::server

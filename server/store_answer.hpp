@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "protocol/store_records.hpp"
+#include "server/storage.hpp"
+#include "server/store_catalog.hpp"
+
+namespace velmora::server {
+
+// The store as one player sees it, without the catalogue: what they own, what they wear
+// and their wallet.
+networking::StoreResponse StoreAnswer(const Account& account, const std::vector<OwnedItem>& owned);
+
+// The body of `answer` with the whole catalogue (items not on sale too, marked inactive)
+// as its `catalog`: the catalogue's text written once, put in place of the answer's null.
+std::string StoreAnswerBody(const StoreCatalog& catalog, const networking::StoreResponse& answer);
+
+}  // namespace velmora::server

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "server/storage.hpp"
+
+namespace velmora::server {
+
+inline constexpr std::string_view kCoins = "coins";
+inline constexpr std::string_view kGems = "gems";
+
+// What a finished match pays each human player, in coins.
+struct MatchPayouts {
+    std::int64_t WinCoins = 0;
+    std::int64_t PlayCoins = 0;
+};
+
+// Credits (positive) or charges (negative) one balance with its ledger row, inside the
+// caller's transaction. An amount of 0 posts nothing and answers Posted.
+LedgerPosting PostToWallet(Storage& storage, const std::string& accountId,
+                           std::string_view currency, std::int64_t amount, std::string reason,
+                           std::string operationKey, std::int64_t now);
+
+// The sums a new account starts with (operation key "signup").
+void GrantStartingWallet(Storage& storage, const std::string& accountId, std::int64_t coins,
+                         std::int64_t gems, std::int64_t now);
+
+// The coins of one player of a finished match (operation key "match:<match id>"), once.
+void PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId, bool won,
+              const MatchPayouts& payouts, std::int64_t now);
+
+}  // namespace velmora::server
