@@ -58,8 +58,11 @@ void ReadAs(std::string_view body) {
     try {
         written = ToBody(ParseBody<T>(body));
     } catch (const RecordFormatError& error) {
-        VELMORA_FUZZ_CHECK(std::string_view(error.what()).find("json.exception") ==
-                           std::string_view::npos);
+        // A key of the body may spell it too, and then the field path shows it.
+        constexpr std::string_view kLibraryMark = "json.exception";
+        VELMORA_FUZZ_CHECK(body.find(kLibraryMark) != std::string_view::npos ||
+                           std::string_view(error.what()).find(kLibraryMark) ==
+                               std::string_view::npos);
         return;
     }
     VELMORA_FUZZ_CHECK(ToBody(ParseBody<T>(written)) == written);
