@@ -88,6 +88,11 @@ void ReadValue(const nlohmann::json& json, float& out, const FieldPath& path) {
     ThrowMismatch(path, "float", json);
 }
 
+void ReadValue(const nlohmann::json& json, double& out, const FieldPath& path) {
+    if (!json.is_number()) ThrowMismatch(path, "number", json);
+    out = json.get<double>();
+}
+
 void ReadValue(const nlohmann::json& json, bool& out, const FieldPath& path) {
     if (!json.is_boolean()) ThrowMismatch(path, "bool", json);
     out = json.get<bool>();
@@ -113,11 +118,15 @@ std::string Dump(const nlohmann::ordered_json& json) {
 }
 
 nlohmann::json Parse(std::string_view text, std::string_view recordName) {
+    // The parser's own messages name its internals; the byte is what a sender can use.
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& error) {
-        throw RecordFormatError(std::string{recordName} + ": the body is not valid JSON (" +
-                                error.what() + ")");
+    } catch (const nlohmann::json::parse_error& error) {
+        throw RecordFormatError(std::string{recordName} + ": the body is not valid JSON (at byte " +
+                                std::to_string(error.byte) + ")");
+    } catch (const nlohmann::json::out_of_range&) {
+        throw RecordFormatError(std::string{recordName} +
+                                ": the body is not valid JSON (a number beyond a double)");
     }
 }
 

@@ -13,14 +13,17 @@
 // names the field ("MatchSnapshot field \"players[1].color\": ..."):
 //   int, long  a JSON integer, or a number with no fraction, within the type's range
 //   float      any JSON number within float's range
+//   double     any JSON number
 //   bool       true or false only (no numbers)
 //   string     a JSON string only
 //   array      a JSON array; a null element is an error
+//   map        a JSON object (std::map<std::string, T>); a null value is an error
 //   record     a JSON object
 // A record with no fields accepts any answer at all.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +64,7 @@ struct FieldPath {
 void ReadValue(const nlohmann::json& json, std::int32_t& out, const FieldPath& path);
 void ReadValue(const nlohmann::json& json, std::int64_t& out, const FieldPath& path);
 void ReadValue(const nlohmann::json& json, float& out, const FieldPath& path);
+void ReadValue(const nlohmann::json& json, double& out, const FieldPath& path);
 void ReadValue(const nlohmann::json& json, bool& out, const FieldPath& path);
 void ReadValue(const nlohmann::json& json, std::string& out, const FieldPath& path);
 
@@ -76,6 +80,17 @@ void ReadValue(const nlohmann::json& json, std::vector<T>& out, const FieldPath&
         T item{};
         ReadValue(json[i], item, FieldPath{&path, {}, i});
         out.push_back(std::move(item));
+    }
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& json, std::map<std::string, T>& out, const FieldPath& path) {
+    if (!json.is_object()) ThrowMismatch(path, "object", json);
+    out.clear();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        T item{};
+        ReadValue(it.value(), item, FieldPath{&path, it.key()});
+        out.emplace(it.key(), std::move(item));
     }
 }
 
@@ -101,6 +116,9 @@ inline void WriteValue(nlohmann::ordered_json& out, std::int32_t value) {
 inline void WriteValue(nlohmann::ordered_json& out, std::int64_t value) {
     out = value;
 }
+inline void WriteValue(nlohmann::ordered_json& out, double value) {
+    out = value;
+}
 inline void WriteValue(nlohmann::ordered_json& out, bool value) {
     out = value;
 }
@@ -117,6 +135,14 @@ void WriteValue(nlohmann::ordered_json& out, const std::vector<T>& values) {
     out = nlohmann::ordered_json::array();
     for (const T& value : values) {
         WriteValue(out.emplace_back(), value);
+    }
+}
+
+template <class T>
+void WriteValue(nlohmann::ordered_json& out, const std::map<std::string, T>& values) {
+    out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : values) {
+        WriteValue(out[key], value);
     }
 }
 

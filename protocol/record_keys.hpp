@@ -12,11 +12,17 @@ namespace velmora::networking {
 //   constexpr std::string_view kPawnIndex = KeyOf(&PawnMoveRequest::pawnIndex);
 template <Record T, class Member>
 constexpr std::string_view KeyOf(Member T::*member) {
-    T probe{};
+    // Only the fields' addresses are compared, so the record is never constructed: clang 14
+    // cannot construct libstdc++ 12's std::string in a constant expression.
+    union Storage {
+        constexpr Storage() {}
+        constexpr ~Storage() {}
+        T probe;
+    } storage;
     std::string_view key;
-    VisitFields(probe, [&](std::string_view name, auto& field) {
+    VisitFields(storage.probe, [&](std::string_view name, auto& field) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, Member>) {
-            if (&field == &(probe.*member)) key = name;
+            if (&field == &(storage.probe.*member)) key = name;
         }
     });
     return key;

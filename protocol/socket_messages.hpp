@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,17 @@ struct JoinedMatch {
     std::int32_t size = 0;
 };
 VELMORA_RECORD(JoinedMatch, matchId, self, size)
+
+// Body of matchmaker_add: a ticket for a match of minCount to maxCount players; the
+// properties are what other tickets' queries match against.
+struct MatchmakerAddRequest {
+    std::string query = "*";
+    std::int32_t minCount = 2;
+    std::int32_t maxCount = 2;
+    std::map<std::string, std::string> stringProperties{};
+    std::map<std::string, double> numericProperties{};
+};
+VELMORA_RECORD(MatchmakerAddRequest, query, minCount, maxCount, stringProperties, numericProperties)
 
 struct MatchmakerTicket {
     std::string ticket{};

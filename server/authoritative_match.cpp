@@ -11,6 +11,7 @@
 #include "protocol/record_text.hpp"
 #include "server/json_text.hpp"
 #include "server/profile_rules.hpp"
+#include "server/request_records.hpp"
 
 namespace velmora::server {
 namespace {
@@ -25,9 +26,7 @@ constexpr int kChatLimit = 160;
 constexpr int kChatIdLimit = 64;
 using networking::KeyOf;
 constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
-constexpr std::string_view kChatKindKey = KeyOf(&networking::ChatSendRequest::kind);
 constexpr std::string_view kChatValueKey = KeyOf(&networking::ChatSendRequest::value);
-constexpr std::string_view kChatTeamOnlyKey = KeyOf(&networking::ChatSendRequest::teamOnly);
 
 struct SeatLayout {
     PlayerColor Color;
@@ -475,21 +474,14 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
 }
 
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
-    const json request = json::parse(body, nullptr, false);
-    if (!request.is_object()) return Error(seat.UserId, "invalid_body");
-    const std::string kind = request.value(kChatKindKey, std::string("text"));
-    const auto valueField = request.find(kChatValueKey);
-    const auto teamField = request.find(kChatTeamOnlyKey);
-    if (valueField == request.end() || !valueField->is_string() ||
-        (teamField != request.end() && !teamField->is_boolean())) {
-        return Error(seat.UserId, "invalid_body");
-    }
-    const bool teamOnly = teamField != request.end() && teamField->get<bool>();
-    const std::string raw = valueField->get<std::string>();
-    std::string value(engine::TrimWhiteSpace(raw));
+    const auto request = MessageRecord<networking::ChatSendRequest>(body, {kChatValueKey});
+    if (!request) return Error(seat.UserId, "invalid_body");
+    const std::string& kind = request->kind;
+    const bool teamOnly = request->teamOnly;
+    std::string value(engine::TrimWhiteSpace(request->value));
     const bool knownKind =
         kind == "text" || kind == "quick" || kind == "emoji" || kind == "sticker";
-    if (!knownKind || value.empty() || CodePointCount(value) < 0 ||
+    if (!knownKind || value.empty() || CodePointCount(value) < 0 || HasControlCharacter(value) ||
         (kind != "text" && value.size() > kChatIdLimit)) {
         return Error(seat.UserId, "chat_invalid");
     }
@@ -585,13 +577,10 @@ void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t o
         if (state_.HasPendingCard) return Error(userId, "already_drawn");
         return DrawCard(*seat, false);
     }
-    const json request = json::parse(body, nullptr, false);
-    const auto pawn = request.is_object() ? request.find(kPawnIndexKey) : request.end();
-    if (!request.is_object() || pawn == request.end() || !pawn->is_number_integer()) {
-        return Error(userId, "invalid_body");
-    }
+    const auto request = MessageRecord<networking::PawnMoveRequest>(body, {kPawnIndexKey});
+    if (!request) return Error(userId, "invalid_body");
     if (!state_.HasPendingCard) return Error(userId, "no_card");
-    const auto index = pawn->get<std::int64_t>();
+    const std::int32_t index = request->pawnIndex;
     if (index < 0 || index >= rules_.PawnsPerPlayer ||
         !MovePawn(*seat, static_cast<int>(index), false)) {
         Error(userId, "illegal_pawn");

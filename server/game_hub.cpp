@@ -12,6 +12,7 @@
 #include "server/match_results.hpp"
 #include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
+#include "server/socket_envelope.hpp"
 #include "server/unix_time.hpp"
 
 namespace velmora::server {
@@ -24,8 +25,6 @@ using nlohmann::json;
 namespace envelope = networking::envelope;
 
 constexpr std::string_view kMatchIdKey = KeyOf(&MatchDataMessage::matchId);
-constexpr std::string_view kOpCodeKey = KeyOf(&MatchDataMessage::opCode);
-constexpr std::string_view kDataKey = KeyOf(&MatchDataMessage::data);
 constexpr std::string_view kTokenKey = KeyOf(&networking::MatchmakerMatched::token);
 constexpr std::string_view kTicketKey = KeyOf(&networking::MatchmakerTicket::ticket);
 
@@ -233,24 +232,13 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
                          matchData->Data ? *matchData->Data : std::string_view());
         return Sweep();
     }
-    const json message = json::parse(text, nullptr, false);
-    if (!message.is_object()) {
-        return SendError(session, nullptr, "invalid_argument", "A message must be a JSON object.");
+    const SocketEnvelope message = ReadSocketEnvelope(text);
+    const std::string* cid = message.Cid ? &*message.Cid : nullptr;
+    if (!message.Refusal.empty()) {
+        return SendError(session, cid, "invalid_argument", message.Refusal);
     }
-    const std::string* cid = StringField(message, envelope::kCid);
-    const json* body = nullptr;
-    std::string_view kind;
-    for (auto it = message.begin(); it != message.end(); ++it) {
-        if (it.key() == envelope::kCid) continue;
-        if (body != nullptr) {
-            return SendError(session, cid, "invalid_argument", "A message has one kind.");
-        }
-        kind = it.key();
-        body = &it.value();
-    }
-    if (body == nullptr || !body->is_object()) {
-        return SendError(session, cid, "invalid_argument", "A message needs a kind and a body.");
-    }
+    const std::string_view kind = message.Kind;
+    const json* body = &message.Body;
     if (kind == envelope::kMatchDataSend) {
         SendMatchData(session, cid, *body);
     } else if (kind == envelope::kMatchJoin) {
@@ -355,18 +343,12 @@ void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& b
 }
 
 void GameHub::SendMatchData(Session& session, const std::string* cid, const json& body) {
-    const std::string* matchId = StringField(body, kMatchIdKey);
-    const auto opCode = body.find(kOpCodeKey);
-    const auto data = body.find(kDataKey);
-    if (matchId == nullptr || opCode == body.end() || !opCode->is_number_integer() ||
-        (data != body.end() && !data->is_string())) {
-        return SendError(session, cid, "invalid_argument",
-                         "match_data_send needs matchId, an integer opCode and a string data.");
+    try {
+        const MatchDataMessage message = ReadMatchDataSend(body);
+        ForwardMatchData(session, cid, message.matchId, message.opCode, message.data);
+    } catch (const networking::RecordFormatError& error) {
+        SendError(session, cid, "invalid_argument", error.what());
     }
-    const std::string_view payload = data != body.end()
-                                         ? std::string_view(data->get_ref<const std::string&>())
-                                         : std::string_view();
-    ForwardMatchData(session, cid, *matchId, opCode->get<std::int64_t>(), payload);
 }
 
 void GameHub::ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,
@@ -382,19 +364,14 @@ void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::st
                         const json& body) {
     MatchmakerTicket ticket;
     try {
-        ticket.Query = MatchmakerQuery::Parse(body.value("query", std::string("*")));
-        ticket.MinCount = body.value("minCount", 2);
-        ticket.MaxCount = body.value("maxCount", 2);
-        if (const auto strings = body.find("stringProperties"); strings != body.end()) {
-            for (auto it = strings->begin(); it != strings->end(); ++it) {
-                ticket.Properties.Strings[it.key()] = it.value().get<std::string>();
-            }
-        }
-        if (const auto numbers = body.find("numericProperties"); numbers != body.end()) {
-            for (auto it = numbers->begin(); it != numbers->end(); ++it) {
-                ticket.Properties.Numbers[it.key()] = it.value().get<double>();
-            }
-        }
+        auto request = networking::FromJson<networking::MatchmakerAddRequest>(body);
+        ticket.Query = MatchmakerQuery::Parse(request.query);
+        ticket.MinCount = request.minCount;
+        ticket.MaxCount = request.maxCount;
+        ticket.Properties.Strings.insert(request.stringProperties.begin(),
+                                         request.stringProperties.end());
+        ticket.Properties.Numbers.insert(request.numericProperties.begin(),
+                                         request.numericProperties.end());
     } catch (const std::exception& error) {
         return SendError(session, cid, "invalid_argument", error.what());
     }

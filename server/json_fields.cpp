@@ -32,13 +32,6 @@ std::string StringField(const nlohmann::json& body, std::string_view key, std::s
     return text;
 }
 
-std::int64_t IntField(const nlohmann::json& body, std::string_view key, std::int64_t fallback) {
-    const nlohmann::json* value = Find(body, key);
-    if (value == nullptr) return fallback;
-    if (!value->is_number_integer()) WrongType(key, "an integer");
-    return value->get<std::int64_t>();
-}
-
 bool BoolField(const nlohmann::json& body, std::string_view key, bool fallback) {
     const nlohmann::json* value = Find(body, key);
     if (value == nullptr) return fallback;

@@ -14,7 +14,6 @@ nlohmann::json ParseRequestBody(std::string_view body);
 // field of another type is refused with ApiError invalid_argument.
 std::string StringField(const nlohmann::json& body, std::string_view key,
                         std::size_t maxBytes = 4096);
-std::int64_t IntField(const nlohmann::json& body, std::string_view key, std::int64_t fallback = 0);
 bool BoolField(const nlohmann::json& body, std::string_view key, bool fallback = false);
 
 }  // namespace velmora::server

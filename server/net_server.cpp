@@ -19,6 +19,7 @@
 #include <deque>
 #include <list>
 
+#include "server/http_request_head.hpp"
 #include "server/tls_socket.hpp"
 
 namespace velmora::server {
@@ -31,8 +32,6 @@ namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
-constexpr std::size_t kBodyLimit = 64 * 1024;
-constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr std::size_t kMessageLimit = 64 * 1024;
 constexpr std::size_t kBatchLimit = 60 * 1024;
 constexpr auto kHttpIdle = std::chrono::seconds(30);
@@ -285,9 +284,7 @@ class HttpSession {
     }
 
     void ReadRequest() {
-        parser_.emplace();
-        parser_->body_limit(kBodyLimit);
-        parser_->header_limit(kHeaderLimit);
+        LimitRequest(parser_.emplace());
         Arm(kHttpIdle);
         http::async_read(Self().Stream(), buffer_, *parser_,
                          [self = Self().shared_from_this()](beast::error_code ec, std::size_t) {
@@ -301,7 +298,7 @@ class HttpSession {
             return Answer(413, "payload_too_large", "The body is larger than 64 KiB.", false);
         }
         if (ec == http::error::header_limit) {
-            return Answer(431, "invalid_argument", "The request header is too large.", false);
+            return Answer(431, "header_too_large", "The request header is too large.", false);
         }
         if (IsMalformed(ec)) {
             return Answer(400, "bad_request", "The request is not well-formed HTTP/1.1.", false);
@@ -368,7 +365,7 @@ class HttpSession {
     Shared& shared_;
     asio::steady_timer deadline_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<RequestParser> parser_;
 };
 
 class PlainHttpSession final : public HttpSession<PlainHttpSession>,

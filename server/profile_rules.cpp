@@ -1,5 +1,7 @@
 #include "server/profile_rules.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,14 +32,33 @@ constexpr std::array kCountryCodes = {
     "VN", "VU", "WF", "WS", "YE", "YT", "ZA", "ZM", "ZW",
 };
 
-bool IsNameCharacter(char32_t c) {
-    if (c < 0x80) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-' ||
-               c == '.';
+// Letters and decimal digits of every script by their Unicode category, and marks only on
+// a letter, so that a name is read as it is written: symbols, emoji, spaces other than the
+// ASCII one, controls, format characters and unassigned code points are refused, and so is
+// anything the standard says to draw as nothing (variation selectors, fillers, tags).
+enum class NameCharacter { Refused, Other, Letter, Mark };
+
+NameCharacter ClassifyNameCharacter(char32_t c) {
+    if (c == ' ' || c == '_' || c == '-' || c == '.') return NameCharacter::Other;
+    const auto point = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+        return NameCharacter::Refused;
     }
-    // Letters of other scripts; punctuation and symbols of those blocks are let
-    // through too, but never controls or invisible formatting characters.
-    return c >= 0xC0 && !(c >= 0x2000 && c <= 0x206F) && c != 0xFEFF;
+    switch (u_charType(point)) {
+        case U_UPPERCASE_LETTER:
+        case U_LOWERCASE_LETTER:
+        case U_TITLECASE_LETTER:
+        case U_MODIFIER_LETTER:
+        case U_OTHER_LETTER:
+            return NameCharacter::Letter;
+        case U_DECIMAL_DIGIT_NUMBER:
+            return NameCharacter::Other;
+        case U_NON_SPACING_MARK:
+        case U_COMBINING_SPACING_MARK:
+            return NameCharacter::Mark;
+        default:
+            return NameCharacter::Refused;
+    }
 }
 
 // Decodes UTF-8; false on malformed input.
@@ -71,6 +92,18 @@ int CodePointCount(std::string_view text) {
     return DecodeUtf8(text, points) ? static_cast<int>(points.size()) : -1;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        // U+0080 to U+009F are 0xC2 0x80 to 0xC2 0x9F.
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string TruncateCodePoints(std::string_view text, int limit) {
     int count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -95,9 +128,16 @@ std::string ValidDisplayName(std::string_view value) {
     if (points.front() == ' ' || points.back() == ' ') {
         throw ApiError::InvalidArgument("displayName must not start or end with a space.");
     }
-    if (!std::all_of(points.begin(), points.end(), IsNameCharacter)) {
-        throw ApiError::InvalidArgument(
-            "displayName may hold letters, digits, spaces and _ - . only.");
+    NameCharacter previous = NameCharacter::Other;
+    for (const char32_t c : points) {
+        const NameCharacter kind = ClassifyNameCharacter(c);
+        const bool marksALetter =
+            previous == NameCharacter::Letter || previous == NameCharacter::Mark;
+        if (kind == NameCharacter::Refused || (kind == NameCharacter::Mark && !marksALetter)) {
+            throw ApiError::InvalidArgument(
+                "displayName may hold letters, digits, spaces and _ - . only.");
+        }
+        previous = kind;
     }
     return std::string(value);
 }

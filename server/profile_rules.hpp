@@ -40,6 +40,8 @@ std::string UtcDay(std::int64_t unixSeconds);
 
 // Unicode code points of UTF-8 text, or -1 when it is not valid UTF-8.
 int CodePointCount(std::string_view text);
+// Whether UTF-8 text holds a control character (U+0000 to U+001F, U+007F to U+009F).
+bool HasControlCharacter(std::string_view text);
 // The first `limit` code points of valid UTF-8 text.
 std::string TruncateCodePoints(std::string_view text, int limit);
 

@@ -7,8 +7,8 @@
 #include "engine/base/text_trim.hpp"
 #include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
-#include "server/json_fields.hpp"
 #include "server/profile_rules.hpp"
+#include "server/request_records.hpp"
 #include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
 #include "server/unix_time.hpp"
@@ -33,11 +33,17 @@ Account RequireAccount(Storage& storage, const std::string& userId) {
     return *account;
 }
 
-std::string RequiredString(const json& body, std::string_view key, std::size_t maxBytes) {
-    std::string value = StringField(body, key, maxBytes);
+// A string field of a request within its size; `key` names it in the refusal.
+std::string Bounded(std::string value, std::string_view key, std::size_t maxBytes) {
+    if (value.size() > maxBytes)
+        throw ApiError::InvalidArgument(std::string(key) + " is too long.");
+    return value;
+}
+
+std::string Required(std::string value, std::string_view key, std::size_t maxBytes) {
     if (engine::TrimWhiteSpace(value).empty())
         throw ApiError::InvalidArgument(std::string(key) + " is required.");
-    return value;
+    return Bounded(std::move(value), key, maxBytes);
 }
 
 }  // namespace
@@ -54,13 +60,12 @@ void ProfileGet(ApiContext& api, const TokenClaims& caller, const json&, Respond
 }
 
 void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
+    const auto request = RequestRecord<ProfileUpdateRequest>(body);
     Account changes;
-    changes.DisplayName =
-        ValidDisplayName(StringField(body, FieldKey<&ProfileUpdateRequest::displayName>, 256));
-    changes.AvatarUrl =
-        ValidAvatarUrl(StringField(body, FieldKey<&ProfileUpdateRequest::avatarUrl>, 1024));
-    changes.Country = ValidCountry(StringField(body, FieldKey<&ProfileUpdateRequest::country>, 16));
-    changes.Flag = ValidFlag(StringField(body, FieldKey<&ProfileUpdateRequest::flag>, 64));
+    changes.DisplayName = ValidDisplayName(request.displayName);
+    changes.AvatarUrl = ValidAvatarUrl(request.avatarUrl);
+    changes.Country = ValidCountry(request.country);
+    changes.Flag = ValidFlag(request.flag);
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, changes](Storage& storage) {
                           Account account = RequireAccount(storage, userId);
@@ -88,16 +93,16 @@ void PlayerHome(ApiContext& api, const TokenClaims& caller, const json&, Respond
 
 void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& body,
                        Respond respond) {
-    const std::int64_t players = IntField(body, FieldKey<&CreateRoomRequest::players>, 2);
-    std::string mode = StringField(body, FieldKey<&CreateRoomRequest::mode>, 32);
-    if (mode.empty()) mode = players == 4 ? "four_player" : "one_vs_one";
-    const bool fits = (players == 2 && mode == "one_vs_one") ||
-                      (players == 4 && (mode == "four_player" || mode == "teams_2v2"));
+    // An absent field takes the record's default like everywhere else: {"players": 4} alone
+    // asks for four seats of the default mode, one_vs_one, and is refused.
+    const auto request = RequestRecord<CreateRoomRequest>(body);
+    const std::string& mode = request.mode;
+    const bool fits = (request.players == 2 && mode == "one_vs_one") ||
+                      (request.players == 4 && (mode == "four_player" || mode == "teams_2v2"));
     if (!fits) {
         throw ApiError::InvalidArgument(
             "players 2 goes with one_vs_one; players 4 with four_player or teams_2v2.");
     }
-    BoolField(body, FieldKey<&CreateRoomRequest::quick>);
     const RoomInfo room = api.Hub.CreateRoom(mode);
     spdlog::info("event=room_created user={} match={} code={}", caller.UserId, room.MatchId,
                  room.Code);
@@ -105,7 +110,8 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    std::string code(engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomCodeRequest::code>, 64)));
+    std::string code(engine::TrimWhiteSpace(
+        Bounded(RequestRecord<RoomCodeRequest>(body).code, FieldKey<&RoomCodeRequest::code>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
     if (!room) throw ApiError::NotFound("room_not_found", "No open room has that code.");
@@ -116,12 +122,17 @@ void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body
 }
 
 void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
+    auto request = RequestRecord<PlayerReportRequest>(body);
     PlayerReport report;
     report.ReporterId = caller.UserId;
-    report.MatchId = StringField(body, FieldKey<&PlayerReportRequest::matchId>, 64);
-    report.TargetUserId = RequiredString(body, FieldKey<&PlayerReportRequest::targetUserId>, 64);
-    report.Category = RequiredString(body, FieldKey<&PlayerReportRequest::category>, 64);
-    report.Details = StringField(body, FieldKey<&PlayerReportRequest::details>, 1000);
+    report.MatchId =
+        Bounded(std::move(request.matchId), FieldKey<&PlayerReportRequest::matchId>, 64);
+    report.TargetUserId =
+        Required(std::move(request.targetUserId), FieldKey<&PlayerReportRequest::targetUserId>, 64);
+    report.Category =
+        Required(std::move(request.category), FieldKey<&PlayerReportRequest::category>, 64);
+    report.Details =
+        Bounded(std::move(request.details), FieldKey<&PlayerReportRequest::details>, 1000);
     if (report.TargetUserId == caller.UserId) {
         throw ApiError::InvalidArgument("Players cannot report themselves.");
     }
@@ -136,13 +147,17 @@ void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, 
 }
 
 void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
+    auto request = RequestRecord<PushRegisterRequest>(body);
     PushRegistration registration;
     registration.UserId = caller.UserId;
-    registration.Token =
-        std::string(engine::TrimWhiteSpace(RequiredString(body, FieldKey<&PushRegisterRequest::token>, 4096)));
-    registration.Platform = StringField(body, FieldKey<&PushRegisterRequest::platform>, 32);
-    registration.AppVersion = StringField(body, FieldKey<&PushRegisterRequest::appVersion>, 64);
-    registration.Locale = StringField(body, FieldKey<&PushRegisterRequest::locale>, 64);
+    registration.Token = std::string(engine::TrimWhiteSpace(
+        Required(std::move(request.token), FieldKey<&PushRegisterRequest::token>, 4096)));
+    registration.Platform =
+        Bounded(std::move(request.platform), FieldKey<&PushRegisterRequest::platform>, 32);
+    registration.AppVersion =
+        Bounded(std::move(request.appVersion), FieldKey<&PushRegisterRequest::appVersion>, 64);
+    registration.Locale =
+        Bounded(std::move(request.locale), FieldKey<&PushRegisterRequest::locale>, 64);
     AnswerFromStorage(api.Db, std::move(respond), [registration](Storage& storage) {
         storage.UpsertPushToken(registration, UnixNow());
         return ToBody(PushRegistrationAnswer(true));
@@ -151,7 +166,8 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
 
 void PushUnregister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const std::string token(
-        engine::TrimWhiteSpace(RequiredString(body, FieldKey<&PushUnregisterRequest::token>, 4096)));
+        engine::TrimWhiteSpace(Required(RequestRecord<PushUnregisterRequest>(body).token,
+                                        FieldKey<&PushUnregisterRequest::token>, 4096)));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, token](Storage& storage) {
                           storage.DeletePushToken(userId, token);
@@ -167,8 +183,10 @@ void PushStatus(ApiContext& api, const TokenClaims& caller, const json&, Respond
 }
 
 void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    const std::string matchId = RequiredString(body, FieldKey<&VoiceTicketRequest::matchId>, 64);
-    std::string scope = StringField(body, FieldKey<&VoiceTicketRequest::scope>, 16);
+    auto request = RequestRecord<VoiceTicketRequest>(body);
+    const std::string matchId =
+        Required(std::move(request.matchId), FieldKey<&VoiceTicketRequest::matchId>, 64);
+    std::string scope = std::move(request.scope);
     if (scope.empty()) scope = "all";
     if (scope != "all" && scope != "team") {
         throw ApiError::InvalidArgument("scope must be all or team.");

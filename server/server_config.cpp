@@ -2,6 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace velmora::server {
@@ -14,7 +17,13 @@ void Read(const toml::table& table, std::string_view section, std::string_view k
     if constexpr (std::is_same_v<T, bool>) {
         if (auto value = node.value<bool>()) return void(target = *value);
     } else if constexpr (std::is_integral_v<T>) {
-        if (auto value = node.value<std::int64_t>()) return void(target = static_cast<T>(*value));
+        // A value outside the setting's type would wrap around silently.
+        // value_exact: value<> would also convert a float, undefined when out of range.
+        if (auto value = node.value_exact<std::int64_t>();
+            value && *value >= std::numeric_limits<T>::min() &&
+            *value <= std::numeric_limits<T>::max()) {
+            return void(target = static_cast<T>(*value));
+        }
     } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
         if (auto value = node.value<std::string>()) return void(target = *value);
     } else {
@@ -51,12 +60,20 @@ std::filesystem::path DefaultContentPacksDir() {
     return VELMORA_DEFAULT_PACKS_DIR;
 }
 
-ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig config) {
+ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig base) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) throw std::runtime_error(path.string() + ": cannot be read");
+    return LoadConfigText(text.str(), path.string(), std::move(base));
+}
+
+ServerConfig LoadConfigText(std::string_view text, std::string_view name, ServerConfig config) {
     toml::table table;
     try {
-        table = toml::parse_file(path.string());
+        table = toml::parse(text, name);
     } catch (const toml::parse_error& error) {
-        throw std::runtime_error(path.string() + ": " + std::string(error.description()));
+        throw std::runtime_error(std::string(name) + ": " + std::string(error.description()));
     }
     Read(table, "server", "host", config.Host);
     Read(table, "server", "port", config.Port);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace velmora::server {
 
@@ -74,6 +75,8 @@ struct ServerConfig {
 // Values from a TOML file over the defaults; throws std::runtime_error naming the
 // file and the bad key.
 ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig base = {});
+// The same for the text of a TOML file; `name` stands for the file in messages.
+ServerConfig LoadConfigText(std::string_view text, std::string_view name, ServerConfig base = {});
 
 // Checks ranges; throws std::runtime_error with the first problem.
 void ValidateConfig(const ServerConfig& config);

@@ -75,6 +75,12 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, TokenKind
         TokenClaims claims;
         claims.UserId = payload.at("uid").get<std::string>();
         claims.Username = payload.at("usn").get<std::string>();
+        // Integers only: converting a float beyond int64 is undefined.
+        const auto issuedAt = payload.find("iat");
+        if (!payload.at("exp").is_number_integer() ||
+            (issuedAt != payload.end() && !issuedAt->is_number_integer())) {
+            return std::nullopt;
+        }
         claims.ExpiresAt = payload.at("exp").get<std::int64_t>();
         claims.IssuedAt = payload.value("iat", std::int64_t{0});
         claims.Id = payload.value("jti", "");

@@ -51,6 +51,12 @@ maintenance_message = "Back soon."
 
     EXPECT_THROW(LoadConfigFile(Write("b.toml", "[server]\nport = \"x\"\n")), std::runtime_error);
     EXPECT_THROW(LoadConfigFile(Write("c.toml", "[server\n")), std::runtime_error);
+    // Found by the configuration fuzz target: floats and values beyond the setting's type
+    // were converted (undefined behaviour, or a port that wraps around to a valid one).
+    for (const char* text : {"[server]\nport = 4294967297\n", "[server]\nport = 7443.0\n",
+                             "[server]\nport = 8.8e70\n"}) {
+        EXPECT_THROW(LoadConfigText(text, "d.toml"), std::runtime_error) << text;
+    }
     ServerConfig bad;
     bad.TurnSeconds = 0;
     EXPECT_THROW(ValidateConfig(bad), std::runtime_error);

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -54,6 +58,26 @@ class ServerIntegration : public ::testing::Test {
     }
 
     json Profile(const TestUser& user) { return CallRpc(*http_, user, "profile_get").second; }
+
+    // Sends raw bytes on a plain connection and returns everything the server answers
+    // before it closes.
+    std::string RawExchange(const std::string& bytes) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(server_.Endpoint().Port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        return answer;
+    }
 
     TestServer server_;
     load::ClientLoop loop_{1};
@@ -591,6 +615,104 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
         CallRpc(*http_, a, "voice_ticket", json{{"matchId", matchId}, {"scope", "team"}}.dump());
     EXPECT_EQ(ticket.first, 200);
     EXPECT_EQ(ticket.second["ticket"].get<std::string>().size(), 64u);
+}
+
+// Display names are letters (with their marks), decimal digits, the ASCII space and _ - .,
+// by Unicode category: symbols, emoji, other spaces, invisible and unassigned characters are
+// refused, in every script alike.
+TEST_F(ServerIntegration, DisplayNamesFollowTheirUnicodeCategories) {
+    StartServer();
+    const TestUser a = User("device-alpha-0013");
+    const std::pair<const char*, bool> names[] = {
+        {R"("Amal Q")", true},
+        {R"("\u0633\u0627\u0631\u0629")", true},              // Arabic letters
+        {R"("Zoe\u0308 7")", true},                           // e with a combining diaeresis
+        {R"("\u0939\u093F\u0928\u094D\u0926\u0940")", true},  // Devanagari with vowel signs
+        {R"("ab\uD83D\uDE00cd")", false},                     // emoji
+        {R"("ab\u20ACcd")", false},                           // currency symbol
+        {R"("ab\u00A9cd")", false},                           // other symbol
+        {R"("abcd\uDB40\uDC41")", false},                     // tag character (format, invisible)
+        {R"("ab\u200Dcd")", false},                           // zero-width joiner
+        {R"("ab\u00A0cd")", false},                           // no-break space
+        {R"("ab\u3164cd")", false},  // Hangul filler: a letter drawn as nothing
+        {R"("ab\u0378cd")", false},  // unassigned
+        {R"("ab\u0007cd")", false},  // control
+        {R"("\u0308abc")", false},   // a mark on nothing
+    };
+    for (const auto& [name, valid] : names) {
+        const std::string body = json{{"displayName", json::parse(name)}}.dump();
+        const auto [status, answer] = CallRpc(*http_, a, "profile_update", body);
+        EXPECT_EQ(status, valid ? 200 : 400) << name;
+        if (!valid) {
+            EXPECT_EQ(answer["error"]["code"], "invalid_argument") << name;
+        }
+    }
+}
+
+// Where the server and docs/protocol.md disagreed: whole numbers written with a fraction, the
+// room's default mode, a numeric cid, the parser's messages, the 431 code, controls in chat.
+TEST_F(ServerIntegration, RequestsAreReadAsTheDocumentSays) {
+    StartServer();
+    const TestUser a = User("device-alpha-0014"), b = User("device-bravo-0014");
+    struct RoomCase {
+        const char* Body;
+        int Status;
+    };
+    const RoomCase rooms[] = {
+        {R"({"players":2.0,"mode":"one_vs_one"})", 200},
+        {R"({"players":4.0,"mode":"four_player"})", 200},
+        {R"({"players":4})", 400},
+        {R"({"players":2.5})", 400},
+        {R"({"players":"2"})", 400},
+    };
+    for (const RoomCase& c : rooms) {
+        const auto [status, answer] = CallRpc(*http_, a, "create_private_room", c.Body);
+        EXPECT_EQ(status, c.Status) << c.Body;
+    }
+    const auto wrongType = CallRpc(*http_, a, "create_private_room", R"({"players":"2"})").second;
+    EXPECT_EQ(wrongType["error"]["message"],
+              "CreateRoomRequest field \"players\": expected int, got string");
+
+    auto sa = Socket(a), sb = Socket(b);
+    sa->SendText(R"({"cid":5,"ping":{}})");
+    const auto refused = sa->Wait([](const json& e) { return e.contains("error"); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ((*refused)["error"]["code"], "invalid_argument");
+    EXPECT_FALSE(refused->contains("cid"));
+
+    const json ticket =
+        sa->Request("matchmaker_add", {{"query", "*"}, {"minCount", 2.0}, {"maxCount", 2.0}});
+    EXPECT_TRUE(ticket.contains("matchmaker_ticket")) << ticket.dump();
+    const json badTicket = sa->Request("matchmaker_add", {{"stringProperties", {{"mode", 5}}}});
+    EXPECT_EQ(
+        badTicket["error"]["message"],
+        "MatchmakerAddRequest field \"stringProperties.mode\": expected string, got number 5");
+    sa->Request("matchmaker_remove", {{"ticket", ticket["matchmaker_ticket"]["ticket"]}});
+
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    auto errorFor = [&](int op, const std::string& data) {
+        sa->Clear();
+        sa->SendMatch(matchId, op, data);
+        const auto error = sa->WaitOp(105);
+        return error ? error->value("code", "") : "no answer";
+    };
+    EXPECT_EQ(errorFor(2, R"({"pawnIndex":0.0})"), "no_card") << "read as pawn 0";
+    EXPECT_EQ(errorFor(2, R"({"pawnIndex":0.5})"), "invalid_body");
+    EXPECT_EQ(errorFor(2, R"({})"), "invalid_body");
+    for (const char* text :
+         {R"("one\ntwo")", R"("nul\u0000byte")", R"("bell\u0007")", R"("c1\u0085")"}) {
+        const std::string chat = json{{"kind", "text"}, {"value", json::parse(text)}}.dump();
+        EXPECT_EQ(errorFor(6, chat), "chat_invalid") << text;
+    }
+    sa->Clear();
+    sa->SendText(
+        json{{"match_data_send", {{"matchId", matchId}, {"opCode", 4.0}, {"data", "{}"}}}}.dump());
+    EXPECT_TRUE(sa->WaitOp(101).has_value()) << "opCode 4.0 is a resync";
+
+    const std::string answer = RawExchange(
+        "GET /healthz HTTP/1.1\r\nHost: a\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n");
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 431");
+    EXPECT_NE(answer.find(R"("code":"header_too_large")"), std::string::npos) << answer;
 }
 
 }  // namespace

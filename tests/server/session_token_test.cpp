@@ -1,6 +1,7 @@
 #include "server/session_token.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/hmac.h>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,39 @@ TEST(SessionToken, VerifiesOnlyGenuineUnexpiredTokensOfTheAskedKind) {
         EXPECT_EQ(signer.Verify(c.Token, c.Kind, kNow).has_value(), c.Valid) << c.Token;
     }
     EXPECT_EQ(signer.Verify(good, TokenKind::Session, kNow)->UserId, "u_1");
+}
+
+// A correctly signed token around a payload written by hand.
+std::string SignedPayload(const std::string& payload) {
+    const std::string good = TokenSigner(kSecret).Sign(Claims());
+    const std::string head = good.substr(0, good.find('.') + 1) + engine::Base64UrlEncode(payload);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), kSecret.data(), static_cast<int>(kSecret.size()),
+         reinterpret_cast<const unsigned char*>(head.data()), head.size(), mac, &length);
+    return head + "." + engine::Base64UrlEncode(std::string(reinterpret_cast<char*>(mac), length));
+}
+
+// Found by the token fuzz target: a float time beyond int64 was converted, which is undefined.
+TEST(SessionToken, RefusesTimesThatAreNotIntegers) {
+    const TokenSigner signer(kSecret);
+    const std::string claims = R"("typ":"session","uid":"u_1","usn":"player_abc")";
+    struct Case {
+        std::string Payload;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"{\"exp\":1800000060," + claims + "}", true},
+        {"{\"exp\":1800000060,\"iat\":1800000000," + claims + "}", true},
+        {"{\"exp\":18000000008000000000000," + claims + "}", false},
+        {"{\"exp\":1.8e22," + claims + "}", false},
+        {"{\"exp\":1800000060,\"iat\":-1e300," + claims + "}", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(signer.Verify(SignedPayload(c.Payload), TokenKind::Session, kNow).has_value(),
+                  c.Valid)
+            << c.Payload;
+    }
 }
 
 TEST(Base64Url, RoundTripsAndRefusesForeignCharacters) {
