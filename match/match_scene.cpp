@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.hpp"
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
+#include "match/leave_match_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
@@ -271,7 +272,10 @@ void BuildMatchScene(engine::Engine& engine) {
         AddOnlineMatchComponents(canvas, views);
         return;
     }
-    engine.CreateNode("MatchDriver").AddComponent<OfflineMatchController>(std::move(views), launch);
+    OfflineMatchController& driver =
+        engine.CreateNode("MatchDriver")
+            .AddComponent<OfflineMatchController>(std::move(views), launch);
+    LeaveMatchController::Build(canvas, driver);
 }
 
 }  // namespace velmora::presentation
