@@ -46,8 +46,7 @@ std::string IssueSession(const ApiContext& api, Storage& storage, const Account&
 // Each refresh token renews its session once. A second use means two holders of one
 // token (a copy was taken): the whole chain is revoked, so neither keeps the session.
 // The refusal becomes the answer without undoing the job, so the revocation is kept.
-std::string RotateRefreshToken(const ApiContext& api, Storage& storage,
-                               const TokenClaims& claims) {
+std::string RotateRefreshToken(const ApiContext& api, Storage& storage, const TokenClaims& claims) {
     switch (storage.SpendRefreshToken(claims.Id, UnixNow())) {
         case RefreshSpend::Rotated:
             break;

@@ -69,6 +69,7 @@ ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig conf
     Read(table, "match", "tick_ms", config.TickMilliseconds);
     Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
     Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
+    Read(table, "matchmaker", "four_player_bot_fill_seconds", config.FourPlayerBotFillSeconds);
     Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
     Read(table, "rooms", "empty_seconds", config.RoomEmptySeconds);
     Read(table, "limits", "socket_messages_per_second", config.SocketMessagesPerSecond);
