@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/engine.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text_input.hpp"
@@ -246,6 +247,8 @@ void BuildOffline(Node& root, LobbyController& lobby) {
 void BuildLobbyScene(engine::Engine& engine) {
     Node& canvas = engine::widgets::MakeCanvas(engine, "LobbyCanvas").GetNode();
     canvas.Rect().Stretch();
+    // The bands beside the reference frame in a window of another shape.
+    engine.GetRenderer().SetClearColor(MatchPalette::Background);
     ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
 
     // Everything the player reads or touches stays inside the safe area.

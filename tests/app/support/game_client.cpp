@@ -26,14 +26,16 @@ std::filesystem::path NewDataFolder() {
     return folder;
 }
 
-GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder)
-    : server_(std::move(server)), dataFolder_(std::move(dataFolder)) {
+GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder,
+                       engine::ScreenSize screen)
+    : server_(std::move(server)), dataFolder_(std::move(dataFolder)), screen_(screen) {
     Launch();
 }
 
 void GameClient::Launch() {
     app_ = std::make_unique<engine::HeadlessApp>(
-        1080, 1920, engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
+        screen_.width, screen_.height,
+        engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
     engine::Engine& engine = app_->GetEngine();
     engine.SetDrawEnabled(false);
     engine.GetPlatform().SetSystemLanguage("English", "en");
