@@ -4,6 +4,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
@@ -127,6 +128,10 @@ engine::Task<> LobbyController::SaveProfileAsync() {
 }
 
 void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+    if (snapshot && waitingView && !snapshot->started) {
+        waitingView->SetPlayersFound(static_cast<int>(snapshot->players.size()),
+                                     snapshot->expectedPlayers);
+    }
     if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
     _loadingMatch = true;
     SetStatus("Match ready...");

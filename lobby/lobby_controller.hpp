@@ -32,6 +32,8 @@ namespace velmora::lobby {
 // profile, offline modes), the header labels in step with the profile, the profile panel
 // with its editing, every kind of match start, and the move to "Match" as soon as the
 // realtime service reports a started match. Every action reports on the status line.
+class WaitingPanelView;
+
 class LobbyController : public engine::Component {
   public:
     static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
@@ -53,6 +55,8 @@ class LobbyController : public engine::Component {
     engine::TextInput* joinCodeInput = nullptr;
     engine::TextInput* displayNameInput = nullptr;
     engine::TextInput* countryInput = nullptr;
+    // The waiting panel's search and room looks.
+    WaitingPanelView* waitingView = nullptr;
 
     const std::string& CurrentRoomCode() const { return _currentRoomCode; }
     const std::optional<networking::ProfileResponse>& CurrentProfile() const {

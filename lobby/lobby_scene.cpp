@@ -9,6 +9,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -173,9 +174,10 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     Node& codeBox = ui::Child(panel, "CodeBox", {130, 900, 700, 240});
     ui::Fill(codeBox, MatchPalette::Background, Shape::Kind::RoundedRectangle, 36)
         .SetRaycastTarget(false);
+    // Sized for the widest text it shows, "QUICK MATCH", with room to spare.
     lobby.roomCodeText =
         &ui::Label(ui::Cover(codeBox, "RoomCode"), "",
-                   {96, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+                   {80, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     for (int i = 0; i < 4; ++i) {
         Node& pawn = ui::Child(panel, "WaitingPawn", {285 + 110.0f * i, 760, 70, 70});
         auto& piece = pawn.AddComponent<presentation::PawnPiece>();
@@ -185,6 +187,24 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     AddRowButton(panel, "CopyCode", 640, "COPY CODE", kPrivateColor,
                  [&lobby] { lobby.CopyRoomCode(); });
     AddRowButton(panel, "Cancel", 460, "CANCEL", kBackColor, [&lobby] { lobby.CancelWaiting(); });
+
+    // The search's own lines, where a room has its copy button.
+    Node& info = ui::Child(panel, "SearchInfo", {kButtonX, 480, kButtonWidth, 220});
+    WaitingPanelView::Views views;
+    views.title = panel.Find("Title")->GetComponent<engine::Text>();
+    views.copyButton = panel.Find("CopyCode");
+    views.searchInfo = &info;
+    views.modeText =
+        &ui::Label(ui::Child(info, "SearchMode", {0, 150, kButtonWidth, 60}), "",
+                   {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    views.waitedText =
+        &ui::Label(ui::Child(info, "SearchWaited", {0, 80, kButtonWidth, 50}), "",
+                   {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    views.foundText =
+        &ui::Label(ui::Child(info, "SearchFound", {0, 16, kButtonWidth, 50}), "",
+                   {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    info.SetActive(false);
+    lobby.waitingView = &panel.AddComponent<WaitingPanelView>(views);
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {

@@ -90,6 +90,7 @@ TEST_P(WindowShapesTest, AnOnlineMatchAndTheReconnectOverlayAreWhole) {
     ASSERT_TRUE(a.Tap("PrivateRoom"));
     ASSERT_TRUE(a.Tap("CreateTwoClassic"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
+    ExpectInside(a, "CopyCode");
     Shoot(a, "lobby-waiting-room");
     ASSERT_TRUE(b.Tap("PrivateRoom"));
     b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
