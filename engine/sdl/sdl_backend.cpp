@@ -12,8 +12,11 @@ namespace velmora::engine {
 
 namespace {
 
-Key KeyFor(SDL_Keycode code) {
+Key KeyFor(SDL_Keycode code, Uint16 modifiers) {
+    if (code == SDLK_v && (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0) return Key::Paste;
     switch (code) {
+        case SDLK_PASTE:
+            return Key::Paste;
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_DELETE:
@@ -254,7 +257,7 @@ void SdlBackend::Translate(const SDL_Event& event, InputQueue& queue) {
         case SDL_KEYDOWN: {
             RawInput key;
             key.kind = RawInput::Kind::KeyDown;
-            key.key = KeyFor(event.key.keysym.sym);
+            key.key = KeyFor(event.key.keysym.sym, event.key.keysym.mod);
             queue.Push(std::move(key));
             break;
         }
