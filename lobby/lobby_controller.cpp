@@ -4,6 +4,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/profile_stats_view.hpp"
 #include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
@@ -89,6 +90,7 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
     }
     if (countryInput && !countryInput->IsFocused()) countryInput->SetText(profile.country);
     if (profileStatsText) profileStatsText->SetText(ProfileStatsText(profile));
+    if (profileStatsView) profileStatsView->Show(profile);
 }
 
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {

@@ -32,6 +32,7 @@ namespace velmora::lobby {
 // profile, offline modes), the header labels in step with the profile, the profile panel
 // with its editing, every kind of match start, and the move to "Match" as soon as the
 // realtime service reports a started match. Every action reports on the status line.
+class ProfileStatsView;
 class WaitingPanelView;
 
 class LobbyController : public engine::Component {
@@ -57,6 +58,8 @@ class LobbyController : public engine::Component {
     engine::TextInput* countryInput = nullptr;
     // The waiting panel's search and room looks.
     WaitingPanelView* waitingView = nullptr;
+    // The profile's statistics as a table (in place of `profileStatsText`).
+    ProfileStatsView* profileStatsView = nullptr;
 
     const std::string& CurrentRoomCode() const { return _currentRoomCode; }
     const std::optional<networking::ProfileResponse>& CurrentProfile() const {

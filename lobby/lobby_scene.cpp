@@ -9,6 +9,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/profile_stats_view.hpp"
 #include "lobby/waiting_panel_view.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
@@ -226,13 +227,11 @@ void BuildProfile(Node& root, LobbyController& lobby) {
     AddButton(panel, "Save", {490, 840, 420, 120}, "SAVE", kOnlineColor,
               [&lobby] { lobby.SaveProfile(); });
 
-    Node& stats = ui::Child(panel, "Stats", {kButtonX, 220, kButtonWidth, 580});
+    constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 580};
+    Node& stats = ui::Child(panel, "Stats", statsFrame);
     ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
         .SetRaycastTarget(false);
-    Node& statsText = ui::Cover(stats, "StatsText");
-    statsText.Rect().SetOffsets({30, 24}, {-30, -24});
-    lobby.profileStatsText = &ui::Label(
-        statsText, "", {29, FontStyle::Normal, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    lobby.profileStatsView = &ProfileStatsView::Build(stats, statsFrame.Size());
     AddBackButton(panel, lobby);
 }
 
