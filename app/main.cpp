@@ -35,6 +35,8 @@ struct Options {
     int difficulty = 1;
     bool autoplay = false;
     std::string screenshots;
+    // 0 by 0 fits the window to the display.
+    velmora::engine::SdlWindowOptions window;
     velmora::networking::GameServerSettings server = velmora::bootstrap::LocalServerSettings();
 };
 
@@ -82,7 +84,9 @@ int RunHeadless(const Options& options) {
     if (options.profile != "default") {
         engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
     }
-    velmora::engine::HeadlessApp app(1080, 1920, engineOptions);
+    const bool sized = options.window.width > 0;
+    velmora::engine::HeadlessApp app(sized ? options.window.width : 1080,
+                                     sized ? options.window.height : 1920, engineOptions);
     Prepare(app.GetEngine(), options);
     velmora::presentation::MatchAutoplay autoplay(app, options.screenshots);
     const velmora::presentation::AutoplayResult result = autoplay.Run();
@@ -100,7 +104,8 @@ int RunWindow(const Options& options) {
     velmora::engine::EngineOptions engineOptions;
     engineOptions.dataFolder = velmora::engine::DataFolderForProfile(options.profile);
     engineOptions.vsyncInterval = 0;
-    velmora::engine::Engine engine(std::make_unique<velmora::engine::SdlBackend>(), engineOptions);
+    velmora::engine::Engine engine(std::make_unique<velmora::engine::SdlBackend>(options.window),
+                                   engineOptions);
     Prepare(engine, options);
     if (options.autoplay) {
         engine.CreateNode("QuitAtResult").AddComponent<QuitAtResult>();
@@ -111,6 +116,21 @@ int RunWindow(const Options& options) {
         quorvi->OnApplicationQuit();
     }
     return status;
+}
+
+// "WxH" in points, each side 120 to 8192; false for anything else.
+bool ParseWindowSize(const std::string& text, velmora::engine::SdlWindowOptions& window) {
+    int width = 0;
+    int height = 0;
+    char separator = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) != 3 ||
+        (separator != 'x' && separator != 'X'))
+        return false;
+    if (width < 120 || height < 120 || width > 8192 || height > 8192) return false;
+    window.width = width;
+    window.height = height;
+    return true;
 }
 
 }  // namespace
@@ -135,6 +155,14 @@ int main(int argc, char** argv) {
                  "(always so without a window)");
     cli.add_option("--screenshots", options.screenshots,
                    "Folder for pictures of the headless match");
+    cli.add_option_function<std::string>(
+           "--window",
+           [&options](const std::string& text) {
+               if (!ParseWindowSize(text, options.window))
+                   throw CLI::ValidationError("--window", "WIDTHxHEIGHT, each 120 to 8192");
+           },
+           "Window size in points, e.g. 1280x720 (default: fits the display)")
+        ->type_name("WxH");
     cli.add_option("--server-host", options.server.host, "Game server address")
         ->capture_default_str();
     cli.add_option("--server-port", options.server.port, "Game server port")

@@ -4,6 +4,8 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/profile_stats_view.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "lobby/store_panel_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
@@ -101,6 +103,7 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
     }
     if (countryInput && !countryInput->IsFocused()) countryInput->SetText(profile.country);
     if (profileStatsText) profileStatsText->SetText(ProfileStatsText(profile));
+    if (profileStatsView) profileStatsView->Show(profile);
 }
 
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
@@ -142,6 +145,10 @@ engine::Task<> LobbyController::SaveProfileAsync() {
 }
 
 void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+    if (snapshot && waitingView && !snapshot->started) {
+        waitingView->SetPlayersFound(static_cast<int>(snapshot->players.size()),
+                                     snapshot->expectedPlayers);
+    }
     if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
     _loadingMatch = true;
     SetStatus("Match ready...");

@@ -34,6 +34,9 @@ class StorePanelController;
 // profile, offline modes), the header labels in step with the profile, the profile panel
 // with its editing, every kind of match start, and the move to "Match" as soon as the
 // realtime service reports a started match. Every action reports on the status line.
+class ProfileStatsView;
+class WaitingPanelView;
+
 class LobbyController : public engine::Component {
   public:
     static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
@@ -58,6 +61,10 @@ class LobbyController : public engine::Component {
     engine::TextInput* joinCodeInput = nullptr;
     engine::TextInput* displayNameInput = nullptr;
     engine::TextInput* countryInput = nullptr;
+    // The waiting panel's search and room looks.
+    WaitingPanelView* waitingView = nullptr;
+    // The profile's statistics as a table (in place of `profileStatsText`).
+    ProfileStatsView* profileStatsView = nullptr;
 
     const std::string& CurrentRoomCode() const { return _currentRoomCode; }
     const std::optional<networking::ProfileResponse>& CurrentProfile() const {

@@ -7,6 +7,7 @@
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
@@ -21,6 +22,12 @@ using scenes::MatchLaunchMode;
 namespace {
 
 constexpr std::size_t kRoomCodeLength = 6;
+
+// The name of a public search on its waiting screen, as its button says it.
+const char* SearchModeName(int players, bool ranked) {
+    if (ranked) return "RANKED 1 VS 1";
+    return players == 4 ? "QUICK 4 PLAYERS" : "QUICK 1 VS 1";
+}
 
 QuorviGameService& RequireGame() {
     QuorviGameService* game = QuorviGameService::Instance();
@@ -107,6 +114,7 @@ engine::Task<> LobbyController::BeginMatchmaking(int players, std::string mode, 
     _currentRoomCode.clear();
     SetPanels(false, false, false, true);
     if (roomCodeText) roomCodeText->SetText(ranked ? "RANKED" : "QUICK MATCH");
+    if (waitingView) waitingView->ShowSearch(SearchModeName(players, ranked), players);
     SetStatus("Searching for players...");
     try {
         co_await RequireGame().StartMatchmakingAsync(players, std::move(mode), ranked);
@@ -130,6 +138,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode;
         if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (waitingView) waitingView->ShowRoom(players);
         SetPanels(false, false, false, true);
         SetStatus("Share this code with your friends.");
     } catch (const std::exception& error) {
@@ -156,6 +165,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
         if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (waitingView) waitingView->ShowRoom(0);
         SetPanels(false, false, false, true);
         SetStatus("Waiting for players...");
     } catch (const std::exception& error) {
@@ -166,6 +176,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
     _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
     if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+    if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
     SetStatus("Joined friend room. Waiting for players...");
 }
@@ -191,8 +202,15 @@ engine::Task<> LobbyController::CancelWaitingAsync() {
             // Leaving the wait never fails for the player: the panel changes regardless.
         }
     }
+    // A public search goes back to the play modes it was started from, a room to the
+    // private rooms.
+    const bool searching = waitingView ? waitingView->Searching() : _currentRoomCode.empty();
     _currentRoomCode.clear();
-    ShowPrivate();
+    if (searching) {
+        ShowModes();
+    } else {
+        ShowPrivate();
+    }
 }
 
 }  // namespace velmora::lobby

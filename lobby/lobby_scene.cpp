@@ -3,11 +3,14 @@
 #include <functional>
 
 #include "engine/engine.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/profile_stats_view.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "lobby/store_panel_scene.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
@@ -175,9 +178,10 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     Node& codeBox = ui::Child(panel, "CodeBox", {130, 900, 700, 240});
     ui::Fill(codeBox, MatchPalette::Background, Shape::Kind::RoundedRectangle, 36)
         .SetRaycastTarget(false);
+    // Sized for the widest text it shows, "QUICK MATCH", with room to spare.
     lobby.roomCodeText =
         &ui::Label(ui::Cover(codeBox, "RoomCode"), "",
-                   {96, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+                   {80, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     for (int i = 0; i < 4; ++i) {
         Node& pawn = ui::Child(panel, "WaitingPawn", {285 + 110.0f * i, 760, 70, 70});
         auto& piece = pawn.AddComponent<presentation::PawnPiece>();
@@ -187,6 +191,24 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     AddRowButton(panel, "CopyCode", 640, "COPY CODE", kPrivateColor,
                  [&lobby] { lobby.CopyRoomCode(); });
     AddRowButton(panel, "Cancel", 460, "CANCEL", kBackColor, [&lobby] { lobby.CancelWaiting(); });
+
+    // The search's own lines, where a room has its copy button.
+    Node& info = ui::Child(panel, "SearchInfo", {kButtonX, 480, kButtonWidth, 220});
+    WaitingPanelView::Views views;
+    views.title = panel.Find("Title")->GetComponent<engine::Text>();
+    views.copyButton = panel.Find("CopyCode");
+    views.searchInfo = &info;
+    views.modeText =
+        &ui::Label(ui::Child(info, "SearchMode", {0, 150, kButtonWidth, 60}), "",
+                   {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    views.waitedText =
+        &ui::Label(ui::Child(info, "SearchWaited", {0, 80, kButtonWidth, 50}), "",
+                   {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    views.foundText =
+        &ui::Label(ui::Child(info, "SearchFound", {0, 16, kButtonWidth, 50}), "",
+                   {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    info.SetActive(false);
+    lobby.waitingView = &panel.AddComponent<WaitingPanelView>(views);
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {
@@ -208,13 +230,11 @@ void BuildProfile(Node& root, LobbyController& lobby) {
     AddButton(panel, "Save", {490, 840, 420, 120}, "SAVE", kOnlineColor,
               [&lobby] { lobby.SaveProfile(); });
 
-    Node& stats = ui::Child(panel, "Stats", {kButtonX, 220, kButtonWidth, 580});
+    constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 580};
+    Node& stats = ui::Child(panel, "Stats", statsFrame);
     ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
         .SetRaycastTarget(false);
-    Node& statsText = ui::Cover(stats, "StatsText");
-    statsText.Rect().SetOffsets({30, 24}, {-30, -24});
-    lobby.profileStatsText = &ui::Label(
-        statsText, "", {29, FontStyle::Normal, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    lobby.profileStatsView = &ProfileStatsView::Build(stats, statsFrame.Size());
     AddBackButton(panel, lobby);
 }
 
@@ -259,6 +279,8 @@ void BuildStore(Node& root, LobbyController& lobby) {
 void BuildLobbyScene(engine::Engine& engine) {
     Node& canvas = engine::widgets::MakeCanvas(engine, "LobbyCanvas").GetNode();
     canvas.Rect().Stretch();
+    // The bands beside the reference frame in a window of another shape.
+    engine.GetRenderer().SetClearColor(MatchPalette::Background);
     ui::Fill(ui::Cover(canvas, "Background"), MatchPalette::Background).SetRaycastTarget(false);
 
     // Everything the player reads or touches stays inside the safe area.

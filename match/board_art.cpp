@@ -70,6 +70,16 @@ constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 
 }  // namespace
 
+void BoardView::SetColorsInPlay(std::array<bool, core::kColorCount> inPlay) {
+    if (inPlay == inPlay_) return;
+    inPlay_ = inPlay;
+    Repaint();
+}
+
+Color BoardView::ShownSeat(core::PlayerColor color) const {
+    return InPlay(color) ? MatchPalette::Seat(color) : MatchPalette::SeatOutOfPlay;
+}
+
 void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
                       Color) {
     engine::FillRect(renderer, world, local, MatchPalette::BoardFrame);
@@ -87,7 +97,7 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
     }
     for (int c = 0; c < core::kColorCount; ++c) {
         const core::PlayerColor color = core::ColorFromInt(c);
-        const Color seat = MatchPalette::Seat(color);
+        const Color seat = ShownSeat(color);
         for (int i = 0; i < 5; ++i) {
             const GridCell cell = BoardGridMap::Home[c][i];
             engine::FillRect(renderer, world,
@@ -134,7 +144,7 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
     }};
     for (int c = 0; c < core::kColorCount; ++c) {
         engine::FillPolygon(renderer, world, triangles[static_cast<size_t>(c)],
-                            MatchPalette::Seat(core::ColorFromInt(c)));
+                            ShownSeat(core::ColorFromInt(c)));
     }
     FillCircle(renderer, world, middle, grid.cell * 0.45f, MatchPalette::PathCell);
     FillStar(renderer, world, middle, grid.cell * 0.32f, MatchPalette::Accent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "core/player_color.hpp"
 #include "ui/cached_graphic.hpp"
 
@@ -15,10 +17,20 @@ class BoardView : public layout::CachedGraphic {
 
     float frameWidth = 14;
 
+    // The colours seated in the match; the others' yards and lanes are drawn grey, as
+    // seats out of play. All four until told otherwise.
+    void SetColorsInPlay(std::array<bool, core::kColorCount> inPlay);
+    bool InPlay(core::PlayerColor color) const { return inPlay_[core::ToInt(color)]; }
+
   protected:
     void Paint(engine::Renderer& renderer, const engine::Affine2& world, const engine::RectF& local,
                engine::Color color) override;
     bool Opaque() const override { return true; }
+
+  private:
+    engine::Color ShownSeat(core::PlayerColor color) const;
+
+    std::array<bool, core::kColorCount> inPlay_{true, true, true, true};
 };
 
 }  // namespace velmora::presentation

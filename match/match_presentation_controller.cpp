@@ -1,6 +1,7 @@
 #include "match/match_presentation_controller.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "engine/engine.hpp"
@@ -8,6 +9,8 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
@@ -91,6 +94,20 @@ void MatchPresentationController::ClearSelectable() {
     _byKey.ClearSelectable();
 }
 
+// Colours nobody sits at are out of play, as in a match on this device: no pawns, and a
+// grey yard and lane.
+void MatchPresentationController::ShowColorsInPlay(const MatchSnapshot& snapshot) {
+    if (snapshot.players.empty()) return;
+    std::array<bool, core::kColorCount> inPlay{};
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
+        if (player.color >= 0 && player.color < core::kColorCount) inPlay[player.color] = true;
+    }
+    if (views_.boardView) views_.boardView->SetColorsInPlay(inPlay);
+    for (PawnView* view : views_.pawns) {
+        if (view) view->GetNode().SetActive(inPlay[core::ToInt(view->Color())]);
+    }
+}
+
 void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
     if (!snapshot) {
         SetCardInteractable(false);
@@ -99,6 +116,7 @@ void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
     ResolveLocalColor(*snapshot);
     SetCardInteractable(snapshot->started && !snapshot->gameOver &&
                         snapshot->turnColor == _localColor && snapshot->pendingRoll == 0);
+    ShowColorsInPlay(*snapshot);
     if (!views_.boardRect) return;
     for (const networking::PawnSnapshot& pawn : snapshot->pawns) {
         if (PawnView* view = View(pawn.color, pawn.index))
@@ -114,6 +132,7 @@ void MatchPresentationController::OnCardResult(const CardResultMessage& message)
 
 engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message) {
     SetAnimationBusy(true);
+    if (views_.noMoveBadge) views_.noMoveBadge->SetActive(false);
     if (CardFlipAnimator* cardAnimator = views_.cardAnimator) {
         // A reveal that is still playing would ignore this one; let it finish first.
         auto previousRevealEnded =
@@ -125,6 +144,10 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
         co_await revealEnded;
     }
     SetAnimationBusy(false);
+    // Stays over the card until the next one is drawn, so that it can be read after the
+    // turn has passed.
+    if (views_.noMoveBadge && !message.forfeited && message.legalPawns.empty())
+        views_.noMoveBadge->SetActive(true);
 
     if (message.forfeited || message.color != _localColor) co_return;
     if (message.singleChoice && message.legalPawns.size() == 1) {
@@ -135,6 +158,8 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
     for (int index : message.legalPawns) {
         if (PawnView* view = View(message.color, index)) view->SetSelectable(true);
     }
+    if (!message.legalPawns.empty() && views_.modeStatusText)
+        views_.modeStatusText->SetText(ChooseAPawnText);
 }
 
 void MatchPresentationController::OnPawnClicked(PawnView& view) {

@@ -26,6 +26,8 @@ class PawnView;
 // the local player's two actions, drawing a card and picking a pawn, into requests.
 class MatchPresentationController : public engine::Component {
   public:
+    static constexpr const char* ChooseAPawnText = "CHOOSE A PAWN";
+
     static constexpr float StepVolume = MatchEffects::StepVolume;
     static constexpr double CaptureReturnSeconds = MatchEffects::CaptureSlideSeconds;
     static constexpr float CaptureReturnGrowth = MatchEffects::CaptureSlideGrowth;
@@ -53,6 +55,7 @@ class MatchPresentationController : public engine::Component {
     void ClearSelectable();
 
     void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void ShowColorsInPlay(const networking::MatchSnapshot& snapshot);
     void OnCardResult(const networking::CardResultMessage& message);
     void OnMoveApplied(const networking::MoveAppliedMessage& message);
     void OnTurnChanged(const networking::TurnChangedMessage& message);

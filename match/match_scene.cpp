@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
@@ -14,6 +15,7 @@
 #include "match/card_flip_animator.hpp"
 #include "match/cosmetic_skin_controller.hpp"
 #include "match/local_match_setup.hpp"
+#include "match/leave_match_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
@@ -114,10 +116,11 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
 
 // The board picture fills the frame; the pawns live on the grid square inside it, whose
 // rectangle is the one the grid map places them on.
-Node& BuildBoard(Node& canvas) {
+Node& BuildBoard(Node& canvas, BoardView*& boardView) {
     constexpr float frameWidth = 14;
     Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
-    frame.AddComponent<BoardView>().frameWidth = frameWidth;
+    boardView = &frame.AddComponent<BoardView>();
+    boardView->frameWidth = frameWidth;
     return ui::Child(frame, "Board",
                      {frameWidth, frameWidth, 1040 - 2 * frameWidth, 1040 - 2 * frameWidth});
 }
@@ -138,6 +141,19 @@ PawnView& BuildPawn(Node& board, PlayerColor color, int index, PawnStackBadges& 
         ui::Label(badge, "", {20, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     badge.SetActive(false);
     stacks.entries.push_back({&view, &count});
+
+    // A movable pawn gets an arrow over its head: a dark outline around an orange point.
+    Node& marker = ui::Child(node, "MoveMarker", {5, 56, 48, 40});
+    for (const auto& [name, inset, color] : {std::tuple{"Outline", 0.0f, MatchPalette::CardNumber},
+                                             std::tuple{"Point", 6.0f, MatchPalette::Accent}}) {
+        Node& part = ui::Child(marker, name, {inset, inset * 1.4f, 48 - 2 * inset, 40 - 2 * inset});
+        Shape& arrow = part.AddComponent<Shape>();
+        arrow.SetKind(Shape::Kind::Polygon);
+        arrow.SetColor(color);
+        arrow.SetPoints({{0, 1}, {1, 1}, {0.5f, 0}});
+        arrow.SetRaycastTarget(false);
+    }
+    view.SetMoveMarker(&marker);
     return view;
 }
 
@@ -185,6 +201,13 @@ CardFlipAnimator& BuildCard(Node& canvas) {
         ui::Fill(shineNode, Color{1, 1, 1, 0}, Shape::Kind::RoundedRectangle, 22);
     shine.SetRaycastTarget(false);
 
+    // Over the lower part of the card until the next draw, so that it can be read.
+    Node& noMove = ui::Child(holder, "NoMove", {-35, 18, 240, 64});
+    ui::Fill(noMove, MatchPalette::NoMove, Shape::Kind::RoundedRectangle, 20)
+        .SetRaycastTarget(false);
+    ui::Label(noMove, "NO MOVE", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    noMove.SetActive(false);
+
     CardFlipAnimator& animator = holder.AddComponent<CardFlipAnimator>();
     animator.card = &card;
     animator.backFace = &back;
@@ -194,22 +217,23 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     return animator;
 }
 
-// The result over the lower part of the screen, so that the final board stays in view. An
-// invisible cover keeps taps off everything else.
+// The result in the strip below the lower seat plates (where the card button was), so
+// that the final board and every plate stay in view. An invisible cover keeps taps off
+// everything else.
 Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*& backButton) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
     ui::Fill(panel, Color{0, 0, 0, 0});
-    Node& rim = ui::Child(panel, "Rim", {52, 52, 976, 556});
-    ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 48).SetRaycastTarget(false);
-    Node& box = ui::Child(rim, "Box", {8, 8, 960, 540});
-    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 42);
-    ui::Label(ui::Child(box, "Title", {0, 460, 960, 60}), "MATCH OVER",
-              {32, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    Node& rim = ui::Child(panel, "Rim", {24, 16, 1032, 280});
+    ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
+    Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
+    ui::Label(ui::Child(box, "Title", {24, 206, 560, 46}), "MATCH OVER",
+              {26, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     resultText =
-        &ui::Label(ui::Child(box, "ResultText", {30, 200, 900, 250}), "",
-                   {62, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    backButton = &ui::MakeButton(box, "BackButton", {200, 40, 560, 140}, "BACK TO LOBBY",
-                                 MatchPalette::Accent, {44, FontStyle::Bold, {1, 1, 1, 1}});
+        &ui::Label(ui::Child(box, "ResultText", {24, 24, 560, 180}), "",
+                   {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    backButton = &ui::MakeButton(box, "BackButton", {610, 64, 386, 140}, "BACK TO LOBBY",
+                                 MatchPalette::Accent, {36, FontStyle::Bold, {1, 1, 1, 1}});
     return panel;
 }
 
@@ -234,7 +258,8 @@ void BuildMatchScene(engine::Engine& engine) {
     std::vector<PlayerSeatView*> seats;
     for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color));
 
-    Node& board = BuildBoard(canvas);
+    BoardView* boardView = nullptr;
+    Node& board = BuildBoard(canvas, boardView);
     PawnStackBadges& stacks = board.AddComponent<PawnStackBadges>();
     std::vector<PawnView*> pawns;
     for (PlayerColor color : kColors) {
@@ -256,6 +281,8 @@ void BuildMatchScene(engine::Engine& engine) {
 
     MatchSceneViews views;
     views.boardRect = &board;
+    views.boardView = boardView;
+    views.noMoveBadge = card.GetNode().Find("NoMove");
     views.cardAnimator = &card;
     views.cardButton = &drawButton;
     views.pawns = std::move(pawns);
@@ -275,7 +302,10 @@ void BuildMatchScene(engine::Engine& engine) {
         AddOnlineMatchComponents(canvas, views);
         return;
     }
-    engine.CreateNode("MatchDriver").AddComponent<OfflineMatchController>(std::move(views), launch);
+    OfflineMatchController& driver =
+        engine.CreateNode("MatchDriver")
+            .AddComponent<OfflineMatchController>(std::move(views), launch);
+    LeaveMatchController::Build(canvas, driver);
 }
 
 }  // namespace velmora::presentation

@@ -13,6 +13,7 @@ class Text;
 
 namespace velmora::presentation {
 
+class BoardView;
 class CardFlipAnimator;
 class PawnView;
 class PlayerSeatView;
@@ -22,7 +23,11 @@ class PlayerSeatView;
 struct MatchSceneViews {
     // The board's rectangle, on which every pawn is placed.
     engine::Node* boardRect = nullptr;
+    // The board picture, which greys the colours out of play.
+    BoardView* boardView = nullptr;
     CardFlipAnimator* cardAnimator = nullptr;
+    // Shown over the card while the card just revealed has no legal move.
+    engine::Node* noMoveBadge = nullptr;
     engine::Button* cardButton = nullptr;
     // Sixteen pawn views, four per colour.
     std::vector<PawnView*> pawns;

@@ -10,6 +10,7 @@
 #include "engine/tasks/awaitables.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/local_match_texts.hpp"
 #include "match/pawn_view.hpp"
@@ -100,6 +101,12 @@ core::MatchState OfflineMatchController::CreateInitialState() const {
 }
 
 void OfflineMatchController::ConfigureSeats() {
+    if (views_.boardView) {
+        std::array<bool, core::kColorCount> inPlay{};
+        inPlay[core::ToInt(LocalMatchSetup::LocalColor)] = true;
+        inPlay[core::ToInt(LocalMatchSetup::BotColor)] = true;
+        views_.boardView->SetColorsInPlay(inPlay);
+    }
     for (PlayerSeatView* seat : views_.seats) {
         if (!seat) continue;
         const PlayerColor color = core::ColorFromInt(seat->Color());
@@ -117,6 +124,10 @@ void OfflineMatchController::ConfigureSeats() {
         snapshot.botControlled = local.BotControlled;
         seat->Bind(&snapshot);
     }
+}
+
+void OfflineMatchController::ShowNoMove(bool shown) {
+    if (views_.noMoveBadge) views_.noMoveBadge->SetActive(shown);
 }
 
 bool OfflineMatchController::MatchRunning() const {
@@ -188,6 +199,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     const bool botSeat = setup_.IsBotSeat(color);
     if (botSeat) co_await engine::WaitRealSeconds(BotPauseSeconds);
 
+    ShowNoMove(false);
     const int roll = NextCardValue();
     pendingRoll_ = roll;
     TurnFlow::RecordDraw(*state_, roll);
@@ -205,6 +217,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     }
     if (outcome.LegalMoves.empty()) {
         pendingRoll_ = 0;
+        ShowNoMove(true);
         co_await engine::WaitRealSeconds(NoMovePauseSeconds);
         busy.Release();
         AdvanceTurn();

@@ -91,6 +91,7 @@ class OfflineMatchController : public engine::Component {
     void ClearPendingCard();
     void SetCardInteractable(bool value);
     void SetStatus(const std::string& text);
+    void ShowNoMove(bool shown);
     void ShowResult(core::PlayerColor winner);
     bool IsHumanTurn() const;
     bool MatchRunning() const;

@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
+#include "match/confirm_panel.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/online_match_status_controller.hpp"
@@ -30,29 +31,11 @@ constexpr int kReconnectSortOrder = 500;
 const Color kSurrenderColor{0.62f, 0.2f, 0.22f, 1};
 const Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
 
-SurrenderController::Views BuildSurrender(Node& canvas) {
-    SurrenderController::Views views;
-    views.surrenderButton =
-        &ui::MakeButton(canvas, "SurrenderButton", {30, 80, 280, 120}, "SURRENDER", kSurrenderColor,
-                        {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-
-    Node& panel = ui::Cover(canvas, "SurrenderConfirm");
-    ui::Fill(panel, kDim);
-    Node& box = ui::Child(panel, "Box", {90, 700, 900, 520});
-    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
-    ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), "GIVE UP THIS MATCH?",
-              {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), "Your opponent wins at once.",
-              {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    views.confirmButton =
-        &ui::MakeButton(box, "ConfirmButton", {40, 60, 400, 140}, "SURRENDER", kSurrenderColor,
-                        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    views.cancelButton = &ui::MakeButton(
-        box, "CancelButton", {460, 60, 400, 140}, "KEEP PLAYING", MatchPalette::Accent,
-        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    views.confirmPanel = &panel;
-    panel.SetActive(false);
-    return views;
+ConfirmViews BuildSurrender(Node& canvas) {
+    return BuildConfirmButton(canvas, {30, 80, 280, 120},
+                              {"Surrender", "SURRENDER", "GIVE UP THIS MATCH?",
+                               "Your opponent wins at once.", "SURRENDER", "KEEP PLAYING"},
+                              kSurrenderColor);
 }
 
 // A canvas of its own above the match, so that it covers the board and takes every touch.

@@ -6,6 +6,7 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "match/online_result_texts.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/match_launch.hpp"
@@ -13,32 +14,10 @@
 
 namespace velmora::presentation {
 
-namespace {
-
-constexpr const char* kColorNames[] = {"RED", "GREEN", "YELLOW", "BLUE"};
-
-std::string SeatName(const networking::MatchSnapshot* snapshot, int color) {
-    if (snapshot) {
-        const auto found = std::find_if(snapshot->players.begin(), snapshot->players.end(),
-                                        [&](const auto& player) { return player.color == color; });
-        if (found != snapshot->players.end() && !found->username.empty()) return found->username;
-    }
-    return color >= 0 && color < 4 ? kColorNames[color] : "?";
-}
-
-}  // namespace
-
-std::string OnlineMatchStatusController::ResultText(const networking::MatchSnapshot* snapshot,
-                                                    int localColor, int winnerColor) {
-    if (winnerColor < 0) return AbandonedText;  // nobody won: every player was away
-    if (winnerColor == localColor) return YouWinText;
-    return SeatName(snapshot, winnerColor) + " WINS";
-}
-
 std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return YourTurnText;
-    return "TURN: " + SeatName(snapshot, turnColor);
+    return "TURN: " + SeatLabel(snapshot, turnColor);
 }
 
 void OnlineMatchStatusController::Start() {
@@ -56,10 +35,14 @@ void OnlineMatchStatusController::Start() {
                              SetStatus(TurnText(_realtime->LastSnapshot(), LocalColor(), m.color));
                          }};
     _endedSubscription = {_realtime->MatchEnded, [this](const networking::MatchEndedMessage& m) {
-                              const std::string text = ResultText(_realtime->LastSnapshot(),
-                                                                  LocalColor(), m.winnerColor);
-                              SetStatus(text);
-                              if (views_.resultText) views_.resultText->SetText(text);
+                              const auto* game = networking::QuorviGameService::Instance();
+                              const std::string userId = game && game->Session()
+                                                             ? game->Session()->UserId()
+                                                             : std::string();
+                              const OnlineResultTexts texts = OnlineResultTexts::For(
+                                  _realtime->LastSnapshot(), LocalColor(), userId, m);
+                              SetStatus(texts.Status);
+                              if (views_.resultText) views_.resultText->SetText(texts.Panel);
                               if (views_.resultPanel) views_.resultPanel->SetActive(true);
                           }};
     if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {

@@ -21,14 +21,8 @@ class OnlineMatchStatusController : public engine::Component {
   public:
     static constexpr const char* YourTurnText = "YOUR TURN";
     static constexpr const char* WaitingText = "WAITING FOR PLAYERS...";
-    static constexpr const char* YouWinText = "YOU WIN!";
-    static constexpr const char* AbandonedText = "MATCH ABANDONED";
-
     explicit OnlineMatchStatusController(MatchSceneViews views) : views_(std::move(views)) {}
 
-    // "YOU WIN!" for the local colour, else the winner's name (or colour) and " WINS".
-    static std::string ResultText(const networking::MatchSnapshot* snapshot, int localColor,
-                                  int winnerColor);
     // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
     static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);

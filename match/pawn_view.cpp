@@ -56,8 +56,14 @@ engine::Task<> PawnView::AnimateTo(const engine::RectTransform& board, int toPro
     progress_ = toProgress;
 }
 
+void PawnView::SetMoveMarker(engine::Node* marker) {
+    moveMarker_ = marker;
+    if (moveMarker_) moveMarker_->SetActive(selectable_);
+}
+
 void PawnView::SetSelectable(bool value) {
     selectable_ = value;
+    if (moveMarker_) moveMarker_->SetActive(value);
     if (canvasGroup_) canvasGroup_->SetBlocksRaycasts(value);
     pulse_ = {};
     Rect().SetScale(1.0f);

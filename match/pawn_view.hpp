@@ -8,6 +8,7 @@
 
 namespace velmora::engine {
 class CanvasGroup;
+class Node;
 class RectTransform;
 }  // namespace velmora::engine
 
@@ -40,6 +41,8 @@ class PawnView : public engine::Component, public engine::PointerClickHandler {
     // Progress becomes `toProgress` when it ends. A negative target ends at once.
     engine::Task<> AnimateTo(const engine::RectTransform& board, int toProgress);
     void SetSelectable(bool value);
+    // Shown exactly while the pawn is selectable: the mark that it may move.
+    void SetMoveMarker(engine::Node* marker);
 
     void OnPointerClick(const engine::PointerEvent& event) override;
 
@@ -53,6 +56,7 @@ class PawnView : public engine::Component, public engine::PointerClickHandler {
     int progress_ = -1;
     bool selectable_ = false;
     engine::Task<> pulse_;
+    engine::Node* moveMarker_ = nullptr;
 };
 
 }  // namespace velmora::presentation

@@ -46,7 +46,14 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
     }
     GetNode().SetActive(true);
     userId_ = player->userId;
-    if (name_) name_->SetText(engine::IsBlank(player->username) ? "PLAYER" : player->username);
+    // The name the player saved comes first; the account's user name stands in for it.
+    if (name_) {
+        if (!engine::IsBlank(player->displayName)) {
+            name_->SetText(player->displayName);
+        } else {
+            name_->SetText(engine::IsBlank(player->username) ? "PLAYER" : player->username);
+        }
+    }
     if (level_) level_->SetText("LV 1");
     SetConnected(player->connected);
     SetBotControlled(player->botControlled);

@@ -11,8 +11,8 @@ namespace velmora::presentation {
 
 void SurrenderController::Start() {
     if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
-    if (views_.surrenderButton)
-        _surrenderSubscription = {views_.surrenderButton->OnClick(), [this] { AskToConfirm(); }};
+    if (views_.openButton)
+        _surrenderSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
         _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
@@ -20,8 +20,8 @@ void SurrenderController::Start() {
     if (auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>()) {
         _endedSubscription = {realtime->MatchEnded, [this](const networking::MatchEndedMessage&) {
                                   Cancel();
-                                  if (views_.surrenderButton)
-                                      views_.surrenderButton->GetNode().SetActive(false);
+                                  if (views_.openButton)
+                                      views_.openButton->GetNode().SetActive(false);
                               }};
     }
 }

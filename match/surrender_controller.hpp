@@ -3,6 +3,7 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "match/confirm_panel.hpp"
 #include "protocol/match_messages.hpp"
 
 namespace velmora::engine {
@@ -17,12 +18,7 @@ namespace velmora::presentation {
 // made only for an online match.
 class SurrenderController : public engine::Component {
   public:
-    struct Views {
-        engine::Button* surrenderButton = nullptr;
-        engine::Node* confirmPanel = nullptr;
-        engine::Button* confirmButton = nullptr;
-        engine::Button* cancelButton = nullptr;
-    };
+    using Views = ConfirmViews;
 
     explicit SurrenderController(Views views) : views_(views) {}
 

@@ -58,13 +58,26 @@ struct TurnChangedMessage {
 };
 VELMORA_RECORD(TurnChangedMessage, v, color, turn, seconds, extra)
 
+// What one player's profile gained from the match: the rating change (ranked matches
+// only, else 0) and the experience.
+struct MatchEndSeat {
+    std::string userId{};
+    std::int32_t ratingChange = 0;
+    std::int32_t xpGained = 0;
+};
+VELMORA_RECORD(MatchEndSeat, userId, ratingChange, xpGained)
+
+// `ranked` and `results` are optional: `results` lists the human seats whose profiles
+// took the result (empty for an abandoned match).
 struct MatchEndedMessage {
     std::int32_t v = 0;
     std::int32_t winnerColor = 0;
     std::int32_t winnerTeam = 0;
     std::string reason{};
+    bool ranked = false;
+    std::vector<MatchEndSeat> results{};
 };
-VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason)
+VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason, ranked, results)
 
 // A refused request.
 struct MatchErrorMessage {

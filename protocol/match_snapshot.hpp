@@ -31,9 +31,12 @@ struct PlayerSnapshot {
     std::int32_t captures = 0;
     std::int32_t finishedPawns = 0;
     std::optional<EquippedSnapshot> equipped{};
+    // The name the player chose in their profile; empty when they chose none (the plate
+    // then shows `username`).
+    std::string displayName{};
 };
 VELMORA_RECORD(PlayerSnapshot, userId, username, color, team, connected, botControlled, surrendered,
-               captures, finishedPawns, equipped)
+               captures, finishedPawns, equipped, displayName)
 
 // The whole match. `pendingRoll` is the card drawn by `turnColor` and not yet played (0
 // while still to be drawn); `turnTicksRemaining` counts server ticks of 0.2 seconds.

@@ -74,6 +74,7 @@ AuthoritativeMatch::AuthoritativeMatch(std::string id, std::string mode, bool ra
         if (i < seats.size()) {
             seat.UserId = seats[i].UserId;
             seat.Username = seats[i].Username;
+            seat.DisplayName = seats[i].DisplayName;
             seat.ServerBot = seats[i].ServerBot;
             seat.BotControlled = seat.ServerBot;
             seat.Joined = seat.Connected = seat.ServerBot;
@@ -99,7 +100,8 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     std::vector<SeatAssignment> assignments;
     for (const json& seat : data.at("seats")) {
         assignments.push_back(SeatAssignment{seat.at("userId"), seat.at("username"),
-                                             seat.at("serverBot").get<bool>()});
+                                             seat.at("serverBot").get<bool>(),
+                                             seat.value("displayName", std::string())});
     }
     auto match = std::make_unique<AuthoritativeMatch>(
         data.at("id").get<std::string>(), data.at("mode").get<std::string>(),
@@ -149,6 +151,7 @@ std::string AuthoritativeMatch::Serialize() const {
         seats += JsonText()
                      .Field("userId", seat.UserId)
                      .Field("username", seat.Username)
+                     .Field("displayName", seat.DisplayName)
                      .Field("serverBot", seat.ServerBot)
                      .Field("joined", seat.Joined)
                      .Field("surrendered", player->Surrendered)
@@ -283,7 +286,8 @@ std::string AuthoritativeMatch::SnapshotJson() const {
                                     .surrendered = player->Surrendered,
                                     .captures = player->Captures,
                                     .finishedPawns = player->FinishedPawns,
-                                    .equipped = seat.Equipped});
+                                    .equipped = seat.Equipped,
+                                    .displayName = seat.DisplayName});
     }
     for (const core::PawnState& pawn : state_.Pawns) {
         snapshot.pawns.push_back(
@@ -303,7 +307,8 @@ bool AuthoritativeMatch::HasOpenSeat() const {
 }
 
 AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
-                                                        const std::string& username) {
+                                                        const std::string& username,
+                                                        const std::string& displayName) {
     if (over_) return JoinStatus::Over;
     Seat* seat = SeatOf(userId);
     if (seat == nullptr && !settings_.ReservedSeats) {
@@ -317,6 +322,7 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
         }
     }
     if (seat == nullptr) return JoinStatus::Full;
+    if (!displayName.empty()) seat->DisplayName = displayName;
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
     seat->Joined = true;
@@ -349,6 +355,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
         if (!settings_.ReservedSeats) {
             seat->UserId.clear();
             seat->Username.clear();
+            seat->DisplayName.clear();
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
         }
@@ -359,6 +366,9 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
 
 void AuthoritativeMatch::Start() {
     started_ = true;
+    // The started snapshot already carries the first turn's whole time: a client that
+    // changes screens on it may miss the turn change that follows.
+    turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
     events_.Persist(*this, nullptr);
@@ -517,11 +527,6 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     state_.GameOver = true;
     state_.WinnerColor = winner;
     const int winnerTeam = TeamOf(winner);
-    endBody_ = ToBody(networking::MatchEndedMessage{.v = kVersion,
-                                                    .winnerColor = core::ToInt(winner),
-                                                    .winnerTeam = winnerTeam,
-                                                    .reason = reason});
-    Broadcast(OpCode::MatchEnded, endBody_);
     MatchResult result;
     result.Reason = reason;
     result.WinnerColor = core::ToInt(winner);
@@ -534,7 +539,20 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
                                           seat.Team == winnerTeam && !player->Surrendered,
                                           seat.ServerBot, player->Captures, player->FinishedPawns});
     }
+    // The result is recorded first, so that the end can say what each player gained.
     events_.Ended(*this, result);
+    networking::MatchEndedMessage ended{.v = kVersion,
+                                        .winnerColor = core::ToInt(winner),
+                                        .winnerTeam = winnerTeam,
+                                        .reason = reason,
+                                        .ranked = ranked_};
+    for (const SeatResult& seat : result.Seats) {
+        if (seat.ServerBot || seat.UserId.empty()) continue;
+        ended.results.push_back(
+            {.userId = seat.UserId, .ratingChange = seat.RatingChange, .xpGained = seat.XpGained});
+    }
+    endBody_ = ToBody(ended);
+    Broadcast(OpCode::MatchEnded, endBody_);
 }
 
 void AuthoritativeMatch::Abandon() {

@@ -36,6 +36,8 @@ struct SeatAssignment {
     std::string UserId;
     std::string Username;
     bool ServerBot = false;
+    // The name the player chose in their profile; empty when unknown.
+    std::string DisplayName{};
 };
 
 struct SeatResult {
@@ -46,6 +48,9 @@ struct SeatResult {
     bool ServerBot = false;
     int Captures = 0;
     int FinishedPawns = 0;
+    // Filled in when the result is recorded: the seat's rating and experience changes.
+    int RatingChange = 0;
+    int XpGained = 0;
 };
 
 struct MatchResult {
@@ -69,7 +74,9 @@ class MatchEvents {
                          OpCode opCode, const std::string& body, const std::string* actor) = 0;
     // The state changed in a way worth keeping; `move` is the applied move, if any.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
-    virtual void Ended(const AuthoritativeMatch& match, const MatchResult& result) = 0;
+    // Records the result before the end is announced, writing each seat's rating and
+    // experience changes into `result`.
+    virtual void Ended(const AuthoritativeMatch& match, MatchResult& result) = 0;
 };
 
 // One server-side match: seats, turns, the turn timer, bots for expired turns and
@@ -92,7 +99,8 @@ class AuthoritativeMatch {
 
     // Seat the user (their own seat, else a free one). The caller then sends its
     // join answer and calls Welcome.
-    JoinStatus Join(const std::string& userId, const std::string& username);
+    JoinStatus Join(const std::string& userId, const std::string& username,
+                    const std::string& displayName = "");
     void Welcome(const std::string& userId, bool rejoined);
     // The user's socket left the match or closed.
     void Disconnect(const std::string& userId);
@@ -127,6 +135,7 @@ class AuthoritativeMatch {
     struct Seat {
         std::string UserId;
         std::string Username;
+        std::string DisplayName;
         core::PlayerColor Color = core::PlayerColor::Red;
         int Team = 0;
         bool Joined = false;  // has joined at least once

@@ -62,6 +62,19 @@ const std::string* StringField(const json& body, std::string_view key) {
 
 GameHub::GameHub(const ServerConfig& config, DbWorker& db) : config_(config), db_(db) {}
 
+void GameHub::RememberDisplayName(const std::string& userId, const std::string& displayName) {
+    if (displayName.empty()) {
+        displayNames_.erase(userId);
+    } else {
+        displayNames_[userId] = displayName;
+    }
+}
+
+std::string GameHub::DisplayNameOf(const std::string& userId) const {
+    const auto found = displayNames_.find(userId);
+    return found != displayNames_.end() ? found->second : std::string();
+}
+
 int GameHub::DrawCard() {
     return core::CardSource::Draw([this] { return cardBytes_.NextByte(); });
 }
@@ -280,7 +293,7 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     AuthoritativeMatch& match = *entry->second.Match;
-    const auto status = match.Join(session.UserId, session.Username);
+    const auto status = match.Join(session.UserId, session.Username, DisplayNameOf(session.UserId));
     if (status == AuthoritativeMatch::JoinStatus::Full) {
         return SendError(session, cid, "match_full", "Every seat of the match is taken.");
     }
@@ -416,7 +429,8 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
     std::vector<SeatAssignment> seats;
     networking::MatchmakerMatched matched;
     for (const MatchmakerTicket& ticket : group) {
-        seats.push_back(SeatAssignment{ticket.UserId, ticket.Username, false});
+        seats.push_back(
+            SeatAssignment{ticket.UserId, ticket.Username, false, DisplayNameOf(ticket.UserId)});
         matched.users.push_back({.userId = ticket.UserId, .username = ticket.Username});
     }
     for (int i = 0; i < botSeats; ++i) {
@@ -500,7 +514,7 @@ void GameHub::FlushWrites(std::optional<int> part) {
     SubmitWrites(std::move(writes));
 }
 
-void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) {
+void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
     ended_.push_back(match.Id());
@@ -522,9 +536,11 @@ void GameHub::Ended(const AuthoritativeMatch& match, const MatchResult& result) 
 // The end, its last moves and the players' profiles are committed before the handler
 // that ended the match returns, so before its 107 leaves (frames are written only
 // after the handler): a restart finds the match finished, never running again.
-void GameHub::StoreEnd(const AuthoritativeMatch& match, const MatchResult& result,
+void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                        const std::optional<PendingWrite>& moves, bool record) {
     const std::string state = match.Serialize();
+    // The seats' gains are handed back only once they are committed.
+    MatchResult recorded = result;
     try {
         db_.RunCommitted([&](Storage& storage) {
             const std::int64_t now = UnixNow();
@@ -533,10 +549,11 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, const MatchResult& resul
                 storage.AppendMoves(match.Id(), moves->FirstMove, moves->Moves);
             }
             if (record) {
-                RecordMatchResult(storage, match.Id(), result, now,
+                RecordMatchResult(storage, match.Id(), recorded, now,
                                   MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins});
             }
         });
+        result = std::move(recorded);
     } catch (const std::exception& error) {
         spdlog::error("event=match_end_not_stored match={} error=\"{}\"", match.Id(), error.what());
     }
@@ -562,6 +579,14 @@ void GameHub::Tick() {
     FlushWrites(static_cast<int>(tick_ % kTicksPerSecond));
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
         it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
+    }
+    if (config_.FourPlayerBotFillSeconds > 0) {
+        const std::int64_t wait = std::int64_t{config_.FourPlayerBotFillSeconds} * kTicksPerSecond;
+        for (auto group = matchmaker_.TakeWaitingGroup("four_player", tick_ - wait); !group.empty();
+             group = matchmaker_.TakeWaitingGroup("four_player", tick_ - wait)) {
+            const int bots = group.front().MaxCount - static_cast<int>(group.size());
+            FormMatch(group, bots);
+        }
     }
     if (config_.BotFillSeconds > 0) {
         const std::int64_t wait = std::int64_t{config_.BotFillSeconds} * kTicksPerSecond;

@@ -60,6 +60,10 @@ class GameHub final : public MatchEvents {
     RoomInfo CreateRoom(const std::string& mode);
     std::optional<RoomInfo> FindRoom(std::string_view code) const;
     bool IsSeated(const std::string& matchId, const std::string& userId) const;
+    // The name the player chose in their profile, as the profile procedures last read or
+    // wrote it; the match seats joined from then on carry it.
+    void RememberDisplayName(const std::string& userId, const std::string& displayName);
+    std::string DisplayNameOf(const std::string& userId) const;
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
     // Called on the network thread once a match's end is stored and its 107 queued.
@@ -71,7 +75,7 @@ class GameHub final : public MatchEvents {
     void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                  OpCode opCode, const std::string& body, const std::string* actor) override;
     void Persist(const AuthoritativeMatch& match, const std::string* move) override;
-    void Ended(const AuthoritativeMatch& match, const MatchResult& result) override;
+    void Ended(const AuthoritativeMatch& match, MatchResult& result) override;
 
   private:
     struct Session {
@@ -121,7 +125,7 @@ class GameHub final : public MatchEvents {
     MatchSettings SettingsFor(bool reserved) const;
     void Sweep();
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
-    void StoreEnd(const AuthoritativeMatch& match, const MatchResult& result,
+    void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record);
     int DrawCard();
     const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
@@ -134,6 +138,7 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, MatchEntry> matches_;
     std::unordered_map<std::string, std::string> rooms_;  // code -> match id
     std::unordered_map<std::string, JoinToken> joinTokens_;
+    std::unordered_map<std::string, std::string> displayNames_;  // user id -> display name
     std::vector<std::string> ended_;
     EndedMatchNotices endedNotices_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;

@@ -8,7 +8,7 @@
 
 namespace velmora::server {
 
-void RecordMatchResult(Storage& storage, const std::string& matchId, const MatchResult& result,
+void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
                        std::int64_t now, const MatchPayouts& payouts) {
     nlohmann::json seats = nlohmann::json::array();
     for (const SeatResult& seat : result.Seats) {
@@ -27,8 +27,8 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, const Match
         storage.FinishMatch(matchId, "abandoned", summary, now);
         return;
     }
-    std::vector<std::pair<Account, const SeatResult*>> players;
-    for (const SeatResult& seat : result.Seats) {
+    std::vector<std::pair<Account, SeatResult*>> players;
+    for (SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty()) continue;
         if (auto account = storage.FindAccount(seat.UserId)) players.emplace_back(*account, &seat);
     }
@@ -40,12 +40,16 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, const Match
         Account& winner = firstSeat->Won ? first : second;
         Account& loser = firstSeat->Won ? second : first;
         const RatingChange change = EloAfterWin(winner.Rating, loser.Rating);
+        (firstSeat->Won ? firstSeat : secondSeat)->RatingChange = change.Winner - winner.Rating;
+        (firstSeat->Won ? secondSeat : firstSeat)->RatingChange = change.Loser - loser.Rating;
         winner.Rating = change.Winner;
         loser.Rating = change.Loser;
     }
     const std::string day = UtcDay(now);
     for (auto& [account, seat] : players) {
+        const int xpBefore = account.Xp;
         ApplyOutcome(account, MatchOutcome{seat->Won, seat->Captures, seat->FinishedPawns});
+        seat->XpGained = account.Xp - xpBefore;
         storage.UpdateStats(account);
         PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
         storage.InsertMissions(account.Id, day, MissionsForDay(day));

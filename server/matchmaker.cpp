@@ -58,6 +58,39 @@ void Matchmaker::RemoveSession(std::uint64_t sessionId) {
     tickets_.remove_if([&](const auto& t) { return t.SessionId == sessionId; });
 }
 
+namespace {
+
+bool HasString(const MatchmakerTicket& ticket, const char* key, const std::string& value) {
+    const auto found = ticket.Properties.Strings.find(key);
+    return found != ticket.Properties.Strings.end() && found->second == value;
+}
+
+}  // namespace
+
+std::vector<MatchmakerTicket> Matchmaker::TakeWaitingGroup(const std::string& mode,
+                                                           std::int64_t queuedBy) {
+    const auto inQueue = [&mode](const MatchmakerTicket& ticket) {
+        return HasString(ticket, "queue", "casual") && HasString(ticket, "mode", mode);
+    };
+    // Tickets are kept in order of queueing: the first of the mode waited longest.
+    const auto first = std::find_if(tickets_.begin(), tickets_.end(), inQueue);
+    if (first == tickets_.end() || first->QueuedAt > queuedBy) return {};
+    std::vector<std::list<MatchmakerTicket>::iterator> chosen{first};
+    for (auto it = std::next(first);
+         it != tickets_.end() && static_cast<int>(chosen.size()) < first->MaxCount; ++it) {
+        if (!inQueue(*it)) continue;
+        const bool fits = std::all_of(chosen.begin(), chosen.end(),
+                                      [&](const auto& member) { return Compatible(*member, *it); });
+        if (fits) chosen.push_back(it);
+    }
+    std::vector<MatchmakerTicket> group;
+    for (const auto& member : chosen) {
+        group.push_back(std::move(*member));
+        tickets_.erase(member);
+    }
+    return group;
+}
+
 std::vector<MatchmakerTicket> Matchmaker::TakeWaitingCasual(std::int64_t queuedBy) {
     std::vector<MatchmakerTicket> taken;
     for (auto it = tickets_.begin(); it != tickets_.end();) {

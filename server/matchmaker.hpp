@@ -34,6 +34,10 @@ class Matchmaker {
     void RemoveSession(std::uint64_t sessionId);
     // Casual tickets queued at or before `queuedBy`, taken out of the queue.
     std::vector<MatchmakerTicket> TakeWaitingCasual(std::int64_t queuedBy);
+    // When a casual ticket of `mode` was queued at or before `queuedBy`: it and the other
+    // casual tickets of that mode that accept it (longest waiting first, up to its
+    // MaxCount), taken out of the queue. Empty otherwise.
+    std::vector<MatchmakerTicket> TakeWaitingGroup(const std::string& mode, std::int64_t queuedBy);
     std::size_t Size() const { return tickets_.size(); }
 
     static bool Compatible(const MatchmakerTicket& a, const MatchmakerTicket& b);

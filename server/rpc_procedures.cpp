@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/text_trim.hpp"
@@ -46,6 +47,17 @@ std::string Required(std::string value, std::string_view key, std::size_t maxByt
     return Bounded(std::move(value), key, maxBytes);
 }
 
+// The answer, once it is sent, also tells the hub the display name read on the storage
+// thread, so that the match seats the player joins carry it.
+Respond TellingTheHub(ApiContext& api, std::string userId,
+                      std::shared_ptr<const std::string> displayName, Respond respond) {
+    return [&hub = api.Hub, userId = std::move(userId), displayName,
+            respond = std::move(respond)](HttpResponse response) mutable {
+        if (response.Status == 200) hub.RememberDisplayName(userId, *displayName);
+        respond(std::move(response));
+    };
+}
+
 }  // namespace
 
 void Bootstrap(ApiContext& api, const TokenClaims&, const json&, Respond respond) {
@@ -53,10 +65,13 @@ void Bootstrap(ApiContext& api, const TokenClaims&, const json&, Respond respond
 }
 
 void ProfileGet(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    AnswerFromStorage(api.Db, std::move(respond), [userId = caller.UserId](Storage& storage) {
-        const Account account = RequireAccount(storage, userId);
-        return ToBody(ProfileAnswer(account, storage.GlobalRank(account.Rating)));
-    });
+    auto displayName = std::make_shared<std::string>();
+    AnswerFromStorage(api.Db, TellingTheHub(api, caller.UserId, displayName, std::move(respond)),
+                      [userId = caller.UserId, displayName](Storage& storage) {
+                          const Account account = RequireAccount(storage, userId);
+                          *displayName = account.DisplayName;
+                          return ToBody(ProfileAnswer(account, storage.GlobalRank(account.Rating)));
+                      });
 }
 
 void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
@@ -66,7 +81,8 @@ void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body,
     changes.AvatarUrl = ValidAvatarUrl(request.avatarUrl);
     changes.Country = ValidCountry(request.country);
     changes.Flag = ValidFlag(request.flag);
-    AnswerFromStorage(api.Db, std::move(respond),
+    auto displayName = std::make_shared<std::string>(changes.DisplayName);
+    AnswerFromStorage(api.Db, TellingTheHub(api, caller.UserId, displayName, std::move(respond)),
                       [userId = caller.UserId, changes](Storage& storage) {
                           Account account = RequireAccount(storage, userId);
                           account.DisplayName = changes.DisplayName;

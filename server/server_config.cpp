@@ -91,6 +91,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
     Read(table, "match", "all_away_seconds", config.AllAwaySeconds);
     Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
+    Read(table, "matchmaker", "four_player_bot_fill_seconds", config.FourPlayerBotFillSeconds);
     Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
     Read(table, "rooms", "empty_seconds", config.RoomEmptySeconds);
     Read(table, "limits", "socket_messages_per_second", config.SocketMessagesPerSecond);

@@ -31,6 +31,9 @@ struct ServerConfig {
     int AllAwaySeconds = 300;  // a started match with every player away ends as abandoned
 
     int BotFillSeconds = 0;  // 0: never fill casual queues with bots
+    // A quick four-player search that waited this long starts with the players found and
+    // server bots in the other seats; 0: never.
+    int FourPlayerBotFillSeconds = 20;
     int MatchmakerTokenSeconds = 60;
     int RoomEmptySeconds = 300;
 

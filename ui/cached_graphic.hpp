@@ -27,6 +27,8 @@ class CachedGraphic : public engine::Graphic {
                        const engine::RectF& local, engine::Color color) = 0;
     // Covers its whole rectangle with opaque colour: copied without blending.
     virtual bool Opaque() const { return false; }
+    // The picture changed for a reason of its own: paint it again on the next draw.
+    void Repaint() { cache_.reset(); }
 
   private:
     bool Refresh(engine::Renderer& renderer, int width, int height, const engine::RectF& local);

@@ -21,6 +21,9 @@ struct MatchPalette {
     static constexpr engine::Color CardBackTrim{0.560f, 0.420f, 0.850f, 1};
     static constexpr engine::Color CardFace{0.990f, 0.985f, 0.965f, 1};
     static constexpr engine::Color CardNumber{0.150f, 0.160f, 0.240f, 1};
+    // A colour nobody plays in this match.
+    static constexpr engine::Color SeatOutOfPlay{0.600f, 0.620f, 0.660f, 1};
+    static constexpr engine::Color NoMove{0.780f, 0.180f, 0.220f, 1};
 
     // The seat colours: Red, Green, Yellow, Blue.
     static engine::Color Seat(core::PlayerColor color) {

@@ -165,7 +165,10 @@ int RunProbe(const ProbeOptions& options) {
     engine::EngineOptions engineOptions;
     engineOptions.dataFolder = options.dataFolder;
     engineOptions.vsyncInterval = 0;
-    engine::Engine engine(std::make_unique<engine::SdlBackend>(), engineOptions);
+    // A fixed window size keeps the figures comparable between machines.
+    engine::Engine engine(
+        std::make_unique<engine::SdlBackend>(engine::SdlWindowOptions{.width = 540, .height = 960}),
+        engineOptions);
     ResultText("renderer_name", RendererName(engine));
     bootstrap::RegisterGameScenes(engine, server);
     engine.LoadScene(scenes::kBootstrapSceneName);

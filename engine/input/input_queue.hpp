@@ -10,7 +10,8 @@ namespace velmora::engine {
 enum class PointerAction { Down, Up, Move, Wheel, Cancel };
 
 // Keys the widgets react to; everything else arrives as text.
-enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End, Other };
+// `Paste` is the platform's paste: Ctrl+V (Cmd+V on Apple systems) or a paste key.
+enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End, Paste, Other };
 
 // One raw input event in screen pixels (y down). Mouse and touch both arrive as
 // pointers: the mouse is pointer 0, each finger has its own id.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -11,8 +12,11 @@ namespace velmora::engine {
 
 namespace {
 
-Key KeyFor(SDL_Keycode code) {
+Key KeyFor(SDL_Keycode code, Uint16 modifiers) {
+    if (code == SDLK_v && (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0) return Key::Paste;
     switch (code) {
+        case SDLK_PASTE:
+            return Key::Paste;
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_DELETE:
@@ -68,6 +72,18 @@ bool NoGpuDevice() {
 #endif
 }
 
+// The largest 9:16 window within nine tenths of the first display's usable area (the
+// desktop without its panels), or 540 x 960 when SDL cannot say.
+SDL_Rect FitToDisplay() {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return {0, 0, 540, 960};
+    }
+    const double scale = 0.9 * std::min(usable.w / 9.0, usable.h / 16.0);
+    return {0, 0, std::max(90, static_cast<int>(9 * scale)),
+            std::max(160, static_cast<int>(16 * scale))};
+}
+
 // Fingers get pointer ids from 1 up; the mouse is 0.
 int FingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(finger % 1000);
@@ -108,8 +124,11 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) {
 void SdlBackend::CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind) {
     if (!window_) {
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        const SDL_Rect size = options.width > 0 && options.height > 0
+                                  ? SDL_Rect{0, 0, options.width, options.height}
+                                  : FitToDisplay();
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                   SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
         if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     }
     renderer_ = SDL_CreateRenderer(window_, -1, kind);
@@ -238,7 +257,7 @@ void SdlBackend::Translate(const SDL_Event& event, InputQueue& queue) {
         case SDL_KEYDOWN: {
             RawInput key;
             key.kind = RawInput::Kind::KeyDown;
-            key.key = KeyFor(event.key.keysym.sym);
+            key.key = KeyFor(event.key.keysym.sym, event.key.keysym.mod);
             queue.Push(std::move(key));
             break;
         }

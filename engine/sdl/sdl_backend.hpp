@@ -14,8 +14,9 @@ namespace velmora::engine {
 
 struct SdlWindowOptions {
     std::string title = "Velmora";
-    int width = 540;
-    int height = 960;
+    // The window's size in points; 0 by 0 fits a 9:16 window to the display's usable area.
+    int width = 0;
+    int height = 0;
     bool resizable = true;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.hpp"
@@ -111,12 +112,14 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::Layout(ScreenSize screen) {
     auto* scaler = GetComponent<CanvasScaler>();
     scaleFactor_ = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
-    float s = scaleFactor_;
-    float w = static_cast<float>(screen.width);
-    float h = static_cast<float>(screen.height);
+    const float s = scaleFactor_;
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    const RectF frame = scaler ? scaler->FrameOnScreen(screen) : RectF{0, 0, w, h};
     // Canvas space has its origin at the screen centre and y upwards.
-    GetNode().Rect().SetLayoutResult({-w / (2 * s), -h / (2 * s), w / s, h / s}, {},
-                                     {s, 0, 0, -s, w / 2, h / 2});
+    GetNode().Rect().SetLayoutResult(
+        {-frame.width / (2 * s), -frame.height / (2 * s), frame.width / s, frame.height / s}, {},
+        {s, 0, 0, -s, w / 2, h / 2});
     LayoutChildren(GetNode());
 }
 
@@ -140,6 +143,7 @@ std::unique_ptr<Component> CanvasScaler::Clone() const {
     copy->CopyComponentSettings(*this);
     copy->reference_ = reference_;
     copy->match_ = match_;
+    copy->mode_ = mode_;
     return copy;
 }
 
@@ -161,9 +165,22 @@ std::unique_ptr<Component> RectMask::Clone() const {
 float CanvasScaler::ScaleFactorFor(ScreenSize screen) const {
     if (reference_.x <= 0 || reference_.y <= 0 || screen.width <= 0 || screen.height <= 0)
         return 1.0f;
-    float logWidth = std::log2(static_cast<float>(screen.width) / reference_.x);
-    float logHeight = std::log2(static_cast<float>(screen.height) / reference_.y);
+    const float widthRatio = static_cast<float>(screen.width) / reference_.x;
+    const float heightRatio = static_cast<float>(screen.height) / reference_.y;
+    if (mode_ == Mode::Fit) return std::min(widthRatio, heightRatio);
+    const float logWidth = std::log2(widthRatio);
+    const float logHeight = std::log2(heightRatio);
     return std::exp2(logWidth + (logHeight - logWidth) * match_);
+}
+
+RectF CanvasScaler::FrameOnScreen(ScreenSize screen) const {
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    if (mode_ != Mode::Fit || reference_.x <= 0 || reference_.y <= 0) return {0, 0, w, h};
+    const float s = ScaleFactorFor(screen);
+    const float frameWidth = std::min(w, reference_.x * s);
+    const float frameHeight = std::min(h, reference_.y * s);
+    return {(w - frameWidth) / 2, (h - frameHeight) / 2, frameWidth, frameHeight};
 }
 
 }  // namespace velmora::engine

@@ -41,21 +41,32 @@ class Canvas : public Component {
 };
 
 // Scales the canvas with the screen: at the reference resolution one canvas unit is one
-// pixel; otherwise the factor blends the width ratio and the height ratio on a log scale
-// by `match` (0 follows the width, 1 the height).
+// pixel. `MatchWidthOrHeight` blends the width ratio and the height ratio on a log scale
+// by `match` (0 follows the width, 1 the height) and lays the canvas over the whole screen.
+// `Fit` takes the smaller ratio and lays the canvas over the reference frame centred on the
+// screen, so that a layout drawn on the reference is whole at any window shape (bands on
+// the two sides or above and below).
 class CanvasScaler : public Component {
   public:
+    enum class Mode { MatchWidthOrHeight, Fit };
+
     Vec2 ReferenceResolution() const { return reference_; }
     void SetReferenceResolution(Vec2 resolution) { reference_ = resolution; }
     float MatchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float match) { match_ = match; }
+    Mode ScaleMode() const { return mode_; }
+    void SetScaleMode(Mode mode) { mode_ = mode; }
 
     float ScaleFactorFor(ScreenSize screen) const;
+    // The screen pixels (y down) that the canvas covers: the whole screen, or in `Fit` the
+    // reference frame's place on it.
+    RectF FrameOnScreen(ScreenSize screen) const;
     std::unique_ptr<Component> Clone() const override;
 
   private:
     Vec2 reference_{1080, 1920};
     float match_ = 0.5f;
+    Mode mode_ = Mode::MatchWidthOrHeight;
 };
 
 // Applies to its node's subtree: an opacity multiplier, whether the subtree's widgets are

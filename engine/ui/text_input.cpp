@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/scene/clone_map.hpp"
 #include "engine/ui/text.hpp"
 
@@ -152,6 +153,10 @@ void TextInput::HandleKey(Key key) {
         case Key::Return:
         case Key::Escape:
             EndEditing();
+            break;
+        case Key::Paste:
+            // Typed in as if by the keyboard: line breaks dropped, the limit kept.
+            HandleText(GetEngine().GetPlatform().ClipboardText());
             break;
         case Key::Tab:
         case Key::Other:

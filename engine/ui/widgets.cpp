@@ -14,7 +14,8 @@ Canvas& MakeCanvas(Engine& engine, const std::string& name, int sortOrder) {
     Node& node = engine.CreateNode(name);
     auto& canvas = node.AddComponent<Canvas>();
     canvas.SetSortOrder(sortOrder);
-    node.AddComponent<CanvasScaler>();
+    // Every screen is drawn on the 1080 x 1920 reference and stays whole at any window shape.
+    node.AddComponent<CanvasScaler>().SetScaleMode(CanvasScaler::Mode::Fit);
     return canvas;
 }
 

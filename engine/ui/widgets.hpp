@@ -22,7 +22,7 @@ class Toggle;
 // afterwards (node.Rect().Place(anchor, size) and friends).
 namespace widgets {
 
-// A root canvas that scales with the screen (1080 x 1920 reference, match 0.5).
+// A root canvas that fits the 1080 x 1920 reference frame inside the screen.
 Canvas& MakeCanvas(Engine& engine, const std::string& name, int sortOrder = 0);
 Image& MakeImage(Node& parent, const std::string& name, Color color = {1, 1, 1, 1});
 // A label that takes no pointer input.

@@ -96,6 +96,58 @@ TEST(CanvasScalerTest, BlendsWidthAndHeightRatiosByTheMatchWeight) {
     EXPECT_NEAR(scaler.ScaleFactorFor({540, 1920}), 1.0f, 1e-6f);
 }
 
+struct FitCase {
+    int width;
+    int height;
+    RectF frame;  // where the reference frame lands on the screen, y down
+};
+
+// A fitting canvas keeps the whole 1080 x 1920 frame in view at any window shape: bands on
+// the two sides of a wide window, above and below a narrow one.
+TEST(CanvasScalerTest, FitPlacesTheWholeReferenceFrameCentredOnAnyShape) {
+    const FitCase cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},          // 9:16
+        {540, 960, {0, 0, 540, 960}},              // 9:16, half size
+        {1440, 1920, {180, 0, 1080, 1920}},        // 3:4
+        {1920, 1080, {656.25f, 0, 607.5f, 1080}},  // 16:9
+        {1000, 1000, {218.75f, 0, 562.5f, 1000}},  // 1:1
+        {1080, 2400, {0, 240, 1080, 1920}},        // taller than the reference
+    };
+    for (const FitCase& c : cases) {
+        HeadlessApp app(c.width, c.height);
+        Engine& engine = app.GetEngine();
+        Node& root = engine.CreateNode("Canvas");
+        root.AddComponent<Canvas>();
+        CanvasScaler& scaler = root.AddComponent<CanvasScaler>();
+        scaler.SetScaleMode(CanvasScaler::Mode::Fit);
+        // Pinned to the reference's lower-left and upper-right corners, as the screens are.
+        Node& low = engine.CreateNode("Low", &root);
+        low.Rect().SetAnchors({0, 0}, {0, 0});
+        low.Rect().SetPivot({0, 0});
+        low.Rect().SetSizeDelta({108, 192});
+        Node& high = engine.CreateNode("High", &root);
+        high.Rect().SetAnchors({1, 1}, {1, 1});
+        high.Rect().SetPivot({1, 1});
+        high.Rect().SetSizeDelta({108, 192});
+        engine.UpdateLayout();
+
+        const RectF frame = scaler.FrameOnScreen({c.width, c.height});
+        EXPECT_NEAR(frame.x, c.frame.x, 1e-2) << c.width << "x" << c.height;
+        EXPECT_NEAR(frame.y, c.frame.y, 1e-2) << c.width << "x" << c.height;
+        EXPECT_NEAR(frame.width, c.frame.width, 1e-2) << c.width << "x" << c.height;
+        EXPECT_NEAR(frame.height, c.frame.height, 1e-2) << c.width << "x" << c.height;
+        const RectF lowOnScreen = low.Rect().ScreenRect();
+        const RectF highOnScreen = high.Rect().ScreenRect();
+        EXPECT_NEAR(lowOnScreen.x, c.frame.x, 1e-2) << c.width << "x" << c.height;
+        EXPECT_NEAR(lowOnScreen.y + lowOnScreen.height, c.frame.y + c.frame.height, 1e-2)
+            << c.width << "x" << c.height;
+        EXPECT_NEAR(lowOnScreen.width, c.frame.width / 10, 1e-2) << c.width << "x" << c.height;
+        EXPECT_NEAR(highOnScreen.x + highOnScreen.width, c.frame.x + c.frame.width, 1e-2)
+            << c.width << "x" << c.height;
+        EXPECT_NEAR(highOnScreen.y, c.frame.y, 1e-2) << c.width << "x" << c.height;
+    }
+}
+
 // A canvas at the reference layout with a title pinned at (0.5, 0.63), 900 x 100.
 RectF TitleOnScreen(int width, int height) {
     HeadlessApp app(width, height);

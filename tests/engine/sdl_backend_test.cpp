@@ -84,6 +84,29 @@ TEST_F(SdlBackendTest, KeysTextMinimisingAndClosingArriveAsInput) {
     EXPECT_EQ(typed, "ç");
 }
 
+// Ctrl+V, Cmd+V and the paste key are the platform's paste; V alone is not.
+TEST_F(SdlBackendTest, PasteChordsArriveAsThePasteKey) {
+    struct Case {
+        SDL_Keycode code;
+        Uint16 modifiers;
+        Key key;
+    };
+    const Case cases[] = {{SDLK_v, KMOD_LCTRL, Key::Paste},
+                          {SDLK_v, KMOD_RGUI, Key::Paste},
+                          {SDLK_PASTE, KMOD_NONE, Key::Paste},
+                          {SDLK_v, KMOD_NONE, Key::Other}};
+    for (const Case& c : cases) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = c.code;
+        key.key.keysym.mod = c.modifiers;
+        Push(key);
+        const auto events = Poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].key, c.key) << c.code << " " << c.modifiers;
+    }
+}
+
 TEST_F(SdlBackendTest, ASoftwareWindowKeepsItsPixelsUntilExposedOrResized) {
     SDL_RendererInfo info;
     ASSERT_EQ(SDL_GetRendererInfo(backend.Renderer(), &info), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/platform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_list.hpp"
 #include "engine/ui/text.hpp"
@@ -92,6 +93,37 @@ TEST_F(WidgetTest, ATextInputKeepsToItsCharacterLimit) {
     EXPECT_EQ(code.GetText(), "abç");
     code.SetText("wxyz");
     EXPECT_EQ(code.GetText(), "wxy");
+}
+
+// The platform's paste types the clipboard in at the caret, without its line breaks and
+// within the character limit; an unfocused input takes nothing.
+TEST_F(WidgetTest, PasteTypesTheClipboardAtTheCaret) {
+    struct Case {
+        const char* clipboard;
+        int limit;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"AB12CD", 0, "", "AB12CD"},
+        {" ab12cd\n", 0, "", " ab12cd"},
+        {"XYZW", 6, "code", "codeXY"},
+        {"", 0, "keep", "keep"},
+    };
+    for (const Case& c : cases) {
+        TextInput& input = MakeInput("Paste", {0, 0});
+        input.SetCharacterLimit(c.limit);
+        input.SetText(c.before);
+        app.GetEngine().GetPlatform().SetClipboardText(c.clipboard);
+        app.Input().PressKey(Key::Paste);
+        EXPECT_EQ(input.GetText(), c.before) << "not focused: " << c.clipboard;
+        input.Focus();
+        app.Input().PressKey(Key::Paste);
+        app.Frame();
+        EXPECT_EQ(input.GetText(), c.after) << c.clipboard;
+        input.EndEditing();
+        input.GetNode().SetActive(false);
+    }
 }
 
 TEST_F(WidgetTest, AToggleFlipsOnClickAndShowsItsCheckmark) {

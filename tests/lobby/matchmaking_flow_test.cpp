@@ -8,7 +8,7 @@
 namespace velmora::testing {
 namespace {
 
-TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnPrivateRooms) {
+TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnThePlayModes) {
     StartBoth();
     ASSERT_TRUE(a.Tap("PlayOnline"));
     ASSERT_TRUE(a.Tap("RankedOneVsOne"));
@@ -26,7 +26,8 @@ TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnPrivateR
     }
 
     ASSERT_TRUE(a.Tap("Cancel"));
-    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Engine().FindNode("PrivatePanel") != nullptr; }));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Engine().FindNode("ModePanel") != nullptr; }));
+    EXPECT_EQ(a.Engine().FindNode("PrivatePanel"), nullptr);
     EXPECT_EQ(a.TextOf("Status"), "");
     EXPECT_EQ(a.Lobby()->CurrentRoomCode(), "");
 }

@@ -59,7 +59,10 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
     const std::string resultA = ResultText(a);
     const std::string resultB = ResultText(b);
     EXPECT_NE(resultA, resultB);
-    EXPECT_TRUE(resultA == "YOU WIN!" || resultB == "YOU WIN!");
+    // The winner reads VICTORY and the loser DEFEAT, each with the experience gained.
+    const bool aWon = resultA.rfind("VICTORY", 0) == 0;
+    EXPECT_EQ(aWon ? resultA : resultB, "VICTORY\n+50 XP");
+    EXPECT_EQ(aWon ? resultB : resultA, "DEFEAT\n+20 XP");
     EXPECT_EQ(a.Quorvi()->CurrentMatch(), nullptr);
     EXPECT_FALSE(a.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
 
@@ -70,7 +73,7 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
     const auto& profileB = *b.Lobby()->CurrentProfile();
     EXPECT_EQ(profileA.wins + profileB.wins, 1);
     EXPECT_EQ(profileA.losses + profileB.losses, 1);
-    EXPECT_EQ(profileA.wins, resultA == "YOU WIN!" ? 1 : 0);
+    EXPECT_EQ(profileA.wins, aWon ? 1 : 0);
 }
 
 TEST_F(OnlineFixture, PrivateRoomCreatedByOneIsJoinedByCodeByTheOther) {

@@ -19,7 +19,7 @@ namespace {
 // is lost for good.
 struct Shape {
     const char* name;
-    WindowSize size;
+    engine::ScreenSize size;
 };
 const Shape kShapes[] = {{"9x16", {1080, 1920}}, {"16x9", {1920, 1080}}};
 

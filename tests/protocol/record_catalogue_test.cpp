@@ -63,20 +63,21 @@ class RecordCatalogueTest : public testing::Test {};
 
 using CatalogueRecords = testing::Types<
     EquippedSnapshot, PawnMoveRequest, ChatSendRequest, MatchSnapshot, PlayerSnapshot, PawnSnapshot,
-    CardResultMessage, MoveAppliedMessage, CaptureMessage, TurnChangedMessage, MatchEndedMessage,
-    MatchErrorMessage, PlayerStatusMessage, ChatMessage, WalletSnapshot, InventorySnapshot,
-    ProfileResponse, ProfileUpdateRequest, PlayerHomeResponse, HomeProfileSnapshot,
-    DailyMissionCollection, DailyMissionSnapshot, DailyLoginResponse, MissionClaimRequest,
-    MissionClaimResponse, StoreItemRequest, StoreResponse, StoreCatalogSnapshot, StoreItemSnapshot,
-    BootstrapResponse, RemoteConfigSnapshot, CreateRoomRequest, RoomCodeRequest, RoomRpcResponse,
-    VoiceTicketRequest, VoiceTicketResponse, PlayerReportRequest, PlayerReportResponse,
-    PushRegisterRequest, PushUnregisterRequest, PushRegisterResponse, PushStatusResponse,
-    RoomInviteRequest, SeasonStatusResponse, SeasonConfigSnapshot, SeasonTierRewardSnapshot,
-    SeasonProgressSnapshot, SeasonClaimRequest, SeasonClaimResponse, TournamentStatusResponse,
-    TournamentConfigSnapshot, TournamentStateSnapshot, TournamentParticipantSnapshot,
-    TournamentGameSnapshot, EventsStatusResponse, EventSnapshot, AchievementsStatusResponse,
-    AchievementSnapshot, AchievementClaimRequest, AchievementClaimResponse, ChestsStatusResponse,
-    ChestClaimRequest, ChestClaimResponse>;
+    CardResultMessage, MoveAppliedMessage, CaptureMessage, TurnChangedMessage, MatchEndSeat,
+    MatchEndedMessage, MatchErrorMessage, PlayerStatusMessage, ChatMessage, WalletSnapshot,
+    InventorySnapshot, ProfileResponse, ProfileUpdateRequest, PlayerHomeResponse,
+    HomeProfileSnapshot, DailyMissionCollection, DailyMissionSnapshot, DailyLoginResponse,
+    MissionClaimRequest, MissionClaimResponse, StoreItemRequest, StoreResponse,
+    StoreCatalogSnapshot, StoreItemSnapshot, BootstrapResponse, RemoteConfigSnapshot,
+    CreateRoomRequest, RoomCodeRequest, RoomRpcResponse, VoiceTicketRequest, VoiceTicketResponse,
+    PlayerReportRequest, PlayerReportResponse, PushRegisterRequest, PushUnregisterRequest,
+    PushRegisterResponse, PushStatusResponse, RoomInviteRequest, SeasonStatusResponse,
+    SeasonConfigSnapshot, SeasonTierRewardSnapshot, SeasonProgressSnapshot, SeasonClaimRequest,
+    SeasonClaimResponse, TournamentStatusResponse, TournamentConfigSnapshot,
+    TournamentStateSnapshot, TournamentParticipantSnapshot, TournamentGameSnapshot,
+    EventsStatusResponse, EventSnapshot, AchievementsStatusResponse, AchievementSnapshot,
+    AchievementClaimRequest, AchievementClaimResponse, ChestsStatusResponse, ChestClaimRequest,
+    ChestClaimResponse>;
 TYPED_TEST_SUITE(RecordCatalogueTest, CatalogueRecords);
 
 TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        R"("pawns":null,"mode":"four_player"})"),
                  R"({"v":0,"mode":"four_player","expectedPlayers":0,"players":[{"userId":"u",)"
                  R"("username":"","color":0,"team":0,"connected":false,"botControlled":false,)"
-                 R"("surrendered":false,"captures":0,"finishedPawns":0,"equipped":null}],)"
+                 R"("surrendered":false,"captures":0,"finishedPawns":0,"equipped":null,)"
+                 R"("displayName":""}],)"
                  R"("pawns":[],"started":false,"gameOver":false,"winnerColor":0,"winnerTeam":0,)"
                  R"("turnColor":0,"turnNumber":0,"pendingRoll":0,"turnTicksRemaining":0,)"
                  R"("ruleset":""})"}),

@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenBody{"EmptyArray", ToBody(CardResultMessage{1, 0, 5, {}, false, false, true}),
                     R"({"v":1,"color":0,"value":5,"legalPawns":[],"singleChoice":false,)"
                     R"("automatic":false,"forfeited":true})"},
-        WrittenBody{
-            "Seat",
-            ToBody(PlayerSnapshot{"u-1", "Ana", 1, 0, true, false, false, 2, 1,
-                                  EquippedSnapshot{"f", "c", "p", "b", "w"}}),
-            R"({"userId":"u-1","username":"Ana","color":1,"team":0,"connected":true,)"
-            R"("botControlled":false,"surrendered":false,"captures":2,"finishedPawns":1,)"
-            R"("equipped":{"frame":"f","card":"c","pawn":"p","board":"b","winEffect":"w"}})"}),
+        WrittenBody{"Seat",
+                    ToBody(PlayerSnapshot{"u-1", "Ana", 1, 0, true, false, false, 2, 1,
+                                          EquippedSnapshot{"f", "c", "p", "b", "w"}, "Ana Maria"}),
+                    R"({"userId":"u-1","username":"Ana","color":1,"team":0,"connected":true,)"
+                    R"("botControlled":false,"surrendered":false,"captures":2,"finishedPawns":1,)"
+                    R"("equipped":{"frame":"f","card":"c","pawn":"p","board":"b","winEffect":"w"},)"
+                    R"("displayName":"Ana Maria"})"}),
     [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
 
 ProfileResponse ProfileWithWinRate(float winRate) {

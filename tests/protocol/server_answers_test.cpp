@@ -115,7 +115,7 @@ class RecordingEvents : public server::MatchEvents {
         sent.push_back({static_cast<OpCode>(message.opCode), message.data});
     }
     void Persist(const server::AuthoritativeMatch&, const std::string*) override {}
-    void Ended(const server::AuthoritativeMatch&, const server::MatchResult&) override {}
+    void Ended(const server::AuthoritativeMatch&, server::MatchResult&) override {}
 
     std::vector<Delivered> sent;
 };

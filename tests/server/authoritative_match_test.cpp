@@ -26,7 +26,7 @@ class RecordingEvents : public MatchEvents {
         ++persisted;
         if (move != nullptr) ++movesPersisted;
     }
-    void Ended(const AuthoritativeMatch&, const MatchResult& r) override { result = r; }
+    void Ended(const AuthoritativeMatch&, MatchResult& r) override { result = r; }
 
     std::vector<Sent> Take(OpCode op) {
         std::vector<Sent> found;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "engine/base/base64.hpp"
@@ -488,6 +490,105 @@ TEST_F(ServerIntegration, ACasualTicketIsFilledWithServerBotsWhenTheOptionIsOn) 
         json::parse((*started)["match_data"]["data"].get<std::string>())["players"];
     EXPECT_EQ(players[1]["botControlled"], true);
     EXPECT_EQ(players[0]["botControlled"], false);
+}
+
+json StartedSnapshot(TestSocket& socket) {
+    const auto started = socket.Wait([](const json& m) {
+        return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
+               json::parse(m["match_data"]["data"].get<std::string>())["started"] == true;
+    });
+    return started ? json::parse((*started)["match_data"]["data"].get<std::string>()) : json{};
+}
+
+// Two players in a quick four-player search start, after the wait, with server bots in the
+// two free seats; a ranked search waiting as long gets none.
+TEST_F(ServerIntegration, AQuickFourPlayerSearchIsFilledWithServerBotsAfterTheWait) {
+    StartServer();  // the default wait: 20 s of match ticks, 1 s at the test server's tick rate
+    const TestUser a = User("device-alpha-0030"), b = User("device-bravo-0030"),
+                   c = User("device-charl-0030");
+    auto sa = Socket(a), sb = Socket(b), sc = Socket(c);
+    sc->Request("matchmaker_add", Ticket("+properties.mode:one_vs_one +properties.queue:ranked",
+                                         "one_vs_one", "ranked", "global", 1000, 2));
+    for (TestSocket* s : {sa.get(), sb.get()}) {
+        s->Request("matchmaker_add", Ticket("+properties.mode:four_player +properties.queue:casual",
+                                            "four_player", "casual", "global", 1000, 4));
+    }
+    std::set<std::string> ids;
+    for (TestSocket* s : {sa.get(), sb.get()}) {
+        const auto matched =
+            s->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+        ASSERT_TRUE(matched.has_value());
+        EXPECT_EQ((*matched)["matchmaker_matched"]["users"].size(), 4u);
+        ids.insert((*matched)["matchmaker_matched"]["matchId"].get<std::string>());
+        s->Request("match_join", {{"token", (*matched)["matchmaker_matched"]["token"]}});
+    }
+    EXPECT_EQ(ids.size(), 1u) << "the two waiting players share one match";
+    const json snapshot = StartedSnapshot(*sa);
+    ASSERT_EQ(snapshot["players"].size(), 4u);
+    int bots = 0;
+    for (const json& player : snapshot["players"]) bots += player["botControlled"].get<bool>();
+    EXPECT_EQ(bots, 2);
+    EXPECT_FALSE(sc->Wait([](const json& m) { return m.contains("matchmaker_matched"); },
+                          std::chrono::milliseconds(200)))
+        << "ranked searches never get bots";
+}
+
+// The plates read what the player saved in the profile, and the first turn's countdown
+// starts from the whole turn, not from 0.
+TEST_F(ServerIntegration, TheStartedSnapshotCarriesDisplayNamesAndTheFirstTurnsTime) {
+    StartServer();
+    const TestUser a = User("device-alpha-0031"), b = User("device-bravo-0031");
+    ASSERT_EQ(CallRpc(*http_, a, "profile_update",
+                      R"({"displayName":"Amal Q","avatarUrl":"","country":"ma","flag":""})")
+                  .first,
+              200);
+    ASSERT_EQ(CallRpc(*http_, b, "profile_get").first, 200);
+    auto sa = Socket(a), sb = Socket(b);
+    const auto [status, room] = CallRpc(*http_, a, "create_private_room",
+                                        R"({"players":2,"mode":"one_vs_one","quick":false})");
+    ASSERT_EQ(status, 200);
+    sa->Request("match_join", {{"matchId", room.at("matchId")}});
+    sb->Request("match_join", {{"matchId", room.at("matchId")}});
+    const json snapshot = StartedSnapshot(*sb);
+    ASSERT_EQ(snapshot["players"].size(), 2u);
+    EXPECT_EQ(snapshot["players"][0]["displayName"], "Amal Q");
+    EXPECT_EQ(snapshot["players"][0]["username"], a.Username);
+    EXPECT_EQ(snapshot["players"][1]["displayName"], "")
+        << "no saved name: the plate shows username";
+    EXPECT_EQ(snapshot["turnTicksRemaining"], server_.Config().TurnSeconds * 5);
+}
+
+// The end of a ranked match tells each player the rating change and the experience gained.
+TEST_F(ServerIntegration, TheMatchEndSaysWhatEachPlayerGained) {
+    StartServer();
+    const TestUser a = User("device-alpha-0032"), b = User("device-bravo-0032");
+    auto sa = Socket(a), sb = Socket(b);
+    std::string matchId;
+    for (TestSocket* s : {sa.get(), sb.get()}) {
+        s->Request("matchmaker_add", Ticket("+properties.mode:one_vs_one +properties.queue:ranked",
+                                            "one_vs_one", "ranked", "global", 1000, 2));
+    }
+    for (TestSocket* s : {sa.get(), sb.get()}) {
+        const auto matched =
+            s->Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+        ASSERT_TRUE(matched.has_value());
+        matchId = (*matched)["matchmaker_matched"]["matchId"];
+        s->Request("match_join", {{"token", (*matched)["matchmaker_matched"]["token"]}});
+    }
+    StartedSnapshot(*sa);
+    sa->SendMatch(matchId, 5);
+    const auto ended = sb->WaitOp(107);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ((*ended)["reason"], "last_player");
+    EXPECT_TRUE((*ended)["ranked"].get<bool>());
+    std::map<std::string, json> gains;
+    for (const json& seat : (*ended)["results"]) gains[seat["userId"]] = seat;
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains[b.UserId]["ratingChange"], 16);
+    EXPECT_EQ(gains[b.UserId]["xpGained"], 50);
+    EXPECT_EQ(gains[a.UserId]["ratingChange"], -16);
+    EXPECT_EQ(gains[a.UserId]["xpGained"], 20);
+    EXPECT_EQ(Profile(b)["rating"], 1016);
 }
 
 TEST_F(ServerIntegration, RoomsAreFoundByCode) {

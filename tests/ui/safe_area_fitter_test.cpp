@@ -40,6 +40,26 @@ TEST(SafeAreaFitterTest, AnchorsCoverTheSafeAreaAsFractionsOfTheScreen) {
     }
 }
 
+// On a fitted canvas the fractions are of the reference frame's place on the screen; a cut-out
+// in the band beside the frame does not narrow it.
+TEST(SafeAreaFitterTest, AnchorsCountInsideTheFittedFrame) {
+    const FitCase cases[] = {
+        {"band beside the frame", {80, 0, 1760, 1080}, {1920, 1080}, {0, 0}, {1, 1}},
+        {"notch over the frame", {0, 54, 607, 1026}, {607, 1080}, {0, 0}, {1, 0.95f}},
+    };
+    for (const FitCase& c : cases) {
+        engine::CanvasScaler scaler;
+        scaler.SetScaleMode(engine::CanvasScaler::Mode::Fit);
+        engine::Vec2 min;
+        engine::Vec2 max;
+        SafeAreaFitter::AnchorsFor(c.safe, scaler.FrameOnScreen(c.screen), min, max);
+        EXPECT_NEAR(min.x, c.min.x, 1e-3) << c.name;
+        EXPECT_NEAR(min.y, c.min.y, 1e-3) << c.name;
+        EXPECT_NEAR(max.x, c.max.x, 1e-3) << c.name;
+        EXPECT_NEAR(max.y, c.max.y, 1e-3) << c.name;
+    }
+}
+
 TEST(SafeAreaFitterTest, FitsAtCreationAndRefitsOnTheFrameAfterARotation) {
     engine::HeadlessApp app(1080, 1920);
     engine::Engine& engine = app.GetEngine();

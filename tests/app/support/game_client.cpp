@@ -27,14 +27,14 @@ std::filesystem::path NewDataFolder() {
 }
 
 GameClient::GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder,
-                       WindowSize window)
-    : server_(std::move(server)), dataFolder_(std::move(dataFolder)), window_(window) {
+                       engine::ScreenSize screen)
+    : server_(std::move(server)), dataFolder_(std::move(dataFolder)), screen_(screen) {
     Launch();
 }
 
 void GameClient::Launch() {
     app_ = std::make_unique<engine::HeadlessApp>(
-        window_.width, window_.height,
+        screen_.width, screen_.height,
         engine::EngineOptions{.dataFolder = dataFolder_, .assetsFolder = {}});
     engine::Engine& engine = app_->GetEngine();
     engine.SetDrawEnabled(false);

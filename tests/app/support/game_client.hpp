@@ -26,22 +26,16 @@ class PawnView;
 
 namespace velmora::testing {
 
-// The size of a headless game window in pixels.
-struct WindowSize {
-    int width = 1080;
-    int height = 1920;
-};
-
-// The whole game app, headless (1080 x 1920 unless told) with the manual clock, started from its
-// "Bootstrap" scene against a game server. Drawing is off unless a screenshot is asked
-// for. A data folder holds the persisted store: a second client on the same folder is the
+// The whole game app, headless (1080 x 1920 unless told another size) with the manual clock,
+// started from its "Bootstrap" scene against a game server. Drawing is off unless a screenshot is
+// asked for. A data folder holds the persisted store: a second client on the same folder is the
 // same installation started again.
 class GameClient {
   public:
     static constexpr double FrameSeconds = 1.0 / 30.0;
 
     GameClient(networking::GameServerSettings server, std::filesystem::path dataFolder,
-               WindowSize window = WindowSize{});
+               engine::ScreenSize screen = {1080, 1920});
     ~GameClient();
 
     engine::HeadlessApp& App() { return *app_; }
@@ -75,7 +69,7 @@ class GameClient {
 
     networking::GameServerSettings server_;
     std::filesystem::path dataFolder_;
-    WindowSize window_;
+    engine::ScreenSize screen_;
     std::unique_ptr<engine::HeadlessApp> app_;
 };
 

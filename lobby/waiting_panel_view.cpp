@@ -1,0 +1,48 @@
+#include "lobby/waiting_panel_view.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/ui/text.hpp"
+
+namespace velmora::lobby {
+
+std::string WaitingPanelView::WaitedText(double seconds) {
+    const int whole = static_cast<int>(std::floor(std::max(0.0, seconds)));
+    return fmt::format("WAITED  {}:{:02}", whole / 60, whole % 60);
+}
+
+void WaitingPanelView::ShowSearch(const std::string& modeName, int players) {
+    searching_ = true;
+    startedAt_ = GetEngine().GetTime().RealTime();
+    if (views_.title) views_.title->SetText(SearchTitle);
+    if (views_.copyButton) views_.copyButton->SetActive(false);
+    if (views_.searchInfo) views_.searchInfo->SetActive(true);
+    if (views_.modeText) views_.modeText->SetText(modeName);
+    if (views_.waitedText) views_.waitedText->SetText(WaitedText(0));
+    SetPlayersFound(1, players);
+}
+
+void WaitingPanelView::ShowRoom(int players) {
+    searching_ = false;
+    if (views_.title) views_.title->SetText(RoomTitle);
+    if (views_.copyButton) views_.copyButton->SetActive(true);
+    if (views_.searchInfo) views_.searchInfo->SetActive(false);
+    SetPlayersFound(1, players);
+}
+
+void WaitingPanelView::SetPlayersFound(int found, int players) {
+    players_ = players;
+    if (views_.foundText && players > 0)
+        views_.foundText->SetText(fmt::format("PLAYERS FOUND  {} / {}", found, players));
+}
+
+void WaitingPanelView::Update() {
+    if (!searching_ || !views_.waitedText) return;
+    views_.waitedText->SetText(WaitedText(GetEngine().GetTime().RealTime() - startedAt_));
+}
+
+}  // namespace velmora::lobby

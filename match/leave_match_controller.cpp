@@ -1,0 +1,59 @@
+#include "match/leave_match_controller.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "match/offline_match_controller.hpp"
+
+namespace velmora::presentation {
+
+namespace {
+const engine::Color kLeaveColor{0.3f, 0.34f, 0.44f, 1};
+}
+
+LeaveMatchController& LeaveMatchController::Build(engine::Node& canvas,
+                                                  OfflineMatchController& driver) {
+    const ConfirmViews views =
+        BuildConfirmButton(canvas, {30, 80, 280, 120},
+                           {"Leave", "LEAVE", "LEAVE THIS MATCH?", "This match will not be kept.",
+                            "LEAVE", "KEEP PLAYING"},
+                           kLeaveColor);
+    return canvas.GetEngine()
+        .CreateNode("LeaveMatch")
+        .AddComponent<LeaveMatchController>(views, driver);
+}
+
+void LeaveMatchController::Start() {
+    if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
+    if (views_.openButton)
+        _openSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+    if (views_.confirmButton)
+        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+    if (views_.cancelButton)
+        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+    _resultSubscription = {driver_.ResultShown, [this](core::PlayerColor) {
+                               Cancel();
+                               if (views_.openButton) views_.openButton->GetNode().SetActive(false);
+                           }};
+}
+
+void LeaveMatchController::OnDestroy() {
+    _openSubscription.Reset();
+    _confirmSubscription.Reset();
+    _cancelSubscription.Reset();
+    _resultSubscription.Reset();
+}
+
+void LeaveMatchController::AskToConfirm() {
+    if (views_.confirmPanel) views_.confirmPanel->SetActive(true);
+}
+
+void LeaveMatchController::Cancel() {
+    if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
+}
+
+void LeaveMatchController::Confirm() {
+    Cancel();
+    driver_.ReturnToLobby();
+}
+
+}  // namespace velmora::presentation
