@@ -62,7 +62,9 @@ AuthoritativeMatch::AuthoritativeMatch(std::string id, std::string mode, bool ra
       settings_(settings),
       events_(events),
       draw_(std::move(draw)),
-      bot_(SeedFrom(id_)) {
+      bot_(SeedFrom(id_)),
+      cardSeed_(networking::CardSequence::NewSeed()),
+      cardCommitment_(networking::CardSequence::Commitment(cardSeed_, id_)) {
     rules_.TurnSeconds = settings_.TurnSeconds;
     rules_.ReconnectGraceSeconds = settings_.ReconnectGraceSeconds;
     const auto layout = LayoutFor(mode_);
@@ -108,6 +110,13 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     match->tick_ = data.at("tick").get<std::int64_t>();
     match->moveCount_ = data.at("moves").get<int>();
     match->chatSeq_ = data.at("chatSeq").get<int>();
+    // A match stored before cards were committed keeps the fresh seed and starts at card 1.
+    if (const auto seed = data.find("cardSeed"); seed != data.end()) {
+        match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
+        match->cardCommitment_ = networking::CardSequence::Commitment(match->cardSeed_, match->id_);
+        match->cardLog_ = data.at("cards").get<std::string>();
+        match->cardsDrawn_ = static_cast<int>(match->cardLog_.size() / 2);
+    }
     auto& state = match->state_;
     state.TurnColor = core::ColorFromInt(data.at("turnColor").get<int>());
     state.TurnNumber = data.at("turnNumber").get<int>();
@@ -116,6 +125,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     for (std::size_t i = 0; i < match->seats_.size() && i < seats.size(); ++i) {
         Seat& seat = match->seats_[i];
         seat.Joined = seats[i].at("joined").get<bool>();
+        seat.ClientSeed = seats[i].value("clientSeed", std::string());
         seat.DisconnectedAt = match->tick_;
         core::PlayerState* player = state.GetPlayer(seat.Color);
         player->Connected = seat.ServerBot;
@@ -138,6 +148,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         if (match->legalMoves_.empty()) core::TurnFlow::ClearPendingCard(state);
     }
     match->turnTicksRemaining_ = match->rules_.TurnSeconds * kTicksPerSecond;
+    if (match->started_) match->FixCardSequence();
     return match;
 }
 
@@ -154,6 +165,7 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Field("surrendered", player->Surrendered)
                      .Field("captures", player->Captures)
                      .Field("finished", player->FinishedPawns)
+                     .Field("clientSeed", seat.ClientSeed)
                      .Done();
     }
     seats += ']';
@@ -177,6 +189,8 @@ std::string AuthoritativeMatch::Serialize() const {
         .Field("turnNumber", state_.TurnNumber)
         .Field("sixes", state_.ConsecutiveSixes)
         .Field("pendingCard", state_.HasPendingCard ? state_.PendingCard : 0)
+        .Field("cardSeed", networking::CardSequence::ToHex(cardSeed_))
+        .Field("cards", cardLog_)
         .Raw("seats", seats)
         .Raw("pawns", pawns)
         .Done();
@@ -260,7 +274,10 @@ std::string AuthoritativeMatch::SnapshotJson() const {
         .turnNumber = state_.TurnNumber,
         .pendingRoll = state_.HasPendingCard ? state_.PendingCard : 0,
         .turnTicksRemaining = std::max(0, turnTicksRemaining_),
-        .ruleset = rules_.Id};
+        .ruleset = rules_.Id,
+        .cardCommitment = cardCommitment_,
+        .clientSeeds = ClientSeeds(),
+        .cardsDrawn = cardsDrawn_};
     for (const Seat& seat : seats_) {
         if (seat.UserId.empty()) continue;
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
@@ -282,8 +299,43 @@ std::string AuthoritativeMatch::SnapshotJson() const {
     return ToBody(snapshot);
 }
 
+std::vector<networking::ClientSeedSnapshot> AuthoritativeMatch::ClientSeeds() const {
+    std::vector<networking::ClientSeedSnapshot> seeds;
+    for (const Seat& seat : seats_) seeds.push_back({core::ToInt(seat.Color), seat.ClientSeed});
+    std::sort(seeds.begin(), seeds.end(),
+              [](const auto& a, const auto& b) { return a.color < b.color; });
+    return seeds;
+}
+
+void AuthoritativeMatch::FixCardSequence() {
+    std::vector<std::string> seeds;
+    for (networking::ClientSeedSnapshot& seat : ClientSeeds())
+        seeds.push_back(std::move(seat.seed));
+    cardSequence_.emplace(cardSeed_, seeds);
+}
+
+std::string AuthoritativeMatch::RevealedSeed() const {
+    std::string seed = networking::CardSequence::ToHex(cardSeed_);
+    if (settings_.CardHooks.ChangeReveal) seed = settings_.CardHooks.ChangeReveal(seed);
+    return seed;
+}
+
+networking::MatchCardExport AuthoritativeMatch::CardExport() const {
+    networking::MatchCardExport out{.matchId = id_,
+                                    .cardCommitment = cardCommitment_,
+                                    .serverSeed = networking::CardSequence::ToHex(cardSeed_),
+                                    .clientSeeds = ClientSeeds()};
+    for (std::size_t i = 0; i + 1 < cardLog_.size(); i += 2) {
+        out.cards.push_back({.cardNumber = static_cast<std::int32_t>(i / 2 + 1),
+                             .color = cardLog_[i] - '0',
+                             .value = cardLog_[i + 1] - '0'});
+    }
+    return out;
+}
+
 AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
-                                                        const std::string& username) {
+                                                        const std::string& username,
+                                                        std::string_view clientSeed) {
     if (over_) return JoinStatus::Over;
     Seat* seat = SeatOf(userId);
     if (seat == nullptr && !settings_.ReservedSeats) {
@@ -299,6 +351,11 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
     if (seat == nullptr) return JoinStatus::Full;
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
+    if (!started_) {
+        seat->ClientSeed = networking::CardSequence::IsClientSeed(clientSeed)
+                               ? std::string(clientSeed)
+                               : std::string();
+    }
     seat->Joined = true;
     seat->Connected = true;
     state_.GetPlayer(seat->Color)->Connected = true;
@@ -328,6 +385,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
         if (!settings_.ReservedSeats) {
             seat->UserId.clear();
             seat->Username.clear();
+            seat->ClientSeed.clear();
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
         }
@@ -338,6 +396,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
 
 void AuthoritativeMatch::Start() {
     started_ = true;
+    FixCardSequence();
     Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
     events_.Persist(*this, nullptr);
@@ -356,7 +415,11 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
-    const int card = draw_();
+    const int number = ++cardsDrawn_;
+    int card = draw_ ? draw_() : cardSequence_->Card(number);
+    if (settings_.CardHooks.ChangeCard) card = settings_.CardHooks.ChangeCard(number, card);
+    cardLog_ += static_cast<char>('0' + core::ToInt(seat.Color));
+    cardLog_ += static_cast<char>('0' + card);
     core::TurnFlow::RecordDraw(state_, card);
     core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
     cardResult_.v = kVersion;
@@ -369,14 +432,16 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     cardResult_.singleChoice = outcome.LegalMoves.size() == 1;
     cardResult_.automatic = automatic;
     cardResult_.forfeited = outcome.Forfeited;
+    cardResult_.cardNumber = number;
     Broadcast(OpCode::CardResult, RecordText(cardResult_), &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
-        events_.Persist(*this, nullptr);
     } else {
         legalMoves_ = std::move(outcome.LegalMoves);
     }
+    // Every card is kept, so that the sequence continues where it stopped after a restart.
+    events_.Persist(*this, nullptr);
 }
 
 bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
@@ -507,7 +572,8 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
               ToBody(networking::MatchEndedMessage{.v = kVersion,
                                                    .winnerColor = core::ToInt(winner),
                                                    .winnerTeam = winnerTeam,
-                                                   .reason = reason}));
+                                                   .reason = reason,
+                                                   .serverSeed = RevealedSeed()}));
     MatchResult result;
     result.Reason = reason;
     result.WinnerColor = core::ToInt(winner);
@@ -526,8 +592,11 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
 void AuthoritativeMatch::Abandon() {
     over_ = true;
     Broadcast(OpCode::MatchEnded,
-              ToBody(networking::MatchEndedMessage{
-                  .v = kVersion, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"}));
+              ToBody(networking::MatchEndedMessage{.v = kVersion,
+                                                   .winnerColor = -1,
+                                                   .winnerTeam = -1,
+                                                   .reason = "abandoned",
+                                                   .serverSeed = RevealedSeed()}));
     MatchResult result;
     result.Reason = "abandoned";
     result.WinnerColor = result.WinnerTeam = -1;

@@ -62,10 +62,6 @@ const std::string* StringField(const json& body, std::string_view key) {
 
 GameHub::GameHub(const ServerConfig& config, DbWorker& db) : config_(config), db_(db) {}
 
-int GameHub::DrawCard() {
-    return core::CardSource::Draw([this] { return cardBytes_.NextByte(); });
-}
-
 MatchSettings GameHub::SettingsFor(bool reserved) const {
     MatchSettings settings;
     settings.TurnSeconds = config_.TurnSeconds;
@@ -74,14 +70,14 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     settings.ReservedSeats = reserved;
     settings.ChatMessages = config_.ChatMessages;
     settings.ChatWindowSeconds = config_.ChatWindowSeconds;
+    settings.CardHooks = config_.CardHooks;
     return settings;
 }
 
 void GameHub::RestoreMatches(const std::vector<StoredMatch>& stored) {
     for (const StoredMatch& record : stored) {
         try {
-            auto match = AuthoritativeMatch::Restore(record.State, SettingsFor(true), *this,
-                                                     [this] { return DrawCard(); });
+            auto match = AuthoritativeMatch::Restore(record.State, SettingsFor(true), *this);
             spdlog::info("event=match_restored match={}", match->Id());
             const std::string id = match->Id();
             matches_[id] = MatchEntry{std::move(match), {}};
@@ -96,8 +92,7 @@ AuthoritativeMatch& GameHub::CreateMatch(const std::string& mode, bool ranked, b
                                          std::vector<SeatAssignment> seats) {
     std::string id = "m_" + RandomHex(12);
     auto match = std::make_unique<AuthoritativeMatch>(id, mode, ranked, SettingsFor(reserved),
-                                                      std::move(seats), *this,
-                                                      [this] { return DrawCard(); });
+                                                      std::move(seats), *this);
     AuthoritativeMatch& created = *match;
     matches_[id] = MatchEntry{std::move(match), {}};
     spdlog::info("event=match_created match={} mode={} ranked={}", id, mode, ranked);
@@ -276,7 +271,9 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     AuthoritativeMatch& match = *entry->second.Match;
-    const auto status = match.Join(session.UserId, session.Username);
+    const std::string* clientSeed = StringField(body, envelope::kClientSeed);
+    const auto status = match.Join(session.UserId, session.Username,
+                                   clientSeed != nullptr ? *clientSeed : std::string_view());
     if (status == AuthoritativeMatch::JoinStatus::Full) {
         return SendError(session, cid, "match_full", "Every seat of the match is taken.");
     }

@@ -12,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/card_source.hpp"
 #include "server/authoritative_match.hpp"
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
@@ -110,11 +109,9 @@ class GameHub final : public MatchEvents {
     MatchSettings SettingsFor(bool reserved) const;
     void Sweep();
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
-    int DrawCard();
 
     const ServerConfig& config_;
     DbWorker& db_;
-    core::SecureByteSource cardBytes_;
     std::unordered_map<std::uint64_t, Session> sessions_;
     std::unordered_map<std::string, std::uint64_t> sessionOfUser_;
     std::unordered_map<std::string, MatchEntry> matches_;

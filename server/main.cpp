@@ -4,9 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "server/match_export.hpp"
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
 #include "server/server_config.hpp"
+#include "server/sqlite_storage.hpp"
 
 using velmora::server::ServerConfig;
 
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
     init->fallthrough();
     bool force = false;
     init->add_flag("--force", force, "replace an existing certificate and key");
+    auto* exportMatch = cli.add_subcommand(
+        "export-match", "print a finished match's cards, revealed seed and moves as JSON");
+    exportMatch->fallthrough();
+    std::string exportId;
+    exportMatch->add_option("MATCH_ID", exportId, "the match to export")->required();
     CLI11_PARSE(cli, argc, argv);
 
     spdlog::set_default_logger(spdlog::stdout_logger_mt("velmora"));
@@ -52,6 +59,11 @@ int main(int argc, char** argv) {
             std::cout << "certificate: " << config.CertPath().string() << "\n"
                       << "key: " << config.KeyPath().string() << "\n"
                       << "Clients on this machine trust the certificate file above.\n";
+            return 0;
+        }
+        if (*exportMatch) {
+            velmora::server::SqliteStorage storage(config.DatabasePath());
+            std::cout << velmora::server::ExportMatchCards(storage, exportId) << "\n";
             return 0;
         }
         velmora::server::ServerApp app(config);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "server/card_test_hooks.hpp"
+
 namespace velmora::server {
 
 // Every setting of the server; the defaults work on loopback.
@@ -44,6 +46,8 @@ struct ServerConfig {
     std::string UpdateUrl;
 
     int VoiceTicketSeconds = 60;
+
+    CardTestHooks CardHooks;  // tests only; never read from a file
 
     std::filesystem::path CertPath() const;
     std::filesystem::path KeyPath() const;
