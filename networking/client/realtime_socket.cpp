@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/tasks/scheduler.hpp"
+#include "networking/client/client_card_seeds.hpp"
 #include "networking/client/game_server_error.hpp"
 #include "networking/client/websocket_connection.hpp"
 
@@ -146,12 +147,18 @@ engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
     return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync("match_join", {{"matchId", std::move(matchId)}}, "match"));
+        RequestAsync("match_join",
+                     {{std::string(envelope::kClientSeed), ClientCardSeeds::For(matchId)},
+                      {"matchId", std::move(matchId)}},
+                     "match"));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
     return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync("match_join", {{"token", std::move(matched.token)}}, "match"));
+        RequestAsync("match_join",
+                     {{std::string(envelope::kClientSeed), ClientCardSeeds::For(matched.matchId)},
+                      {"token", std::move(matched.token)}},
+                     "match"));
 }
 
 engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {
