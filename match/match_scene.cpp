@@ -17,6 +17,7 @@
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/online_match_setup.hpp"
+#include "match/online_match_status_controller.hpp"
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
@@ -191,7 +192,13 @@ CardFlipAnimator& BuildCard(Node& canvas) {
 
 // The result over the lower part of the screen, so that the final board stays in view. An
 // invisible cover keeps taps off everything else.
-Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*& backButton) {
+struct ResultPanelTexts {
+    engine::Text* result = nullptr;
+    engine::Text* cardCheckVerdict = nullptr;
+    engine::Text* cardRecord = nullptr;
+};
+
+Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& backButton) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
     ui::Fill(panel, Color{0, 0, 0, 0});
     Node& rim = ui::Child(panel, "Rim", {52, 52, 976, 556});
@@ -200,9 +207,16 @@ Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*&
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 42);
     ui::Label(ui::Child(box, "Title", {0, 460, 960, 60}), "MATCH OVER",
               {32, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    resultText =
-        &ui::Label(ui::Child(box, "ResultText", {30, 200, 900, 250}), "",
+    texts.result =
+        &ui::Label(ui::Child(box, "ResultText", {30, 320, 900, 140}), "",
                    {62, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    // Online only: the card check and the card record under the one-line result.
+    texts.cardCheckVerdict =
+        &ui::Label(ui::Child(box, "CardCheckVerdict", {30, 272, 900, 44}), "",
+                   {30, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    texts.cardRecord =
+        &ui::Label(ui::Child(box, "CardRecordText", {30, 186, 900, 84}), "",
+                   {22, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     backButton = &ui::MakeButton(box, "BackButton", {200, 40, 560, 140}, "BACK TO LOBBY",
                                  MatchPalette::Accent, {44, FontStyle::Bold, {1, 1, 1, 1}});
     return panel;
@@ -242,9 +256,9 @@ void BuildMatchScene(engine::Engine& engine) {
         ui::MakeButton(canvas, "DrawButton", {330, 70, 420, 140}, "DRAW CARD", MatchPalette::Accent,
                        {46, FontStyle::Bold, {1, 1, 1, 1}});
 
-    engine::Text* resultText = nullptr;
+    ResultPanelTexts resultTexts;
     engine::Button* backButton = nullptr;
-    Node& resultPanel = BuildResultPanel(canvas, resultText, backButton);
+    Node& resultPanel = BuildResultPanel(canvas, resultTexts, backButton);
 
     card.flipAudio = &engine.GetAudio();
     card.flipClip = Clip(engine, MatchSounds::CardFlip());
@@ -262,9 +276,13 @@ void BuildMatchScene(engine::Engine& engine) {
     driver.captureClip = Clip(engine, MatchSounds::Capture());
     driver.modeStatusText = &status;
     driver.resultPanel = &resultPanel;
-    driver.resultText = resultText;
+    driver.resultText = resultTexts.result;
     driver.resultBackButton = backButton;
     AddOnlineMatchComponents(canvas, driver);
+    if (auto* status = engine.FindComponent<OnlineMatchStatusController>()) {
+        status->cardCheckVerdict = resultTexts.cardCheckVerdict;
+        status->cardRecordText = resultTexts.cardRecord;
+    }
     driverNode.SetActive(true);
 }
 

@@ -34,6 +34,16 @@ std::string OnlineMatchStatusController::ResultText(const networking::MatchSnaps
     return SeatName(snapshot, winnerColor) + " WINS";
 }
 
+std::string OnlineMatchStatusController::CardRecordText(const networking::CardCheckResult* check) {
+    std::string text;
+    if (!check) return text;
+    for (const std::string& line : check->Record.Lines()) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
+}
+
 std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return YourTurnText;
@@ -62,6 +72,10 @@ void OnlineMatchStatusController::Start() {
                                                                   LocalColor(), m.winnerColor);
                               SetStatus(text);
                               if (resultText) resultText->SetText(text);
+                              const networking::CardCheckResult* check = _realtime->LastCardCheck();
+                              if (cardCheckVerdict)
+                                  cardCheckVerdict->SetText(check ? check->Message : "");
+                              if (cardRecordText) cardRecordText->SetText(CardRecordText(check));
                               if (resultPanel) resultPanel->SetActive(true);
                           }};
     if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {

@@ -15,7 +15,8 @@ class Text;
 
 namespace velmora::networking {
 class MatchRealtimeService;
-}
+struct CardCheckResult;
+}  // namespace velmora::networking
 
 namespace velmora::presentation {
 
@@ -31,6 +32,8 @@ class OnlineMatchStatusController : public engine::Component {
     engine::Text* statusText = nullptr;
     engine::Node* resultPanel = nullptr;
     engine::Text* resultText = nullptr;
+    engine::Text* cardCheckVerdict = nullptr;  // "Cards verified", or what failed
+    engine::Text* cardRecordText = nullptr;    // the match's card record, a line per seat
     engine::Button* backButton = nullptr;
 
     // "YOU WIN!" for the local colour, else the winner's name (or colour) and " WINS".
@@ -39,6 +42,9 @@ class OnlineMatchStatusController : public engine::Component {
     // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
     static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);
+
+    // One line per seat of the card check's record.
+    static std::string CardRecordText(const networking::CardCheckResult* check);
 
     void ReturnToLobby();
 
