@@ -113,6 +113,9 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     // A match stored before cards were committed keeps the fresh seed and starts at card 1.
     if (const auto seed = data.find("cardSeed"); seed != data.end()) {
         match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
+        if (match->cardSeed_.size() != networking::CardSequence::SeedBytes) {
+            throw std::invalid_argument("stored card seed is not 32 bytes");
+        }
         match->cardCommitment_ = networking::CardSequence::Commitment(match->cardSeed_, match->id_);
         match->cardLog_ = data.at("cards").get<std::string>();
         match->cardsDrawn_ = static_cast<int>(match->cardLog_.size() / 2);

@@ -1,7 +1,6 @@
 #include "protocol/card_sequence/card_sequence.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -31,8 +30,59 @@ int HexDigit(char c) {
 
 }  // namespace
 
+// HMAC-SHA256 with the key's inner and outer pads hashed once (RFC 2104): each card then
+// costs two copies of a digest state and four short hashes instead of a full HMAC set-up.
+struct CardSequence::Hmac {
+    static constexpr std::size_t kBlock = 64;
+    using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+    explicit Hmac(std::string_view key) {
+        unsigned char block[kBlock] = {};
+        if (key.size() > kBlock) throw std::invalid_argument("card seed longer than a block");
+        std::copy(key.begin(), key.end(), block);
+        Pad(inner, block, 0x36);
+        Pad(outer, block, 0x5c);
+    }
+
+    static Context New() {
+        Context context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        if (!context) throw std::runtime_error("SHA-256 context failed");
+        return context;
+    }
+    static void Pad(Context& context, const unsigned char* block, unsigned char pad) {
+        unsigned char padded[kBlock];
+        for (std::size_t i = 0; i < kBlock; ++i) padded[i] = block[i] ^ pad;
+        if (EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+            EVP_DigestUpdate(context.get(), padded, kBlock) != 1) {
+            throw std::runtime_error("SHA-256 failed");
+        }
+    }
+
+    void Sign(const unsigned char* message, std::size_t length, unsigned char* digest) {
+        unsigned char innerDigest[EVP_MAX_MD_SIZE];
+        unsigned int innerLength = 0;
+        unsigned int digestLength = 0;
+        if (EVP_MD_CTX_copy_ex(work.get(), inner.get()) != 1 ||
+            EVP_DigestUpdate(work.get(), message, length) != 1 ||
+            EVP_DigestFinal_ex(work.get(), innerDigest, &innerLength) != 1 ||
+            EVP_MD_CTX_copy_ex(work.get(), outer.get()) != 1 ||
+            EVP_DigestUpdate(work.get(), innerDigest, innerLength) != 1 ||
+            EVP_DigestFinal_ex(work.get(), digest, &digestLength) != 1) {
+            throw std::runtime_error("HMAC-SHA256 failed");
+        }
+    }
+
+    Context inner = New();
+    Context outer = New();
+    Context work = New();
+};
+
+CardSequence::~CardSequence() = default;
+CardSequence::CardSequence(CardSequence&&) noexcept = default;
+CardSequence& CardSequence::operator=(CardSequence&&) noexcept = default;
+
 CardSequence::CardSequence(std::string serverSeed, const std::vector<std::string>& clientSeeds)
-    : serverSeed_(std::move(serverSeed)) {
+    : hmac_(std::make_unique<Hmac>(serverSeed)) {
     if (clientSeeds.size() > kMaxSeats) throw std::invalid_argument("more than four seats");
     for (const std::string& seed : clientSeeds) {
         const std::string_view used = IsClientSeed(seed) ? std::string_view(seed) : "";
@@ -50,14 +100,10 @@ int CardSequence::Card(std::int64_t number) const {
     // A block rejects all 32 bytes with probability (4/256)^32; the next block follows.
     for (std::uint32_t block = 0;; ++block) {
         const std::size_t total = PutBigEndian(message, length, block, 4);
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int digestLength = 0;
-        if (HMAC(EVP_sha256(), serverSeed_.data(), static_cast<int>(serverSeed_.size()), message,
-                 total, digest, &digestLength) == nullptr) {
-            throw std::runtime_error("HMAC-SHA256 failed");
-        }
-        for (unsigned int i = 0; i < digestLength; ++i) {
-            if (const auto card = core::CardSource::CardFromByte(digest[i])) return *card;
+        unsigned char digest[32];
+        hmac_->Sign(message, total, digest);
+        for (unsigned char byte : digest) {
+            if (const auto card = core::CardSource::CardFromByte(byte)) return *card;
         }
     }
 }

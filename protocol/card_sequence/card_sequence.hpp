@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,12 @@ class CardSequence {
 
     // `serverSeed` is raw bytes; `clientSeeds` one per seat, in ascending colour order.
     CardSequence(std::string serverSeed, const std::vector<std::string>& clientSeeds);
+    ~CardSequence();
+    CardSequence(CardSequence&&) noexcept;
+    CardSequence& operator=(CardSequence&&) noexcept;
 
-    // Card `number` (1 for the match's first draw), 1 to 6.
+    // Card `number` (1 for the match's first draw), 1 to 6. One thread at a time: it reuses
+    // one digest state.
     int Card(std::int64_t number) const;
 
     // Lower-case hexadecimal SHA-256 of the seed's bytes followed by the match id's bytes.
@@ -36,8 +41,10 @@ class CardSequence {
     static std::string FromHex(std::string_view hex);
 
   private:
-    std::string serverSeed_;
+    struct Hmac;
+
     std::string message_;  // the client seeds' part of every HMAC message
+    std::unique_ptr<Hmac> hmac_;
 };
 
 }  // namespace velmora::networking
