@@ -22,6 +22,9 @@ using nlohmann::json;
 constexpr int kVersion = 1;
 constexpr int kChatLimit = 160;
 constexpr int kChatIdLimit = 64;
+// The stored card log spends one letter per card, 'A' + colour × 6 + value - 1, so that a
+// match's stored row stays small.
+constexpr char kCardLogFirst = 'A';
 using networking::KeyOf;
 constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
 constexpr std::string_view kChatKindKey = KeyOf(&networking::ChatSendRequest::kind);
@@ -118,7 +121,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         }
         match->cardCommitment_ = networking::CardSequence::Commitment(match->cardSeed_, match->id_);
         match->cardLog_ = data.at("cards").get<std::string>();
-        match->cardsDrawn_ = static_cast<int>(match->cardLog_.size() / 2);
+        match->cardsDrawn_ = static_cast<int>(match->cardLog_.size());
     }
     auto& state = match->state_;
     state.TurnColor = core::ColorFromInt(data.at("turnColor").get<int>());
@@ -328,10 +331,11 @@ networking::MatchCardExport AuthoritativeMatch::CardExport() const {
                                     .cardCommitment = cardCommitment_,
                                     .serverSeed = networking::CardSequence::ToHex(cardSeed_),
                                     .clientSeeds = ClientSeeds()};
-    for (std::size_t i = 0; i + 1 < cardLog_.size(); i += 2) {
-        out.cards.push_back({.cardNumber = static_cast<std::int32_t>(i / 2 + 1),
-                             .color = cardLog_[i] - '0',
-                             .value = cardLog_[i + 1] - '0'});
+    for (std::size_t i = 0; i < cardLog_.size(); ++i) {
+        const int code = cardLog_[i] - kCardLogFirst;
+        out.cards.push_back({.cardNumber = static_cast<std::int32_t>(i + 1),
+                             .color = code / 6,
+                             .value = code % 6 + 1});
     }
     return out;
 }
@@ -421,8 +425,7 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     const int number = ++cardsDrawn_;
     int card = draw_ ? draw_() : cardSequence_->Card(number);
     if (settings_.CardHooks.ChangeCard) card = settings_.CardHooks.ChangeCard(number, card);
-    cardLog_ += static_cast<char>('0' + core::ToInt(seat.Color));
-    cardLog_ += static_cast<char>('0' + card);
+    cardLog_ += static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + card - 1);
     core::TurnFlow::RecordDraw(state_, card);
     core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
     cardResult_.v = kVersion;

@@ -184,7 +184,7 @@ class AuthoritativeMatch {
     std::string cardCommitment_;
     std::optional<networking::CardSequence> cardSequence_;  // fixed at the start
     int cardsDrawn_ = 0;
-    std::string cardLog_;  // two digits per card drawn: colour, value
+    std::string cardLog_;  // one letter per card drawn (colour and value)
 };
 
 }  // namespace velmora::server
