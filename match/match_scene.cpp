@@ -20,6 +20,7 @@
 #include "match/match_sounds.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/online_match_setup.hpp"
+#include "match/online_match_status_controller.hpp"
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
@@ -219,19 +220,31 @@ CardFlipAnimator& BuildCard(Node& canvas) {
 
 // The result in the strip below the lower seat plates (where the card button was), so
 // that the final board and every plate stay in view. An invisible cover keeps taps off
-// everything else.
-Node& BuildResultPanel(Node& canvas, engine::Text*& resultText, engine::Button*& backButton) {
+// everything else. Online, the card check and the card record sit under the result.
+struct ResultPanelTexts {
+    engine::Text* result = nullptr;
+    engine::Text* cardCheckVerdict = nullptr;
+    engine::Text* cardRecord = nullptr;
+};
+
+Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& backButton) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
     ui::Fill(panel, Color{0, 0, 0, 0});
     Node& rim = ui::Child(panel, "Rim", {24, 16, 1032, 280});
     ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
-    ui::Label(ui::Child(box, "Title", {24, 206, 560, 46}), "MATCH OVER",
-              {26, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    resultText =
-        &ui::Label(ui::Child(box, "ResultText", {24, 24, 560, 180}), "",
-                   {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), "MATCH OVER",
+              {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    texts.result =
+        &ui::Label(ui::Child(box, "ResultText", {24, 122, 560, 104}), "",
+                   {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    texts.cardCheckVerdict =
+        &ui::Label(ui::Child(box, "CardCheckVerdict", {24, 86, 560, 34}), "",
+                   {24, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    texts.cardRecord =
+        &ui::Label(ui::Child(box, "CardRecordText", {24, 6, 560, 80}), "",
+                   {16, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     backButton = &ui::MakeButton(box, "BackButton", {610, 64, 386, 140}, "BACK TO LOBBY",
                                  MatchPalette::Accent, {36, FontStyle::Bold, {1, 1, 1, 1}});
     return panel;
@@ -272,9 +285,9 @@ void BuildMatchScene(engine::Engine& engine) {
         ui::MakeButton(canvas, "DrawButton", {330, 70, 420, 140}, "DRAW CARD", MatchPalette::Accent,
                        {46, FontStyle::Bold, {1, 1, 1, 1}});
 
-    engine::Text* resultText = nullptr;
+    ResultPanelTexts resultTexts;
     engine::Button* backButton = nullptr;
-    Node& resultPanel = BuildResultPanel(canvas, resultText, backButton);
+    Node& resultPanel = BuildResultPanel(canvas, resultTexts, backButton);
 
     card.flipAudio = &engine.GetAudio();
     card.flipClip = Clip(engine, MatchSounds::CardFlip());
@@ -292,7 +305,9 @@ void BuildMatchScene(engine::Engine& engine) {
     views.captureClip = Clip(engine, MatchSounds::Capture());
     views.modeStatusText = &status;
     views.resultPanel = &resultPanel;
-    views.resultText = resultText;
+    views.resultText = resultTexts.result;
+    views.cardCheckVerdict = resultTexts.cardCheckVerdict;
+    views.cardRecordText = resultTexts.cardRecord;
     views.resultBackButton = backButton;
 
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());

@@ -39,6 +39,9 @@ struct MatchSceneViews {
     engine::Text* modeStatusText = nullptr;
     engine::Node* resultPanel = nullptr;
     engine::Text* resultText = nullptr;
+    // Online only: "Cards verified" (or what failed) and the match's card record.
+    engine::Text* cardCheckVerdict = nullptr;
+    engine::Text* cardRecordText = nullptr;
     engine::Button* resultBackButton = nullptr;
 };
 

@@ -14,6 +14,16 @@
 
 namespace velmora::presentation {
 
+std::string OnlineMatchStatusController::CardRecordText(const networking::CardCheckResult* check) {
+    std::string text;
+    if (!check) return text;
+    for (const std::string& line : check->Record.Lines()) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
+}
+
 std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return YourTurnText;
@@ -43,6 +53,13 @@ void OnlineMatchStatusController::Start() {
                                   _realtime->LastSnapshot(), LocalColor(), userId, m);
                               SetStatus(texts.Status);
                               if (views_.resultText) views_.resultText->SetText(texts.Panel);
+                              const networking::CardCheckResult* check = _realtime->LastCardCheck();
+                              if (views_.cardCheckVerdict) {
+                                  views_.cardCheckVerdict->SetText(check ? check->Message : "");
+                              }
+                              if (views_.cardRecordText) {
+                                  views_.cardRecordText->SetText(CardRecordText(check));
+                              }
                               if (views_.resultPanel) views_.resultPanel->SetActive(true);
                           }};
     if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {

@@ -10,7 +10,8 @@
 
 namespace velmora::networking {
 class MatchRealtimeService;
-}
+struct CardCheckResult;
+}  // namespace velmora::networking
 
 namespace velmora::presentation {
 
@@ -26,6 +27,9 @@ class OnlineMatchStatusController : public engine::Component {
     // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
     static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);
+
+    // One line per seat of the card check's record.
+    static std::string CardRecordText(const networking::CardCheckResult* check);
 
     void ReturnToLobby();
 

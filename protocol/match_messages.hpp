@@ -15,7 +15,8 @@ struct PawnMoveRequest {
 };
 VELMORA_RECORD(PawnMoveRequest, pawnIndex)
 
-// The card drawn by a seat and the pawns that may move with it.
+// The card drawn by a seat and the pawns that may move with it; `cardNumber` is its place
+// in the match's committed sequence (1 for the first card; 0 from a server without one).
 struct CardResultMessage {
     std::int32_t v = 0;
     std::int32_t color = 0;
@@ -24,8 +25,10 @@ struct CardResultMessage {
     bool singleChoice = false;
     bool automatic = false;
     bool forfeited = false;
+    std::int32_t cardNumber = 0;
 };
-VELMORA_RECORD(CardResultMessage, v, color, value, legalPawns, singleChoice, automatic, forfeited)
+VELMORA_RECORD(CardResultMessage, v, color, value, legalPawns, singleChoice, automatic, forfeited,
+               cardNumber)
 
 // The pawn sent back to its yard by a move.
 struct CaptureMessage {
@@ -68,7 +71,8 @@ struct MatchEndSeat {
 VELMORA_RECORD(MatchEndSeat, userId, ratingChange, xpGained)
 
 // `ranked` and `results` are optional: `results` lists the human seats whose profiles
-// took the result (empty for an abandoned match).
+// took the result (empty for an abandoned match). `serverSeed` reveals the match's card
+// seed (hexadecimal) so that every card can be checked.
 struct MatchEndedMessage {
     std::int32_t v = 0;
     std::int32_t winnerColor = 0;
@@ -76,8 +80,9 @@ struct MatchEndedMessage {
     std::string reason{};
     bool ranked = false;
     std::vector<MatchEndSeat> results{};
+    std::string serverSeed{};
 };
-VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason, ranked, results)
+VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason, ranked, results, serverSeed)
 
 // A refused request.
 struct MatchErrorMessage {

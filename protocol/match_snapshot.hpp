@@ -38,8 +38,18 @@ struct PlayerSnapshot {
 VELMORA_RECORD(PlayerSnapshot, userId, username, color, team, connected, botControlled, surrendered,
                captures, finishedPawns, equipped, displayName)
 
+// A seat's contribution to the match's card sequence: the client seed it sent with its
+// join, empty when it sent none (docs/protocol.md, section 5.8).
+struct ClientSeedSnapshot {
+    std::int32_t color = 0;
+    std::string seed{};
+};
+VELMORA_RECORD(ClientSeedSnapshot, color, seed)
+
 // The whole match. `pendingRoll` is the card drawn by `turnColor` and not yet played (0
 // while still to be drawn); `turnTicksRemaining` counts server ticks of 0.2 seconds.
+// `cardCommitment` binds the server's secret card seed; `clientSeeds` (every seat, in
+// ascending colour order) are final once `started`; `cardsDrawn` numbers the last card.
 struct MatchSnapshot {
     std::int32_t v = 0;
     std::string mode{};
@@ -55,9 +65,12 @@ struct MatchSnapshot {
     std::int32_t pendingRoll = 0;
     std::int32_t turnTicksRemaining = 0;
     std::string ruleset{};
+    std::string cardCommitment{};
+    std::vector<ClientSeedSnapshot> clientSeeds{};
+    std::int32_t cardsDrawn = 0;
 };
 VELMORA_RECORD(MatchSnapshot, v, mode, expectedPlayers, players, pawns, started, gameOver,
                winnerColor, winnerTeam, turnColor, turnNumber, pendingRoll, turnTicksRemaining,
-               ruleset)
+               ruleset, cardCommitment, clientSeeds, cardsDrawn)
 
 }  // namespace velmora::networking

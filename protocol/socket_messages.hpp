@@ -19,6 +19,8 @@ namespace envelope {
 inline constexpr std::string_view kCid = "cid";
 // Client to server.
 inline constexpr std::string_view kMatchJoin = "match_join";
+// The joiner's contribution to the match's card sequence, an optional key of match_join.
+inline constexpr std::string_view kClientSeed = "clientSeed";
 inline constexpr std::string_view kMatchLeave = "match_leave";
 inline constexpr std::string_view kMatchDataSend = "match_data_send";
 inline constexpr std::string_view kMatchmakerAdd = "matchmaker_add";

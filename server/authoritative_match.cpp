@@ -24,6 +24,9 @@ using nlohmann::json;
 constexpr int kVersion = 1;
 constexpr int kChatLimit = 160;
 constexpr int kChatIdLimit = 64;
+// The stored card log spends one letter per card, 'A' + colour × 6 + value - 1, so that a
+// match's stored row stays small.
+constexpr char kCardLogFirst = 'A';
 using networking::KeyOf;
 constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
 constexpr std::string_view kChatValueKey = KeyOf(&networking::ChatSendRequest::value);
@@ -62,7 +65,9 @@ AuthoritativeMatch::AuthoritativeMatch(std::string id, std::string mode, bool ra
       settings_(settings),
       events_(events),
       draw_(std::move(draw)),
-      bot_(SeedFrom(id_)) {
+      bot_(SeedFrom(id_)),
+      cardSeed_(networking::CardSequence::NewSeed()),
+      cardCommitment_(networking::CardSequence::Commitment(cardSeed_, id_)) {
     rules_.TurnSeconds = settings_.TurnSeconds;
     rules_.ReconnectGraceSeconds = settings_.ReconnectGraceSeconds;
     const auto layout = LayoutFor(mode_);
@@ -110,6 +115,16 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     match->tick_ = data.at("tick").get<std::int64_t>();
     match->moveCount_ = data.at("moves").get<int>();
     match->chatSeq_ = data.at("chatSeq").get<int>();
+    // A match stored before cards were committed keeps the fresh seed and starts at card 1.
+    if (const auto seed = data.find("cardSeed"); seed != data.end()) {
+        match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
+        if (match->cardSeed_.size() != networking::CardSequence::SeedBytes) {
+            throw std::invalid_argument("stored card seed is not 32 bytes");
+        }
+        match->cardCommitment_ = networking::CardSequence::Commitment(match->cardSeed_, match->id_);
+        match->cardLog_ = data.at("cards").get<std::string>();
+        match->cardsDrawn_ = static_cast<int>(match->cardLog_.size());
+    }
     auto& state = match->state_;
     state.TurnColor = core::ColorFromInt(data.at("turnColor").get<int>());
     state.TurnNumber = data.at("turnNumber").get<int>();
@@ -118,6 +133,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     for (std::size_t i = 0; i < match->seats_.size() && i < seats.size(); ++i) {
         Seat& seat = match->seats_[i];
         seat.Joined = seats[i].at("joined").get<bool>();
+        seat.ClientSeed = seats[i].value("clientSeed", std::string());
         seat.DisconnectedAt = match->tick_;
         core::PlayerState* player = state.GetPlayer(seat.Color);
         player->Connected = seat.ServerBot;
@@ -140,6 +156,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         if (match->legalMoves_.empty()) core::TurnFlow::ClearPendingCard(state);
     }
     match->turnTicksRemaining_ = match->rules_.TurnSeconds * kTicksPerSecond;
+    if (match->started_) match->FixCardSequence();
     return match;
 }
 
@@ -157,6 +174,7 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Field("surrendered", player->Surrendered)
                      .Field("captures", player->Captures)
                      .Field("finished", player->FinishedPawns)
+                     .Field("clientSeed", seat.ClientSeed)
                      .Done();
     }
     seats += ']';
@@ -180,6 +198,8 @@ std::string AuthoritativeMatch::Serialize() const {
         .Field("turnNumber", state_.TurnNumber)
         .Field("sixes", state_.ConsecutiveSixes)
         .Field("pendingCard", state_.HasPendingCard ? state_.PendingCard : 0)
+        .Field("cardSeed", networking::CardSequence::ToHex(cardSeed_))
+        .Field("cards", cardLog_)
         .Raw("seats", seats)
         .Raw("pawns", pawns)
         .Done();
@@ -273,7 +293,10 @@ std::string AuthoritativeMatch::SnapshotJson() const {
         .turnNumber = state_.TurnNumber,
         .pendingRoll = state_.HasPendingCard ? state_.PendingCard : 0,
         .turnTicksRemaining = std::max(0, turnTicksRemaining_),
-        .ruleset = rules_.Id};
+        .ruleset = rules_.Id,
+        .cardCommitment = cardCommitment_,
+        .clientSeeds = ClientSeeds(),
+        .cardsDrawn = cardsDrawn_};
     for (const Seat& seat : seats_) {
         if (seat.UserId.empty()) continue;
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
@@ -306,9 +329,45 @@ bool AuthoritativeMatch::HasOpenSeat() const {
                                                    [](const Seat& s) { return s.UserId.empty(); });
 }
 
+std::vector<networking::ClientSeedSnapshot> AuthoritativeMatch::ClientSeeds() const {
+    std::vector<networking::ClientSeedSnapshot> seeds;
+    for (const Seat& seat : seats_) seeds.push_back({core::ToInt(seat.Color), seat.ClientSeed});
+    std::sort(seeds.begin(), seeds.end(),
+              [](const auto& a, const auto& b) { return a.color < b.color; });
+    return seeds;
+}
+
+void AuthoritativeMatch::FixCardSequence() {
+    std::vector<std::string> seeds;
+    for (networking::ClientSeedSnapshot& seat : ClientSeeds())
+        seeds.push_back(std::move(seat.seed));
+    cardSequence_.emplace(cardSeed_, seeds);
+}
+
+std::string AuthoritativeMatch::RevealedSeed() const {
+    std::string seed = networking::CardSequence::ToHex(cardSeed_);
+    if (settings_.CardHooks.ChangeReveal) seed = settings_.CardHooks.ChangeReveal(seed);
+    return seed;
+}
+
+networking::MatchCardExport AuthoritativeMatch::CardExport() const {
+    networking::MatchCardExport out{.matchId = id_,
+                                    .cardCommitment = cardCommitment_,
+                                    .serverSeed = networking::CardSequence::ToHex(cardSeed_),
+                                    .clientSeeds = ClientSeeds()};
+    for (std::size_t i = 0; i < cardLog_.size(); ++i) {
+        const int code = cardLog_[i] - kCardLogFirst;
+        out.cards.push_back({.cardNumber = static_cast<std::int32_t>(i + 1),
+                             .color = code / 6,
+                             .value = code % 6 + 1});
+    }
+    return out;
+}
+
 AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
                                                         const std::string& username,
-                                                        const std::string& displayName) {
+                                                        const std::string& displayName,
+                                                        std::string_view clientSeed) {
     if (over_) return JoinStatus::Over;
     Seat* seat = SeatOf(userId);
     if (seat == nullptr && !settings_.ReservedSeats) {
@@ -325,6 +384,11 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
     if (!displayName.empty()) seat->DisplayName = displayName;
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
+    if (!started_) {
+        seat->ClientSeed = networking::CardSequence::IsClientSeed(clientSeed)
+                               ? std::string(clientSeed)
+                               : std::string();
+    }
     seat->Joined = true;
     seat->Connected = true;
     state_.GetPlayer(seat->Color)->Connected = true;
@@ -356,6 +420,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
             seat->UserId.clear();
             seat->Username.clear();
             seat->DisplayName.clear();
+            seat->ClientSeed.clear();
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
         }
@@ -369,6 +434,7 @@ void AuthoritativeMatch::Start() {
     // The started snapshot already carries the first turn's whole time: a client that
     // changes screens on it may miss the turn change that follows.
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
+    FixCardSequence();
     Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
     events_.Persist(*this, nullptr);
@@ -387,7 +453,10 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
-    const int card = draw_();
+    const int number = ++cardsDrawn_;
+    int card = draw_ ? draw_() : cardSequence_->Card(number);
+    if (settings_.CardHooks.ChangeCard) card = settings_.CardHooks.ChangeCard(number, card);
+    cardLog_ += static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + card - 1);
     core::TurnFlow::RecordDraw(state_, card);
     core::DrawOutcome outcome = core::TurnFlow::ResolveDraw(state_, rules_, seat.Color, card);
     cardResult_.v = kVersion;
@@ -400,14 +469,16 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     cardResult_.singleChoice = outcome.LegalMoves.size() == 1;
     cardResult_.automatic = automatic;
     cardResult_.forfeited = outcome.Forfeited;
+    cardResult_.cardNumber = number;
     Broadcast(OpCode::CardResult, RecordText(cardResult_), &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
-        events_.Persist(*this, nullptr);
     } else {
         legalMoves_ = std::move(outcome.LegalMoves);
     }
+    // Every card is kept, so that the sequence continues where it stopped after a restart.
+    events_.Persist(*this, nullptr);
 }
 
 bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
@@ -545,7 +616,8 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
                                         .winnerColor = core::ToInt(winner),
                                         .winnerTeam = winnerTeam,
                                         .reason = reason,
-                                        .ranked = ranked_};
+                                        .ranked = ranked_,
+                                        .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty()) continue;
         ended.results.push_back(
@@ -557,8 +629,11 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
 
 void AuthoritativeMatch::Abandon() {
     over_ = true;
-    endBody_ = ToBody(networking::MatchEndedMessage{
-        .v = kVersion, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"});
+    endBody_ = ToBody(networking::MatchEndedMessage{.v = kVersion,
+                                                    .winnerColor = -1,
+                                                    .winnerTeam = -1,
+                                                    .reason = "abandoned",
+                                                    .serverSeed = RevealedSeed()});
     Broadcast(OpCode::MatchEnded, endBody_);
     MatchResult result;
     result.Reason = "abandoned";

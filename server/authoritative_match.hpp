@@ -13,8 +13,12 @@
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
 #include "protocol/equipped_snapshot.hpp"
+#include "protocol/card_sequence/card_sequence.hpp"
+#include "protocol/card_sequence/match_card_export.hpp"
 #include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
 #include "protocol/op_code.hpp"
+#include "server/card_test_hooks.hpp"
 
 namespace velmora::server {
 
@@ -30,6 +34,7 @@ struct MatchSettings {
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
+    CardTestHooks CardHooks;
 };
 
 struct SeatAssignment {
@@ -85,22 +90,25 @@ class MatchEvents {
 // Tick() at 5 Hz and by the players' messages; everything it says goes through MatchEvents.
 class AuthoritativeMatch {
   public:
+    // Scripted cards for tests; without one the match draws its committed sequence.
     using CardDraw = std::function<int()>;
 
     enum class JoinStatus { Joined, Rejoined, Full, Over };
 
     AuthoritativeMatch(std::string id, std::string mode, bool ranked, MatchSettings settings,
-                       std::vector<SeatAssignment> seats, MatchEvents& events, CardDraw draw);
+                       std::vector<SeatAssignment> seats, MatchEvents& events, CardDraw draw = {});
     // A match brought back from its stored form after a restart; every seat starts
     // disconnected, so it waits for its players like any match whose players are away.
     static std::unique_ptr<AuthoritativeMatch> Restore(std::string_view stored,
                                                        MatchSettings settings, MatchEvents& events,
-                                                       CardDraw draw);
+                                                       CardDraw draw = {});
 
     // Seat the user (their own seat, else a free one). The caller then sends its
     // join answer and calls Welcome.
+    // `clientSeed` is the joiner's contribution to the card sequence; joins before the
+    // start set it (an invalid or absent one counts as empty), later ones leave it.
     JoinStatus Join(const std::string& userId, const std::string& username,
-                    const std::string& displayName = "");
+                    const std::string& displayName = "", std::string_view clientSeed = {});
     void Welcome(const std::string& userId, bool rejoined);
     // The user's socket left the match or closed.
     void Disconnect(const std::string& userId);
@@ -130,6 +138,8 @@ class AuthoritativeMatch {
     std::string SnapshotJson() const;
     std::string Serialize() const;
     const core::MatchState& State() const { return state_; }
+    // The card seed and every card drawn, for an export after the match's end.
+    networking::MatchCardExport CardExport() const;
 
   private:
     struct Seat {
@@ -143,6 +153,7 @@ class AuthoritativeMatch {
         bool ServerBot = false;
         bool BotControlled = false;
         std::int64_t DisconnectedAt = 0;
+        std::string ClientSeed;
         std::deque<std::int64_t> ChatTicks;
         networking::EquippedSnapshot Equipped;
     };
@@ -166,6 +177,9 @@ class AuthoritativeMatch {
     void Finish(core::PlayerColor winner, const char* reason);
     void Abandon();
     int TeamOf(core::PlayerColor color) const;
+    std::vector<networking::ClientSeedSnapshot> ClientSeeds() const;
+    void FixCardSequence();
+    std::string RevealedSeed() const;
 
     std::string id_;
     std::string mode_;
@@ -188,6 +202,11 @@ class AuthoritativeMatch {
     int moveCount_ = 0;
     int chatSeq_ = 0;
     std::string endBody_;
+    std::string cardSeed_;  // raw bytes, secret until the end
+    std::string cardCommitment_;
+    std::optional<networking::CardSequence> cardSequence_;  // fixed at the start
+    int cardsDrawn_ = 0;
+    std::string cardLog_;  // one letter per card drawn (colour and value)
 };
 
 }  // namespace velmora::server

@@ -75,10 +75,6 @@ std::string GameHub::DisplayNameOf(const std::string& userId) const {
     return found != displayNames_.end() ? found->second : std::string();
 }
 
-int GameHub::DrawCard() {
-    return core::CardSource::Draw([this] { return cardBytes_.NextByte(); });
-}
-
 MatchSettings GameHub::SettingsFor(bool reserved) const {
     MatchSettings settings;
     settings.TurnSeconds = config_.TurnSeconds;
@@ -88,14 +84,14 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     settings.ReservedSeats = reserved;
     settings.ChatMessages = config_.ChatMessages;
     settings.ChatWindowSeconds = config_.ChatWindowSeconds;
+    settings.CardHooks = config_.CardHooks;
     return settings;
 }
 
 void GameHub::RestoreMatches(const std::vector<StoredMatch>& stored) {
     for (const StoredMatch& record : stored) {
         try {
-            auto match = AuthoritativeMatch::Restore(record.State, SettingsFor(true), *this,
-                                                     [this] { return DrawCard(); });
+            auto match = AuthoritativeMatch::Restore(record.State, SettingsFor(true), *this);
             spdlog::info("event=match_restored match={}", match->Id());
             const std::string id = match->Id();
             matches_[id] = MatchEntry{std::move(match), {}};
@@ -110,8 +106,7 @@ AuthoritativeMatch& GameHub::CreateMatch(const std::string& mode, bool ranked, b
                                          std::vector<SeatAssignment> seats) {
     std::string id = "m_" + RandomHex(12);
     auto match = std::make_unique<AuthoritativeMatch>(id, mode, ranked, SettingsFor(reserved),
-                                                      std::move(seats), *this,
-                                                      [this] { return DrawCard(); });
+                                                      std::move(seats), *this);
     AuthoritativeMatch& created = *match;
     matches_[id] = MatchEntry{std::move(match), {}};
     spdlog::info("event=match_created match={} mode={} ranked={}", id, mode, ranked);
@@ -293,7 +288,10 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     AuthoritativeMatch& match = *entry->second.Match;
-    const auto status = match.Join(session.UserId, session.Username, DisplayNameOf(session.UserId));
+    const std::string* clientSeed = StringField(body, envelope::kClientSeed);
+    const auto status =
+        match.Join(session.UserId, session.Username, DisplayNameOf(session.UserId),
+                   clientSeed != nullptr ? std::string_view(*clientSeed) : std::string_view());
     if (status == AuthoritativeMatch::JoinStatus::Full) {
         return SendError(session, cid, "match_full", "Every seat of the match is taken.");
     }

@@ -13,8 +13,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/card_source.hpp"
-#include "engine/base/secure_random.hpp"
 #include "server/authoritative_match.hpp"
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
@@ -127,12 +125,10 @@ class GameHub final : public MatchEvents {
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
     void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record);
-    int DrawCard();
     const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
 
     const ServerConfig& config_;
     DbWorker& db_;
-    engine::SecureByteSource cardBytes_;
     std::unordered_map<std::uint64_t, Session> sessions_;
     std::unordered_map<std::string, std::uint64_t> sessionOfUser_;
     std::unordered_map<std::string, MatchEntry> matches_;

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "server/ledger_audit.hpp"
+#include "server/match_export.hpp"
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
 #include "server/server_config.hpp"
+#include "server/sqlite_storage.hpp"
 
 using velmora::server::ServerConfig;
 
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
     init->add_flag("--force", force, "replace an existing certificate and key");
     auto* audit = cli.add_subcommand("audit", "check every balance against its ledger");
     audit->fallthrough();
+    auto* exportMatch = cli.add_subcommand(
+        "export-match", "print a finished match's cards, revealed seed and moves as JSON");
+    exportMatch->fallthrough();
+    std::string exportId;
+    exportMatch->add_option("MATCH_ID", exportId, "the match to export")->required();
     CLI11_PARSE(cli, argc, argv);
     // Everything the server writes (database, secret, key, certificate) is its user's alone.
     ::umask(077);
@@ -64,6 +71,11 @@ int main(int argc, char** argv) {
             std::cout << "certificate: " << config.CertPath().string() << "\n"
                       << "key: " << config.KeyPath().string() << "\n"
                       << "Clients on this machine trust the certificate file above.\n";
+            return 0;
+        }
+        if (*exportMatch) {
+            velmora::server::SqliteStorage storage(config.DatabasePath());
+            std::cout << velmora::server::ExportMatchCards(storage, exportId) << "\n";
             return 0;
         }
         velmora::server::ServerApp app(config);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/card_test_hooks.hpp"
+
 namespace velmora::server {
 
 // The packs of the source tree (assets/packs), where a build from it runs.
@@ -61,6 +63,8 @@ struct ServerConfig {
     std::int64_t MatchWinCoins = 50;
     std::int64_t MatchPlayCoins = 15;
     std::filesystem::path CatalogFile;  // empty: the catalogue built into the server
+
+    CardTestHooks CardHooks;  // tests only; never read from a file
 
     // Test hook, never set by a configuration file: the process kills itself (SIGKILL)
     // right after a match's end is written to its sockets. Set by the environment

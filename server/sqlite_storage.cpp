@@ -667,4 +667,13 @@ std::optional<std::string> SqliteStorage::MatchStatus(const std::string& matchId
     return status;
 }
 
+std::optional<std::string> SqliteStorage::MatchStateText(const std::string& matchId) {
+    auto& statement = Prepare("SELECT state FROM matches WHERE id = ?1");
+    statement.Bind(1, matchId);
+    std::optional<std::string> state;
+    if (statement.Step()) state = statement.Text(0);
+    statement.Reset();
+    return state;
+}
+
 }  // namespace velmora::server

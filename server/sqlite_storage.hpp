@@ -71,6 +71,7 @@ class SqliteStorage final : public Storage {
     std::vector<StoredMatch> ActiveMatches() override;
     std::vector<std::string> MatchMoves(const std::string& matchId) override;
     std::optional<std::string> MatchStatus(const std::string& matchId) override;
+    std::optional<std::string> MatchStateText(const std::string& matchId) override;
 
   private:
     class Statement;

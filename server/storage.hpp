@@ -174,6 +174,8 @@ class Storage {
     virtual std::vector<StoredMatch> ActiveMatches() = 0;
     virtual std::vector<std::string> MatchMoves(const std::string& matchId) = 0;
     virtual std::optional<std::string> MatchStatus(const std::string& matchId) = 0;
+    // The match's last stored form (kept after its end); nullopt for an unknown match.
+    virtual std::optional<std::string> MatchStateText(const std::string& matchId) = 0;
 };
 
 }  // namespace velmora::server

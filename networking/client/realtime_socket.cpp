@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/tasks/scheduler.hpp"
+#include "networking/client/client_card_seeds.hpp"
 #include "networking/client/game_server_error.hpp"
 #include "networking/client/websocket_connection.hpp"
 #include "protocol/record_keys.hpp"
@@ -149,15 +150,19 @@ engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
-    return ReadAnswerAsync<JoinedMatch>(RequestAsync(std::string(kinds::kMatchJoin),
-                                                     {{"matchId", std::move(matchId)}},
-                                                     std::string(kinds::kMatch)));
+    return ReadAnswerAsync<JoinedMatch>(RequestAsync(
+        std::string(kinds::kMatchJoin),
+        {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matchId)},
+         {"matchId", std::move(matchId)}},
+        std::string(kinds::kMatch)));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
-    return ReadAnswerAsync<JoinedMatch>(RequestAsync(std::string(kinds::kMatchJoin),
-                                                     {{"token", std::move(matched.token)}},
-                                                     std::string(kinds::kMatch)));
+    return ReadAnswerAsync<JoinedMatch>(RequestAsync(
+        std::string(kinds::kMatchJoin),
+        {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matched.matchId)},
+         {"token", std::move(matched.token)}},
+        std::string(kinds::kMatch)));
 }
 
 engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {

@@ -6,6 +6,19 @@ namespace velmora::networking {
 
 namespace {
 
+// The body read as its record for the card check, which also reads the messages nobody
+// listens to: an unreadable body fails as before when someone listens, and otherwise
+// reaches the check as an empty record (which it cannot verify).
+template <class Record>
+Record ReadForCheck(const engine::Event<const Record&>& event, const std::string& body) {
+    try {
+        return ParseBody<Record>(body);
+    } catch (const RecordFormatError&) {
+        if (event.Count() > 0) throw;
+        return Record{};
+    }
+}
+
 // Raises `event` with the body read as its record, only when someone listens.
 template <class Record>
 void RaiseParsed(engine::Event<const Record&>& event, const std::string& body) {
@@ -48,11 +61,15 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
     switch (message.opCode) {
         case SnapshotOpcode:
             lastSnapshot_ = ParseBody<MatchSnapshot>(body);
+            cardCheck_.OnSnapshot(message.matchId, LocalUserId(), *lastSnapshot_);
             SnapshotReceived.Raise(*lastSnapshot_);
             break;
-        case CardResultOpcode:
-            RaiseParsed(CardResultReceived, body);
+        case CardResultOpcode: {
+            const auto card = ReadForCheck(CardResultReceived, body);
+            cardCheck_.OnCard(message.matchId, card);
+            CardResultReceived.Raise(card);
             break;
+        }
         case MoveAppliedOpcode:
             RaiseParsed(MoveApplied, body);
             break;
@@ -68,18 +85,28 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
         case ChatMessageOpcode:
             RaiseParsed(ChatMessageReceived, body);
             break;
-        case MatchEndedOpcode:
-            RaiseParsed(MatchEnded, body);
+        case MatchEndedOpcode: {
+            // The verdict is ready before MatchEnded, so that its handlers can show it.
+            const auto ended = ReadForCheck(MatchEnded, body);
+            cardCheck_.OnEnded(message.matchId, ended);
+            MatchEnded.Raise(ended);
             lastSnapshot_.reset();
             if (QuorviGameService* quorvi = QuorviGameService::Instance())
                 quorvi->ClearCurrentMatch();
             break;
+        }
         case ReconnectAcceptedOpcode:
             ReconnectAccepted.Raise();
             break;
         default:
             break;  // 108 (timer) and op codes outside the protocol
     }
+}
+
+std::string MatchRealtimeService::LocalUserId() const {
+    const QuorviGameService* quorvi = QuorviGameService::Instance();
+    const Session* session = quorvi ? quorvi->Session() : nullptr;
+    return session ? session->UserId() : std::string();
 }
 
 engine::Task<> MatchRealtimeService::SendAsync(std::int64_t opcode, std::string body) {

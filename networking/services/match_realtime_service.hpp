@@ -8,6 +8,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "networking/client/realtime_socket.hpp"
+#include "networking/services/match_card_check.hpp"
 #include "protocol/chat_records.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
@@ -38,6 +39,8 @@ class MatchRealtimeService : public engine::Component {
     static constexpr std::int64_t ChatMessageOpcode = ToWire(OpCode::ChatMessage);
 
     const MatchSnapshot* LastSnapshot() const { return lastSnapshot_ ? &*lastSnapshot_ : nullptr; }
+    // The card check of the last match that ended, ready when MatchEnded is raised.
+    const CardCheckResult* LastCardCheck() const { return cardCheck_.LastResult(); }
 
     engine::Task<> RollCardAsync();
     engine::Task<> MovePawnAsync(int pawnIndex);
@@ -65,8 +68,10 @@ class MatchRealtimeService : public engine::Component {
   private:
     engine::Task<> SendAsync(std::int64_t opcode, std::string body);
     void OnReceivedMatchState(const MatchDataMessage& message);
+    std::string LocalUserId() const;
 
     std::optional<MatchSnapshot> lastSnapshot_;
+    MatchCardCheck cardCheck_;
     RealtimeSocket* boundSocket_ = nullptr;
     engine::EventSubscription<const MatchDataMessage&> matchStateSubscription_;
     engine::EventSubscription<RealtimeSocket&> socketReadySubscription_;

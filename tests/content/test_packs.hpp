@@ -4,20 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_path.hpp"
+
 namespace velmora::content::testing {
 
 // A folder unique to this process and test, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = velmora::testing::TempFolder;
 
 // Writes the source folder `<root>/<label>/` of a pack: pack.json with `version` and
 // `pictures` small PNG-named files of `bytesEach` bytes, different for each version.

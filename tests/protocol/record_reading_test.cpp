@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"frame":"","card":"c1","pawn":"","board":"","winEffect":""})"},
         ReadCase{"AbsentArrayIsEmpty", Reread<CardResultMessage>(R"({"value":4})"),
                  R"({"v":0,"color":0,"value":4,"legalPawns":[],"singleChoice":false,)"
-                 R"("automatic":false,"forfeited":false})"},
+                 R"("automatic":false,"forfeited":false,"cardNumber":0})"},
         ReadCase{"NullArrayIsEmpty", Reread<CardResultMessage>(R"({"legalPawns":null})"),
                  R"({"v":0,"color":0,"value":0,"legalPawns":[],"singleChoice":false,)"
-                 R"("automatic":false,"forfeited":false})"},
+                 R"("automatic":false,"forfeited":false,"cardNumber":0})"},
         ReadCase{"UnknownFieldsAreIgnored",
                  Reread<PawnSnapshot>(R"({"extra":{"deep":[1,2]},"index":2,"Index":3,"x":null})"),
                  R"({"color":0,"index":2,"progress":0})"},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("displayName":""}],)"
                  R"("pawns":[],"started":false,"gameOver":false,"winnerColor":0,"winnerTeam":0,)"
                  R"("turnColor":0,"turnNumber":0,"pendingRoll":0,"turnTicksRemaining":0,)"
-                 R"("ruleset":""})"}),
+                 R"("ruleset":"","cardCommitment":"","clientSeeds":[],"cardsDrawn":0})"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("capture":{"color":3,"pawnIndex":2},"finish":false,"automatic":true})"},
         WrittenBody{"ArrayOfInt", ToBody(CardResultMessage{1, 2, 6, {0, 3}, false, false, false}),
                     R"({"v":1,"color":2,"value":6,"legalPawns":[0,3],"singleChoice":false,)"
-                    R"("automatic":false,"forfeited":false})"},
+                    R"("automatic":false,"forfeited":false,"cardNumber":0})"},
         WrittenBody{"EmptyArray", ToBody(CardResultMessage{1, 0, 5, {}, false, false, true}),
                     R"({"v":1,"color":0,"value":5,"legalPawns":[],"singleChoice":false,)"
-                    R"("automatic":false,"forfeited":true})"},
+                    R"("automatic":false,"forfeited":true,"cardNumber":0})"},
         WrittenBody{"Seat",
                     ToBody(PlayerSnapshot{"u-1", "Ana", 1, 0, true, false, false, 2, 1,
                                           EquippedSnapshot{"f", "c", "p", "b", "w"}, "Ana Maria"}),
@@ -168,10 +168,11 @@ TEST(RecordRoundTripTest, ToJsonKeepsDeclaredKeyOrder) {
     const auto json = ToJson(TwoSeatMatch());
     for (const auto& [key, value] : json.items()) keys.push_back(key);
 
-    EXPECT_EQ(keys, (std::vector<std::string>{"v", "mode", "expectedPlayers", "players", "pawns",
-                                              "started", "gameOver", "winnerColor", "winnerTeam",
-                                              "turnColor", "turnNumber", "pendingRoll",
-                                              "turnTicksRemaining", "ruleset"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "v", "mode", "expectedPlayers", "players", "pawns", "started", "gameOver",
+                  "winnerColor", "winnerTeam", "turnColor", "turnNumber", "pendingRoll",
+                  "turnTicksRemaining", "ruleset", "cardCommitment", "clientSeeds", "cardsDrawn"}));
 }
 
 TEST(RecordRoundTripTest, OperationWithoutRequestSendsEmptyObject) {

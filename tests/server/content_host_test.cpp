@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
+
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::server {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 class ContentHostTest : public ::testing::Test {
   protected:
     ContentHostTest() {
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() /
-               ("velmora-content-host-" + std::to_string(random()) + std::to_string(random()));
+        root = velmora::testing::MakeUniqueTempFolder("velmora-content-host");
         std::filesystem::create_directories(root / "skins-test" / "pawn");
         std::ofstream(root / "skins-test" / "pack.json") << "{\"version\": 4}";
         std::ofstream(root / "skins-test" / "pawn" / "a.png") << std::string(5000, 'a');

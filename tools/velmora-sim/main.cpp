@@ -1,11 +1,16 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <thread>
 
+#include "protocol/card_sequence/card_sequence.hpp"
 #include "tools/velmora-sim/bot_names.hpp"
+#include "tools/velmora-sim/card_fairness.hpp"
 #include "tools/velmora-sim/match_report.hpp"
+#include "tools/velmora-sim/match_verify.hpp"
 #include "tools/velmora-sim/oracle.hpp"
 #include "tools/velmora-sim/series.hpp"
 #include "tools/velmora-sim/series_report.hpp"
@@ -96,6 +101,21 @@ int main(int argc, char** argv) {
     CLI::App* oracle = app.add_subcommand(
         "oracle", "answer rule queries, one JSON object per line (stdin to stdout)");
 
+    std::string exportFile;
+    CLI::App* verify = app.add_subcommand(
+        "verify", "check a stored match's cards (the JSON of velmora-server export-match)");
+    verify->add_option("FILE", exportFile, "the exported match, - for stdin")->required();
+
+    std::int64_t draws = 1000000;
+    std::string fairnessSeed;
+    CLI::App* fairness = app.add_subcommand(
+        "fairness", "draw cards through the match card derivation and test them (chi-square)");
+    fairness->add_option("--draws", draws, "cards to draw")
+        ->check(CLI::Range(std::int64_t{100}, std::int64_t{1} << 40))
+        ->capture_default_str();
+    fairness->add_option("--seed", fairnessSeed,
+                         "server seed in hexadecimal (64 digits; default a fresh random one)");
+
     CLI11_PARSE(app, argc, argv);
 
     if (match->parsed()) {
@@ -112,6 +132,33 @@ int main(int argc, char** argv) {
             series.Seats = seriesSeats.Seats();
             PrintSeries(std::cout, series, RunSeries(series));
         }
+    } else if (verify->parsed()) {
+        std::ostringstream text;
+        if (exportFile == "-") {
+            text << std::cin.rdbuf();
+        } else {
+            std::ifstream file(exportFile);
+            if (!file) {
+                std::cerr << "cannot read " << exportFile << "\n";
+                return 2;
+            }
+            text << file.rdbuf();
+        }
+        try {
+            return PrintVerification(std::cout, text.str()) ? 0 : 1;
+        } catch (const std::exception& error) {
+            std::cerr << "not a match export: " << error.what() << "\n";
+            return 2;
+        }
+    } else if (fairness->parsed()) {
+        using velmora::networking::CardSequence;
+        const std::string serverSeed =
+            fairnessSeed.empty() ? CardSequence::NewSeed() : CardSequence::FromHex(fairnessSeed);
+        if (serverSeed.size() != CardSequence::SeedBytes) {
+            std::cerr << "--seed needs 64 hexadecimal digits\n";
+            return 2;
+        }
+        PrintFairness(std::cout, RunFairness(draws, serverSeed));
     } else if (oracle->parsed()) {
         std::ios::sync_with_stdio(false);
         RunOracle(std::cin, std::cout);

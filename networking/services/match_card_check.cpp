@@ -1,0 +1,44 @@
+#include "networking/services/match_card_check.hpp"
+
+#include "engine/log.hpp"
+#include "networking/client/client_card_seeds.hpp"
+
+namespace velmora::networking {
+
+void MatchCardCheck::Follow(const std::string& matchId) {
+    if (matchId == matchId_) return;
+    matchId_ = matchId;
+    verifier_ = CardSequenceVerifier{};
+}
+
+void MatchCardCheck::OnSnapshot(const std::string& matchId, const std::string& localUserId,
+                                const MatchSnapshot& snapshot) {
+    if (matchId != matchId_) {
+        Follow(matchId);
+        verifier_.SetLocalSeat(localUserId, ClientCardSeeds::For(matchId));
+    }
+    verifier_.OnSnapshot(snapshot);
+}
+
+void MatchCardCheck::OnCard(const std::string& matchId, const CardResultMessage& card) {
+    Follow(matchId);
+    verifier_.OnCard(card);
+}
+
+void MatchCardCheck::OnEnded(const std::string& matchId, const MatchEndedMessage& ended) {
+    Follow(matchId);
+    last_ = verifier_.Finish(matchId, ended.serverSeed);
+    if (last_->Result == CardCheckResult::Outcome::Failed) {
+        engine::Log().warn("Card check of match {}: {}", matchId, last_->Message);
+    } else {
+        engine::Log().info("Card check of match {}: {} ({} cards)", matchId, last_->Message,
+                           last_->CardsChecked);
+    }
+    for (const std::string& line : last_->Record.Lines()) {
+        engine::Log().info("Card record of match {}: {}", matchId, line);
+    }
+    matchId_.clear();
+    verifier_ = CardSequenceVerifier{};
+}
+
+}  // namespace velmora::networking

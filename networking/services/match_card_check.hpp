@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "protocol/card_sequence/card_sequence_verifier.hpp"
+#include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
+
+namespace velmora::networking {
+
+// The card check of the online matches this client plays. MatchRealtimeService hands it
+// every snapshot, card result and match end with the match's id; at the end it checks the
+// commitment and every card seen, keeps the verdict and logs it with the card record.
+class MatchCardCheck {
+  public:
+    void OnSnapshot(const std::string& matchId, const std::string& localUserId,
+                    const MatchSnapshot& snapshot);
+    void OnCard(const std::string& matchId, const CardResultMessage& card);
+    void OnEnded(const std::string& matchId, const MatchEndedMessage& ended);
+
+    // The verdict of the last match that ended; none before the first.
+    const CardCheckResult* LastResult() const { return last_ ? &*last_ : nullptr; }
+
+  private:
+    void Follow(const std::string& matchId);
+
+    std::string matchId_;
+    CardSequenceVerifier verifier_;
+    std::optional<CardCheckResult> last_;
+};
+
+}  // namespace velmora::networking

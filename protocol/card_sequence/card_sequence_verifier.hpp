@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/card_sequence/card_record.hpp"
+#include "protocol/match_messages.hpp"
+#include "protocol/match_snapshot.hpp"
+
+namespace velmora::networking {
+
+struct CardCheckResult {
+    enum class Outcome { Verified, Failed, Unverifiable };
+    Outcome Result = Outcome::Unverifiable;
+    std::string Message;   // "Cards verified", or what failed
+    int FirstBadCard = 0;  // the number of the first card that differs, when one does
+    int CardsChecked = 0;
+    CardRecord Record;
+};
+
+// Checks the cards one client saw against the sequence the server committed to: fed
+// with the match's snapshots and card results as they arrive, then finished with the
+// seed the server revealed at the end. No screen and no socket: the client, a tool or a
+// test feeds it.
+class CardSequenceVerifier {
+  public:
+    // The local seat's user id and the client seed it sent with its joins; the seed is
+    // checked only when this client saw the match before its start.
+    void SetLocalSeat(std::string userId, std::string clientSeed);
+    void OnSnapshot(const MatchSnapshot& snapshot);
+    void OnCard(const CardResultMessage& card);
+    // For a stored match: the commitment and the confirmed seeds at once.
+    void SetCommitment(std::string commitment, std::vector<ClientSeedSnapshot> clientSeeds);
+
+    CardCheckResult Finish(std::string_view matchId, std::string_view serverSeedHex) const;
+
+  private:
+    struct SeenCard {
+        int Color = 0;
+        int Value = 0;
+    };
+
+    std::string Problem() const;
+
+    std::string localUserId_;
+    std::string localSeed_;
+    int localColor_ = -1;
+    bool sawBeforeStart_ = false;
+    std::string commitment_;
+    bool commitmentChanged_ = false;
+    std::vector<ClientSeedSnapshot> clientSeeds_;
+    bool seedsConfirmed_ = false;
+    bool seedsChanged_ = false;
+    bool unnumberedCard_ = false;
+    std::map<int, SeenCard> cards_;
+    CardRecord record_;
+};
+
+}  // namespace velmora::networking
