@@ -37,9 +37,9 @@ inline Color WithAlpha(Color c, float a) {
     return {c.r, c.g, c.b, a};
 }
 
-// A picture drawn in layers over a clear ground: each layer is a shape given by its signed distance in pixels
-// (negative inside), painted with a colour that may vary over the picture, and blended over
-// what is there with analytic anti-aliasing (coverage from the distance at the pixel centre).
+// A picture drawn in layers over a clear ground: each layer is a shape given by its signed distance
+// in pixels (negative inside), painted with a colour that may vary over the picture, and blended
+// over what is there with analytic anti-aliasing (coverage from the distance at the pixel centre).
 class Canvas {
   public:
     Canvas(int width, int height)
