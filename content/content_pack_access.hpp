@@ -1,25 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "content/content_pack_state.hpp"
 #include "engine/event.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/tasks/task.hpp"
 
 namespace velmora::content {
 
-// Answer of a pack state query.
-struct ContentPackState {
-    std::string label;
-    std::int64_t downloadBytes = 0;  // still to download; 0 when nothing is missing
-    bool installed = false;
-};
-
-// What the store and the cosmetics use of the content packs, in the content pack manager's
-// own terms: the pack state, the download with its progress, and pictures by address. The
-// store panel and the skin controller reach the packs only through this.
+// What the store and the cosmetics use of the content packs: the pack state, the download
+// with its progress, and pictures by address. ContentPackManager implements it and puts
+// itself in place when it starts; the store panel and the skin controller reach the packs
+// only through this, so their tests can stand in for the packs.
 class ContentPackAccess {
   public:
     virtual ~ContentPackAccess() = default;
@@ -35,7 +29,7 @@ class ContentPackAccess {
 
     // The packs as the running app offers them; null when nothing offers them.
     static ContentPackAccess* Current();
-    // Puts `access` in place of the app's (tests and the app's start-up); null removes it.
+    // Puts `access` in place (the manager at its start, or a test); null removes it.
     static void Use(ContentPackAccess* access);
 };
 

@@ -11,6 +11,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/tasks/completion.hpp"
+#include "settings/settings_service.hpp"
 
 namespace velmora::content {
 namespace {
@@ -65,6 +66,7 @@ engine::EngineLocal<ContentPackManager> ContentPackManager::instance_;
 
 ContentPackManager::~ContentPackManager() {
     if (instance_ == this) instance_ = nullptr;
+    if (ContentPackAccess::Current() == this) ContentPackAccess::Use(nullptr);
 }
 
 void ContentPackManager::Awake() {
@@ -74,6 +76,19 @@ void ContentPackManager::Awake() {
     }
     instance_ = this;
     GetEngine().MarkSurvivor(GetNode());
+    ContentPackAccess::Use(this);
+    FollowSettings();
+}
+
+void ContentPackManager::FollowSettings() {
+    settings::SettingsService* settings = settings::SettingsService::Instance();
+    if (!settings) return;
+    const auto copy = [this, settings] {
+        dataSaver_ = settings->DataSaver();
+        wifiOnly_ = settings->WifiOnly();
+    };
+    copy();
+    settingsChanged_ = engine::EventSubscription<>(settings->Changed, copy);
 }
 
 void ContentPackManager::Configure(ContentPackOptions options) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "content/content_pack_access.hpp"
 #include "content/content_pack_state.hpp"
 #include "content/format/pack_extractor.hpp"
 #include "content/pack_folder.hpp"
@@ -36,7 +37,9 @@ struct ContentPackOptions {
 // SHA-256 and installed whole (or not at all), the background network policy, and the
 // pictures of the installed packs by address ("pawn/pawn_ember.png") with a cache.
 // Without Configure there is no content server: no catalogue and nothing to download.
-class ContentPackManager : public engine::Component {
+// When it starts it becomes the app's ContentPackAccess, and it follows the settings
+// service's data saver and wifi-only switches (read at start and after every save).
+class ContentPackManager : public engine::Component, public ContentPackAccess {
   public:
     static ContentPackManager* Instance() { return instance_; }
     ~ContentPackManager() override;
@@ -48,7 +51,6 @@ class ContentPackManager : public engine::Component {
     bool WifiOnly() const { return wifiOnly_; }
     void SetWifiOnly(bool value) { wifiOnly_ = value; }
 
-    engine::Event<const std::string&, float> ProgressChanged;
     engine::Event<const std::string&> PackReady;
     engine::Event<const std::string&, const std::string&> PackFailed;
 
@@ -56,9 +58,9 @@ class ContentPackManager : public engine::Component {
     // newer. Throws when the content folder cannot be made, or when the fetch fails (the
     // kept catalogue stays in use).
     engine::Task<> InitializeAsync();
-    engine::Task<ContentPackState> GetStateAsync(std::string label);
-    engine::Task<bool> DownloadAsync(std::string label, bool userInitiated);
-    engine::Task<std::shared_ptr<engine::Texture>> LoadAssetAsync(std::string address);
+    engine::Task<ContentPackState> GetStateAsync(std::string label) override;
+    engine::Task<bool> DownloadAsync(std::string label, bool userInitiated) override;
+    engine::Task<std::shared_ptr<engine::Texture>> LoadAssetAsync(std::string address) override;
     void ReleaseLoadedAssets();
     engine::Task<> ClearPackAsync(std::string label);
     void ClearAllDownloadCache();
@@ -80,6 +82,7 @@ class ContentPackManager : public engine::Component {
     engine::Task<bool> FetchAsync(networking::ContentPackEntry entry);
     engine::Task<bool> InstallAsync(networking::ContentPackEntry entry);
     void IndexInstalledAssets();
+    void FollowSettings();
 
     static engine::EngineLocal<ContentPackManager> instance_;
 
@@ -89,6 +92,7 @@ class ContentPackManager : public engine::Component {
     networking::ContentCatalogSnapshot catalog_;
     bool dataSaver_ = false;
     bool wifiOnly_ = true;
+    engine::EventSubscription<> settingsChanged_;
     std::set<std::string> activeDownloads_;
     std::map<std::string, std::shared_ptr<engine::Texture>> loadedAssets_;
     // What keeps a loaded asset: the pack (label) its picture was read from.

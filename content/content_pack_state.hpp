@@ -5,7 +5,7 @@
 
 namespace velmora::content {
 
-// Answer of ContentPackManager::GetStateAsync.
+// Answer of a pack state query (ContentPackAccess::GetStateAsync).
 struct ContentPackState {
     std::string label;
     std::int64_t downloadBytes = 0;  // still to download; 0 when nothing is missing

@@ -209,18 +209,18 @@ TEST_F(ContentPacks, PicturesLoadOnceByAddressUntilReleased) {
     TestServer server;  // the shipped packs
     ContentPackManager& packs = Manager(server, {}, 1 << 20);
     ASSERT_TRUE(client->Await(packs.DownloadAsync("skins-neon", true)));
-    const auto first = client->Await(packs.LoadAssetAsync("pawn/pawn_neon_pulse.png"));
+    const auto first = client->Await(packs.LoadAssetAsync("pawn/pawn_neon_volt.png"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Width(), 128);
-    EXPECT_EQ(client->Await(packs.LoadAssetAsync("pawn/pawn_neon_pulse.png")), first);
+    EXPECT_EQ(client->Await(packs.LoadAssetAsync("pawn/pawn_neon_volt.png")), first);
     packs.ReleaseLoadedAssets();
-    const auto again = client->Await(packs.LoadAssetAsync("pawn/pawn_neon_pulse.png"));
+    const auto again = client->Await(packs.LoadAssetAsync("pawn/pawn_neon_volt.png"));
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, first);
     EXPECT_EQ(client->Await(packs.LoadAssetAsync("pawn/none.png")), nullptr);
     EXPECT_EQ(client->Await(packs.LoadAssetAsync(" ")), nullptr);
     packs.ClearAllDownloadCache();
-    EXPECT_EQ(client->Await(packs.LoadAssetAsync("pawn/pawn_neon_pulse.png")), nullptr);
+    EXPECT_EQ(client->Await(packs.LoadAssetAsync("pawn/pawn_neon_volt.png")), nullptr);
     EXPECT_FALSE(client->Await(packs.GetStateAsync("skins-neon")).installed);
 }
 

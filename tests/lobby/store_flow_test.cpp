@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "content/content_pack_access.hpp"
-#include "engine/render/renderer.hpp"
+#include "content/content_pack_manager.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "lobby/store_panel_controller.hpp"
 #include "tests/lobby/online_fixture.hpp"
@@ -10,83 +17,142 @@
 namespace velmora::testing {
 namespace {
 
-// Packs that are missing until downloaded; a download reports half-way and whole, and
-// every picture is one white square.
-class InstantPacks : public content::ContentPackAccess {
-  public:
-    explicit InstantPacks(engine::Engine& engine) : engine_(engine) {}
-    std::vector<std::string> installed;
+engine::Task<> LoadInto(content::ContentPackManager& packs, std::string address,
+                        std::shared_ptr<engine::Texture>& picture, bool& done) {
+    picture = co_await packs.LoadAssetAsync(std::move(address));
+    done = true;
+}
 
-    engine::Task<bool> DownloadAsync(std::string label, bool) override {
-        ProgressChanged.Raise(label, 0.5f);
-        ProgressChanged.Raise(label, 1.0f);
-        installed.push_back(label);
-        co_return true;
-    }
-    engine::Task<content::ContentPackState> GetStateAsync(std::string label) override {
-        const bool there = std::find(installed.begin(), installed.end(), label) != installed.end();
-        co_return content::ContentPackState{label, there ? 0 : 1024, there};
-    }
-    engine::Task<std::shared_ptr<engine::Texture>> LoadAssetAsync(std::string) override {
-        const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-        co_return engine_.GetRenderer().Textures().FromPixels(4, 4, white);
-    }
-
-  private:
-    engine::Engine& engine_;
-};
-
-// Buys and equips through the store panel against the real server, then plays a room
-// match: both clients' scenes show both players' pawn skins.
+// A fresh client buys a pawn skin of a remote pack in the store panel against the real
+// server, downloads the pack from it and equips the skin; then a room match of two clients
+// shows the packs' pictures on both players' pawns in both scenes.
 class StoreFlowTest : public OnlineFixture {
   protected:
-    void UsePacks(GameClient& client, InstantPacks& packs) {
+    std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
+
+    static content::ContentPackManager& Packs(GameClient& client) {
         engine::Engine::Binding binding(client.Engine());
-        content::ContentPackAccess::Use(&packs);
+        content::ContentPackManager* packs = content::ContentPackManager::Instance();
+        EXPECT_EQ(content::ContentPackAccess::Current(), packs) << "the manager serves the packs";
+        return *packs;
     }
 
-    // Opens the store and presses the row of `itemId`; waits for `done` on the status line.
-    void BuyAndEquip(GameClient& client, const std::string& itemId, const std::string& done) {
-        ASSERT_TRUE(client.Tap("Store"));
+    // Small ranges, so that a download takes steps that the store row can show.
+    void UseSmallRanges(GameClient& client, const networking::GameServerSettings& settings) {
+        content::ContentPackOptions options;
+        options.baseUrl =
+            settings.scheme + "://" + settings.host + ":" + std::to_string(settings.port);
+        options.trustAnchorFile = settings.trustAnchorFile;
+        options.folder = client.DataFolder() / "content";
+        options.chunkBytes = 64 << 10;
+        engine::Engine::Binding binding(client.Engine());
+        Packs(client).Configure(std::move(options));
+    }
+
+    lobby::StoreItemRowView* OpenStoreAt(GameClient& client, const std::string& itemId) {
+        EXPECT_TRUE(client.Tap("Store"));
         lobby::StorePanelController* store = client.Lobby()->storeController;
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return store->State().has_value(); }));
-        lobby::StoreItemRowView* row = nullptr;
-        for (lobby::StoreItemRowView* candidate : store->frame.rows) {
-            if (candidate->Item() && candidate->Item()->id == itemId) row = candidate;
+        EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return store->State().has_value(); }));
+        for (lobby::StoreItemRowView* row : store->frame.rows) {
+            if (row->Item() && row->Item()->id == itemId) return row;
         }
-        ASSERT_NE(row, nullptr) << itemId;
+        ADD_FAILURE() << itemId;
+        return nullptr;
+    }
+
+    // Presses the row of `itemId`; gathers every text its button shows until `done` is on
+    // the status line. With `midDownloadShot`, a shot is taken the first time the row shows a
+    // download under way.
+    std::vector<std::string> BuyAndEquip(GameClient& client, const std::string& itemId,
+                                         const std::string& done, const char* midDownloadShot) {
+        std::vector<std::string> labels;
+        lobby::StoreItemRowView* row = OpenStoreAt(client, itemId);
+        if (!row) return labels;
+        lobby::StorePanelController* store = client.Lobby()->storeController;
+        labels.push_back(row->actionLabel->GetText());
         {
             engine::Engine::Binding binding(client.Engine());
             row->OnAction();
         }
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return store->frame.statusText->GetText() == done; }))
-            << store->frame.statusText->GetText();
-        ASSERT_TRUE(client.Tap("StorePanelBack"));
+        bool shot = false;
+        const auto finished = [&] {
+            const std::string label = row->actionLabel->GetText();
+            if (label != labels.back()) labels.push_back(label);
+            return store->frame.statusText->GetText() == done;
+        };
+        EXPECT_TRUE(PumpUntil({&a, &b}, [&] {
+            if (finished()) return true;
+            const std::string& label = labels.back();
+            if (midDownloadShot && !shot && label.starts_with("DOWNLOAD ") &&
+                label != "DOWNLOAD 0%" && label != "DOWNLOAD 100%") {
+                Shoot(client, midDownloadShot);
+                shot = true;
+            }
+            return false;
+        })) << store->frame.statusText->GetText();
+        EXPECT_TRUE(shot || !midDownloadShot) << "the row showed no percentage under way";
+        finished();
+        EXPECT_TRUE(client.Tap("StorePanelBack"));
+        return labels;
     }
 
-    static bool Dressed(GameClient& client, int color) {
+    void Shoot(GameClient& client, const char* name) {
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / name;
+        std::filesystem::remove(file);
+        client.Screenshot(file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+
+    // The picture that `client`'s packs hold at `address`.
+    std::shared_ptr<engine::Texture> Picture(GameClient& client, const std::string& address) {
+        std::shared_ptr<engine::Texture> picture;
+        bool done = false;
+        {
+            engine::Engine::Binding binding(client.Engine());
+            client.Engine().Spawn(LoadInto(Packs(client), address, picture, done));
+        }
+        EXPECT_TRUE(PumpUntil({&client}, [&] { return done; }));
+        return picture;
+    }
+
+    // Every pawn of `color` in `client`'s scene wears `picture`.
+    static bool Wears(GameClient& client, int color,
+                      const std::shared_ptr<engine::Texture>& picture) {
         for (int index = 0; index < 4; ++index) {
             engine::Node* pawn = client.Engine().FindNode("Pawn" + std::to_string(color) + ":" +
                                                           std::to_string(index));
-            if (!pawn || !pawn->FindChild("Skin")) return false;
+            engine::Node* skin = pawn ? pawn->FindChild("Skin") : nullptr;
+            auto* image = skin ? skin->GetComponent<engine::Image>() : nullptr;
+            if (!image || image->GetSprite().texture != picture) return false;
         }
         return true;
     }
-
-    InstantPacks packsA{a.Engine()}, packsB{b.Engine()};
 };
 
-TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkins) {
+TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPacks) {
     StartBoth();
-    UsePacks(a, packsA);
-    UsePacks(b, packsB);
-    BuyAndEquip(a, "pawn_ember", "Ember Pawns equipped.");
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return !Packs(a).Catalog().packs.empty() && !Packs(b).Catalog().packs.empty();
+    })) << "the content catalogue is fetched at start";
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-classic")) << "a fresh client has no packs";
+    UseSmallRanges(a, Through(relay, server.ClientSettings()));
+
+    const std::vector<std::string> labels =
+        BuyAndEquip(a, "pawn_ember", "Ember Pawns equipped.", "store-downloading-server.png");
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels.front(), "150 COINS");
+    EXPECT_EQ(labels.back(), "EQUIPPED");
+    for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+        EXPECT_TRUE(labels[i].starts_with("DOWNLOAD ")) << labels[i];
+    }
+    EXPECT_TRUE(Packs(a).InstalledVersion("skins-classic")) << "installed from the server";
     EXPECT_EQ(a.Lobby()->storeController->walletText->GetText(), "COINS 350    GEMS 10");
-    EXPECT_EQ(packsA.installed, (std::vector<std::string>{"skins-classic"}));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Lobby()->walletText->GetText() == "COINS  350     GEMS  10";
     })) << "the header follows the purchase";
-    BuyAndEquip(b, "pawn_ivory", "Ivory Pawns equipped.");
+    BuyAndEquip(b, "pawn_neon_volt", "Volt Pawns equipped.", nullptr);
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-neon"));
 
     ASSERT_TRUE(a.Tap("PrivateRoom"));
     ASSERT_TRUE(a.Tap("CreateTwoClassic"));
@@ -96,9 +162,21 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkins) {
     ASSERT_TRUE(b.Tap("Join"));
     WaitForMatchScenes();
     const int colorA = a.Presenter()->LocalColor(), colorB = b.Presenter()->LocalColor();
+    // a's scene fetches b's pack in the background (wifi, so the policy lets it).
+    ASSERT_TRUE(
+        PumpUntil({&a, &b}, [&] { return Packs(a).InstalledVersion("skins-neon").has_value(); }));
+    const auto emberA = Picture(a, "pawn/pawn_ember.png"),
+               voltA = Picture(a, "pawn/pawn_neon_volt.png");
+    const auto emberB = Picture(b, "pawn/pawn_ember.png"),
+               voltB = Picture(b, "pawn/pawn_neon_volt.png");
+    ASSERT_TRUE(emberA && voltA && emberB && voltB);
+    EXPECT_NE(emberA, voltA);
     EXPECT_TRUE(PumpUntil({&a, &b}, [&] {
-        return Dressed(a, colorA) && Dressed(a, colorB) && Dressed(b, colorA) && Dressed(b, colorB);
+        return Wears(a, colorA, emberA) && Wears(a, colorB, voltA) && Wears(b, colorA, emberB) &&
+               Wears(b, colorB, voltB);
     }));
+    Shoot(a, "store-match-skins-a.png");
+    Shoot(b, "store-match-skins-b.png");
 }
 
 }  // namespace

@@ -1,27 +1,32 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "canvas.hpp"
+#include "style.hpp"
 
 namespace velmora::packart {
 
-// One picture of a pack: the pack's label, its path in the pack ("pawn/pawn_ember.png",
-// the asset key the store names) and how it is drawn.
-struct ArtItem {
-    std::string pack;
-    std::string path;
-    std::function<Canvas()> draw;
+// How the pictures of one catalogue kind are drawn: the kind's name in the catalogue, the
+// names of its designs per family, and the drawing of one item in its style.
+struct KindArt {
+    std::string kind;
+    MotifNames motifs;
+    Canvas (*draw)(const Style&);
 };
 
-// Pawn skins are drawn light: the match multiplies them by the colour of their seat.
-std::vector<ArtItem> PawnArt();
-// Seat frames: a border around a clear middle, drawn as a nine-slice of 48 pixels.
-std::vector<ArtItem> FrameArt();
-std::vector<ArtItem> BoardArt();
-std::vector<ArtItem> CardBackArt();
-std::vector<ArtItem> EffectArt();
+// Pawn skins (128 px) are drawn light: the match multiplies them by the colour of their seat.
+KindArt PawnArt();
+// Seat frames (192 px): a border around a clear middle, drawn as a nine-slice of 48 pixels.
+KindArt FrameArt();
+// Boards (512 px): the ground under the cells, calm in the middle.
+KindArt BoardArt();
+// Card backs (192 x 272 px).
+KindArt CardBackArt();
+// Win effects (256 px), transparent around them.
+KindArt WinEffectArt();
+// Emojis (128 px) and stickers (192 px, die-cut with a white rim).
+KindArt EmojiArt();
+KindArt StickerArt();
 
 }  // namespace velmora::packart

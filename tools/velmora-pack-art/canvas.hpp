@@ -37,12 +37,13 @@ inline Color WithAlpha(Color c, float a) {
     return {c.r, c.g, c.b, a};
 }
 
-// A picture drawn in layers: each layer is a shape given by its signed distance in pixels
-// (negative inside), painted with a colour that may vary over the picture, and blended over
-// what is there with analytic anti-aliasing (coverage from the distance at the pixel centre).
+// A picture drawn in layers over a clear ground: each layer is a shape given by its signed distance
+// in pixels (negative inside), painted with a colour that may vary over the picture, and blended
+// over what is there with analytic anti-aliasing (coverage from the distance at the pixel centre).
 class Canvas {
   public:
-    Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height) {}
+    Canvas(int width, int height)
+        : width_(width), height_(height), pixels_(width * height, Color{0, 0, 0, 0}) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -11,6 +11,10 @@ constexpr int kHeight = 272;
 constexpr Vec kCentre{96, 136};
 constexpr Vec kHalf{92, 132};
 
+auto Inside() {
+    return RoundBox(kCentre, {kHalf.x - 16, kHalf.y - 16}, 8);
+}
+
 Canvas CardBase(Color ground, Color trim) {
     Canvas canvas(kWidth, kHeight);
     canvas.Fill(RoundBox(kCentre, kHalf, 16), Solid(Scale(ground, 0.6f)));
@@ -20,43 +24,46 @@ Canvas CardBase(Color ground, Color trim) {
     return canvas;
 }
 
-Canvas Crest() {
-    const Color gold{0.95f, 0.78f, 0.35f};
-    Canvas canvas = CardBase({0.62f, 0.1f, 0.14f}, gold);
-    auto inside = RoundBox(kCentre, {kHalf.x - 16, kHalf.y - 16}, 8);
+// A shield with a star on a ground of fine diagonal lines.
+Canvas Crest(const Style& s) {
+    const Color ground = s.Hsv(-0.1f, 0.8f, 0.6f);
+    const Color metal = s.Hsv(0.05f, 0.6f, 0.95f);
+    Canvas canvas = CardBase(ground, metal);
     canvas.Fill(
-        Intersect(inside, [](Vec p) { return std::abs(std::fmod(p.x + p.y, 18.0f) - 9) - 1.0f; }),
+        Intersect(Inside(), [](Vec p) { return std::abs(std::fmod(p.x + p.y, 18.0f) - 9) - 1.0f; }),
         Solid({1, 1, 1, 0.08f}));
     auto shield = Union(RoundBox({96, 120}, {38, 30}, 6), Star({96, 150}, 3, 44, 20, 1.5708f));
-    canvas.Fill([&](Vec p) { return shield(p) - 4; }, Solid({0.3f, 0.05f, 0.07f}));
-    canvas.Fill(shield, Solid(gold));
-    canvas.Fill(Star({96, 128}, 5, 20, 8, -1.5708f), Solid({0.62f, 0.1f, 0.14f}));
+    canvas.Fill([&](Vec p) { return shield(p) - 4; }, Solid(Scale(ground, 0.45f)));
+    canvas.Fill(shield, Solid(metal));
+    canvas.Fill(Star({96, 128}, 5, 20, 8, -1.5708f), Solid(ground));
     return canvas;
 }
 
-Canvas Lattice() {
-    const Color gold{0.9f, 0.78f, 0.45f};
-    Canvas canvas = CardBase({0.1f, 0.16f, 0.38f}, gold);
-    auto inside = RoundBox(kCentre, {kHalf.x - 16, kHalf.y - 16}, 8);
-    canvas.Fill(Intersect(inside,
+// A lattice of metal threads around a medallion.
+Canvas Lattice(const Style& s) {
+    const Color ground = s.Hsv(0.6f, 0.7f, 0.38f);
+    const Color metal = s.Hsv(0.04f, 0.5f, 0.92f);
+    Canvas canvas = CardBase(ground, metal);
+    canvas.Fill(Intersect(Inside(),
                           [](Vec p) {
                               const float a = std::abs(std::fmod(p.x + p.y + 600, 24.0f) - 12);
                               const float b = std::abs(std::fmod(p.x - p.y + 600, 24.0f) - 12);
                               return std::min(a, b) - 0.9f;
                           }),
-                Solid(WithAlpha(gold, 0.55f)));
-    canvas.Fill(Circle(kCentre, 30), Solid({0.1f, 0.16f, 0.38f}));
-    canvas.Fill(Ring(kCentre, 30, 4), Solid(gold));
-    canvas.Fill(Star(kCentre, 4, 20, 6), Solid(gold));
+                Solid(WithAlpha(metal, 0.55f)));
+    canvas.Fill(Circle(kCentre, 30), Solid(ground));
+    canvas.Fill(Ring(kCentre, 30, 4), Solid(metal));
+    canvas.Fill(Star(kCentre, 4, 20, 6), Solid(metal));
     return canvas;
 }
 
-Canvas NeonWave() {
-    Canvas canvas = CardBase({0.05f, 0.05f, 0.09f}, {0.3f, 0.95f, 1.0f});
+// Glowing waves of two hues.
+Canvas Waves(const Style& s) {
+    Canvas canvas = CardBase({0.05f, 0.05f, 0.09f}, s.Hsv(0, 0.7f, 1));
     for (int i = 0; i < 5; ++i) {
         const float base = 70 + i * 33.0f;
-        const Color color = i % 2 ? Color{1.0f, 0.3f, 0.85f} : Color{0.25f, 0.95f, 1.0f};
-        auto wave = Intersect(RoundBox(kCentre, {kHalf.x - 16, kHalf.y - 16}, 8), [=](Vec p) {
+        const Color color = s.Hsv(i % 2 ? 0.3f : 0, 0.75f, 1);
+        auto wave = Intersect(Inside(), [=](Vec p) {
             return std::abs(p.y - base - 12 * std::sin(p.x * 0.06f + i)) - 1.5f;
         });
         canvas.Glow(wave, WithAlpha(color, 0.6f), 4);
@@ -65,14 +72,40 @@ Canvas NeonWave() {
     return canvas;
 }
 
+// Traces of a circuit running to a glowing chip in the middle.
+Canvas Circuit(const Style& s) {
+    const Color light = s.Hsv(0, 0.75f, 1);
+    Canvas canvas = CardBase({0.04f, 0.06f, 0.08f}, light);
+    for (int i = 0; i < 9; ++i) {
+        const float x = 28 + i * 17.0f;
+        const float bend = 40 + Hash(i, 1, s.seed) * 50;
+        const Vec top{x, 28}, knee{x, bend}, chip{96 + (x - 96) * 0.35f, 112};
+        for (const float mirror : {0.0f, 1.0f}) {
+            auto flip = [&](Vec v) { return mirror > 0 ? Vec{v.x, kHeight - v.y} : v; };
+            auto trace =
+                Union(Segment(flip(top), flip(knee), 2), Segment(flip(knee), flip(chip), 2));
+            canvas.Glow(trace, WithAlpha(light, 0.35f), 3);
+            canvas.Fill(trace, Solid(Mix(light, {1, 1, 1}, 0.3f)));
+            canvas.Fill(Circle(flip(top), 3.5f), Solid(light));
+        }
+    }
+    auto chip = RoundBox(kCentre, {34, 30}, 5);
+    canvas.Glow(chip, s.Hsv(0.3f, 0.7f, 1, 0.8f), 6);
+    canvas.Fill(chip, Solid({0.06f, 0.07f, 0.1f}));
+    canvas.Fill(BoxBand(kCentre, {34, 30}, 5, 2.5f), Solid(s.Hsv(0.3f, 0.5f, 1)));
+    canvas.Fill(Star(kCentre, 4, 14, 5), Solid(s.Hsv(0.3f, 0.4f, 1)));
+    return canvas;
+}
+
+Canvas Draw(const Style& s) {
+    if (s.neon) return s.motif == 0 ? Waves(s) : Circuit(s);
+    return s.motif == 0 ? Crest(s) : Lattice(s);
+}
+
 }  // namespace
 
-std::vector<ArtItem> CardBackArt() {
-    return {
-        {"skins-classic", "cardback/cardback_crest.png", Crest},
-        {"skins-classic", "cardback/cardback_lattice.png", Lattice},
-        {"skins-neon", "cardback/cardback_neon_wave.png", NeonWave},
-    };
+KindArt CardBackArt() {
+    return {"card", {{"royal", "lattice"}, {"wave", "circuit"}}, Draw};
 }
 
 }  // namespace velmora::packart

@@ -9,79 +9,100 @@ namespace {
 constexpr int kSize = 192;
 constexpr Vec kCentre{96, 96};
 constexpr Vec kHalf{90, 90};
+constexpr Vec kCorners[] = {{22, 22}, {170, 22}, {22, 170}, {170, 170}};
 
 auto Band(float inset, float width) {
     return BoxBand(kCentre, {kHalf.x - inset, kHalf.y - inset}, 26 - inset * 0.5f, width);
 }
 
-void Corners(Canvas& canvas, float radius, Color color, bool diamond) {
-    for (const Vec corner : {Vec{22, 22}, Vec{170, 22}, Vec{22, 170}, Vec{170, 170}}) {
-        if (diamond) {
-            canvas.Fill(Star(corner, 4, radius, radius * 0.45f, 0.785f), Solid(color));
-        } else {
-            canvas.Fill(Circle(corner, radius + 1.5f), Solid({0.2f, 0.14f, 0.08f}));
-            canvas.Fill(Circle(corner, radius), [=](Vec p) {
-                return Scale(color, 1.25f - 0.025f * (p.y - corner.y + radius));
-            });
-        }
+void Gems(Canvas& canvas, float radius, Color color) {
+    for (const Vec corner : kCorners) {
+        canvas.Fill(Star(corner, 4, radius + 2, (radius + 2) * 0.45f, 0.785f),
+                    Solid(Scale(color, 0.45f)));
+        canvas.Fill(Star(corner, 4, radius, radius * 0.45f, 0.785f), Solid(color));
     }
 }
 
-Canvas Gold() {
+void Studs(Canvas& canvas, float radius, Color color) {
+    for (const Vec corner : kCorners) {
+        canvas.Fill(Circle(corner, radius + 1.5f), Solid(Scale(color, 0.3f)));
+        canvas.Fill(Circle(corner, radius), [=](Vec p) {
+            return Scale(color, 1.25f - 0.025f * (p.y - corner.y + radius));
+        });
+    }
+}
+
+// Polished metal with a sheen, an engraved line and gems at the corners.
+Canvas Metal(const Style& s) {
     Canvas canvas(kSize, kSize);
-    canvas.Fill(Band(0, 22), Solid({0.35f, 0.24f, 0.06f}));
-    canvas.Fill(Band(2, 18), [](Vec p) {
+    const Color dark = s.Hsv(0, 0.75f, 0.35f);
+    canvas.Fill(Band(0, 22), Solid(dark));
+    canvas.Fill(Band(2, 18), [=](Vec p) {
         const float sheen = 0.5f + 0.5f * std::sin((p.x + p.y) * 0.05f);
-        return Mix(Color{0.85f, 0.62f, 0.18f}, Color{1.0f, 0.9f, 0.55f}, sheen);
+        return Mix(s.Hsv(0, 0.75f, 0.8f), s.Hsv(0.02f, 0.45f, 1), sheen);
     });
-    canvas.Fill(Band(8, 2.5f), Solid({0.55f, 0.38f, 0.08f}));
-    Corners(canvas, 9, {0.9f, 0.25f, 0.3f}, true);
+    canvas.Fill(Band(8, 2.5f), Solid(s.Hsv(0, 0.8f, 0.5f)));
+    Gems(canvas, 9, s.Hsv(0.5f, 0.65f, 0.9f));
     return canvas;
 }
 
-Canvas Oak() {
+// Wood with its grain and round studs.
+Canvas Wood(const Style& s) {
     Canvas canvas(kSize, kSize);
-    canvas.Fill(Band(0, 24), Solid({0.2f, 0.12f, 0.06f}));
-    canvas.Fill(Band(2, 20), [](Vec p) {
-        const float grain = std::sin(p.x * 0.09f + Turbulence({p.x / 30, p.y / 6}, 11) * 9);
-        return Mix(Color{0.55f, 0.34f, 0.17f}, Color{0.72f, 0.5f, 0.28f}, 0.5f + 0.5f * grain);
+    canvas.Fill(Band(0, 24), Solid(s.Hsv(0, 0.7f, 0.2f)));
+    canvas.Fill(Band(2, 20), [=](Vec p) {
+        const float grain = std::sin(p.x * 0.09f + Turbulence({p.x / 30, p.y / 6}, s.seed) * 9);
+        return Mix(s.Hsv(0, 0.7f, 0.55f), s.Hsv(0.01f, 0.6f, 0.72f), 0.5f + 0.5f * grain);
     });
-    Corners(canvas, 7, {0.85f, 0.68f, 0.35f}, false);
+    canvas.Fill(Band(11, 1.5f), Solid(s.Hsv(0, 0.7f, 0.3f, 0.7f)));
+    Studs(canvas, 7, s.Hsv(0.03f, 0.55f, 0.85f));
     return canvas;
 }
 
-Canvas NeonLine(Color color) {
-    Canvas canvas(kSize, kSize);
+void NeonGround(Canvas& canvas) {
     canvas.Fill(Band(0, 22), Solid({0.05f, 0.05f, 0.1f, 0.92f}));
-    auto line = Band(6, 3);
-    canvas.Glow(line, WithAlpha(color, 0.8f), 4);
-    canvas.Fill(line, Solid(Mix(color, {1, 1, 1}, 0.55f)));
-    auto inner = Band(15, 1.5f);
-    canvas.Glow(inner, WithAlpha(color, 0.5f), 3);
-    canvas.Fill(inner, Solid(color));
+}
+
+void GlowLine(Canvas& canvas, float inset, float width, Color color, float radius) {
+    auto line = Band(inset, width);
+    canvas.Glow(line, WithAlpha(color, 0.8f), radius);
+    canvas.Fill(line, Solid(Mix(color, {1, 1, 1}, 0.5f)));
+}
+
+// One bright tube with a faint echo inside it.
+Canvas Tube(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    NeonGround(canvas);
+    GlowLine(canvas, 6, 3, s.Hsv(0, 0.8f, 1), 4);
+    GlowLine(canvas, 15, 1.5f, s.Hsv(0, 0.8f, 1, 0.6f), 3);
     return canvas;
 }
 
-Canvas NeonCyan() {
-    Canvas canvas = NeonLine({0.2f, 0.95f, 1.0f});
+// Two tubes of two hues and prism gems at the corners.
+Canvas Prism(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    NeonGround(canvas);
+    GlowLine(canvas, 5, 2.5f, s.Hsv(0, 0.8f, 1), 4);
+    GlowLine(canvas, 14, 2.5f, s.Hsv(0.3f, 0.8f, 1), 4);
+    for (const Vec corner : kCorners) {
+        auto gem = Star(corner, 4, 11, 5, 0.785f);
+        canvas.Glow(gem, s.Hsv(0.15f, 0.7f, 1, 0.8f), 4);
+        canvas.Fill(gem, [=](Vec p) {
+            return Mix(s.Hsv(0, 0.5f, 1), s.Hsv(0.3f, 0.5f, 1), (p.x - corner.x + 11) / 22);
+        });
+    }
     return canvas;
 }
 
-Canvas NeonMagenta() {
-    Canvas canvas = NeonLine({1.0f, 0.25f, 0.85f});
-    Corners(canvas, 9, {1.0f, 0.7f, 0.95f}, true);
-    return canvas;
+Canvas Draw(const Style& s) {
+    if (s.neon) return s.motif == 0 ? Tube(s) : Prism(s);
+    return s.motif == 0 ? Metal(s) : Wood(s);
 }
 
 }  // namespace
 
-std::vector<ArtItem> FrameArt() {
-    return {
-        {"skins-classic", "frame/frame_gold.png", Gold},
-        {"skins-classic", "frame/frame_oak.png", Oak},
-        {"skins-neon", "frame/frame_neon_cyan.png", NeonCyan},
-        {"skins-neon", "frame/frame_neon_magenta.png", NeonMagenta},
-    };
+KindArt FrameArt() {
+    return {"frame", {{"gilded", "oak"}, {"pulse", "prism"}}, Draw};
 }
 
 }  // namespace velmora::packart

@@ -25,21 +25,22 @@ Color Shade(Color base, Vec p) {
 }
 
 template <class Pattern>
-Canvas DrawPawn(Color base, Pattern pattern, bool glowing) {
+Canvas DrawPawn(Color rim, Pattern pattern, bool glowing) {
     Canvas canvas(kSize, kSize);
     auto shape = Silhouette();
     canvas.Fill(Ellipse({64, 120}, {42, 6}), Solid({0, 0, 0, 0.28f}));
-    if (glowing) canvas.Glow(shape, WithAlpha(base, 0.9f), 5);
-    canvas.Fill([&](Vec p) { return shape(p) - 2.5f; }, Solid(glowing ? base : kOutline));
+    if (glowing) canvas.Glow(shape, WithAlpha(rim, 0.9f), 5);
+    canvas.Fill([&](Vec p) { return shape(p) - 2.5f; }, Solid(glowing ? rim : kOutline));
     canvas.Fill([&](Vec p) { return shape(p) + 0.5f; },
                 [&](Vec p) { return Shade(pattern(p), p); });
     canvas.Fill(Ellipse({56, 27}, {7, 5}), Solid({1, 1, 1, 0.55f}));
     return canvas;
 }
 
-Canvas Ember() {
-    const Color cream{1.0f, 0.94f, 0.86f};
-    const Color flame{1.0f, 0.62f, 0.38f};
+// Flames rising from the foot.
+Canvas Flame(const Style& s) {
+    const Color cream = s.Hsv(0, 0.08f, 1);
+    const Color flame = s.Hsv(0, 0.55f, 1);
     return DrawPawn(
         cream,
         [=](Vec p) {
@@ -50,9 +51,46 @@ Canvas Ember() {
         false);
 }
 
-Canvas Frost() {
-    const Color ice{0.9f, 0.97f, 1.0f};
-    const Color facet{0.7f, 0.86f, 1.0f};
+// Soft stone with veins around the body's middle.
+Canvas Veins(const Style& s) {
+    const Color pale = s.Hsv(0, 0.05f, 1);
+    const Color vein = s.Hsv(0.02f, 0.3f, 0.9f);
+    return DrawPawn(
+        pale,
+        [=, seed = s.seed](Vec p) {
+            const float r = Length(p - Vec{64, 80});
+            const float veins =
+                0.5f + 0.5f * std::sin(r * 0.55f + Turbulence({p.x / 18, p.y / 18}, seed) * 5);
+            return Mix(pale, vein, veins * veins * 0.9f);
+        },
+        false);
+}
+
+// Ivory with metal bands and a crown with a gem.
+Canvas Crown(const Style& s) {
+    const Color ivory = s.Hsv(0, 0.06f, 1);
+    const Color metal = s.Hsv(0.02f, 0.7f, 1);
+    Canvas canvas = DrawPawn(
+        ivory,
+        [=](Vec p) {
+            const bool band = std::abs(p.y - 58) < 6 || std::abs(p.y - 100) < 3;
+            return band ? metal : ivory;
+        },
+        false);
+    auto crown =
+        Union(RoundBox({64, 17}, {13, 4}, 1),
+              Union(Star({52, 12}, 3, 8, 2, -1.5708f),
+                    Union(Star({64, 9}, 3, 9, 2, -1.5708f), Star({76, 12}, 3, 8, 2, -1.5708f))));
+    canvas.Fill([&](Vec p) { return crown(p) - 1.5f; }, Solid(kOutline));
+    canvas.Fill(crown, Solid(metal));
+    canvas.Fill(Circle({64, 17}, 2.5f), Solid(s.Hsv(0.55f, 0.7f, 0.8f)));
+    return canvas;
+}
+
+// Cut facets like ice.
+Canvas Facets(const Style& s) {
+    const Color ice = s.Hsv(0, 0.05f, 1);
+    const Color facet = s.Hsv(0, 0.3f, 1);
     return DrawPawn(
         ice,
         [=](Vec p) {
@@ -63,58 +101,28 @@ Canvas Frost() {
         false);
 }
 
-Canvas Royal() {
-    const Color ivory{1.0f, 0.97f, 0.9f};
-    const Color gold{1.0f, 0.8f, 0.3f};
-    Canvas canvas = DrawPawn(
-        ivory,
-        [=](Vec p) {
-            const bool band = std::abs(p.y - 58) < 6 || std::abs(p.y - 100) < 3;
-            return band ? gold : ivory;
-        },
-        false);
-    auto crown =
-        Union(RoundBox({64, 17}, {13, 4}, 1),
-              Union(Star({52, 12}, 3, 8, 2, -1.5708f),
-                    Union(Star({64, 9}, 3, 9, 2, -1.5708f), Star({76, 12}, 3, 8, 2, -1.5708f))));
-    canvas.Fill([&](Vec p) { return crown(p) - 1.5f; }, Solid(kOutline));
-    canvas.Fill(crown, Solid(gold));
-    canvas.Fill(Circle({64, 17}, 2.5f), Solid({0.85f, 0.2f, 0.3f}));
-    return canvas;
-}
-
-Canvas Jade() {
-    const Color pale{0.93f, 1.0f, 0.95f};
-    const Color jade{0.62f, 0.9f, 0.74f};
-    return DrawPawn(
-        pale,
-        [=](Vec p) {
-            const float r = Length(p - Vec{64, 80});
-            const float veins =
-                0.5f + 0.5f * std::sin(r * 0.55f + Turbulence({p.x / 18, p.y / 18}, 7) * 5);
-            return Mix(pale, jade, veins * 0.8f);
-        },
-        false);
-}
-
-Canvas NeonPulse() {
-    const Color rim{0.85f, 1.0f, 1.0f};
+// Dark glass with light rings pulsing out from the middle.
+Canvas Pulse(const Style& s) {
+    const Color rim = s.Hsv(0, 0.25f, 1);
+    const Color light = s.Hsv(0, 0.2f, 1);
     return DrawPawn(
         rim,
-        [](Vec p) {
+        [=](Vec p) {
             const float r = Length(p - Vec{64, 70});
             const float pulse = 0.5f + 0.5f * std::sin(r * 0.45f);
-            return Mix(Color{0.12f, 0.12f, 0.16f}, Color{0.75f, 0.95f, 1.0f}, pulse * pulse * 0.7f);
+            return Mix(Color{0.12f, 0.12f, 0.16f}, light, pulse * pulse * 0.75f);
         },
         true);
 }
 
-Canvas NeonCircuit() {
-    const Color trace{0.9f, 1.0f, 0.9f};
-    auto traces = [](Vec p) {
+// Dark board with lit traces and pads.
+Canvas Circuit(const Style& s) {
+    const Color trace = s.Hsv(0, 0.15f, 1);
+    auto traces = [seed = s.seed](Vec p) {
         const float gx = std::abs(std::fmod(p.x + 400, 16.0f) - 8);
         const float gy = std::abs(std::fmod(p.y + 404, 16.0f) - 8);
-        const bool alongX = Hash(static_cast<int>(p.x / 16), static_cast<int>(p.y / 16), 3) > 0.5f;
+        const bool alongX =
+            Hash(static_cast<int>(p.x / 16), static_cast<int>(p.y / 16), seed) > 0.5f;
         return alongX ? gy : gx;
     };
     return DrawPawn(
@@ -123,22 +131,29 @@ Canvas NeonCircuit() {
             const float pad =
                 Length(Vec{std::fmod(p.x + 400, 16.0f) - 8, std::fmod(p.y + 404, 16.0f) - 8});
             const bool lit = traces(p) < 1.3f || pad < 2.5f;
-            return lit ? trace : Color{0.1f, 0.13f, 0.12f};
+            return lit ? trace : Color{0.1f, 0.12f, 0.14f};
         },
         true);
 }
 
+Canvas Draw(const Style& s) {
+    if (s.neon) return s.motif == 0 ? Circuit(s) : Pulse(s);
+    switch (s.motif) {
+        case 0:
+            return Flame(s);
+        case 1:
+            return Veins(s);
+        case 2:
+            return Crown(s);
+        default:
+            return Facets(s);
+    }
+}
+
 }  // namespace
 
-std::vector<ArtItem> PawnArt() {
-    return {
-        {"skins-classic", "pawn/pawn_ember.png", Ember},
-        {"skins-classic", "pawn/pawn_frost.png", Frost},
-        {"skins-classic", "pawn/pawn_royal.png", Royal},
-        {"skins-classic", "pawn/pawn_jade.png", Jade},
-        {"skins-neon", "pawn/pawn_neon_pulse.png", NeonPulse},
-        {"skins-neon", "pawn/pawn_neon_circuit.png", NeonCircuit},
-    };
+KindArt PawnArt() {
+    return {"pawn", {{"ember", "ivory", "gold", "frost"}, {"volt", "plasma"}}, Draw};
 }
 
 }  // namespace velmora::packart
