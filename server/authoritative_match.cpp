@@ -8,6 +8,7 @@
 #include "protocol/match_snapshot.hpp"
 #include "protocol/record_keys.hpp"
 #include "protocol/record_text.hpp"
+#include "server/chat_rules.hpp"
 #include "server/json_text.hpp"
 #include "server/profile_rules.hpp"
 
@@ -20,8 +21,6 @@ using networking::ToBody;
 using nlohmann::json;
 
 constexpr int kVersion = 1;
-constexpr int kChatLimit = 160;
-constexpr int kChatIdLimit = 64;
 using networking::KeyOf;
 constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
 constexpr std::string_view kChatKindKey = KeyOf(&networking::ChatSendRequest::kind);
@@ -468,15 +467,10 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
         return Error(seat.UserId, "invalid_body");
     }
     const bool teamOnly = teamField != request.end() && teamField->get<bool>();
-    const std::string raw = valueField->get<std::string>();
-    std::string value(Trim(raw));
-    const bool knownKind =
-        kind == "text" || kind == "quick" || kind == "emoji" || kind == "sticker";
-    if (!knownKind || value.empty() || CodePointCount(value) < 0 ||
-        (kind != "text" && value.size() > kChatIdLimit)) {
-        return Error(seat.UserId, "chat_invalid");
-    }
-    if (kind == "text") value = TruncateCodePoints(value, kChatLimit);
+    const auto relayed =
+        ChatValueToRelay(kind, valueField->get_ref<const std::string&>(), settings_.ChatFilter);
+    if (!relayed) return Error(seat.UserId, "chat_invalid");
+    const std::string& value = *relayed;
     const std::int64_t window = std::int64_t{settings_.ChatWindowSeconds} * kTicksPerSecond;
     while (!seat.ChatTicks.empty() && seat.ChatTicks.front() <= tick_ - window) {
         seat.ChatTicks.pop_front();
@@ -497,7 +491,10 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
                                        .teamOnly = teamOnly});
     std::vector<std::string> recipients;
     for (const Seat& other : seats_) {
-        if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team)) continue;
+        if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team) ||
+            events_.Blocks(other.UserId, seat.UserId)) {
+            continue;
+        }
         recipients.push_back(other.UserId);
     }
     events_.Deliver(*this, recipients, OpCode::ChatMessage, message, nullptr);

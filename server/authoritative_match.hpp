@@ -21,6 +21,8 @@ using networking::OpCode;
 
 inline constexpr int kTicksPerSecond = 5;
 
+class WordFilter;
+
 struct MatchSettings {
     int TurnSeconds = 15;
     int ReconnectGraceSeconds = 60;
@@ -28,6 +30,7 @@ struct MatchSettings {
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
+    const WordFilter* ChatFilter = nullptr;  // masks chat text; owned by the hub
 };
 
 struct SeatAssignment {
@@ -68,6 +71,10 @@ class MatchEvents {
     // The state changed in a way worth keeping; `move` is the applied move, if any.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     virtual void Ended(const AuthoritativeMatch& match, const MatchResult& result) = 0;
+    // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
+    virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
+        return false;
+    }
 };
 
 // One server-side match: seats, turns, the turn timer, bots for expired turns and

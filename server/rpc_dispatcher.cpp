@@ -6,6 +6,7 @@
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
 #include "server/rpc_procedures.hpp"
+#include "server/social_endpoints.hpp"
 
 namespace velmora::server {
 
@@ -23,14 +24,14 @@ RpcDispatcher::RpcDispatcher() {
         {id::PushUnregister, rpc::PushUnregister},
         {id::PushStatus, rpc::PushStatus},
         {id::VoiceTicket, rpc::VoiceTicket},
+        {id::RoomInvite, rpc::RoomInvite},
     };
     for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
     for (const std::string_view name :
          {id::ClaimDailyLogin, id::ClaimMission, id::StoreCatalog, id::StorePurchase,
           id::StoreEquip, id::SeasonStatus, id::SeasonClaim, id::TournamentStatus,
           id::TournamentRegister, id::TournamentUnregister, id::EventsStatus,
-          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim,
-          id::RoomInvite}) {
+          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim}) {
         planned_.emplace(name);
     }
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "server/chat_rules.hpp"
 
 namespace velmora::server {
 
@@ -35,6 +38,9 @@ struct ServerConfig {
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
     int WriteQueueLimit = 1024;
+    int RoomInvites = 5;  // per inviter and window
+    int RoomInviteWindowSeconds = 60;
+    std::vector<std::string> ChatMaskedWords = kDefaultMaskedWords;
 
     int MinVersion = 1;
     bool Maintenance = false;

@@ -36,13 +36,13 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 3);
+        EXPECT_EQ(storage.SchemaVersion(), 4);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 3);
+    EXPECT_EQ(reopened.SchemaVersion(), 4);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
@@ -67,7 +67,7 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
     sqlite3_close(db);
 
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 3);
+    EXPECT_EQ(migrated.SchemaVersion(), 4);
     ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
     EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
     EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
