@@ -3,10 +3,13 @@
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "lobby/friends_panel_controller.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/notifications_panel_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 
@@ -48,7 +51,7 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel : {profilePanel, offlinePanel}) {
+    for (engine::Node* panel : {profilePanel, offlinePanel, friendsPanel, notificationsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);
@@ -67,6 +70,31 @@ void LobbyController::ShowProfile() {
     if (profilePanel) profilePanel->SetActive(true);
     SetStatus("");
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+}
+
+void LobbyController::ShowFriends() {
+    SetPanels(false, false, false, false);
+    if (friendsPanel) friendsPanel->SetActive(true);
+    if (friendsController) friendsController->Open();
+    SetStatus("");
+}
+
+void LobbyController::CloseFriends() {
+    if (networking::IsBlank(_currentRoomCode) || !waitingPanel) return ShowHome();
+    SetPanels(false, false, false, true);
+}
+
+void LobbyController::ShowNotifications() {
+    SetPanels(false, false, false, false);
+    if (notificationsPanel) notificationsPanel->SetActive(true);
+    if (notificationsController) notificationsController->Open();
+    SetStatus("");
+}
+
+void LobbyController::ConfigureNotifications(engine::Node* root,
+                                             NotificationsPanelController* controller) {
+    notificationsPanel = root;
+    notificationsController = controller;
 }
 
 void LobbyController::SetStatus(const std::string& message) {

@@ -28,6 +28,9 @@ struct MatchLaunch;
 
 namespace velmora::lobby {
 
+class FriendsPanelController;
+class NotificationsPanelController;
+
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
 // profile, offline modes), the header labels in step with the profile, the profile panel
 // with its editing, every kind of match start, and the move to "Match" as soon as the
@@ -43,6 +46,10 @@ class LobbyController : public engine::Component {
     engine::Node* waitingPanel = nullptr;
     engine::Node* profilePanel = nullptr;
     engine::Node* offlinePanel = nullptr;
+    engine::Node* friendsPanel = nullptr;
+    engine::Node* notificationsPanel = nullptr;
+    FriendsPanelController* friendsController = nullptr;
+    NotificationsPanelController* notificationsController = nullptr;
     engine::Text* playerNameText = nullptr;
     engine::Text* walletText = nullptr;
     engine::Text* rankLevelText = nullptr;
@@ -70,6 +77,11 @@ class LobbyController : public engine::Component {
     void ShowOffline();
     void ShowWaiting(const std::string& message);
     void ShowWaitingForInvite(const std::string& roomCode);
+    void ShowFriends();
+    // Back to the waiting screen while a private room is current, else home.
+    void CloseFriends();
+    void ShowNotifications();
+    void ConfigureNotifications(engine::Node* root, NotificationsPanelController* controller);
 
     // --- profile
     void RefreshProfile();

@@ -8,6 +8,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/social_panels_scene.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -43,6 +44,8 @@ const Color kBackColor{0.3f, 0.34f, 0.44f, 1};
 const Color kOnlineColor = MatchPalette::Accent;
 const Color kPrivateColor = MatchPalette::CardBack;
 const Color kOfflineColor = MatchPalette::Seat(core::PlayerColor::Blue);
+const Color kFriendsColor =
+    MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Green), 0.2f);
 
 void AddButton(Node& parent, const char* name, RectF frame, const char* label, Color fill,
                std::function<void()> action) {
@@ -118,16 +121,20 @@ void BuildHome(Node& root, LobbyController& lobby) {
               "DRAW A CARD. RACE YOUR PAWNS HOME.",
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
 
-    AddRowButton(panel, "PlayOnline", 920, "PLAY ONLINE", kOnlineColor,
+    AddRowButton(panel, "PlayOnline", 990, "PLAY ONLINE", kOnlineColor,
                  [&lobby] { lobby.ShowModes(); });
-    AddRowButton(panel, "PrivateRoom", 740, "PRIVATE ROOM", kPrivateColor,
+    AddRowButton(panel, "PrivateRoom", 815, "PRIVATE ROOM", kPrivateColor,
                  [&lobby] { lobby.ShowPrivate(); });
-    AddRowButton(panel, "PlayOffline", 560, "PLAY OFFLINE", kOfflineColor,
+    AddRowButton(panel, "PlayOffline", 640, "PLAY OFFLINE", kOfflineColor,
                  [&lobby] { lobby.ShowOffline(); });
-    AddButton(panel, "Profile", {kButtonX, 200, 420, 150}, "PROFILE", kBackColor,
+    AddButton(panel, "Friends", {kButtonX, 345, 420, 130}, "FRIENDS", kFriendsColor,
+              [&lobby] { lobby.ShowFriends(); });
+    AddButton(panel, "Notifications", {490, 345, 420, 130}, "INBOX", kFriendsColor,
+              [&lobby] { lobby.ShowNotifications(); });
+    AddButton(panel, "Profile", {kButtonX, 195, 420, 130}, "PROFILE", kBackColor,
               [&lobby] { lobby.ShowProfile(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
-    ui::MakeButton(panel, "Settings", {490, 200, 420, 150}, "SETTINGS", kBackColor, kButtonText);
+    ui::MakeButton(panel, "Settings", {490, 195, 420, 130}, "SETTINGS", kBackColor, kButtonText);
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -184,6 +191,11 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     AddRowButton(panel, "CopyCode", 640, "COPY CODE", kPrivateColor,
                  [&lobby] { lobby.CopyRoomCode(); });
     AddRowButton(panel, "Cancel", 460, "CANCEL", kBackColor, [&lobby] { lobby.CancelWaiting(); });
+    AddRowButton(panel, "InviteFriends", 280, "INVITE FRIENDS", kFriendsColor,
+                 [&lobby] { lobby.ShowFriends(); });
+    // Hidden from the start, so that its buttons never cover the home screen's, even in the
+    // frame before the controller starts.
+    panel.SetActive(false);
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {
@@ -263,10 +275,12 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildWaiting(root, lobby);
     BuildProfile(root, lobby);
     BuildOffline(root, lobby);
+    BuildSocialPanels(root, lobby);
     lobby.statusText =
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    BuildRoomInvitePopup(root, lobby);
     // Built last, so that the settings screen covers everything when it opens.
     settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
     root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {
