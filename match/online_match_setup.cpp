@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
+#include "match/match_chat_scene.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/online_match_status_controller.hpp"
@@ -91,6 +92,7 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
     online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    BuildMatchChat(canvas);
     BuildReconnectOverlay(engine);
     online.SetActive(true);
 }
