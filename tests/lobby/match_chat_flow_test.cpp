@@ -166,6 +166,21 @@ TEST_F(MatchChatFlowTest, TeamOnlyReachesTheOwnTeamInTwoAgainstTwo) {
     EXPECT_EQ(Bodies(d), (std::vector<std::string>{"Well played!"}));
     EXPECT_FALSE(byD.Has(1)) << "the other team never received the team line";
     EXPECT_EQ(Bodies(c), (std::vector<std::string>{"Well played!"}));
+
+    // d blocks c: c's lines no longer reach d, and reach everyone else.
+    ASSERT_TRUE(d.Tap("ChatButton"));
+    ASSERT_TRUE(d.Tap("Block"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &d},
+                          [&] { return Chat(d).statusText->GetText() == "Player blocked."; }));
+    EXPECT_EQ(Chat(d).Muted(), (std::set<std::string>{UserId(c)}));
+    Heard byA(a);
+    ASSERT_TRUE(c.Tap("quick_oops"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] { return byA.Has(3); }));
+    // A later line of b reaches d in order, after c's would have.
+    ASSERT_TRUE(b.Tap("ChatButton"));
+    ASSERT_TRUE(b.Tap("quick_thanks"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] { return byD.Has(4); }));
+    EXPECT_FALSE(byD.Has(3)) << "the server dropped the blocked sender's line to the blocker";
 }
 
 }  // namespace
