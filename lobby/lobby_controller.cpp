@@ -3,13 +3,16 @@
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "lobby/friends_panel_controller.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/notifications_panel_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
-#include "lobby/waiting_panel_view.hpp"
 #include "lobby/store_panel_controller.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 
@@ -56,7 +59,8 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel : {profilePanel, offlinePanel, storePanel}) {
+    for (engine::Node* panel :
+         {profilePanel, offlinePanel, storePanel, friendsPanel, notificationsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);
@@ -82,6 +86,31 @@ void LobbyController::ShowStore() {
     if (storePanel) storePanel->SetActive(true);
     if (storeController) storeController->Open();
     SetStatus("");
+}
+
+void LobbyController::ShowFriends() {
+    SetPanels(false, false, false, false);
+    if (friendsPanel) friendsPanel->SetActive(true);
+    if (friendsController) friendsController->Open();
+    SetStatus("");
+}
+
+void LobbyController::CloseFriends() {
+    if (networking::IsBlank(_currentRoomCode) || !waitingPanel) return ShowHome();
+    SetPanels(false, false, false, true);
+}
+
+void LobbyController::ShowNotifications() {
+    SetPanels(false, false, false, false);
+    if (notificationsPanel) notificationsPanel->SetActive(true);
+    if (notificationsController) notificationsController->Open();
+    SetStatus("");
+}
+
+void LobbyController::ConfigureNotifications(engine::Node* root,
+                                             NotificationsPanelController* controller) {
+    notificationsPanel = root;
+    notificationsController = controller;
 }
 
 void LobbyController::SetStatus(const std::string& message) {

@@ -29,6 +29,8 @@ struct MatchLaunch;
 namespace velmora::lobby {
 
 class StorePanelController;
+class FriendsPanelController;
+class NotificationsPanelController;
 
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
 // profile, offline modes), the header labels in step with the profile, the profile panel
@@ -51,6 +53,10 @@ class LobbyController : public engine::Component {
     engine::Node* offlinePanel = nullptr;
     engine::Node* storePanel = nullptr;
     StorePanelController* storeController = nullptr;
+    engine::Node* friendsPanel = nullptr;
+    engine::Node* notificationsPanel = nullptr;
+    FriendsPanelController* friendsController = nullptr;
+    NotificationsPanelController* notificationsController = nullptr;
     engine::Text* playerNameText = nullptr;
     engine::Text* walletText = nullptr;
     engine::Text* rankLevelText = nullptr;
@@ -83,6 +89,11 @@ class LobbyController : public engine::Component {
     void ShowStore();
     void ShowWaiting(const std::string& message);
     void ShowWaitingForInvite(const std::string& roomCode);
+    void ShowFriends();
+    // Back to the waiting screen while a private room is current, else home.
+    void CloseFriends();
+    void ShowNotifications();
+    void ConfigureNotifications(engine::Node* root, NotificationsPanelController* controller);
 
     // --- profile
     void RefreshProfile();

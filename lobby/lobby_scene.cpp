@@ -10,8 +10,9 @@
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
-#include "lobby/waiting_panel_view.hpp"
+#include "lobby/social_panels_scene.hpp"
 #include "lobby/store_panel_scene.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -47,6 +48,8 @@ const Color kBackColor{0.3f, 0.34f, 0.44f, 1};
 const Color kOnlineColor = MatchPalette::Accent;
 const Color kPrivateColor = MatchPalette::CardBack;
 const Color kOfflineColor = MatchPalette::Seat(core::PlayerColor::Blue);
+const Color kFriendsColor =
+    MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Green), 0.2f);
 
 void AddButton(Node& parent, const char* name, RectF frame, const char* label, Color fill,
                std::function<void()> action) {
@@ -122,18 +125,22 @@ void BuildHome(Node& root, LobbyController& lobby) {
               "DRAW A CARD. RACE YOUR PAWNS HOME.",
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
 
-    AddRowButton(panel, "PlayOnline", 920, "PLAY ONLINE", kOnlineColor,
+    AddRowButton(panel, "PlayOnline", 990, "PLAY ONLINE", kOnlineColor,
                  [&lobby] { lobby.ShowModes(); });
-    AddRowButton(panel, "PrivateRoom", 740, "PRIVATE ROOM", kPrivateColor,
+    AddRowButton(panel, "PrivateRoom", 815, "PRIVATE ROOM", kPrivateColor,
                  [&lobby] { lobby.ShowPrivate(); });
-    AddRowButton(panel, "PlayOffline", 560, "PLAY OFFLINE", kOfflineColor,
+    AddRowButton(panel, "PlayOffline", 640, "PLAY OFFLINE", kOfflineColor,
                  [&lobby] { lobby.ShowOffline(); });
-    AddButton(panel, "Profile", {kButtonX, 200, 273, 150}, "PROFILE", kBackColor,
+    AddButton(panel, "Friends", {kButtonX, 345, 420, 130}, "FRIENDS", kFriendsColor,
+              [&lobby] { lobby.ShowFriends(); });
+    AddButton(panel, "Notifications", {490, 345, 420, 130}, "INBOX", kFriendsColor,
+              [&lobby] { lobby.ShowNotifications(); });
+    AddButton(panel, "Profile", {kButtonX, 195, 273, 130}, "PROFILE", kBackColor,
               [&lobby] { lobby.ShowProfile(); });
-    AddButton(panel, "Store", {343, 200, 274, 150}, "STORE",
+    AddButton(panel, "Store", {343, 195, 274, 130}, "STORE",
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
-    ui::MakeButton(panel, "Settings", {637, 200, 273, 150}, "SETTINGS", kBackColor, kButtonText);
+    ui::MakeButton(panel, "Settings", {637, 195, 273, 130}, "SETTINGS", kBackColor, kButtonText);
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -207,8 +214,14 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     views.foundText =
         &ui::Label(ui::Child(info, "SearchFound", {0, 16, kButtonWidth, 50}), "",
                    {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    AddRowButton(panel, "InviteFriends", 280, "INVITE FRIENDS", kFriendsColor,
+                 [&lobby] { lobby.ShowFriends(); });
+    views.inviteButton = panel.Find("InviteFriends");
     info.SetActive(false);
     lobby.waitingView = &panel.AddComponent<WaitingPanelView>(views);
+    // Hidden from the start, so that its buttons never cover the home screen's, even in the
+    // frame before the controller starts.
+    panel.SetActive(false);
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {
@@ -299,10 +312,12 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildProfile(root, lobby);
     BuildOffline(root, lobby);
     BuildStore(root, lobby);
+    BuildSocialPanels(root, lobby);
     lobby.statusText =
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    BuildRoomInvitePopup(root, lobby);
     // Built last, so that the settings screen covers everything when it opens.
     settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
     root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {

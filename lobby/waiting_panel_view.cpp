@@ -20,6 +20,7 @@ void WaitingPanelView::ShowSearch(const std::string& modeName, int players) {
     startedAt_ = GetEngine().GetTime().RealTime();
     if (views_.title) views_.title->SetText(SearchTitle);
     if (views_.copyButton) views_.copyButton->SetActive(false);
+    if (views_.inviteButton) views_.inviteButton->SetActive(false);
     if (views_.searchInfo) views_.searchInfo->SetActive(true);
     if (views_.modeText) views_.modeText->SetText(modeName);
     if (views_.waitedText) views_.waitedText->SetText(WaitedText(0));
@@ -30,6 +31,7 @@ void WaitingPanelView::ShowRoom(int players) {
     searching_ = false;
     if (views_.title) views_.title->SetText(RoomTitle);
     if (views_.copyButton) views_.copyButton->SetActive(true);
+    if (views_.inviteButton) views_.inviteButton->SetActive(true);
     if (views_.searchInfo) views_.searchInfo->SetActive(false);
     SetPlayersFound(1, players);
 }

@@ -13,12 +13,14 @@ namespace velmora::lobby {
 
 // The waiting panel's two looks. A public search shows the search's own screen: its mode,
 // the time waited (counted on the real clock while the panel shows) and the players found;
-// a private room shows its code with the button that copies it.
+// a private room shows its code with the buttons that copy it and invite friends.
 class WaitingPanelView : public engine::Component {
   public:
     struct Views {
         engine::Text* title = nullptr;
         engine::Node* copyButton = nullptr;
+        // A room invites friends; a public search has nobody to invite.
+        engine::Node* inviteButton = nullptr;
         engine::Node* searchInfo = nullptr;
         engine::Text* modeText = nullptr;
         engine::Text* waitedText = nullptr;

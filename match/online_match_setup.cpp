@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
 #include "match/confirm_panel.hpp"
+#include "match/match_chat_scene.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/online_match_status_controller.hpp"
@@ -86,6 +87,10 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
     online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    BuildMatchChat(canvas);
+    // The result covers the chat's button too: it is drawn, and takes taps, above it.
+    if (views.resultPanel)
+        views.resultPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
     BuildReconnectOverlay(engine);
     online.SetActive(true);
 }

@@ -9,8 +9,8 @@ namespace velmora::presentation {
 struct MatchSceneViews;
 
 // Attaches the online set to the match scene's views: the board presentation, the seat
-// HUD, the status and result texts, the surrender control with its confirmation, and the
-// reconnect overlay.
+// HUD, the status and result texts, the surrender control with its confirmation, the chat,
+// and the reconnect overlay.
 void AddOnlineMatchComponents(engine::Node& canvas, const MatchSceneViews& views);
 
 }  // namespace velmora::presentation

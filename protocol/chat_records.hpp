@@ -1,11 +1,23 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
+
+// The ids of the quick phrases the chat offers.
+inline constexpr std::array<std::string_view, 5> kQuickPhraseIds = {
+    "good_luck", "nice_move", "well_played", "oops", "thanks"};
+// The emoji and stickers every player owns until the store sells more; the server relays
+// no others.
+inline constexpr std::array<std::string_view, 6> kDefaultEmojiIds = {"smile", "laugh", "wow",
+                                                                     "cry",   "angry", "heart"};
+inline constexpr std::array<std::string_view, 4> kDefaultStickerIds = {"crown", "rocket", "trophy",
+                                                                       "thumbs_up"};
 
 // `kind` is "text", "quick", "emoji" or "sticker"; `value` is the text, or the id of the
 // quick phrase, emoji or sticker.

@@ -36,4 +36,14 @@ struct RoomInviteRequest {
 };
 VELMORA_RECORD(RoomInviteRequest, targetUserId, roomCode)
 
+// The content of a room invite notification (code 2001, subject "ROOM_INVITE").
+struct RoomInvitePayload {
+    std::string roomCode{};
+    std::string matchId{};
+    std::string mode{};
+    std::int32_t players = 0;
+    std::string fromUserId{};
+};
+VELMORA_RECORD(RoomInvitePayload, roomCode, matchId, mode, players, fromUserId)
+
 }  // namespace velmora::networking

@@ -104,18 +104,30 @@ struct Notification {
 };
 VELMORA_RECORD(Notification, id, code, subject, content, senderId, createTime, persistent)
 
+// `cursor` continues the listing after the last entry; empty when nothing older is left.
 struct NotificationList {
     std::vector<Notification> notifications{};
+    std::string cursor{};
 };
-VELMORA_RECORD(NotificationList, notifications)
+VELMORA_RECORD(NotificationList, notifications, cursor)
 
+// Body of "POST /v1/friend", "/v1/friend/delete", "/v1/friend/block" and
+// "/v1/notification/delete": the user ids (or notification ids) and user names it names.
+struct SocialIdsRequest {
+    std::vector<std::string> ids{};
+    std::vector<std::string> usernames{};
+};
+VELMORA_RECORD(SocialIdsRequest, ids, usernames)
+
+// `online`: the user has a realtime socket; `inMatch`: one of its seats is in a started match.
 struct FriendUser {
     std::string id{};
     std::string username{};
     std::string displayName{};
     bool online = false;
+    bool inMatch = false;
 };
-VELMORA_RECORD(FriendUser, id, username, displayName, online)
+VELMORA_RECORD(FriendUser, id, username, displayName, online, inMatch)
 
 // `state`: 0 mutual friends, 1 request sent, 2 request received, 3 blocked.
 struct Friend {

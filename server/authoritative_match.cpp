@@ -9,6 +9,7 @@
 #include "protocol/match_snapshot.hpp"
 #include "protocol/record_keys.hpp"
 #include "protocol/record_text.hpp"
+#include "server/chat_rules.hpp"
 #include "server/json_text.hpp"
 #include "server/profile_rules.hpp"
 #include "server/request_records.hpp"
@@ -22,8 +23,6 @@ using networking::ToBody;
 using nlohmann::json;
 
 constexpr int kVersion = 1;
-constexpr int kChatLimit = 160;
-constexpr int kChatIdLimit = 64;
 // The stored card log spends one letter per card, 'A' + colour × 6 + value - 1, so that a
 // match's stored row stays small.
 constexpr char kCardLogFirst = 'A';
@@ -559,14 +558,9 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     if (!request) return Error(seat.UserId, "invalid_body");
     const std::string& kind = request->kind;
     const bool teamOnly = request->teamOnly;
-    std::string value(engine::TrimWhiteSpace(request->value));
-    const bool knownKind =
-        kind == "text" || kind == "quick" || kind == "emoji" || kind == "sticker";
-    if (!knownKind || value.empty() || CodePointCount(value) < 0 || HasControlCharacter(value) ||
-        (kind != "text" && value.size() > kChatIdLimit)) {
-        return Error(seat.UserId, "chat_invalid");
-    }
-    if (kind == "text") value = TruncateCodePoints(value, kChatLimit);
+    const auto relayed = ChatValueToRelay(kind, request->value, settings_.ChatFilter);
+    if (!relayed) return Error(seat.UserId, "chat_invalid");
+    const std::string& value = *relayed;
     const std::int64_t window = std::int64_t{settings_.ChatWindowSeconds} * kTicksPerSecond;
     while (!seat.ChatTicks.empty() && seat.ChatTicks.front() <= tick_ - window) {
         seat.ChatTicks.pop_front();
@@ -587,7 +581,10 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
                                        .teamOnly = teamOnly});
     std::vector<std::string> recipients;
     for (const Seat& other : seats_) {
-        if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team)) continue;
+        if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team) ||
+            events_.Blocks(other.UserId, seat.UserId)) {
+            continue;
+        }
         recipients.push_back(other.UserId);
     }
     events_.Deliver(*this, recipients, OpCode::ChatMessage, message, nullptr);

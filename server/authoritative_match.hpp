@@ -26,6 +26,8 @@ using networking::OpCode;
 
 inline constexpr int kTicksPerSecond = 5;
 
+class WordFilter;
+
 struct MatchSettings {
     int TurnSeconds = 15;
     int ReconnectGraceSeconds = 60;
@@ -35,6 +37,7 @@ struct MatchSettings {
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
     CardTestHooks CardHooks;
+    const WordFilter* ChatFilter = nullptr;  // masks chat text; owned by the hub
 };
 
 struct SeatAssignment {
@@ -82,6 +85,10 @@ class MatchEvents {
     // Records the result before the end is announced, writing each seat's rating and
     // experience changes into `result`.
     virtual void Ended(const AuthoritativeMatch& match, MatchResult& result) = 0;
+    // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
+    virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
+        return false;
+    }
 };
 
 // One server-side match: seats, turns, the turn timer, bots for expired turns and

@@ -60,7 +60,8 @@ const std::string* StringField(const json& body, std::string_view key) {
 
 }  // namespace
 
-GameHub::GameHub(const ServerConfig& config, DbWorker& db) : config_(config), db_(db) {}
+GameHub::GameHub(const ServerConfig& config, DbWorker& db)
+    : config_(config), db_(db), chatFilter_(config.ChatMaskedWords) {}
 
 void GameHub::RememberDisplayName(const std::string& userId, const std::string& displayName) {
     if (displayName.empty()) {
@@ -85,6 +86,7 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     settings.ChatMessages = config_.ChatMessages;
     settings.ChatWindowSeconds = config_.ChatWindowSeconds;
     settings.CardHooks = config_.CardHooks;
+    settings.ChatFilter = &chatFilter_;
     return settings;
 }
 
@@ -121,15 +123,16 @@ RoomInfo GameHub::CreateRoom(const std::string& mode) {
     AuthoritativeMatch& match = CreateMatch(mode, false, false, {});
     matches_[match.Id()].RoomCode = code;
     rooms_[code] = match.Id();
-    return RoomInfo{code, match.Id()};
+    return RoomInfo{code, match.Id(), false, mode, match.Size()};
 }
 
 std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
     const auto it = rooms_.find(std::string(code));
     if (it == rooms_.end()) return std::nullopt;
     const auto entry = matches_.find(it->second);
-    const bool full = entry != matches_.end() && !entry->second.Match->HasOpenSeat();
-    return RoomInfo{it->first, it->second, full};
+    if (entry == matches_.end()) return RoomInfo{it->first, it->second};
+    const AuthoritativeMatch& match = *entry->second.Match;
+    return RoomInfo{it->first, it->second, !match.HasOpenSeat(), match.Mode(), match.Size()};
 }
 
 bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {
@@ -160,6 +163,7 @@ std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
         };
     });
     spdlog::debug("event=socket_open user={}", user.UserId);
+    DeliverStoredNotifications(user.UserId);
     return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "server/authoritative_match.hpp"
+#include "server/chat_rules.hpp"
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
 #include "server/ended_match_notices.hpp"
@@ -27,6 +29,8 @@ struct RoomInfo {
     std::string Code;
     std::string MatchId;
     bool Full = false;  // every seat is taken
+    std::string Mode{};
+    int Players = 0;  // seats of the room's match
 };
 
 // The realtime side of the server, run on the network thread: sockets and their
@@ -62,6 +66,22 @@ class GameHub final : public MatchEvents {
     // wrote it; the match seats joined from then on carry it.
     void RememberDisplayName(const std::string& userId, const std::string& displayName);
     std::string DisplayNameOf(const std::string& userId) const;
+
+    // --- social (game_hub_social.cpp)
+    struct Presence {
+        bool Online = false;   // has a realtime socket
+        bool InMatch = false;  // sits in a started match that is not over
+    };
+    Presence PresenceOf(const std::string& userId) const;
+    // The blocks the chat relay honours: (blocker, blocked), as storage holds them.
+    void LoadBlocks(const std::vector<std::pair<std::string, std::string>>& blocks);
+    void SetBlock(const std::string& blocker, const std::string& blocked, bool blocking);
+    bool Blocks(const std::string& receiver, const std::string& sender) const override;
+    // Pushes each notification to its user's socket when one is open, and has storage mark
+    // the pushed ones delivered; the others wait for the user's next socket.
+    void PushNotifications(const std::vector<StoredNotification>& notifications);
+    // Counts one room invite of `inviterId`; false when the window's invites are used up.
+    bool TakeRoomInvite(const std::string& inviterId);
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
     // Called on the network thread once a match's end is stored and its 107 queued.
@@ -126,6 +146,8 @@ class GameHub final : public MatchEvents {
     void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record);
     const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
+    // Pushes what was stored for the user while it had no socket.
+    void DeliverStoredNotifications(const std::string& userId);
 
     const ServerConfig& config_;
     DbWorker& db_;
@@ -142,6 +164,9 @@ class GameHub final : public MatchEvents {
     // The cosmetics of the users with a socket, read when it opens.
     std::unordered_map<std::string, networking::EquippedSnapshot> equipped_;
     Matchmaker matchmaker_;
+    WordFilter chatFilter_;
+    std::unordered_set<std::string> blocks_;  // blocker '\n' blocked
+    std::unordered_map<std::string, std::deque<Clock::time_point>> roomInvites_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;
     int botNumber_ = 0;

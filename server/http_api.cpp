@@ -7,6 +7,7 @@
 #include "server/account_endpoints.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
+#include "server/social_endpoints.hpp"
 #include "server/unix_time.hpp"
 
 namespace velmora::server {
@@ -41,11 +42,6 @@ HttpResponse ServeContent(const ContentHost& content, std::string_view rest,
             rest.substr(kPacks.size(), rest.size() - kPacks.size() - kZip.size()), request);
     }
     throw ApiError::NotFound("not_found", "Unknown path.");
-}
-
-bool IsReservedSocial(std::string_view path) {
-    return path == "/v1/friend" || path == "/v1/friend/delete" || path == "/v1/friend/block" ||
-           path == "/v1/notification";
 }
 
 }  // namespace
@@ -84,6 +80,24 @@ void HttpApi::Handle(const HttpRequest& request, Respond respond) {
     }
 }
 
+void HttpApi::RouteSocial(const HttpRequest& request, std::string_view path,
+                          const TokenClaims& caller, Respond& respond) {
+    if (request.Method == "GET" && path == "/v1/friend") {
+        return ListFriends(api_, caller, std::move(respond));
+    }
+    if (request.Method == "GET" && path == "/v1/notification") {
+        return ListNotifications(api_, caller, request.Target, std::move(respond));
+    }
+    if (request.Method != "POST" || path == "/v1/notification") {
+        throw ApiError::NotFound("not_found", "Unknown path.");
+    }
+    const nlohmann::json body = ParseRequestBody(request.Body);
+    if (path == "/v1/notification/delete") {
+        return DeleteNotifications(api_, caller, body, std::move(respond));
+    }
+    ChangeFriends(api_, caller, path, body, std::move(respond));
+}
+
 void HttpApi::Route(const HttpRequest& request, Respond& respond) {
     const std::string_view path = PathOf(request.Target);
     if (path == "/healthz" && request.Method == "GET") {
@@ -114,9 +128,10 @@ void HttpApi::Route(const HttpRequest& request, Respond& respond) {
     if (request.Method == "GET" && path.rfind(kContentPrefix, 0) == 0) {
         return respond(ServeContent(api_.Content, path.substr(kContentPrefix.size()), request));
     }
-    if (IsReservedSocial(path)) {
-        if (!SessionFromHeader(request.Authorization)) throw ApiError::Unauthorized();
-        throw ApiError(501, "not_implemented", "Friends and notifications are not offered yet.");
+    if (IsSocialPath(path)) {
+        const auto caller = SessionFromHeader(request.Authorization);
+        if (!caller) throw ApiError::Unauthorized();
+        return RouteSocial(request, path, *caller, respond);
     }
     throw ApiError::NotFound("not_found", "Unknown path.");
 }

@@ -21,6 +21,8 @@ class HttpApi {
   private:
     bool HasServerKey(std::string_view authorization) const;
     void Route(const HttpRequest& request, Respond& respond);
+    void RouteSocial(const HttpRequest& request, std::string_view path, const TokenClaims& caller,
+                     Respond& respond);
 
     ApiContext api_;
     RpcDispatcher rpc_;

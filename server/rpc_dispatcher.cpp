@@ -7,6 +7,7 @@
 #include "server/json_fields.hpp"
 #include "server/rpc_procedures.hpp"
 #include "server/store_procedures.hpp"
+#include "server/social_endpoints.hpp"
 
 namespace velmora::server {
 
@@ -27,13 +28,13 @@ RpcDispatcher::RpcDispatcher() {
         {id::StoreCatalog, rpc::GetStore},
         {id::StorePurchase, rpc::PurchaseStoreItem},
         {id::StoreEquip, rpc::EquipStoreItem},
+        {id::RoomInvite, rpc::RoomInvite},
     };
     for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
     for (const std::string_view name :
          {id::ClaimDailyLogin, id::ClaimMission, id::SeasonStatus, id::SeasonClaim,
           id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister, id::EventsStatus,
-          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim,
-          id::RoomInvite}) {
+          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim}) {
         planned_.emplace(name);
     }
 }

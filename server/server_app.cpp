@@ -38,8 +38,13 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     api_ =
         std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_, *catalog_});
     std::vector<StoredMatch> running;
-    db_->RunNow([&](Storage& storage) { running = storage.ActiveMatches(); });
+    std::vector<std::pair<std::string, std::string>> blocks;
+    db_->RunNow([&](Storage& storage) {
+        running = storage.ActiveMatches();
+        blocks = storage.Blocks();
+    });
     hub_->RestoreMatches(running);
+    hub_->LoadBlocks(blocks);
 }
 
 ServerApp::~ServerApp() {

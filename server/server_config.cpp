@@ -33,6 +33,26 @@ void Read(const toml::table& table, std::string_view section, std::string_view k
                              " has the wrong type");
 }
 
+void ReadWords(const toml::table& table, std::string_view section, std::string_view key,
+               std::vector<std::string>& target) {
+    const auto node = table[section][key];
+    if (!node) return;
+    const toml::array* list = node.as_array();
+    if (list == nullptr) {
+        throw std::runtime_error("setting " + std::string(section) + "." + std::string(key) +
+                                 " must be a list of strings");
+    }
+    target.clear();
+    for (const auto& element : *list) {
+        const auto word = element.value<std::string>();
+        if (!word) {
+            throw std::runtime_error("setting " + std::string(section) + "." + std::string(key) +
+                                     " must be a list of strings");
+        }
+        target.push_back(*word);
+    }
+}
+
 void Require(bool condition, const char* message) {
     if (!condition) throw std::runtime_error(message);
 }
@@ -100,6 +120,9 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "limits", "chat_messages", config.ChatMessages);
     Read(table, "limits", "chat_window_seconds", config.ChatWindowSeconds);
     Read(table, "limits", "write_queue", config.WriteQueueLimit);
+    Read(table, "limits", "room_invites", config.RoomInvites);
+    Read(table, "limits", "room_invite_window_seconds", config.RoomInviteWindowSeconds);
+    ReadWords(table, "chat", "masked_words", config.ChatMaskedWords);
     Read(table, "remote", "min_version", config.MinVersion);
     Read(table, "remote", "maintenance", config.Maintenance);
     Read(table, "remote", "voice_enabled", config.VoiceEnabled);
@@ -132,6 +155,8 @@ void ValidateConfig(const ServerConfig& config) {
             "economy.starting_* must be 0 or more");
     Require(config.MatchWinCoins >= 0 && config.MatchPlayCoins >= 0,
             "economy.match_*_coins must be 0 or more");
+    Require(config.RoomInvites > 0 && config.RoomInviteWindowSeconds > 0,
+            "limits.room_invite* must be positive");
 }
 
 }  // namespace velmora::server

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/card_test_hooks.hpp"
+#include "server/chat_rules.hpp"
 
 namespace velmora::server {
 
@@ -45,6 +47,9 @@ struct ServerConfig {
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
     int WriteQueueLimit = 1024;
+    int RoomInvites = 5;  // per inviter and window
+    int RoomInviteWindowSeconds = 60;
+    std::vector<std::string> ChatMaskedWords = kDefaultMaskedWords;
 
     int MinVersion = 1;
     bool Maintenance = false;

@@ -87,6 +87,20 @@ INSERT OR IGNORE INTO ledger (account_id, currency, amount, reason, operation_ke
     created_at FROM accounts WHERE gems <> (SELECT COALESCE(SUM(amount), 0) FROM ledger
     WHERE account_id = accounts.id AND currency = 'gems');
 )sql",
+    // Friendships keep one row per side; notifications are listed newest first by `seq`.
+    // Written to run again over its own tables, as a database stamped with an older version
+    // may already hold them.
+    R"sql(
+CREATE TABLE IF NOT EXISTS friendships (
+  user_id TEXT NOT NULL, other_id TEXT NOT NULL, state INTEGER NOT NULL, updated_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, other_id)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS friendships_blocks ON friendships(state) WHERE state = 3;
+CREATE TABLE IF NOT EXISTS notifications (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, user_id TEXT NOT NULL,
+  code INTEGER NOT NULL, subject TEXT NOT NULL, content TEXT NOT NULL, sender_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL, persistent INTEGER NOT NULL, delivered INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS notifications_user ON notifications(user_id, seq);
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -283,6 +297,12 @@ std::optional<Account> SqliteStorage::FindAccountByDevice(const std::string& dev
                                    " FROM devices d JOIN accounts a ON a.id = d.user_id"
                                    " WHERE d.device_id = ?1";
     return FindAccountWhere(sql.c_str(), Sha256Hex(deviceId));
+}
+
+std::optional<Account> SqliteStorage::FindAccountByUsername(const std::string& username) {
+    static const std::string sql =
+        std::string("SELECT ") + kAccountColumns + " FROM accounts a WHERE a.username = ?1";
+    return FindAccountWhere(sql.c_str(), username);
 }
 
 bool SqliteStorage::UsernameTaken(const std::string& username) {
@@ -562,6 +582,149 @@ void SqliteStorage::InsertVoiceTicket(const VoiceTicket& t) {
         .Bind(4, t.Scope)
         .Bind(5, t.ExpiresAt)
         .Run();
+}
+
+std::optional<int> SqliteStorage::FriendState(const std::string& userId,
+                                              const std::string& otherId) {
+    auto& statement = Prepare("SELECT state FROM friendships WHERE user_id = ?1 AND other_id = ?2");
+    statement.Bind(1, userId).Bind(2, otherId);
+    std::optional<int> state;
+    if (statement.Step()) state = static_cast<int>(statement.Int(0));
+    statement.Reset();
+    return state;
+}
+
+void SqliteStorage::SetFriendState(const std::string& userId, const std::string& otherId, int state,
+                                   std::int64_t now) {
+    Prepare(
+        "INSERT INTO friendships (user_id, other_id, state, updated_at) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (user_id, other_id) DO UPDATE SET state = excluded.state,"
+        " updated_at = excluded.updated_at")
+        .Bind(1, userId)
+        .Bind(2, otherId)
+        .Bind(3, std::int64_t{state})
+        .Bind(4, now)
+        .Run();
+}
+
+void SqliteStorage::DeleteFriendState(const std::string& userId, const std::string& otherId) {
+    Prepare("DELETE FROM friendships WHERE user_id = ?1 AND other_id = ?2")
+        .Bind(1, userId)
+        .Bind(2, otherId)
+        .Run();
+}
+
+std::vector<FriendEdge> SqliteStorage::FriendEdges(const std::string& userId) {
+    auto& statement = Prepare(
+        "SELECT f.other_id, a.username, a.display_name, f.state FROM friendships f"
+        " JOIN accounts a ON a.id = f.other_id WHERE f.user_id = ?1"
+        " ORDER BY f.updated_at, f.other_id");
+    statement.Bind(1, userId);
+    std::vector<FriendEdge> edges;
+    while (statement.Step()) {
+        edges.push_back(FriendEdge{statement.Text(0), statement.Text(1), statement.Text(2),
+                                   static_cast<int>(statement.Int(3))});
+    }
+    statement.Reset();
+    return edges;
+}
+
+std::vector<std::pair<std::string, std::string>> SqliteStorage::Blocks() {
+    auto& statement = Prepare("SELECT user_id, other_id FROM friendships WHERE state = 3");
+    std::vector<std::pair<std::string, std::string>> blocks;
+    while (statement.Step()) blocks.emplace_back(statement.Text(0), statement.Text(1));
+    statement.Reset();
+    return blocks;
+}
+
+void SqliteStorage::InsertNotification(StoredNotification& n, bool delivered) {
+    Prepare(
+        "INSERT INTO notifications (id, user_id, code, subject, content, sender_id, created_at,"
+        " persistent, delivered) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+        .Bind(1, n.Id)
+        .Bind(2, n.UserId)
+        .Bind(3, std::int64_t{n.Code})
+        .Bind(4, n.Subject)
+        .Bind(5, n.Content)
+        .Bind(6, n.SenderId)
+        .Bind(7, n.CreatedAt)
+        .Bind(8, std::int64_t{n.Persistent})
+        .Bind(9, std::int64_t{delivered})
+        .Run();
+    n.Seq = sqlite3_last_insert_rowid(db_);
+}
+
+namespace {
+constexpr const char kNotificationColumns[] =
+    "seq, id, user_id, code, subject, content, sender_id, created_at, persistent";
+}
+
+std::vector<StoredNotification> SqliteStorage::ReadNotifications(Statement& statement) {
+    std::vector<StoredNotification> found;
+    while (statement.Step()) {
+        StoredNotification n;
+        n.Seq = statement.Int(0);
+        n.Id = statement.Text(1);
+        n.UserId = statement.Text(2);
+        n.Code = static_cast<int>(statement.Int(3));
+        n.Subject = statement.Text(4);
+        n.Content = statement.Text(5);
+        n.SenderId = statement.Text(6);
+        n.CreatedAt = statement.Int(7);
+        n.Persistent = statement.Int(8) != 0;
+        found.push_back(std::move(n));
+    }
+    statement.Reset();
+    return found;
+}
+
+std::vector<StoredNotification> SqliteStorage::Notifications(const std::string& userId, int limit,
+                                                             std::int64_t beforeSeq) {
+    static const std::string sql = std::string("SELECT ") + kNotificationColumns +
+                                   " FROM notifications WHERE user_id = ?1 AND persistent = 1"
+                                   " AND seq < ?2 ORDER BY seq DESC LIMIT ?3";
+    auto& statement = Prepare(sql.c_str());
+    statement.Bind(1, userId).Bind(2, beforeSeq).Bind(3, std::int64_t{limit});
+    return ReadNotifications(statement);
+}
+
+std::vector<StoredNotification> SqliteStorage::TakeUndelivered(const std::string& userId) {
+    static const std::string sql = std::string("SELECT ") + kNotificationColumns +
+                                   " FROM notifications WHERE user_id = ?1 AND delivered = 0"
+                                   " ORDER BY seq";
+    auto& statement = Prepare(sql.c_str());
+    statement.Bind(1, userId);
+    std::vector<StoredNotification> found = ReadNotifications(statement);
+    if (found.empty()) return found;
+    Prepare("UPDATE notifications SET delivered = 1 WHERE user_id = ?1 AND delivered = 0")
+        .Bind(1, userId)
+        .Run();
+    Prepare("DELETE FROM notifications WHERE user_id = ?1 AND persistent = 0 AND delivered = 1")
+        .Bind(1, userId)
+        .Run();
+    return found;
+}
+
+void SqliteStorage::MarkDelivered(const std::string& userId, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        Prepare("UPDATE notifications SET delivered = 1 WHERE user_id = ?1 AND id = ?2")
+            .Bind(1, userId)
+            .Bind(2, id)
+            .Run();
+    }
+    Prepare("DELETE FROM notifications WHERE user_id = ?1 AND persistent = 0 AND delivered = 1")
+        .Bind(1, userId)
+        .Run();
+}
+
+void SqliteStorage::DeleteNotifications(const std::string& userId,
+                                        const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        Prepare("DELETE FROM notifications WHERE user_id = ?1 AND id = ?2")
+            .Bind(1, userId)
+            .Bind(2, id)
+            .Run();
+    }
 }
 
 // An expired token is refused before storage is asked, so its row is no longer needed.

@@ -32,6 +32,7 @@ class SqliteStorage final : public Storage {
     std::optional<Account> FindAccount(const std::string& userId) override;
     std::optional<Account> FindAccountByDevice(const std::string& deviceId) override;
     bool UsernameTaken(const std::string& username) override;
+    std::optional<Account> FindAccountByUsername(const std::string& username) override;
     void CreateAccount(const Account& account, const std::string& deviceId,
                        const std::string& deviceVars) override;
     void UpdateProfile(const Account& account) override;
@@ -59,6 +60,21 @@ class SqliteStorage final : public Storage {
 
     void InsertVoiceTicket(const VoiceTicket& ticket) override;
 
+    std::optional<int> FriendState(const std::string& userId, const std::string& otherId) override;
+    void SetFriendState(const std::string& userId, const std::string& otherId, int state,
+                        std::int64_t now) override;
+    void DeleteFriendState(const std::string& userId, const std::string& otherId) override;
+    std::vector<FriendEdge> FriendEdges(const std::string& userId) override;
+    std::vector<std::pair<std::string, std::string>> Blocks() override;
+
+    void InsertNotification(StoredNotification& notification, bool delivered) override;
+    std::vector<StoredNotification> Notifications(const std::string& userId, int limit,
+                                                  std::int64_t beforeSeq) override;
+    std::vector<StoredNotification> TakeUndelivered(const std::string& userId) override;
+    void MarkDelivered(const std::string& userId, const std::vector<std::string>& ids) override;
+    void DeleteNotifications(const std::string& userId,
+                             const std::vector<std::string>& ids) override;
+
     void InsertRefreshToken(const RefreshToken& token, std::int64_t now) override;
     RefreshSpend SpendRefreshToken(const std::string& tokenId, std::int64_t now) override;
 
@@ -79,6 +95,7 @@ class SqliteStorage final : public Storage {
     void Exec(const char* sql);
     void Migrate();
     std::optional<Account> FindAccountWhere(const char* sql, const std::string& key);
+    std::vector<StoredNotification> ReadNotifications(Statement& statement);
 
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;

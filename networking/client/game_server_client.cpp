@@ -174,10 +174,18 @@ engine::Task<> GameServerClient::BlockFriendsAsync(std::shared_ptr<Session> sess
 }
 
 engine::Task<NotificationList> GameServerClient::ListNotificationsAsync(
-    std::shared_ptr<Session> session, int limit) {
-    const std::string answer = co_await SessionCallAsync(
-        std::move(session), "GET", "/v1/notification?limit=" + std::to_string(limit), "");
+    std::shared_ptr<Session> session, int limit, std::string cursor) {
+    std::string target = "/v1/notification?limit=" + std::to_string(limit);
+    if (!cursor.empty()) target += "&cursor=" + cursor;
+    const std::string answer = co_await SessionCallAsync(std::move(session), "GET", target, "");
     co_return ParseBody<NotificationList>(answer);
+}
+
+engine::Task<> GameServerClient::DeleteNotificationsAsync(std::shared_ptr<Session> session,
+                                                          std::vector<std::string> ids) {
+    const nlohmann::json body = {{"ids", std::move(ids)}};
+    return DiscardAsync(
+        SessionCallAsync(std::move(session), "POST", "/v1/notification/delete", body.dump()));
 }
 
 std::shared_ptr<RealtimeSocket> GameServerClient::NewSocket() const {

@@ -44,8 +44,11 @@ class GameServerClient {
                                       std::vector<std::string> ids);
     engine::Task<> BlockFriendsAsync(std::shared_ptr<Session> session,
                                      std::vector<std::string> ids);
+    // Newest first; `cursor` (from the previous page's answer) continues after that page.
     engine::Task<NotificationList> ListNotificationsAsync(std::shared_ptr<Session> session,
-                                                          int limit);
+                                                          int limit, std::string cursor = {});
+    engine::Task<> DeleteNotificationsAsync(std::shared_ptr<Session> session,
+                                            std::vector<std::string> ids);
 
     std::shared_ptr<RealtimeSocket> NewSocket() const;
 

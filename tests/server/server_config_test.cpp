@@ -39,6 +39,8 @@ turn_seconds = 30
 [remote]
 maintenance = true
 maintenance_message = "Back soon."
+[chat]
+masked_words = ["Rude", "crude"]
 )"));
     EXPECT_EQ(config.Port, 9000);
     EXPECT_EQ(config.ServerKey, "another-key-000000");
@@ -46,6 +48,8 @@ maintenance_message = "Back soon."
     EXPECT_EQ(config.TurnSeconds, 30);
     EXPECT_TRUE(config.Maintenance);
     EXPECT_EQ(config.MaintenanceMessage, "Back soon.");
+    EXPECT_EQ(config.ChatMaskedWords, (std::vector<std::string>{"Rude", "crude"}));
+    EXPECT_EQ(defaults.ChatMaskedWords, kDefaultMaskedWords);
     EXPECT_EQ(config.ReconnectGraceSeconds, 60) << "unset keys keep their defaults";
     EXPECT_FALSE(config.AllowsPlainConnections()) << "not loopback, no proxy";
 
@@ -57,6 +61,10 @@ maintenance_message = "Back soon."
                              "[server]\nport = 8.8e70\n"}) {
         EXPECT_THROW(LoadConfigText(text, "d.toml"), std::runtime_error) << text;
     }
+    EXPECT_THROW(LoadConfigFile(Write("d.toml", "[chat]\nmasked_words = \"rude\"\n")),
+                 std::runtime_error);
+    EXPECT_THROW(LoadConfigFile(Write("e.toml", "[chat]\nmasked_words = [1]\n")),
+                 std::runtime_error);
     ServerConfig bad;
     bad.TurnSeconds = 0;
     EXPECT_THROW(ValidateConfig(bad), std::runtime_error);

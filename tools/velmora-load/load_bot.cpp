@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/chat_records.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/op_code.hpp"
@@ -13,8 +14,12 @@ namespace velmora::load {
 using networking::OpCode;
 using nlohmann::json;
 
-LoadBot::LoadBot(int pairId, int thinkMs, std::uint32_t seed)
-    : pairId_(pairId), thinkMs_(thinkMs), random_(seed) {}
+LoadBot::LoadBot(int pairId, int thinkMs, std::uint32_t seed, int chatSeconds)
+    : pairId_(pairId),
+      thinkMs_(thinkMs),
+      chatSeconds_(chatSeconds),
+      lastChat_(std::chrono::steady_clock::now()),
+      random_(seed) {}
 
 void LoadBot::Start(ClientLoop& loop, const Endpoint& endpoint, const std::string& token) {
     GameSocket::Handlers handlers;
@@ -49,6 +54,19 @@ void LoadBot::Stop() {
 void LoadBot::Send(std::string text) {
     ++counters_.Sent;
     socket_->Send(std::move(text));
+}
+
+void LoadBot::MaybeChat() {
+    if (chatSeconds_ <= 0 || matchId_.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastChat_ < std::chrono::seconds(chatSeconds_)) return;
+    lastChat_ = now;
+    const networking::ChatSendRequest line{.kind = "text", .value = "good game, well played"};
+    Send(json{{networking::envelope::kMatchDataSend,
+               networking::MatchDataMessage{.matchId = matchId_,
+                                            .opCode = ToWire(OpCode::ChatSend),
+                                            .data = networking::ToBody(line)}}}
+             .dump());
 }
 
 void LoadBot::Queue() {
@@ -125,6 +143,7 @@ void LoadBot::OnEnvelope(const json& message) {
             break;
         }
         case OpCode::TurnChanged:
+            MaybeChat();
             if (networking::ParseBody<networking::TurnChangedMessage>(received.data).color ==
                 color_) {
                 Act(send(OpCode::Draw, std::string(networking::kEmptyBody)), false);

@@ -28,10 +28,11 @@ struct BotCounters {
 // One player of a two-player match: queues for its partner (both tickets carry
 // the same pair id), draws on its turn, moves a random legal pawn, and queues
 // again when the match ends. Acts at once, or after a think time drawn between
-// half and one and a half times `thinkMs`.
+// half and one and a half times `thinkMs`. With `chatSeconds`, it also sends a chat line
+// at the first turn change that comes that long after its last one.
 class LoadBot : public std::enable_shared_from_this<LoadBot> {
   public:
-    LoadBot(int pairId, int thinkMs, std::uint32_t seed);
+    LoadBot(int pairId, int thinkMs, std::uint32_t seed, int chatSeconds = 0);
 
     void Start(ClientLoop& loop, const Endpoint& endpoint, const std::string& token);
     void Stop();
@@ -49,9 +50,12 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     void Queue();
     void Act(std::string text, bool isMove);
     void Send(std::string text);
+    void MaybeChat();
 
     int pairId_;
     int thinkMs_;
+    int chatSeconds_;
+    std::chrono::steady_clock::time_point lastChat_;
     std::mt19937 random_;
     std::shared_ptr<GameSocket> socket_;
     BotCounters counters_;

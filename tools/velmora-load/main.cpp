@@ -29,6 +29,7 @@ struct Options {
     double Duration = 20;
     double Ramp = 10;
     int ThinkMs = 0;
+    int ChatSeconds = 0;
     int Threads = 4;
     int Concurrency = 16;
     std::string Procedure{networking::procedure::ProfileGet};
@@ -173,7 +174,8 @@ int RunPlay(const Options& options) {
         std::mt19937 seeds(12345);
         const auto rampStart = Clock::now();
         for (int index = 0; index < players; ++index) {
-            auto bot = std::make_shared<LoadBot>(index / 2, options.ThinkMs, seeds());
+            auto bot =
+                std::make_shared<LoadBot>(index / 2, options.ThinkMs, seeds(), options.ChatSeconds);
             bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(index)]);
             bots.push_back(bot);
             // Spread the connections over the ramp-up.
@@ -195,10 +197,11 @@ int RunPlay(const Options& options) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         std::printf(
-            "matches=%d connections=%llu think_ms=%d tls=%d duration_s=%.1f "
+            "matches=%d connections=%llu think_ms=%d chat_s=%d tls=%d duration_s=%.1f "
             "matches_started=%llu ",
             options.Matches, static_cast<unsigned long long>(after.Connected), options.ThinkMs,
-            options.Server.Tls ? 1 : 0, seconds, static_cast<unsigned long long>(after.Started));
+            options.ChatSeconds, options.Server.Tls ? 1 : 0, seconds,
+            static_cast<unsigned long long>(after.Started));
         std::printf(
             "sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
             "disconnects=%llu%s",
@@ -243,6 +246,8 @@ int main(int argc, char** argv) {
     cli.add_option("--matches", options.Matches, "concurrent two-player matches (play)");
     cli.add_option("--duration", options.Duration, "seconds measured");
     cli.add_option("--ramp", options.Ramp, "seconds to open the connections (play)");
+    cli.add_option("--chat-seconds", options.ChatSeconds,
+                   "every player also sends a chat line this often in its matches; 0 never");
     cli.add_option("--think-ms", options.ThinkMs,
                    "mean think time before each action; 0 acts at once (saturation)");
     cli.add_option("--threads", options.Threads, "client socket threads (play)");

@@ -146,7 +146,7 @@ namespace velmora::networking::testing {
 namespace {
 
 // The friends, notifications and account-linking calls reach their endpoints; this server
-// answers them as not offered yet.
+// answers the listings, finds no user "u_1" or "nadia", and offers no account linking.
 TEST_F(RpcCatalogueTest, SocialAndLinkingCallsReachTheirEndpoints) {
     GameServerClient& library = *client.Quorvi().Client();
     const auto session = client.Quorvi().SharedSession();
@@ -156,34 +156,36 @@ TEST_F(RpcCatalogueTest, SocialAndLinkingCallsReachTheirEndpoints) {
         const char* method;
         const char* target;
         std::string body;
+        int status;  // 200: answered
         const char* code;
     };
     auto drop = [](auto task) -> engine::Task<> { co_await std::move(task); };
     const std::vector<Case> cases = {
-        {[&] { return drop(library.ListFriendsAsync(session)); }, "GET", "/v1/friend", "",
-         "not_implemented"},
+        {[&] { return drop(library.ListFriendsAsync(session)); }, "GET", "/v1/friend", "", 200, ""},
         {[&] { return library.AddFriendsAsync(session, {"u_1"}, {"nadia"}); }, "POST", "/v1/friend",
-         R"({"ids":["u_1"],"usernames":["nadia"]})", "not_implemented"},
+         R"({"ids":["u_1"],"usernames":["nadia"]})", 404, "user_not_found"},
         {[&] { return library.DeleteFriendsAsync(session, {"u_1"}); }, "POST", "/v1/friend/delete",
-         R"({"ids":["u_1"]})", "not_implemented"},
+         R"({"ids":["u_1"]})", 404, "user_not_found"},
         {[&] { return library.BlockFriendsAsync(session, {"u_1"}); }, "POST", "/v1/friend/block",
-         R"({"ids":["u_1"]})", "not_implemented"},
+         R"({"ids":["u_1"]})", 404, "user_not_found"},
         {[&] { return drop(library.ListNotificationsAsync(session, 20)); }, "GET",
-         "/v1/notification?limit=20", "", "not_implemented"},
+         "/v1/notification?limit=20", "", 200, ""},
+        {[&] { return library.DeleteNotificationsAsync(session, {"n_1"}); }, "POST",
+         "/v1/notification/delete", R"({"ids":["n_1"]})", 200, ""},
         {[&] { return client.Quorvi().LinkGoogleAsync("google-access"); }, "POST",
-         "/v1/account/link/google", R"({"token":"google-access"})", "not_configured"},
+         "/v1/account/link/google", R"({"token":"google-access"})", 501, "not_configured"},
         {[&] { return client.Quorvi().LinkAppleAsync("apple-identity"); }, "POST",
-         "/v1/account/link/apple", R"({"token":"apple-identity"})", "not_configured"},
+         "/v1/account/link/apple", R"({"token":"apple-identity"})", 501, "not_configured"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         relay.Clear();
         try {
             client.Await(c.call());
-            ADD_FAILURE() << "the server offered it";
+            EXPECT_EQ(c.status, 200) << "the server answered";
         } catch (const GameServerError& error) {
             EXPECT_EQ(error.Code(), c.code) << error.what();
-            EXPECT_EQ(error.Status(), 501);
+            EXPECT_EQ(error.Status(), c.status);
         }
         const RecordedRequest call = OnlyCall();
         EXPECT_EQ(call.method, c.method);

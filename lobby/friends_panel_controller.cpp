@@ -1,0 +1,219 @@
+#include "lobby/friends_panel_controller.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text_input.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "social/friends_service.hpp"
+#include "ui/list_rows.hpp"
+#include "ui/scoped_busy.hpp"
+#include "ui/text_rules.hpp"
+
+namespace velmora::lobby {
+namespace {
+
+using engine::Color;
+using engine::FontStyle;
+using engine::TextAnchor;
+using social::FriendsService;
+
+constexpr Color kRowColor{0.1f, 0.11f, 0.17f, 0.96f};
+constexpr Color kStateColor{0.72f, 0.72f, 0.78f, 1};
+constexpr Color kOnlineColor{0.42f, 0.92f, 0.56f, 1};
+constexpr Color kButtonColor{0.76f, 0.59f, 0.25f, 1};
+constexpr Color kButtonLabelColor{0.12f, 0.08f, 0.04f, 1};
+constexpr float kButtonHeight = 58;
+
+struct RowAction {
+    const char* name;
+    const char* label;
+    float anchorX;
+    float width;
+    enum { Invite, Accept, Delete } action;
+};
+
+std::vector<RowAction> ActionsFor(int state) {
+    switch (state) {
+        case 0:
+            return {{"Invite", "INVITE", 0.69f, 145, RowAction::Invite},
+                    {"Delete", "DELETE", 0.88f, 145, RowAction::Delete}};
+        case 1:
+            return {{"Delete", "CANCEL", 0.83f, 190, RowAction::Delete}};
+        case 2:
+            return {{"Accept", "ACCEPT", 0.69f, 145, RowAction::Accept},
+                    {"Reject", "REJECT", 0.88f, 145, RowAction::Delete}};
+        case 3:
+            return {{"Delete", "REMOVE", 0.83f, 190, RowAction::Delete}};
+        default:
+            return {{"Delete", "CANCEL", 0.83f, 190, RowAction::Delete}};
+    }
+}
+
+}  // namespace
+
+std::string FriendsPanelController::StateText(const networking::Friend& entry) {
+    switch (entry.state) {
+        case 0:
+            if (!entry.user.online) return "OFFLINE";
+            return entry.user.inMatch ? "IN MATCH" : "ONLINE";
+        case 1:
+            return "REQUEST SENT";
+        case 2:
+            return "REQUEST RECEIVED";
+        case 3:
+            return "BLOCKED";
+        default:
+            return "UNKNOWN";
+    }
+}
+
+void FriendsPanelController::Open() {
+    StartTask(OpenAsync());
+}
+
+engine::Task<> FriendsPanelController::OpenAsync() {
+    frame.Show();
+    co_await RefreshAsync();
+}
+
+void FriendsPanelController::Close() {
+    if (frame.panel) frame.panel->SetActive(false);
+}
+
+void FriendsPanelController::Refresh() {
+    if (!frame.busy) StartTask(RefreshAsync());
+}
+
+void FriendsPanelController::AddByUsername() {
+    if (frame.busy || !usernameInput) return;
+    StartTask(AddByUsernameAsync());
+}
+
+bool FriendsPanelController::CanInvite() const {
+    return frame.lobby && !networking::IsBlank(frame.lobby->CurrentRoomCode());
+}
+
+engine::Task<> FriendsPanelController::RefreshAsync() {
+    FriendsService* friends = FriendsService::Instance();
+    if (!friends || !frame.contentRoot) co_return;
+    ui::ScopedBusy busy(frame.busy);
+    try {
+        ClearRows();
+        const networking::FriendList list = co_await friends->ListFriendsAsync();
+        int drawn = 0;
+        for (const networking::Friend& entry : list.friends) {
+            if (entry.user.id.empty()) continue;
+            CreateRow(entry, drawn++);
+        }
+        frame.SetStatus(drawn == 0 ? "No friends yet."
+                                   : std::to_string(drawn) + " social connection(s)");
+    } catch (const std::exception& error) {
+        frame.SetStatus("Friends load failed: " + PanelFriendly(&error));
+    }
+}
+
+engine::Task<> FriendsPanelController::AddByUsernameAsync() {
+    const std::string name = networking::TrimWhiteSpace(usernameInput->GetText());
+    if (name.empty()) {
+        frame.SetStatus("Enter username.");
+        co_return;
+    }
+    ui::ScopedBusy busy(frame.busy);
+    try {
+        FriendsService* friends = FriendsService::Instance();
+        if (!friends) throw std::logic_error(FriendsService::NotReady);
+        co_await friends->AddOrAcceptFriendByUsernameAsync(name);
+        usernameInput->SetText("");
+        frame.SetStatus("Friend request sent.");
+        busy.Release();
+        co_await RefreshAsync();
+    } catch (const std::exception& error) {
+        frame.SetStatus("Friend request failed: " + PanelFriendly(&error));
+    }
+}
+
+engine::Task<> FriendsPanelController::AcceptAsync(std::string userId) {
+    if (frame.busy) co_return;
+    {
+        ui::ScopedBusy busy(frame.busy);
+        try {
+            FriendsService* friends = FriendsService::Instance();
+            if (!friends) throw std::logic_error(FriendsService::NotReady);
+            co_await friends->AddOrAcceptFriendByIdAsync(userId);
+            frame.SetStatus("Friend accepted.");
+        } catch (const std::exception& error) {
+            frame.SetStatus("Accept failed: " + PanelFriendly(&error));
+        }
+    }
+    co_await RefreshAsync();
+}
+
+engine::Task<> FriendsPanelController::DeleteAsync(std::string userId) {
+    if (frame.busy) co_return;
+    {
+        ui::ScopedBusy busy(frame.busy);
+        try {
+            FriendsService* friends = FriendsService::Instance();
+            if (!friends) throw std::logic_error(FriendsService::NotReady);
+            co_await friends->DeleteOrRejectFriendAsync(userId);
+            frame.SetStatus("Updated.");
+        } catch (const std::exception& error) {
+            frame.SetStatus("Update failed: " + PanelFriendly(&error));
+        }
+    }
+    co_await RefreshAsync();
+}
+
+engine::Task<> FriendsPanelController::InviteAsync(std::string userId) {
+    if (frame.busy || !CanInvite()) co_return;
+    ui::ScopedBusy busy(frame.busy);
+    try {
+        FriendsService* friends = FriendsService::Instance();
+        if (!friends) throw std::logic_error(FriendsService::NotReady);
+        co_await friends->SendRoomInviteAsync(userId, frame.lobby->CurrentRoomCode());
+        frame.SetStatus("Room invite sent.");
+    } catch (const std::exception& error) {
+        frame.SetStatus("Invite failed: " + PanelFriendly(&error));
+    }
+}
+
+void FriendsPanelController::ClearRows() {
+    engine::Node& list = *frame.contentRoot;
+    for (std::size_t i = list.ChildCount(); i > 0; --i) {
+        engine::Node* row = list.Child(i - 1);
+        if (!row->IsPendingDestroy()) GetEngine().Destroy(*row);
+    }
+}
+
+void FriendsPanelController::CreateRow(const networking::Friend& entry, int index) {
+    engine::Node& row =
+        layout::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
+                            RowStep * static_cast<float>(index), kRowColor);
+    const std::string name =
+        networking::IsBlank(entry.user.displayName) ? entry.user.username : entry.user.displayName;
+    layout::RowText(row, "Name", name, {0.27f, 0.64f}, {330, 34}, 22, FontStyle::Bold, {1, 1, 1, 1},
+                    TextAnchor::MiddleLeft);
+    const bool online = entry.state == 0 && entry.user.online;
+    layout::RowText(row, "State", StateText(entry), {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
+                    online ? kOnlineColor : kStateColor, TextAnchor::MiddleLeft);
+    const std::string userId = entry.user.id;
+    for (const RowAction& action : ActionsFor(entry.state)) {
+        engine::Button& button =
+            layout::RowButton(row, action.name, action.label, {action.anchorX, 0.5f},
+                              {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
+        switch (action.action) {
+            case RowAction::Invite:
+                button.SetInteractable(CanInvite());
+                button.AddListener([this, userId] { StartTask(InviteAsync(userId)); });
+                break;
+            case RowAction::Accept:
+                button.AddListener([this, userId] { StartTask(AcceptAsync(userId)); });
+                break;
+            case RowAction::Delete:
+                button.AddListener([this, userId] { StartTask(DeleteAsync(userId)); });
+                break;
+        }
+    }
+}
+
+}  // namespace velmora::lobby

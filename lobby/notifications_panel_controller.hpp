@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/event.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
+#include "lobby/panel_frame.hpp"
+#include "protocol/socket_messages.hpp"
+
+namespace velmora::social {
+class FriendsService;
+}
+
+namespace velmora::lobby {
+
+// The lobby's notifications screen: one text block listing the user's most recent
+// notifications with a readable subject and a local time, refreshed when one arrives while
+// the panel is on screen. It only displays: invites are accepted through the popup.
+class NotificationsPanelController : public engine::Component {
+  public:
+    static constexpr int RequestLimit = 30;
+
+    // panel, statusText and lobby; the body is one multi-line text.
+    PanelFrame<engine::Component> frame;
+    engine::Text* bodyText = nullptr;
+
+    void Configure(engine::Node* root, engine::Text* body, engine::Text* status,
+                   LobbyController* owner);
+    void Open();
+    engine::Task<> OpenAsync();
+    void Refresh();
+    void Close();
+    engine::Task<> RefreshAsync();
+
+    static std::string DisplaySubject(const std::string& subject);
+    // "yyyy-MM-dd  HH:mm" in the device's time zone, or the text unchanged when it is not a
+    // date and time.
+    static std::string FormatTime(const std::string& value);
+    static std::string Entry(const networking::Notification& notification);
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void OnNotificationReceived();
+
+    social::FriendsService* _friends = nullptr;
+    bool _refreshing = false;
+    engine::EventSubscription<const networking::Notification&> _pushed;
+};
+
+}  // namespace velmora::lobby

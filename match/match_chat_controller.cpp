@@ -1,0 +1,313 @@
+#include "match/match_chat_controller.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/scroll_list.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/ui/toggle.hpp"
+#include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
+#include "social/friends_service.hpp"
+#include "ui/list_rows.hpp"
+#include "ui/text_rules.hpp"
+
+namespace velmora::presentation {
+namespace {
+
+using engine::Color;
+using engine::FontStyle;
+using engine::TextAnchor;
+using networking::QuorviGameService;
+
+constexpr Color kRowColor{0.07f, 0.075f, 0.12f, 0.95f};
+constexpr Color kButtonColor{0.72f, 0.56f, 0.25f, 1};
+constexpr Color kButtonLabelColor{0.1f, 0.07f, 0.04f, 1};
+
+std::string LocalUserId() {
+    QuorviGameService* quorvi = QuorviGameService::Instance();
+    return quorvi && quorvi->Session() ? quorvi->Session()->UserId() : std::string();
+}
+
+}  // namespace
+
+std::string MatchChatController::QuickLabel(const std::string& id) {
+    if (id == "good_luck") return "Good luck!";
+    if (id == "nice_move") return "Nice move!";
+    if (id == "well_played") return "Well played!";
+    if (id == "oops") return "Oops!";
+    if (id == "thanks") return "Thanks!";
+    return id;
+}
+
+std::string MatchChatController::FormatBody(const networking::ChatMessage& message) {
+    if (message.kind == "text") return message.value;
+    if (message.kind == "quick") return QuickLabel(message.value);
+    if (message.kind == "emoji") return "[EMOJI] " + message.value;
+    if (message.kind == "sticker") return "[STICKER] " + message.value;
+    return message.value;
+}
+
+engine::Color MatchChatController::PlayerColor(int color) {
+    switch (color) {
+        case 0:
+            return {0.95f, 0.42f, 0.38f, 1};
+        case 1:
+            return {0.38f, 0.88f, 0.52f, 1};
+        case 2:
+            return {0.96f, 0.80f, 0.34f, 1};
+        case 3:
+            return {0.38f, 0.65f, 0.96f, 1};
+        default:
+            return {1, 1, 1, 1};
+    }
+}
+
+std::string MatchChatController::KeepUtf16Units(const std::string& text, std::size_t limit) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t needed = length == 4 ? 2 : 1;
+        if (units + needed > limit) return text.substr(0, i);
+        units += needed;
+        i += length;
+    }
+    return text;
+}
+
+void MatchChatController::Start() {
+    LoadMuted();
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_realtime) {
+        _chatSubscription = {_realtime->ChatMessageReceived,
+                             [this](const networking::ChatMessage& m) { OnChatMessage(&m); }};
+        _snapshotSubscription = {_realtime->SnapshotReceived,
+                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(s); }};
+        if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
+    }
+    Close();
+}
+
+void MatchChatController::OnDestroy() {
+    _chatSubscription.Reset();
+    _snapshotSubscription.Reset();
+}
+
+void MatchChatController::TogglePanel() {
+    SetOpen(!_open);
+}
+
+void MatchChatController::Close() {
+    SetOpen(false);
+}
+
+void MatchChatController::SetOpen(bool value) {
+    _open = value;
+    if (panel) panel->SetActive(value);
+    if (value) {
+        _unread = 0;
+        RefreshButtonLabel();
+    }
+}
+
+void MatchChatController::RefreshButtonLabel() {
+    if (!chatButtonLabel) return;
+    chatButtonLabel->SetText(_unread <= 0 ? "CHAT" : "CHAT (" + std::to_string(_unread) + ")");
+}
+
+void MatchChatController::SetStatus(const std::string& value) {
+    if (statusText) statusText->SetText(value);
+}
+
+void MatchChatController::OnSnapshot(const networking::MatchSnapshot& snapshot) {
+    if (teamOnlyToggle) teamOnlyToggle->GetNode().SetActive(snapshot.mode == "teams_2v2");
+}
+
+void MatchChatController::SendText() {
+    if (!_realtime || !inputField) return;
+    std::string text = networking::TrimWhiteSpace(inputField->GetText());
+    if (text.empty()) return;
+    text = KeepUtf16Units(text, TextLimit);
+    inputField->SetText("");
+    StartTask(SendAsync("text", std::move(text)));
+}
+
+void MatchChatController::SendId(const char* kind, const std::string& id) {
+    std::string value = networking::TrimWhiteSpace(id);
+    if (value.empty()) return;
+    StartTask(SendAsync(kind, std::move(value)));
+}
+
+void MatchChatController::SendQuick(const std::string& id) {
+    SendId("quick", id);
+}
+void MatchChatController::SendEmoji(const std::string& id) {
+    SendId("emoji", id);
+}
+void MatchChatController::SendSticker(const std::string& id) {
+    SendId("sticker", id);
+}
+
+engine::Task<> MatchChatController::SendAsync(std::string kind, std::string value) {
+    const bool teamOnly =
+        teamOnlyToggle && teamOnlyToggle->GetNode().ActiveInHierarchy() && teamOnlyToggle->IsOn();
+    try {
+        if (!_realtime) throw std::logic_error("Quorvi session is not ready.");
+        co_await _realtime->SendChatAsync(std::move(kind), std::move(value), teamOnly);
+        SetStatus("");
+    } catch (const std::exception& error) {
+        SetStatus(std::string("Send failed: ") + error.what());
+    }
+}
+
+void MatchChatController::OnChatMessage(const networking::ChatMessage* message) {
+    if (!message || message->userId.empty() || _muted.count(message->userId) != 0) return;
+    CreateRow(*message);
+    if (!_open) {
+        ++_unread;
+        RefreshButtonLabel();
+    }
+}
+
+void MatchChatController::CreateRow(const networking::ChatMessage& message) {
+    if (!listRoot) return;
+    if (_rowCount >= MaxRows && !_rows.empty()) {
+        GetEngine().Destroy(*_rows.front());
+        _rows.pop_front();
+        --_rowCount;
+        for (std::size_t i = 0; i < _rows.size(); ++i) {
+            layout::PlaceListRow(*_rows[i], RowStep * static_cast<float>(i));
+        }
+    }
+    engine::Node& row =
+        layout::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
+                            RowStep * static_cast<float>(_rowCount), kRowColor);
+    const std::string name = networking::IsBlank(message.username) ? "PLAYER" : message.username;
+    layout::RowText(row, "Name", name, {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold,
+                    PlayerColor(message.color), TextAnchor::MiddleLeft);
+    layout::RowText(row, "Body", FormatBody(message), {0.33f, 0.28f}, {530, 42}, 17,
+                    FontStyle::Normal, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+    if (message.userId != LocalUserId()) {
+        const std::string userId = message.userId;
+        const struct {
+            const char* name;
+            const char* label;
+            float x;
+        } buttons[] = {
+            {"Mute", "MUTE", 0.7f}, {"Block", "BLOCK", 0.83f}, {"Report", "REPORT", 0.94f}};
+        for (const auto& b : buttons) {
+            engine::Button& button = layout::RowButton(row, b.name, b.label, {b.x, 0.7f}, {110, 44},
+                                                       kButtonColor, 12, kButtonLabelColor);
+            const std::string which = b.name;
+            button.AddListener([this, userId, which] {
+                if (which == "Mute") {
+                    Mute(userId);
+                } else if (which == "Block") {
+                    StartTask(BlockAsync(userId));
+                } else {
+                    StartTask(ReportAsync(userId));
+                }
+            });
+        }
+    }
+    _rows.push_back(&row);
+    ++_rowCount;
+    const engine::Vec2 size = listRoot->Rect().SizeDelta();
+    listRoot->Rect().SetSizeDelta(
+        {size.x, std::max(MinListHeight, RowStep * static_cast<float>(_rowCount))});
+    // The newest line is the one to read: the list scrolls to its end.
+    if (engine::Node* viewport = listRoot->Parent()) {
+        if (auto* scroll = viewport->GetComponent<engine::ScrollList>())
+            scroll->SetScrollOffset(1e9f);
+    }
+}
+
+void MatchChatController::Mute(const std::string& userId) {
+    if (networking::IsBlank(userId)) return;
+    _muted.insert(userId);
+    SaveMuted();
+    SetStatus("Player muted.");
+}
+
+engine::Task<> MatchChatController::BlockAsync(std::string userId) {
+    try {
+        if (social::FriendsService* friends = social::FriendsService::Instance()) {
+            co_await friends->BlockFriendAsync(userId);
+        }
+        Mute(userId);
+        SetStatus("Player blocked.");
+    } catch (const std::exception& error) {
+        SetStatus(std::string("Block failed: ") + error.what());
+    }
+}
+
+engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
+    QuorviGameService* quorvi = QuorviGameService::Instance();
+    if (!quorvi || !quorvi->CurrentMatch()) co_return;
+    const std::string matchId = quorvi->CurrentMatch()->matchId;
+    try {
+        const networking::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
+            matchId, targetUserId, "chat_abuse", "Reported from in-match chat.");
+        SetStatus(answer.duplicate ? "Report already received." : "Report sent.");
+    } catch (const std::exception& error) {
+        SetStatus(std::string("Report failed: ") + error.what());
+    }
+}
+
+void MatchChatController::LoadMuted() {
+    _muted.clear();
+    const std::string stored = GetEngine().GetStore().GetString(MutedKey, "");
+    std::size_t start = 0;
+    while (start <= stored.size() && !stored.empty()) {
+        const std::size_t end = std::min(stored.find('|', start), stored.size());
+        const std::string part = stored.substr(start, end - start);
+        if (!networking::IsBlank(part)) _muted.insert(part);
+        start = end + 1;
+    }
+}
+
+void MatchChatController::SaveMuted() {
+    std::string joined;
+    for (const std::string& id : _muted) {
+        if (!joined.empty()) joined += '|';
+        joined += id;
+    }
+    engine::KeyValueStore& store = GetEngine().GetStore();
+    store.SetString(MutedKey, joined);
+    store.Flush();
+}
+
+void QuickChatButton::Configure(MatchChatController* target, std::string messageKind,
+                                std::string messageValue) {
+    controller = target;
+    kind = std::move(messageKind);
+    value = std::move(messageValue);
+}
+
+void QuickChatButton::Awake() {
+    if (auto* button = GetNode().GetComponent<engine::Button>()) {
+        listener_ = button->AddListener([this] { Send(); });
+        listening_ = true;
+    }
+}
+
+void QuickChatButton::OnDestroy() {
+    if (!listening_) return;
+    if (auto* button = GetNode().GetComponent<engine::Button>()) button->RemoveListener(listener_);
+    listening_ = false;
+}
+
+void QuickChatButton::Send() {
+    if (!controller) return;
+    if (kind == "emoji") {
+        controller->SendEmoji(value);
+    } else if (kind == "sticker") {
+        controller->SendSticker(value);
+    } else {
+        controller->SendQuick(value);
+    }
+}
+
+}  // namespace velmora::presentation

@@ -1,0 +1,125 @@
+#include "match/match_chat_scene.hpp"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/scroll_list.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/ui/toggle.hpp"
+#include "engine/ui/widgets.hpp"
+#include "match/match_chat_controller.hpp"
+#include "protocol/chat_records.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_palette.hpp"
+
+namespace velmora::presentation {
+namespace {
+
+using engine::Color;
+using engine::FontStyle;
+using engine::Node;
+using engine::RectF;
+using engine::Shape;
+using engine::TextAnchor;
+namespace ui = layout;
+
+// The chat rows are laid out in list units 1000 wide (their anchors need that width).
+constexpr float kListUnits = 1000;
+const Color kDim{0.02f, 0.03f, 0.07f, 0.7f};
+const Color kChatColor = MatchPalette::CardBack;
+const ui::TextStyle kSmallButton{24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+
+std::string Upper(std::string_view id) {
+    std::string text(id);
+    for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::toupper(c));
+    return text;
+}
+
+void Place(Node& node, RectF frame) {
+    node.Rect().SetAnchors({0, 0}, {0, 0});
+    node.Rect().SetSizeDelta(frame.Size());
+    node.Rect().SetAnchoredPosition(frame.Center());
+}
+
+// A row of buttons that each send one fixed message of `kind`.
+template <std::size_t N>
+void AddQuickRow(Node& box, MatchChatController& chat, const char* kind,
+                 const std::array<std::string_view, N>& ids, float y, bool phrases) {
+    const float gap = 12;
+    const float width = (980 - gap * static_cast<float>(N - 1)) / static_cast<float>(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string id(ids[i]);
+        const std::string label = phrases ? MatchChatController::QuickLabel(id) : Upper(id);
+        engine::Button& button =
+            ui::MakeButton(box, std::string(kind) + "_" + id,
+                           {20 + (width + gap) * static_cast<float>(i), y, width, 80}, label,
+                           MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
+        button.GetNode().AddComponent<QuickChatButton>().Configure(&chat, kind, id);
+    }
+}
+
+}  // namespace
+
+void BuildMatchChat(Node& canvas) {
+    engine::Engine& engine = canvas.GetEngine();
+    Node& host = engine.CreateNode("MatchChat");
+    host.SetActive(false);
+    auto& chat = host.AddComponent<MatchChatController>();
+
+    engine::Button& chatButton = ui::MakeButton(canvas, "ChatButton", {770, 80, 280, 120}, "CHAT",
+                                                kChatColor, {34, FontStyle::Bold, {1, 1, 1, 1}});
+    chat.chatButtonLabel = chatButton.GetNode().FindChild("Label")->GetComponent<engine::Text>();
+    chatButton.AddListener([&chat] { chat.TogglePanel(); });
+
+    Node& panel = ui::Cover(canvas, "ChatPanel");
+    ui::Fill(panel, kDim);
+    chat.panel = &panel;
+    Node& box = ui::Child(panel, "ChatBox", {30, 220, 1020, 1480});
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
+    ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), "CHAT",
+              {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, "CLOSE", {0.3f, 0.34f, 0.44f, 1},
+                   kSmallButton)
+        .AddListener([&chat] { chat.Close(); });
+
+    engine::ScrollList& list = engine::widgets::MakeScrollList(
+        box, "ChatList", MatchPalette::Darker(MatchPalette::Background, 0.1f));
+    list.SetFitsContent(false);
+    const RectF listFrame{20, 700, 980, 680};
+    const float scale = listFrame.width / kListUnits;
+    Node& listNode = list.GetNode();
+    listNode.Rect().SetAnchors({0, 0}, {0, 0});
+    listNode.Rect().SetSizeDelta({kListUnits, listFrame.height / scale});
+    listNode.Rect().SetAnchoredPosition(listFrame.Center());
+    listNode.Rect().SetScale(scale);
+    chat.listRoot = list.Content();
+    chat.listRoot->Rect().SetSizeDelta({0, MatchChatController::MinListHeight});
+
+    AddQuickRow(box, chat, "quick", networking::kQuickPhraseIds, 600, true);
+    AddQuickRow(box, chat, "emoji", networking::kDefaultEmojiIds, 505, false);
+    AddQuickRow(box, chat, "sticker", networking::kDefaultStickerIds, 410, false);
+
+    engine::TextInput& input = engine::widgets::MakeTextInput(box, "ChatInput", "MESSAGE", 34);
+    Place(input.GetNode(), {20, 290, 700, 100});
+    input.SetCharacterLimit(static_cast<int>(MatchChatController::TextLimit) + 40);
+    chat.inputField = &input;
+    ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, "SEND", MatchPalette::Accent,
+                   {34, FontStyle::Bold, {1, 1, 1, 1}})
+        .AddListener([&chat] { chat.SendText(); });
+
+    engine::Toggle& toggle = engine::widgets::MakeToggle(box, "TeamOnly", "TEAM ONLY", false, 30);
+    Place(toggle.GetNode(), {20, 195, 420, 70});
+    chat.teamOnlyToggle = &toggle;
+    toggle.GetNode().SetActive(false);
+    chat.statusText =
+        &ui::Label(ui::Child(box, "ChatStatus", {20, 60, 980, 110}), "",
+                   {30, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    chat.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    panel.SetActive(false);
+    host.SetActive(true);
+}
+
+}  // namespace velmora::presentation

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::server {
+
+// Text chat is cut to this many code points after trimming.
+inline constexpr int kChatTextLimit = 160;
+// Quick phrase ids are at most this many bytes.
+inline constexpr std::size_t kChatIdLimit = 64;
+
+// The operators' list of words that chat text shows masked (setting chat.masked_words).
+inline const std::vector<std::string> kDefaultMaskedWords = {"idiot", "stupid", "loser", "noob"};
+
+// Masks listed words in chat text: a listed word that stands alone (no ASCII letter or digit
+// right before or after it), compared without regard to ASCII case, becomes as many '*'.
+class WordFilter {
+  public:
+    explicit WordFilter(const std::vector<std::string>& words);
+    std::string Mask(std::string text) const;
+
+  private:
+    std::vector<std::string> words_;  // lower case, none empty
+};
+
+// The value a chat message is relayed with, or nullopt when it is refused (chat_invalid):
+// an unknown kind; a value that is empty after trimming, not UTF-8 or holds a control
+// character (C0, DEL or C1); a quick id over kChatIdLimit bytes; an emoji or sticker the
+// player does not own (everyone owns the default set). Text is cut to kChatTextLimit code
+// points and masked by `filter` when there is one.
+std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_view value,
+                                            const WordFilter* filter);
+
+}  // namespace velmora::server

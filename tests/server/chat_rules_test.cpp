@@ -1,0 +1,52 @@
+#include "server/chat_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace velmora::server {
+namespace {
+
+TEST(ChatRulesTest, ValuesAreRelayedCleanedOrRefused) {
+    const WordFilter filter(kDefaultMaskedWords);
+    struct Case {
+        const char* kind;
+        std::string value;
+        std::optional<std::string> relayed;
+    };
+    const Case cases[] = {
+        {"text", "  good game  ", "good game"},
+        {"text", "you IDIOT, noob!", "you *****, ****!"},
+        {"text", "idiotic stupidity", "idiotic stupidity"},
+        {"text", "caf\xC3\xA9 \xE2\x86\x92 ok", "caf\xC3\xA9 \xE2\x86\x92 ok"},
+        {"text", std::string(200, 'x'), std::string(160, 'x')},
+        {"text", "line\nbreak", std::nullopt},
+        {"text", "bell\x07", std::nullopt},
+        {"text", "del\x7F", std::nullopt},
+        {"text", "c1 \xC2\x85 next line", std::nullopt},
+        {"text", "bad \xC3\x28 utf8", std::nullopt},
+        {"text", "\xF0\x9F", std::nullopt},
+        {"text", "   ", std::nullopt},
+        {"quick", "good_luck", "good_luck"},
+        {"quick", std::string(65, 'q'), std::nullopt},
+        {"emoji", "heart", "heart"},
+        {"emoji", "dragon", std::nullopt},
+        {"sticker", " crown ", "crown"},
+        {"sticker", "heart", std::nullopt},
+        {"shout", "hello", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChatValueToRelay(c.kind, c.value, &filter), c.relayed)
+            << c.kind << " " << c.value;
+    }
+}
+
+TEST(ChatRulesTest, OperatorsListReplacesTheDefault) {
+    const WordFilter filter({"Rude", ""});
+    EXPECT_EQ(filter.Mask("so RUDE, rude-ish; idiot"), "so ****, ****-ish; idiot");
+    EXPECT_EQ(ChatValueToRelay("text", "idiot", nullptr), "idiot") << "no filter, no masking";
+}
+
+}  // namespace
+}  // namespace velmora::server
