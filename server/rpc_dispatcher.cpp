@@ -6,8 +6,8 @@
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
 #include "server/rpc_procedures.hpp"
-#include "server/store_procedures.hpp"
 #include "server/social_endpoints.hpp"
+#include "server/store_procedures.hpp"
 
 namespace velmora::server {
 

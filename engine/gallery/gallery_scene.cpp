@@ -122,8 +122,8 @@ void BuildGalleryScene(Engine& engine) {
                  "aligned to the right.",
                  24, FontStyle::Normal, {0.8f, 0.85f, 1, 1}, TextAnchor::UpperRight);
     Put(wrapped.GetNode(), {0.5f, 0.2f}, {960, 64});
-    Text& arabic = MakeText(texts, "Arabic", "ROOM 42: مرحبا بالعالم", 30, FontStyle::Normal, {1, 1, 1, 1},
-                            TextAnchor::MiddleRight);
+    Text& arabic = MakeText(texts, "Arabic", "ROOM 42: مرحبا بالعالم", 30, FontStyle::Normal,
+                            {1, 1, 1, 1}, TextAnchor::MiddleRight);
     Put(arabic.GetNode(), {0.5f, 0.72f}, {960, 50});
 
     Node& images = Section(root, "IMAGES AND SHAPES", 460, 300);

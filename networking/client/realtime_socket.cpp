@@ -150,19 +150,19 @@ engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
-    return ReadAnswerAsync<JoinedMatch>(RequestAsync(
-        std::string(kinds::kMatchJoin),
-        {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matchId)},
-         {"matchId", std::move(matchId)}},
-        std::string(kinds::kMatch)));
+    return ReadAnswerAsync<JoinedMatch>(
+        RequestAsync(std::string(kinds::kMatchJoin),
+                     {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matchId)},
+                      {"matchId", std::move(matchId)}},
+                     std::string(kinds::kMatch)));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
-    return ReadAnswerAsync<JoinedMatch>(RequestAsync(
-        std::string(kinds::kMatchJoin),
-        {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matched.matchId)},
-         {"token", std::move(matched.token)}},
-        std::string(kinds::kMatch)));
+    return ReadAnswerAsync<JoinedMatch>(
+        RequestAsync(std::string(kinds::kMatchJoin),
+                     {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matched.matchId)},
+                      {"token", std::move(matched.token)}},
+                     std::string(kinds::kMatch)));
 }
 
 engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {

@@ -130,8 +130,10 @@ namespace {
 TEST(BotBrainTest, ChooseAmongKnownLegalMovesMatchesChoose) {
     const RulesetConfig rules = RulesetConfig::Classic();
     MatchState state = testing::TwoPlayerMatch();
-    testing::Place(state, {{PlayerColor::Red, 0, 2}, {PlayerColor::Yellow, 0, 33},
-                           {PlayerColor::Red, 1, 20}, {PlayerColor::Red, 2, 30}});
+    testing::Place(state, {{PlayerColor::Red, 0, 2},
+                           {PlayerColor::Yellow, 0, 33},
+                           {PlayerColor::Red, 1, 20},
+                           {PlayerColor::Red, 2, 30}});
     const auto legal = LudoRules::GetLegalMoves(state, rules, PlayerColor::Red, 5);
     for (BotDifficulty d : kAll) {
         BotBrain a(42), b(42);
