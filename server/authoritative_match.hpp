@@ -12,9 +12,9 @@
 #include "core/bot_brain.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
-#include "protocol/equipped_snapshot.hpp"
 #include "protocol/card_sequence/card_sequence.hpp"
 #include "protocol/card_sequence/match_card_export.hpp"
+#include "protocol/equipped_snapshot.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/op_code.hpp"
@@ -53,6 +53,7 @@ struct SeatResult {
     bool ServerBot = false;
     int Captures = 0;
     int FinishedPawns = 0;
+    int Sixes = 0;  // sixes the seat drew
     // Filled in when the result is recorded: the seat's rating and experience changes.
     int RatingChange = 0;
     int XpGained = 0;
