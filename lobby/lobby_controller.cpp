@@ -5,8 +5,8 @@
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "lobby/profile_stats_view.hpp"
-#include "lobby/waiting_panel_view.hpp"
 #include "lobby/store_panel_controller.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
@@ -56,7 +56,8 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel : {profilePanel, offlinePanel, storePanel}) {
+    for (engine::Node* panel : {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel,
+                                eventsPanel, achievementsPanel, chestsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);
@@ -108,6 +109,7 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
 
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
     _currentHome = home;
+    BindMissionRows(home);
 }
 
 void LobbyController::RefreshProfile() {

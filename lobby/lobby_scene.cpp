@@ -10,8 +10,9 @@
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
-#include "lobby/waiting_panel_view.hpp"
+#include "lobby/progress_panels_scene.hpp"
 #include "lobby/store_panel_scene.hpp"
+#include "lobby/waiting_panel_view.hpp"
 #include "settings/settings_screen.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -134,6 +135,18 @@ void BuildHome(Node& root, LobbyController& lobby) {
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
     ui::MakeButton(panel, "Settings", {637, 200, 273, 150}, "SETTINGS", kBackColor, kButtonText);
+    const ui::TextStyle small{26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    const std::pair<const char*, void (LobbyController::*)()> progress[] = {
+        {"REWARDS", &LobbyController::ShowRewards},
+        {"SEASON", &LobbyController::ShowSeason},
+        {"ACHIEVEMENTS", &LobbyController::ShowAchievements},
+        {"EVENTS", &LobbyController::ShowEvents}};
+    const char* names[] = {"Rewards", "Season", "Achievements", "Events"};
+    for (int i = 0; i < 4; ++i) {
+        ui::MakeButton(panel, names[i], {kButtonX + 220.0f * i, 40, 200, 130}, progress[i].first,
+                       MatchPalette::Darker(kPrivateColor, 0.15f), small)
+            .AddListener([&lobby, show = progress[i].second] { (lobby.*show)(); });
+    }
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -274,6 +287,35 @@ void BuildStore(Node& root, LobbyController& lobby) {
     panel.SetActive(false);
 }
 
+// A progression panel, hidden from the start like the store (its list would take touches).
+Node& AddProgressPanel(Node& root, const char* name, const char* title, LobbyController& lobby,
+                       void (*build)(Node&, LobbyController&), bool backToRewards = false) {
+    Node& panel = AddPanel(root, name, title);
+    build(panel, lobby);
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
+              kBackColor, [&lobby, backToRewards] {
+                  if (backToRewards) {
+                      lobby.ShowRewards();
+                  } else {
+                      lobby.ShowHome();
+                  }
+              });
+    panel.SetActive(false);
+    return panel;
+}
+
+void BuildProgress(Node& root, LobbyController& lobby) {
+    lobby.rewardsPanel =
+        &AddProgressPanel(root, "RewardsPanel", "REWARDS", lobby, BuildRewardsPanel);
+    lobby.seasonPanel =
+        &AddProgressPanel(root, "SeasonPanel", "SEASON PASS", lobby, BuildSeasonPanel);
+    lobby.chestsPanel =
+        &AddProgressPanel(root, "ChestsPanel", "CHESTS", lobby, BuildChestsPanel, true);
+    lobby.achievementsPanel =
+        &AddProgressPanel(root, "AchievementsPanel", "ACHIEVEMENTS", lobby, BuildAchievementsPanel);
+    lobby.eventsPanel = &AddProgressPanel(root, "EventsPanel", "EVENTS", lobby, BuildEventsPanel);
+}
+
 }  // namespace
 
 void BuildLobbyScene(engine::Engine& engine) {
@@ -299,6 +341,7 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildProfile(root, lobby);
     BuildOffline(root, lobby);
     BuildStore(root, lobby);
+    BuildProgress(root, lobby);
     lobby.statusText =
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
