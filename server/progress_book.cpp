@@ -193,7 +193,6 @@ networking::MissionClaimResponse ClaimMission(Storage& storage, const Progressio
     RequireAccount(storage, userId);
     const auto colon = missionId.find(':');
     const std::string day = colon == std::string::npos ? "" : missionId.substr(0, colon);
-    if (day == UtcDay(now)) MissionsOfDay(storage, rules, userId, now);
     const auto missions = storage.Missions(userId, day);
     const auto mission = std::find_if(missions.begin(), missions.end(),
                                       [&](const DailyMission& m) { return m.Id == missionId; });
