@@ -135,7 +135,7 @@ void BuildHome(Node& root, LobbyController& lobby) {
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
     ui::MakeButton(panel, "Settings", {637, 200, 273, 150}, "SETTINGS", kBackColor, kButtonText);
-    const ui::TextStyle small{26, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    const ui::TextStyle small{22, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     const std::pair<const char*, void (LobbyController::*)()> progress[] = {
         {"REWARDS", &LobbyController::ShowRewards},
         {"SEASON", &LobbyController::ShowSeason},
