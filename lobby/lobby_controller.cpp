@@ -60,7 +60,8 @@ engine::Task<> LobbyController::StartupAsync() {
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
     for (engine::Node* panel :
-         {profilePanel, offlinePanel, storePanel, friendsPanel, notificationsPanel}) {
+         {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel, eventsPanel,
+          achievementsPanel, chestsPanel, friendsPanel, notificationsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);
@@ -137,6 +138,7 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
 
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
     _currentHome = home;
+    BindMissionRows(home);
 }
 
 void LobbyController::RefreshProfile() {

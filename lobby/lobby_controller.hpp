@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/player_color.hpp"
 #include "engine/event.hpp"
@@ -31,6 +32,11 @@ namespace velmora::lobby {
 class StorePanelController;
 class FriendsPanelController;
 class NotificationsPanelController;
+class SeasonPanelController;
+class ChestsPanelController;
+class AchievementsPanelController;
+class EventsPanelController;
+class ClaimRowView;
 
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
 // profile, offline modes), the header labels in step with the profile, the profile panel
@@ -57,6 +63,18 @@ class LobbyController : public engine::Component {
     engine::Node* notificationsPanel = nullptr;
     FriendsPanelController* friendsController = nullptr;
     NotificationsPanelController* notificationsController = nullptr;
+    engine::Node* rewardsPanel = nullptr;
+    engine::Node* seasonPanel = nullptr;
+    SeasonPanelController* seasonController = nullptr;
+    engine::Node* chestsPanel = nullptr;
+    ChestsPanelController* chestsController = nullptr;
+    engine::Node* achievementsPanel = nullptr;
+    AchievementsPanelController* achievementsController = nullptr;
+    engine::Node* eventsPanel = nullptr;
+    EventsPanelController* eventsController = nullptr;
+    // The rewards panel: row i shows mission i of the day; the daily login's result.
+    std::vector<ClaimRowView*> missionRows;
+    engine::Text* dailyLoginStatusText = nullptr;
     engine::Text* playerNameText = nullptr;
     engine::Text* walletText = nullptr;
     engine::Text* rankLevelText = nullptr;
@@ -87,6 +105,11 @@ class LobbyController : public engine::Component {
     void ShowPrivate();
     void ShowOffline();
     void ShowStore();
+    void ShowRewards();
+    void ShowSeason();
+    void ShowChests();
+    void ShowAchievements();
+    void ShowEvents();
     void ShowWaiting(const std::string& message);
     void ShowWaitingForInvite(const std::string& roomCode);
     void ShowFriends();
@@ -98,6 +121,10 @@ class LobbyController : public engine::Component {
     // --- profile
     void RefreshProfile();
     void SaveProfile();
+
+    // --- daily login and missions (lobby_progress.cpp)
+    void ClaimDailyLogin();
+    void ClaimMission(const std::string& missionId);
 
     // --- local starts
     void StartOfflineEasy() { StartOfflineBot(core::BotDifficulty::Easy); }
@@ -137,6 +164,11 @@ class LobbyController : public engine::Component {
     // True, with the unreachable text on the status line, when an online action cannot run.
     bool RefuseWhileUnreachable();
     void StartOfflineBot(core::BotDifficulty difficulty);
+    void ShowPanel(engine::Node* panel);
+    void BindMissionRows(const networking::PlayerHomeResponse& home);
+    engine::Task<> ShowRewardsAsync();
+    engine::Task<> ClaimDailyLoginAsync();
+    engine::Task<> ClaimMissionAsync(std::string missionId);
     void LaunchLocalMatch(const scenes::MatchLaunch& launch);
     void WriteOnlineContext();
 

@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
+#include "lobby/progress_panels_scene.hpp"
 #include "lobby/social_panels_scene.hpp"
 #include "lobby/store_panel_scene.hpp"
 #include "lobby/waiting_panel_view.hpp"
@@ -141,6 +142,18 @@ void BuildHome(Node& root, LobbyController& lobby) {
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
     ui::MakeButton(panel, "Settings", {637, 195, 273, 130}, "SETTINGS", kBackColor, kButtonText);
+    const ui::TextStyle small{22, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    const std::pair<const char*, void (LobbyController::*)()> progress[] = {
+        {"REWARDS", &LobbyController::ShowRewards},
+        {"SEASON", &LobbyController::ShowSeason},
+        {"ACHIEVEMENTS", &LobbyController::ShowAchievements},
+        {"EVENTS", &LobbyController::ShowEvents}};
+    const char* names[] = {"Rewards", "Season", "Achievements", "Events"};
+    for (int i = 0; i < 4; ++i) {
+        ui::MakeButton(panel, names[i], {kButtonX + 220.0f * i, 40, 200, 130}, progress[i].first,
+                       MatchPalette::Darker(kPrivateColor, 0.15f), small)
+            .AddListener([&lobby, show = progress[i].second] { (lobby.*show)(); });
+    }
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
@@ -287,6 +300,35 @@ void BuildStore(Node& root, LobbyController& lobby) {
     panel.SetActive(false);
 }
 
+// A progression panel, hidden from the start like the store (its list would take touches).
+Node& AddProgressPanel(Node& root, const char* name, const char* title, LobbyController& lobby,
+                       void (*build)(Node&, LobbyController&), bool backToRewards = false) {
+    Node& panel = AddPanel(root, name, title);
+    build(panel, lobby);
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
+              kBackColor, [&lobby, backToRewards] {
+                  if (backToRewards) {
+                      lobby.ShowRewards();
+                  } else {
+                      lobby.ShowHome();
+                  }
+              });
+    panel.SetActive(false);
+    return panel;
+}
+
+void BuildProgress(Node& root, LobbyController& lobby) {
+    lobby.rewardsPanel =
+        &AddProgressPanel(root, "RewardsPanel", "REWARDS", lobby, BuildRewardsPanel);
+    lobby.seasonPanel =
+        &AddProgressPanel(root, "SeasonPanel", "SEASON PASS", lobby, BuildSeasonPanel);
+    lobby.chestsPanel =
+        &AddProgressPanel(root, "ChestsPanel", "CHESTS", lobby, BuildChestsPanel, true);
+    lobby.achievementsPanel =
+        &AddProgressPanel(root, "AchievementsPanel", "ACHIEVEMENTS", lobby, BuildAchievementsPanel);
+    lobby.eventsPanel = &AddProgressPanel(root, "EventsPanel", "EVENTS", lobby, BuildEventsPanel);
+}
+
 }  // namespace
 
 void BuildLobbyScene(engine::Engine& engine) {
@@ -313,6 +355,7 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildOffline(root, lobby);
     BuildStore(root, lobby);
     BuildSocialPanels(root, lobby);
+    BuildProgress(root, lobby);
     lobby.statusText =
         &ui::Label(ui::Child(root, "Status", {40, 40, 1000, 100}), "",
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});

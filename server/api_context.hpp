@@ -8,6 +8,8 @@
 #include "server/db_worker.hpp"
 #include "server/game_hub.hpp"
 #include "server/http_types.hpp"
+#include "server/progression_clock.hpp"
+#include "server/progression_rules.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
 #include "server/store_catalog.hpp"
@@ -22,6 +24,8 @@ struct ApiContext {
     GameHub& Hub;
     const ContentHost& Content;
     const StoreCatalog& Catalog;
+    const ProgressionRules& Rules;
+    const ProgressionClock& Clock;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

@@ -603,9 +603,12 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     result.Moves = moveCount_;
     for (const Seat& seat : seats_) {
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
-        result.Seats.push_back(SeatResult{seat.UserId, core::ToInt(seat.Color), seat.Team,
-                                          seat.Team == winnerTeam && !player->Surrendered,
-                                          seat.ServerBot, player->Captures, player->FinishedPawns});
+        const char six = static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + 5);
+        result.Seats.push_back(
+            SeatResult{seat.UserId, core::ToInt(seat.Color), seat.Team,
+                       seat.Team == winnerTeam && !player->Surrendered, seat.ServerBot,
+                       player->Captures, player->FinishedPawns,
+                       static_cast<int>(std::count(cardLog_.begin(), cardLog_.end(), six))});
     }
     // The result is recorded first, so that the end can say what each player gained.
     events_.Ended(*this, result);

@@ -56,6 +56,7 @@ struct SeatResult {
     bool ServerBot = false;
     int Captures = 0;
     int FinishedPawns = 0;
+    int Sixes = 0;  // sixes the seat drew
     // Filled in when the result is recorded: the seat's rating and experience changes.
     int RatingChange = 0;
     int XpGained = 0;

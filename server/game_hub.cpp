@@ -552,7 +552,8 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
             }
             if (record) {
                 RecordMatchResult(storage, match.Id(), recorded, now,
-                                  MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins});
+                                  MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins},
+                                  MatchProgression{rules_, clock_->Now()});
             }
         });
         result = std::move(recorded);

@@ -20,6 +20,8 @@
 #include "server/db_worker.hpp"
 #include "server/ended_match_notices.hpp"
 #include "server/matchmaker.hpp"
+#include "server/progression_clock.hpp"
+#include "server/progression_rules.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
 
@@ -55,6 +57,13 @@ class GameHub final : public MatchEvents {
     void FlushWrites(std::optional<int> part = std::nullopt);
     // Closes every socket (shutdown).
     void CloseAll(int code, const std::string& reason);
+
+    // The rules and the clock that stored match results move progression by; the built-in
+    // rules on the system clock until this is called.
+    void UseProgression(const ProgressionRules& rules, const ProgressionClock& clock) {
+        rules_ = &rules;
+        clock_ = &clock;
+    }
 
     // The user's cosmetics changed: every match they sit in shows the new ones.
     void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
@@ -151,6 +160,9 @@ class GameHub final : public MatchEvents {
 
     const ServerConfig& config_;
     DbWorker& db_;
+    const ProgressionRules* rules_ = &BuiltInProgressionRules();
+    const ProgressionClock* clock_ = &systemClock_;
+    ProgressionClock systemClock_;
     std::unordered_map<std::uint64_t, Session> sessions_;
     std::unordered_map<std::string, std::uint64_t> sessionOfUser_;
     std::unordered_map<std::string, MatchEntry> matches_;

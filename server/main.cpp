@@ -9,6 +9,7 @@
 
 #include "server/ledger_audit.hpp"
 #include "server/match_export.hpp"
+#include "server/premium_grant.hpp"
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
 #include "server/server_config.hpp"
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     exportMatch->fallthrough();
     std::string exportId;
     exportMatch->add_option("MATCH_ID", exportId, "the match to export")->required();
+    auto* grantPremium = cli.add_subcommand(
+        "grant-premium", "make the running season's premium track active for one player");
+    grantPremium->fallthrough();
+    std::string premiumUser;
+    grantPremium->add_option("USER_ID", premiumUser, "the player's user id")->required();
     CLI11_PARSE(cli, argc, argv);
     // Everything the server writes (database, secret, key, certificate) is its user's alone.
     ::umask(077);
@@ -58,6 +64,9 @@ int main(int argc, char** argv) {
         if (const char* hook = std::getenv("VELMORA_TEST_KILL_AFTER_MATCH_END")) {
             config.TestKillAfterMatchEnd = std::string_view(hook) == "1";
         }
+        if (const char* clock = std::getenv("VELMORA_TEST_CLOCK_FILE")) {
+            config.TestClockFile = clock;
+        }
         spdlog::set_level(spdlog::level::from_str(config.LogLevel));
 
         if (*audit) return velmora::server::RunLedgerAudit(config.DataDir, std::cout);
@@ -72,6 +81,9 @@ int main(int argc, char** argv) {
                       << "key: " << config.KeyPath().string() << "\n"
                       << "Clients on this machine trust the certificate file above.\n";
             return 0;
+        }
+        if (*grantPremium) {
+            return velmora::server::RunPremiumGrant(config, premiumUser, std::cout, std::cerr);
         }
         if (*exportMatch) {
             velmora::server::SqliteStorage storage(config.DatabasePath());

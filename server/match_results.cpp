@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "server/profile_rules.hpp"
+#include "server/progress_book.hpp"
 
 namespace velmora::server {
 
 void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
-                       std::int64_t now, const MatchPayouts& payouts) {
+                       std::int64_t now, const MatchPayouts& payouts,
+                       const MatchProgression& progression) {
     nlohmann::json seats = nlohmann::json::array();
     for (const SeatResult& seat : result.Seats) {
         seats.push_back({{"userId", seat.UserId},
@@ -45,19 +47,21 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
         winner.Rating = change.Winner;
         loser.Rating = change.Loser;
     }
-    const std::string day = UtcDay(now);
+    const ProgressionRules& rules =
+        progression.Rules ? *progression.Rules : BuiltInProgressionRules();
+    const std::int64_t progressNow = progression.Rules ? progression.Now : now;
     for (auto& [account, seat] : players) {
         const int xpBefore = account.Xp;
         ApplyOutcome(account, MatchOutcome{seat->Won, seat->Captures, seat->FinishedPawns});
         seat->XpGained = account.Xp - xpBefore;
         storage.UpdateStats(account);
         PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
-        storage.InsertMissions(account.Id, day, MissionsForDay(day));
-        storage.AddMissionProgress(account.Id, day, "play_matches", 1);
-        if (seat->Won) storage.AddMissionProgress(account.Id, day, "win_matches", 1);
-        if (seat->Captures > 0) {
-            storage.AddMissionProgress(account.Id, day, "capture_pawns", seat->Captures);
-        }
+        const progress::SeatCounts counts{.Won = seat->Won,
+                                          .Captures = seat->Captures,
+                                          .FinishedPawns = seat->FinishedPawns,
+                                          .Sixes = seat->Sixes,
+                                          .AgainstHuman = players.size() > 1};
+        progress::CountMatch(storage, rules, matchId, account.Id, counts, progressNow);
     }
     storage.FinishMatch(matchId, "finished", summary, now);
 }

@@ -4,16 +4,26 @@
 #include <string>
 
 #include "server/authoritative_match.hpp"
+#include "server/progression_rules.hpp"
 #include "server/storage.hpp"
 #include "server/wallet_ledger.hpp"
 
 namespace velmora::server {
 
+// The rules a match's progress follows and the progression time of its end (the built-in
+// rules and the end's own time when unset).
+struct MatchProgression {
+    const ProgressionRules* Rules = nullptr;
+    std::int64_t Now = 0;
+};
+
 // Writes a finished match into the players' profiles (counts, streaks, experience,
-// the rating of ranked one-against-one matches, today's missions), pays the players'
+// the rating of ranked one-against-one matches), moves their progression (the day's
+// missions, achievements, season XP, the victory chest; once per match), pays the players'
 // coins and closes its stored record, writing each seat's rating and experience changes
 // into `result`. Runs inside the caller's transaction.
 void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
-                       std::int64_t now, const MatchPayouts& payouts = {});
+                       std::int64_t now, const MatchPayouts& payouts = {},
+                       const MatchProgression& progression = {});
 
 }  // namespace velmora::server

@@ -207,14 +207,6 @@ RatingChange EloAfterWin(int winnerRating, int loserRating) {
     return RatingChange{winnerRating + delta, std::max(0, loserRating - delta)};
 }
 
-std::vector<DailyMission> MissionsForDay(const std::string& day) {
-    return {
-        DailyMission{day + ":play", "play_matches", 3, 0, 100, false},
-        DailyMission{day + ":win", "win_matches", 1, 0, 150, false},
-        DailyMission{day + ":capture", "capture_pawns", 5, 0, 100, false},
-    };
-}
-
 std::string UtcDay(std::int64_t unixSeconds) {
     const std::time_t time = static_cast<std::time_t>(unixSeconds);
     std::tm parts{};

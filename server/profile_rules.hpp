@@ -34,8 +34,6 @@ struct RatingChange {
 };
 RatingChange EloAfterWin(int winnerRating, int loserRating);
 
-// Today's missions for a new day.
-std::vector<DailyMission> MissionsForDay(const std::string& day);
 std::string UtcDay(std::int64_t unixSeconds);
 
 // Unicode code points of UTF-8 text, or -1 when it is not valid UTF-8.

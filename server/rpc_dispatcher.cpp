@@ -5,6 +5,7 @@
 #include "protocol/procedure_ids.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"
+#include "server/progression_procedures.hpp"
 #include "server/rpc_procedures.hpp"
 #include "server/social_endpoints.hpp"
 #include "server/store_procedures.hpp"
@@ -29,12 +30,19 @@ RpcDispatcher::RpcDispatcher() {
         {id::StorePurchase, rpc::PurchaseStoreItem},
         {id::StoreEquip, rpc::EquipStoreItem},
         {id::RoomInvite, rpc::RoomInvite},
+        {id::ClaimDailyLogin, rpc::ClaimDailyLogin},
+        {id::ClaimMission, rpc::ClaimMission},
+        {id::SeasonStatus, rpc::SeasonStatus},
+        {id::SeasonClaim, rpc::SeasonClaim},
+        {id::ChestsStatus, rpc::ChestsStatus},
+        {id::ChestClaim, rpc::ChestClaim},
+        {id::AchievementsStatus, rpc::AchievementsStatus},
+        {id::AchievementClaim, rpc::AchievementClaim},
+        {id::EventsStatus, rpc::EventsStatus},
     };
     for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
     for (const std::string_view name :
-         {id::ClaimDailyLogin, id::ClaimMission, id::SeasonStatus, id::SeasonClaim,
-          id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister, id::EventsStatus,
-          id::AchievementsStatus, id::AchievementClaim, id::ChestsStatus, id::ChestClaim}) {
+         {id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister}) {
         planned_.emplace(name);
     }
 }

@@ -9,6 +9,7 @@
 #include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
 #include "server/profile_rules.hpp"
+#include "server/progress_book.hpp"
 #include "server/request_records.hpp"
 #include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
@@ -95,16 +96,13 @@ void ProfileUpdate(ApiContext& api, const TokenClaims& caller, const json& body,
 }
 
 void PlayerHome(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    AnswerFromStorage(api.Db, std::move(respond), [userId = caller.UserId](Storage& storage) {
-        const Account account = RequireAccount(storage, userId);
-        const std::string day = UtcDay(UnixNow());
-        auto missions = storage.Missions(userId, day);
-        if (missions.empty()) {
-            storage.InsertMissions(userId, day, MissionsForDay(day));
-            missions = storage.Missions(userId, day);
-        }
-        return ToBody(PlayerHomeAnswer(account, day, missions));
-    });
+    AnswerFromStorage(
+        api.Db, std::move(respond),
+        [userId = caller.UserId, &rules = api.Rules, now = api.Clock.Now()](Storage& storage) {
+            const Account account = RequireAccount(storage, userId);
+            const auto missions = progress::MissionsOfDay(storage, rules, userId, now);
+            return ToBody(PlayerHomeAnswer(account, UtcDay(now), missions));
+        });
 }
 
 void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& body,

@@ -20,6 +20,9 @@ namespace velmora::server {
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
     catalog_ = std::make_unique<StoreCatalog>(LoadStoreCatalog(config_.CatalogFile));
+    rules_ = std::make_unique<ProgressionRules>(LoadProgressionRules(config_.RulesDir));
+    ResolveRewardItems(*rules_, *catalog_);
+    clock_ = std::make_unique<ProgressionClock>(config_.TestClockFile);
     SecureDataFolder(config_.DataDir);
     CreatePrivateFile(config_.DatabasePath());
     signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
@@ -29,14 +32,15 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         [net = net_.get()](DbWorker::Continuation next) { net->Post(std::move(next)); },
         [](const char* message) { spdlog::error("event=storage_error error=\"{}\"", message); });
     hub_ = std::make_unique<GameHub>(config_, *db_);
+    hub_->UseProgression(*rules_, *clock_);
     if (config_.TestKillAfterMatchEnd) {
         // Posted after the frames the end queued, so it runs once they are written.
         hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
     }
     content_ =
         std::make_unique<ContentHost>(config_.ContentPacksDir, config_.ContentCatalogVersion);
-    api_ =
-        std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_, *catalog_});
+    api_ = std::make_unique<HttpApi>(
+        ApiContext{config_, *signer_, *db_, *hub_, *content_, *catalog_, *rules_, *clock_});
     std::vector<StoredMatch> running;
     std::vector<std::pair<std::string, std::string>> blocks;
     db_->RunNow([&](Storage& storage) {

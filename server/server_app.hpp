@@ -3,6 +3,8 @@
 #include <memory>
 #include <thread>
 
+#include "server/progression_clock.hpp"
+#include "server/progression_rules.hpp"
 #include "server/server_config.hpp"
 
 namespace velmora::server {
@@ -36,6 +38,8 @@ class ServerApp {
   private:
     ServerConfig config_;
     std::unique_ptr<StoreCatalog> catalog_;
+    std::unique_ptr<ProgressionRules> rules_;
+    std::unique_ptr<ProgressionClock> clock_;
     std::unique_ptr<TokenSigner> signer_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;

@@ -136,6 +136,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "economy", "match_win_coins", config.MatchWinCoins);
     Read(table, "economy", "match_play_coins", config.MatchPlayCoins);
     Read(table, "economy", "catalog_file", config.CatalogFile);
+    Read(table, "progression", "rules_dir", config.RulesDir);
     return config;
 }
 

@@ -68,6 +68,8 @@ struct ServerConfig {
     std::int64_t MatchWinCoins = 50;
     std::int64_t MatchPlayCoins = 15;
     std::filesystem::path CatalogFile;  // empty: the catalogue built into the server
+    // The folder of the progression rules (docs/progression.md); empty: the built-in ones.
+    std::filesystem::path RulesDir;
 
     CardTestHooks CardHooks;  // tests only; never read from a file
 
@@ -75,6 +77,9 @@ struct ServerConfig {
     // right after a match's end is written to its sockets. Set by the environment
     // variable VELMORA_TEST_KILL_AFTER_MATCH_END=1, for the crash tests.
     bool TestKillAfterMatchEnd = false;
+    // Test hook, never set by a configuration file: the file whose Unix time progression
+    // runs on (ProgressionClock). Set by the environment variable VELMORA_TEST_CLOCK_FILE.
+    std::filesystem::path TestClockFile;
 
     std::filesystem::path CertPath() const;
     std::filesystem::path KeyPath() const;

@@ -101,6 +101,19 @@ CREATE TABLE IF NOT EXISTS notifications (
   created_at INTEGER NOT NULL, persistent INTEGER NOT NULL, delivered INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS notifications_user ON notifications(user_id, seq);
 )sql",
+    // Progression: counters, the claim of every reward, and the matches already counted;
+    // written so that running it again changes nothing.
+    R"sql(
+CREATE TABLE IF NOT EXISTS progress_counters (
+  account_id TEXT NOT NULL, key TEXT NOT NULL, value INTEGER NOT NULL,
+  PRIMARY KEY (account_id, key)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS reward_claims (
+  account_id TEXT NOT NULL, claim_key TEXT NOT NULL, created_at INTEGER NOT NULL,
+  PRIMARY KEY (account_id, claim_key)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS counted_matches (
+  match_id TEXT NOT NULL, account_id TEXT NOT NULL, PRIMARY KEY (match_id, account_id))
+  WITHOUT ROWID;
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -523,6 +536,17 @@ std::vector<LedgerProblem> SqliteStorage::AuditLedger() {
         problems.push_back({lost.Text(0), "paid " + lost.Text(1) + " without owning the item"});
     }
     lost.Reset();
+    // Every reward paid is one claim: its ledger rows carry the claim's key.
+    auto& unclaimed = Prepare(
+        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN"
+        " ('daily_login', 'mission', 'season_reward', 'chest', 'achievement')"
+        " AND NOT EXISTS (SELECT 1 FROM reward_claims c WHERE c.account_id = l.account_id"
+        "  AND c.claim_key = l.operation_key) ORDER BY 1, 2");
+    while (unclaimed.Step()) {
+        problems.push_back(
+            {unclaimed.Text(0), "paid the reward " + unclaimed.Text(1) + " without its claim"});
+    }
+    unclaimed.Reset();
     return problems;
 }
 
@@ -837,6 +861,81 @@ std::optional<std::string> SqliteStorage::MatchStateText(const std::string& matc
     if (statement.Step()) state = statement.Text(0);
     statement.Reset();
     return state;
+}
+
+bool SqliteStorage::MarkMissionClaimed(const std::string& userId, const std::string& day,
+                                       const std::string& missionId) {
+    Prepare(
+        "UPDATE daily_missions SET claimed = 1"
+        " WHERE user_id = ?1 AND day = ?2 AND id = ?3 AND claimed = 0")
+        .Bind(1, userId)
+        .Bind(2, day)
+        .Bind(3, missionId)
+        .Run();
+    return sqlite3_changes(db_) > 0;
+}
+
+std::int64_t SqliteStorage::Counter(const std::string& userId, const std::string& key) {
+    auto& statement =
+        Prepare("SELECT value FROM progress_counters WHERE account_id = ?1 AND key = ?2");
+    statement.Bind(1, userId).Bind(2, key);
+    const std::int64_t value = statement.Step() ? statement.Int(0) : 0;
+    statement.Reset();
+    return value;
+}
+
+void SqliteStorage::AddToCounter(const std::string& userId, const std::string& key,
+                                 std::int64_t amount) {
+    Prepare(
+        "INSERT INTO progress_counters (account_id, key, value) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (account_id, key) DO UPDATE SET value = value + excluded.value")
+        .Bind(1, userId)
+        .Bind(2, key)
+        .Bind(3, amount)
+        .Run();
+}
+
+void SqliteStorage::SetCounter(const std::string& userId, const std::string& key,
+                               std::int64_t value) {
+    Prepare(
+        "INSERT INTO progress_counters (account_id, key, value) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value")
+        .Bind(1, userId)
+        .Bind(2, key)
+        .Bind(3, value)
+        .Run();
+}
+
+bool SqliteStorage::InsertClaim(const std::string& userId, const std::string& claimKey,
+                                std::int64_t now) {
+    Prepare(
+        "INSERT OR IGNORE INTO reward_claims (account_id, claim_key, created_at)"
+        " VALUES (?1, ?2, ?3)")
+        .Bind(1, userId)
+        .Bind(2, claimKey)
+        .Bind(3, now)
+        .Run();
+    return sqlite3_changes(db_) > 0;
+}
+
+std::vector<std::string> SqliteStorage::ClaimKeys(const std::string& userId,
+                                                  const std::string& prefix) {
+    auto& statement = Prepare(
+        "SELECT claim_key FROM reward_claims WHERE account_id = ?1"
+        " AND substr(claim_key, 1, length(?2)) = ?2 ORDER BY claim_key");
+    statement.Bind(1, userId).Bind(2, prefix);
+    std::vector<std::string> keys;
+    while (statement.Step()) keys.push_back(statement.Text(0));
+    statement.Reset();
+    return keys;
+}
+
+bool SqliteStorage::MarkMatchCounted(const std::string& matchId, const std::string& userId) {
+    Prepare("INSERT OR IGNORE INTO counted_matches (match_id, account_id) VALUES (?1, ?2)")
+        .Bind(1, matchId)
+        .Bind(2, userId)
+        .Run();
+    return sqlite3_changes(db_) > 0;
 }
 
 }  // namespace velmora::server

@@ -45,6 +45,18 @@ class SqliteStorage final : public Storage {
     void AddMissionProgress(const std::string& userId, const std::string& day,
                             const std::string& type, int amount) override;
 
+    bool MarkMissionClaimed(const std::string& userId, const std::string& day,
+                            const std::string& missionId) override;
+    std::int64_t Counter(const std::string& userId, const std::string& key) override;
+    void AddToCounter(const std::string& userId, const std::string& key,
+                      std::int64_t amount) override;
+    void SetCounter(const std::string& userId, const std::string& key, std::int64_t value) override;
+    bool InsertClaim(const std::string& userId, const std::string& claimKey,
+                     std::int64_t now) override;
+    std::vector<std::string> ClaimKeys(const std::string& userId,
+                                       const std::string& prefix) override;
+    bool MarkMatchCounted(const std::string& matchId, const std::string& userId) override;
+
     LedgerPosting PostLedgerEntry(const LedgerEntry& entry) override;
     std::vector<OwnedItem> OwnedItems(const std::string& userId) override;
     bool InsertOwnedItem(const std::string& userId, const OwnedItem& item,

@@ -158,6 +158,25 @@ class Storage {
     virtual void AddMissionProgress(const std::string& userId, const std::string& day,
                                     const std::string& type, int amount) = 0;
 
+    // False when the mission was claimed before (or is not stored).
+    virtual bool MarkMissionClaimed(const std::string& userId, const std::string& day,
+                                    const std::string& missionId) = 0;
+
+    // Progression (docs/progression.md): one whole number per account and key, 0 until set.
+    virtual std::int64_t Counter(const std::string& userId, const std::string& key) = 0;
+    virtual void AddToCounter(const std::string& userId, const std::string& key,
+                              std::int64_t amount) = 0;
+    virtual void SetCounter(const std::string& userId, const std::string& key,
+                            std::int64_t value) = 0;
+    // The claim of one reward; false when the account made that claim before.
+    virtual bool InsertClaim(const std::string& userId, const std::string& claimKey,
+                             std::int64_t now) = 0;
+    // The claim keys of an account that begin with `prefix`.
+    virtual std::vector<std::string> ClaimKeys(const std::string& userId,
+                                               const std::string& prefix) = 0;
+    // False when the match was counted towards the account's progress before.
+    virtual bool MarkMatchCounted(const std::string& matchId, const std::string& userId) = 0;
+
     // The ledger row and the balance change together, or neither.
     virtual LedgerPosting PostLedgerEntry(const LedgerEntry& entry) = 0;
     virtual std::vector<OwnedItem> OwnedItems(const std::string& userId) = 0;

@@ -669,7 +669,7 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
     };
     const Case cases[] = {
         {"no_such_procedure", "{}", 404, "not_found"},
-        {"season_status", "{}", 501, "not_implemented"},
+        {"tournament_status", "{}", 501, "not_implemented"},
         {"profile_get", "[1,2]", 400, "invalid_json"},
         {"profile_update", R"({"displayName":"ab"})", 400, "invalid_argument"},
         {"profile_update", R"({"country":"XX"})", 400, "invalid_argument"},

@@ -62,6 +62,7 @@ void ServerProcess::Start(bool killAfterMatchEnd) {
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         if (killAfterMatchEnd) ::setenv("VELMORA_TEST_KILL_AFTER_MATCH_END", "1", 1);
+        ::setenv("VELMORA_TEST_CLOCK_FILE", ClockFile().c_str(), 1);
         const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(127);
         ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--data-dir", dir.c_str(), "--host",
@@ -105,16 +106,30 @@ void ServerProcess::Kill() {
 }
 
 int ServerProcess::Audit(std::string& output) const {
-    const std::string command =
-        std::string(VELMORA_SERVER_BINARY) + " audit --data-dir '" + dir_.string() + "' 2>&1";
+    return RunCommand("audit", output);
+}
+
+int ServerProcess::RunCommand(const std::string& arguments, std::string& output) const {
+    const std::string command = std::string(VELMORA_SERVER_BINARY) + " " + arguments +
+                                " --data-dir '" + dir_.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot run the audit");
+    if (pipe == nullptr) throw std::runtime_error("cannot run " + arguments);
     output.clear();
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
         output.append(buffer, n);
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ServerProcess::ClockFile() const {
+    return (dir_ / "test-clock").string();
+}
+
+void ServerProcess::SetClock(std::int64_t unixSeconds) {
+    const std::filesystem::path next = dir_ / "test-clock.next";
+    std::ofstream(next) << unixSeconds << "\n";
+    std::filesystem::rename(next, ClockFile());
 }
 
 load::Endpoint ServerProcess::Endpoint() const {

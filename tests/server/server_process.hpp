@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,11 +30,18 @@ class ServerProcess {
     void Kill();
     // Runs `velmora-server audit` on the data folder: its exit code, its output in `output`.
     int Audit(std::string& output) const;
+    // Runs `velmora-server <arguments> --data-dir <the folder>` likewise.
+    int RunCommand(const std::string& arguments, std::string& output) const;
+    // Moves the clock that the child's progression runs on (the test clock file), also
+    // while it runs; until the first call it runs on the system clock.
+    void SetClock(std::int64_t unixSeconds);
 
     load::Endpoint Endpoint() const;
     const std::filesystem::path& DataDir() const { return dir_; }
 
   private:
+    std::string ClockFile() const;
+
     std::filesystem::path dir_;
     pid_t pid_ = -1;
     int port_ = 0;

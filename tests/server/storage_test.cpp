@@ -27,13 +27,13 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 5);
+        EXPECT_EQ(storage.SchemaVersion(), 6);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 5);
+    EXPECT_EQ(reopened.SchemaVersion(), 6);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
@@ -58,7 +58,7 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
     sqlite3_close(db);
 
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 5);
+    EXPECT_EQ(migrated.SchemaVersion(), 6);
     ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
     EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
     EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
@@ -107,13 +107,41 @@ TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
     EXPECT_EQ(
         storage.MatchMoves("m1"),
         (std::vector<std::string>{"{\"pawnIndex\":0}", "{\"pawnIndex\":2}", "{\"pawnIndex\":1}"}));
+    // Day 1's missions of the shipped rules: home_8, sixes_10, online_2.
     const auto missions = storage.Missions("u1", "1970-01-02");
     ASSERT_EQ(missions.size(), 3u);
-    EXPECT_EQ(missions[0].Progress, 1);
-    EXPECT_EQ(missions[1].Progress, 1);
-    EXPECT_EQ(missions[2].Progress, 3);
+    EXPECT_EQ(missions[0].Type, "finishes");
+    EXPECT_EQ(missions[0].Progress, 4);
+    EXPECT_EQ(missions[1].Progress, 0);
+    EXPECT_EQ(missions[2].Type, "online_matches");
+    EXPECT_EQ(missions[2].Progress, 1);
     EXPECT_EQ(storage.GlobalRank(winner.Rating), 1);
     EXPECT_EQ(storage.GlobalRank(loser.Rating), 2);
+}
+
+// A result stored a second time (a restart that replays the end) moves progression once.
+TEST_F(StorageTest, AMatchCountsTowardsProgressionOnce) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    const std::int64_t inSeason = BuiltInProgressionRules().Season.StartsAt;
+    for (int stored = 0; stored < 2; ++stored) {
+        MatchResult result;
+        result.Reason = "finished";
+        result.Seats = {SeatResult{"u1", 0, 0, true, false, 2, 4, 3},
+                        SeatResult{"u2", 2, 1, false, false, 1, 0, 1}};
+        RecordMatchResult(storage, "m1", result, inSeason, {},
+                          {&BuiltInProgressionRules(), inSeason});
+    }
+    storage.Commit();
+    EXPECT_EQ(storage.Counter("u1", "total:matches"), 1);
+    EXPECT_EQ(storage.Counter("u1", "total:sixes"), 3);
+    EXPECT_EQ(storage.Counter("u1", "season:season_embers:xp"), 50);
+    EXPECT_EQ(storage.Counter("u1", "chest:victory_wins"), 1);
+    EXPECT_EQ(storage.Counter("u2", "total:wins"), 0);
+    EXPECT_EQ(storage.Counter("u2", "total:captures"), 1);
+    EXPECT_EQ(storage.Counter("u2", "season:season_embers:xp"), 20);
 }
 
 // Each posting changes the balance and writes its row together; a repeated operation
@@ -188,7 +216,7 @@ TEST_F(StorageTest, BalancesOlderThanTheLedgerBecomeItsOpeningRows) {
               SQLITE_OK);
     sqlite3_close(db);
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 5);
+    EXPECT_EQ(migrated.SchemaVersion(), 6);
     EXPECT_TRUE(migrated.AuditLedger().empty());
     migrated.Begin();
     EXPECT_EQ(migrated.PostLedgerEntry({"u1", "gems", -3, "purchase", "purchase:x", 2}),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "networking/client/game_server_error.hpp"
 #include "tests/networking/support/client_app.hpp"
@@ -105,9 +106,12 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
             client.Await(c.call());
         } catch (const GameServerError& error) {
             // Procedures this server does not offer yet still prove that it knows the id;
-            // a room code with a stray letter finds no room.
-            EXPECT_TRUE(error.Code() == "not_implemented" || error.Code() == "room_not_found")
-                << error.Code() << ": " << error.what();
+            // a room code with a stray letter finds no room; a new player's claims of
+            // made-up or unearned rewards are refused by the procedures themselves.
+            static const std::set<std::string> known = {
+                "not_implemented",  "room_not_found",  "mission_not_found",    "tier_locked",
+                "premium_required", "chest_not_ready", "achievement_not_found"};
+            EXPECT_TRUE(known.count(error.Code()) == 1) << error.Code() << ": " << error.what();
         }
         const RecordedRequest call = OnlyCall();
         EXPECT_EQ(call.method, "POST");

@@ -1,0 +1,102 @@
+#include "lobby/chests_panel_controller.hpp"
+
+#include "engine/scene/node.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/progress_texts.hpp"
+#include "lobby/require_game.hpp"
+#include "ui/scoped_busy.hpp"
+
+namespace velmora::lobby {
+namespace {
+
+void Fill(engine::Text* label, const std::string& text) {
+    if (label && label->GetText() != text) label->SetText(text);
+}
+
+void Enable(engine::Button* button, bool enabled) {
+    if (button) button->SetInteractable(enabled);
+}
+
+}  // namespace
+
+void ChestsPanelController::Configure(engine::Node* root, engine::Text* free, engine::Text* victory,
+                                      engine::Text* tournament, engine::Text* season,
+                                      engine::Text* status, engine::Button* freeClaim,
+                                      engine::Button* victoryClaim, engine::Button* tournamentClaim,
+                                      engine::Button* seasonClaim, LobbyController* owner) {
+    frame.panel = root;
+    freeText = free;
+    victoryText = victory;
+    tournamentText = tournament;
+    seasonText = season;
+    frame.statusText = status;
+    freeButton = freeClaim;
+    victoryButton = victoryClaim;
+    tournamentButton = tournamentClaim;
+    seasonButton = seasonClaim;
+    frame.lobby = owner;
+}
+
+void ChestsPanelController::Open() {
+    StartTask(OpenAsync());
+}
+
+engine::Task<> ChestsPanelController::OpenAsync() {
+    frame.Show();
+    co_await RefreshAsync();
+}
+
+void ChestsPanelController::Close() {
+    if (frame.lobby) frame.lobby->ShowRewards();
+}
+
+engine::Task<> ChestsPanelController::RefreshAsync() {
+    try {
+        _state = co_await RequireGame().GetChestsStatusAsync();
+        Render();
+    } catch (const std::exception& error) {
+        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+    }
+}
+
+void ChestsPanelController::Render() {
+    if (!_state) return;
+    Fill(freeText, FreeChestText(*_state, DeviceUnixNow()));
+    Fill(victoryText, VictoryChestText(*_state));
+    Fill(tournamentText, TournamentChestText(*_state));
+    Fill(seasonText, SeasonChestText(*_state));
+    Enable(freeButton, _state->freeAvailable);
+    Enable(victoryButton, _state->victoryReady);
+    Enable(tournamentButton, _state->tournamentChests > 0);
+    Enable(seasonButton, _state->seasonChests > 0);
+}
+
+void ChestsPanelController::Update() {
+    if (!_state || _state->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
+        return;
+    Fill(freeText, FreeChestText(*_state, DeviceUnixNow()));
+}
+
+void ChestsPanelController::Claim(const std::string& type) {
+    if (frame.busy) return;
+    StartTask(ClaimAsync(type));
+}
+
+engine::Task<> ChestsPanelController::ClaimAsync(std::string type) {
+    ui::ScopedBusy busy(frame.busy);
+    try {
+        const auto answer = co_await RequireGame().ClaimChestAsync(type);
+        frame.SetStatus(PaidText(answer.coins, answer.gems));
+        if (answer.status) {
+            _state = answer.status;
+            Render();
+        }
+        if (frame.lobby) frame.lobby->RefreshProfile();
+    } catch (const std::exception& error) {
+        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+    }
+}
+
+}  // namespace velmora::lobby

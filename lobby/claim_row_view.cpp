@@ -1,0 +1,79 @@
+#include "lobby/claim_row_view.hpp"
+
+#include "engine/scene/clone_map.hpp"
+#include "engine/scene/node.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+
+namespace velmora::lobby {
+
+void ClaimRowView::Configure(engine::Text* title, engine::Text* progress, engine::Text* reward,
+                             std::array<engine::Button*, 2> claim,
+                             std::array<engine::Text*, 2> labels) {
+    titleText = title;
+    progressText = progress;
+    rewardText = reward;
+    buttons = claim;
+    buttonLabels = labels;
+}
+
+void ClaimRowView::Start() {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i]) continue;
+        subscribed_[i] = buttons[i];
+        subscriptions_[i] = buttons[i]->AddListener([this, i] { Press(i); });
+    }
+}
+
+void ClaimRowView::OnDestroy() {
+    for (std::size_t i = 0; i < subscribed_.size(); ++i) {
+        if (subscribed_[i]) subscribed_[i]->RemoveListener(subscriptions_[i]);
+        subscribed_[i] = nullptr;
+    }
+}
+
+void ClaimRowView::Show(const std::string& title, const std::string& progress,
+                        const std::string& reward) {
+    GetNode().SetActive(true);
+    if (titleText) titleText->SetText(title);
+    if (progressText) progressText->SetText(progress);
+    if (rewardText) rewardText->SetText(reward);
+}
+
+void ClaimRowView::Hide() {
+    claims_ = {};
+    GetNode().SetActive(false);
+}
+
+void ClaimRowView::SetButton(std::size_t index, const char* label, bool enabled,
+                             std::function<void()> claim) {
+    claims_[index] = std::move(claim);
+    if (!buttons[index]) return;
+    buttons[index]->SetInteractable(enabled);
+    if (label && buttonLabels[index]) buttonLabels[index]->SetText(label);
+}
+
+void ClaimRowView::Press(std::size_t index) {
+    if (claims_[index]) claims_[index]();
+}
+
+std::unique_ptr<engine::Component> ClaimRowView::Clone() const {
+    auto copy = std::make_unique<ClaimRowView>();
+    copy->Configure(titleText, progressText, rewardText, buttons, buttonLabels);
+    return copy;
+}
+
+void ClaimRowView::RemapReferences(const engine::CloneMap& map) {
+    const auto remap = [&map](auto*& reference) {
+        if (!reference) return;
+        reference = dynamic_cast<std::remove_reference_t<decltype(*reference)>*>(
+            map.Map(static_cast<engine::Component*>(reference)));
+    };
+    remap(titleText);
+    remap(progressText);
+    remap(rewardText);
+    for (auto*& button : buttons) remap(button);
+    for (auto*& label : buttonLabels) remap(label);
+}
+
+}  // namespace velmora::lobby

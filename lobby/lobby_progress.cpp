@@ -1,0 +1,122 @@
+#include <fmt/format.h>
+
+#include "engine/scene/node.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/achievements_panel_controller.hpp"
+#include "lobby/chests_panel_controller.hpp"
+#include "lobby/claim_row_view.hpp"
+#include "lobby/events_panel_controller.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/lobby_texts.hpp"
+#include "lobby/progress_texts.hpp"
+#include "lobby/require_game.hpp"
+#include "lobby/season_panel_controller.hpp"
+#include "ui/text_rules.hpp"
+
+// The lobby's progression: the rewards panel with the daily login and the day's missions,
+// and the way to the season, chests, achievements and events panels.
+namespace velmora::lobby {
+
+void LobbyController::ShowPanel(engine::Node* panel) {
+    SetPanels(false, false, false, false);
+    if (panel) panel->SetActive(true);
+    SetStatus("");
+}
+
+void LobbyController::ShowSeason() {
+    ShowPanel(seasonPanel);
+    if (seasonController) seasonController->Open();
+}
+
+void LobbyController::ShowChests() {
+    ShowPanel(chestsPanel);
+    if (chestsController) chestsController->Open();
+}
+
+void LobbyController::ShowAchievements() {
+    ShowPanel(achievementsPanel);
+    if (achievementsController) achievementsController->Open();
+}
+
+void LobbyController::ShowEvents() {
+    ShowPanel(eventsPanel);
+    if (eventsController) eventsController->Open();
+}
+
+void LobbyController::ShowRewards() {
+    ShowPanel(rewardsPanel);
+    if (networking::QuorviGameService::Instance()) StartTask(ShowRewardsAsync());
+}
+
+engine::Task<> LobbyController::ShowRewardsAsync() {
+    try {
+        ApplyHome(co_await RequireGame().GetPlayerHomeAsync());
+    } catch (const std::exception& error) {
+        SetStatus("Rewards sync failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::BindMissionRows(const networking::PlayerHomeResponse& home) {
+    const std::vector<networking::DailyMissionSnapshot>* missions =
+        home.dailyMissions ? &home.dailyMissions->missions : nullptr;
+    for (std::size_t i = 0; i < missionRows.size(); ++i) {
+        ClaimRowView* row = missionRows[i];
+        if (!row) continue;
+        if (!missions || i >= missions->size()) {
+            row->Hide();
+            continue;
+        }
+        const networking::DailyMissionSnapshot& mission = (*missions)[i];
+        row->Show(MissionTitle(mission.type, mission.target),
+                  fmt::format("{}/{}", mission.progress, mission.target),
+                  mission.claimed ? "CLAIMED" : fmt::format("+{} COINS", mission.rewardCoins));
+        row->SetButton(
+            0, nullptr,
+            !mission.claimed && mission.progress >= mission.target && !mission.id.empty(),
+            [this, id = mission.id] {
+                if (!id.empty()) ClaimMission(id);
+            });
+    }
+}
+
+void LobbyController::ClaimDailyLogin() {
+    if (RefuseWhileUnreachable()) return;
+    StartTask(ClaimDailyLoginAsync());
+}
+
+engine::Task<> LobbyController::ClaimDailyLoginAsync() {
+    try {
+        networking::QuorviGameService& game = RequireGame();
+        const auto answer = co_await game.ClaimDailyLoginAsync();
+        if (dailyLoginStatusText) {
+            dailyLoginStatusText->SetText(
+                answer.alreadyClaimed
+                    ? fmt::format("DAY {} \u2022 ALREADY CLAIMED", answer.streak)
+                    : fmt::format("+{} COINS \u2022 STREAK {}/7", answer.coins, answer.streak));
+        }
+        ApplyProfile(co_await game.GetProfileAsync());
+        ApplyHome(co_await game.GetPlayerHomeAsync());
+    } catch (const std::exception& error) {
+        SetStatus("Daily reward failed: " + Friendly(&error));
+    }
+}
+
+void LobbyController::ClaimMission(const std::string& missionId) {
+    if (networking::IsBlank(missionId) || RefuseWhileUnreachable()) return;
+    StartTask(ClaimMissionAsync(missionId));
+}
+
+engine::Task<> LobbyController::ClaimMissionAsync(std::string missionId) {
+    try {
+        networking::QuorviGameService& game = RequireGame();
+        const auto answer = co_await game.ClaimMissionAsync(missionId);
+        SetStatus(answer.alreadyClaimed ? "Mission reward already claimed."
+                                        : fmt::format("+{} coins claimed.", answer.coins));
+        ApplyProfile(co_await game.GetProfileAsync());
+        ApplyHome(co_await game.GetPlayerHomeAsync());
+    } catch (const std::exception& error) {
+        SetStatus("Mission claim failed: " + Friendly(&error));
+    }
+}
+
+}  // namespace velmora::lobby

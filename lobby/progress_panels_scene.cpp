@@ -1,0 +1,202 @@
+#include "lobby/progress_panels_scene.hpp"
+
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/scroll_list.hpp"
+#include "engine/ui/widgets.hpp"
+#include "lobby/achievements_panel_controller.hpp"
+#include "lobby/chests_panel_controller.hpp"
+#include "lobby/claim_row_view.hpp"
+#include "lobby/events_panel_controller.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/season_panel_controller.hpp"
+#include "ui/frame_layout.hpp"
+#include "ui/match_palette.hpp"
+
+namespace velmora::lobby {
+
+using engine::FontStyle;
+using engine::Node;
+using engine::RectF;
+using engine::Shape;
+using engine::TextAnchor;
+using presentation::MatchPalette;
+namespace ui = layout;
+
+namespace {
+
+constexpr float kRowWidth = 860;
+constexpr float kRowGap = 14;
+constexpr float kListTop = 1210;
+constexpr float kListBottom = 270;
+
+const ui::TextStyle kRowButtonText{22, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+
+engine::Text& StatusLine(Node& panel, const char* name) {
+    engine::Text& status =
+        ui::Label(ui::Child(panel, name, {50, 196, 860, 64}), "",
+                  {28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    status.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    return status;
+}
+
+// A row: title and progress on the left, the reward in the middle, `buttons` claim buttons
+// stacked on the right. Anchored at its top left, for lists; hidden until bound.
+ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int buttons) {
+    Node& row = ui::Child(parent, name, frame);
+    ui::Fill(row, MatchPalette::Background, Shape::Kind::RoundedRectangle, 26)
+        .SetRaycastTarget(false);
+    const float h = frame.height;
+    engine::Text& title =
+        ui::Label(ui::Child(row, "Title", {26, h / 2, 330, h / 2 - 8}), "",
+                  {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    engine::Text& progress =
+        ui::Label(ui::Child(row, "Progress", {26, 8, 330, h / 2 - 8}), "",
+                  {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
+    engine::Text& reward =
+        ui::Label(ui::Child(row, "Reward", {360, 8, 260, h - 16}), "",
+                  {22, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    reward.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    std::array<engine::Button*, 2> claim{};
+    std::array<engine::Text*, 2> labels{};
+    const float buttonHeight =
+        (h - 12 - 6 * static_cast<float>(buttons - 1)) / static_cast<float>(buttons);
+    for (int i = 0; i < buttons; ++i) {
+        const float top = h - 6 - (buttonHeight + 6) * static_cast<float>(i);
+        engine::Button& button = ui::MakeButton(
+            row, i == 0 ? "Claim" : "ClaimPremium", {630, top - buttonHeight, 216, buttonHeight},
+            "CLAIM", i == 0 ? MatchPalette::Accent : MatchPalette::CardBack, kRowButtonText);
+        claim[static_cast<std::size_t>(i)] = &button;
+        labels[static_cast<std::size_t>(i)] =
+            button.GetNode().Find("Label")->GetComponent<engine::Text>();
+    }
+    ClaimRowView& view = row.AddComponent<ClaimRowView>();
+    view.Configure(&title, &progress, &reward, claim, labels);
+    return view;
+}
+
+// A scrolling list between the panel's header lines and its status line, and the hidden
+// template its rows are copied from.
+std::pair<Node*, Node*> MakeList(Node& panel, const std::string& name, float top, float rowHeight,
+                                 int buttons) {
+    engine::ScrollList& list = engine::widgets::MakeScrollList(panel, name);
+    const float height = top - kListBottom;
+    list.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
+    list.GetNode().Rect().SetSizeDelta({kRowWidth, height});
+    list.GetNode().Rect().SetAnchoredPosition({50 + kRowWidth / 2, kListBottom + height / 2});
+    ClaimRowView& row = MakeRow(panel, name + "Template", {0, 0, kRowWidth, rowHeight}, buttons);
+    row.GetNode().Rect().SetAnchors({0, 1}, {0, 1});
+    row.GetNode().Rect().SetPivot({0, 1});
+    row.GetNode().SetActive(false);
+    return {list.Content(), &row.GetNode()};
+}
+
+template <class Controller>
+Controller& ControllerNode(Node& panel, const char* name) {
+    // On a node of its own, so that its actions run on while the panel is hidden.
+    return panel.GetEngine().CreateNode(name).AddComponent<Controller>();
+}
+
+}  // namespace
+
+void BuildRewardsPanel(Node& panel, LobbyController& lobby) {
+    ui::MakeButton(panel, "ClaimDailyLogin", {50, 1120, 860, 130}, "CLAIM DAILY REWARD",
+                   MatchPalette::Accent,
+                   {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
+        .AddListener([&lobby] { lobby.ClaimDailyLogin(); });
+    lobby.dailyLoginStatusText =
+        &ui::Label(ui::Child(panel, "DailyLoginStatus", {50, 1050, 860, 60}), "",
+                   {32, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    ui::Label(ui::Child(panel, "MissionsLabel", {50, 980, 860, 60}), "DAILY MISSIONS",
+              {30, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleLeft});
+    constexpr float kMissionHeight = 150;
+    for (int i = 0; i < 3; ++i) {
+        const float top = 970 - (kMissionHeight + kRowGap) * static_cast<float>(i);
+        ClaimRowView& row = MakeRow(panel, "Mission" + std::to_string(i),
+                                    {50, top - kMissionHeight, kRowWidth, kMissionHeight}, 1);
+        row.GetNode().SetActive(false);
+        lobby.missionRows.push_back(&row);
+    }
+    ui::MakeButton(panel, "OpenChests", {50, 200, 860, 120}, "CHESTS", MatchPalette::CardBack,
+                   {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
+        .AddListener([&lobby] { lobby.ShowChests(); });
+}
+
+void BuildSeasonPanel(Node& panel, LobbyController& lobby) {
+    engine::Text& title =
+        ui::Label(ui::Child(panel, "SeasonTitle", {50, 1230, 860, 60}), "",
+                  {36, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    engine::Text& progress =
+        ui::Label(ui::Child(panel, "SeasonProgress", {50, 1170, 560, 56}), "",
+                  {30, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleLeft});
+    engine::Text& premium =
+        ui::Label(ui::Child(panel, "SeasonTrack", {610, 1170, 300, 56}), "",
+                  {26, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleRight});
+    constexpr float kRowHeight = 140;
+    const auto [content, rowTemplate] = MakeList(panel, "SeasonTiers", 1160, kRowHeight, 2);
+    engine::Text& status = StatusLine(panel, "SeasonStatus");
+    auto& season = ControllerNode<SeasonPanelController>(panel, "SeasonPanelController");
+    season.Configure(&panel, content, rowTemplate, &title, &progress, &premium, &status, &lobby);
+    season.rowPitch = kRowHeight + kRowGap;
+    lobby.seasonController = &season;
+}
+
+void BuildChestsPanel(Node& panel, LobbyController& lobby) {
+    auto& chests = ControllerNode<ChestsPanelController>(panel, "ChestsPanelController");
+    const char* names[] = {"FreeChest", "VictoryChest", "TournamentChest", "SeasonChest"};
+    engine::Text* texts[4] = {};
+    engine::Button* buttons[4] = {};
+    const engine::Color fills[] = {MatchPalette::Accent, MatchPalette::Seat(core::PlayerColor::Red),
+                                   MatchPalette::Seat(core::PlayerColor::Green),
+                                   MatchPalette::CardBack};
+    for (int i = 0; i < 4; ++i) {
+        const float top = 1260 - 230.0f * static_cast<float>(i);
+        Node& box = ui::Child(panel, names[i], {50, top - 210, 860, 210});
+        ui::Fill(box, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
+            .SetRaycastTarget(false);
+        texts[i] =
+            &ui::Label(ui::Child(box, "Label", {30, 20, 520, 170}), "",
+                       {36, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+        buttons[i] = &ui::MakeButton(box, std::string(names[i]) + "Open", {580, 45, 250, 120},
+                                     "OPEN", fills[i],
+                                     {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    }
+    buttons[0]->AddListener([&chests] { chests.ClaimFree(); });
+    buttons[1]->AddListener([&chests] { chests.ClaimVictory(); });
+    buttons[2]->AddListener([&chests] { chests.ClaimTournament(); });
+    buttons[3]->AddListener([&chests] { chests.ClaimSeason(); });
+    engine::Text& status = StatusLine(panel, "ChestsStatus");
+    chests.Configure(&panel, texts[0], texts[1], texts[2], texts[3], &status, buttons[0],
+                     buttons[1], buttons[2], buttons[3], &lobby);
+    lobby.chestsController = &chests;
+}
+
+void BuildAchievementsPanel(Node& panel, LobbyController& lobby) {
+    constexpr float kRowHeight = 130;
+    const auto [content, rowTemplate] =
+        MakeList(panel, "AchievementList", kListTop + 60, kRowHeight, 1);
+    engine::Text& status = StatusLine(panel, "AchievementsStatus");
+    auto& achievements =
+        ControllerNode<AchievementsPanelController>(panel, "AchievementsPanelController");
+    achievements.Configure(&panel, content, rowTemplate, &status, &lobby);
+    achievements.rowPitch = kRowHeight + kRowGap;
+    lobby.achievementsController = &achievements;
+}
+
+void BuildEventsPanel(Node& panel, LobbyController& lobby) {
+    Node& box = ui::Child(panel, "EventsBox", {50, 280, 860, 990});
+    ui::Fill(box, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
+        .SetRaycastTarget(false);
+    engine::Text& body =
+        ui::Label(ui::Child(box, "EventsText", {40, 30, 780, 930}), "",
+                  {34, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    body.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    engine::Text& status = StatusLine(panel, "EventsStatus");
+    auto& events = ControllerNode<EventsPanelController>(panel, "EventsPanelController");
+    events.Configure(&panel, &body, &status, &lobby);
+    lobby.eventsController = &events;
+}
+
+}  // namespace velmora::lobby

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/achievement_records.hpp"
+#include "protocol/chest_records.hpp"
+#include "protocol/event_records.hpp"
+#include "protocol/mission_records.hpp"
+
+namespace velmora::lobby {
+
+// The texts of the rewards, season, chests, achievements and events panels, made from their
+// records. Numbers are plain decimal integers.
+
+// "PLAY {target} MATCHES", "WIN …", …; another type upper-cased; "MISSION" for none.
+std::string MissionTitle(const std::string& type, int target);
+// "{coins} COINS + {gems} GEMS + {ITEM}", the parts that are there; "—" for nothing.
+std::string SeasonRewardText(int coins, int gems, const std::string& item);
+// "+{coins} COINS", then " + {gems} GEMS" and " + {item}" when there.
+std::string AchievementRewardText(const networking::AchievementSnapshot& achievement);
+// "+{coins} coins", then " + {gems} gems" when there are gems.
+std::string PaidText(int coins, int gems);
+
+// "READY IN {hh}:{mm}" until `unix`, seen at `now` (hours not capped, seconds dropped).
+std::string TimeUntil(std::int64_t unix, std::int64_t now);
+// The four chest labels of a state, at `now`.
+std::string FreeChestText(const networking::ChestsStatusResponse& state, std::int64_t now);
+std::string VictoryChestText(const networking::ChestsStatusResponse& state);
+std::string TournamentChestText(const networking::ChestsStatusResponse& state);
+std::string SeasonChestText(const networking::ChestsStatusResponse& state);
+
+// "yyyy-MM-dd HH:mm UTC"; "" when the moment cannot be written.
+std::string FormatUtc(std::int64_t unix);
+// A multiplier with at most two decimals, trailing zeros dropped: 1.5, 2.
+std::string Multiplier(float value);
+// The events panel's one text: the events separated by an empty line, or
+// "No active events right now.".
+std::string EventsText(const std::vector<networking::EventSnapshot>& events);
+
+// Whole seconds since 1970-01-01 UTC by the device's clock.
+std::int64_t DeviceUnixNow();
+
+}  // namespace velmora::lobby

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/achievements_panel_controller.hpp"
+#include "lobby/chests_panel_controller.hpp"
+#include "lobby/claim_row_view.hpp"
+#include "lobby/events_panel_controller.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/season_panel_controller.hpp"
+#include "tests/app/support/game_client.hpp"
+#include "tests/networking/support/test_server.hpp"
+#include "tests/support/temp_path.hpp"
+
+namespace velmora::testing {
+namespace {
+
+// 2026-12-21 12:00 UTC in the shipped rules: the season runs, so does "Winter Rush", and the
+// day's missions are play_3, win_1 and capture_5.
+constexpr std::int64_t kInRush = 1797854400;
+
+// The progression panels against a real server whose progression clock the test sets: the
+// rows in their claimable, claimed and locked states, a chest counting down, pictures of each.
+class ProgressPanelsTest : public ::testing::Test {
+  protected:
+    TempFolder clockFolder{"velmora-progress-clock"};
+    std::filesystem::path clock = clockFolder.Path() / "clock";
+    networking::testing::TestServer server{
+        [this](server::ServerConfig& config) { config.TestClockFile = clock; }};
+    GameClient a{server.ClientSettings(), NewDataFolder()};
+    std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
+
+    void SetClock(std::int64_t unix) { std::ofstream(clock) << unix << "\n"; }
+
+    lobby::LobbyController& Lobby() { return *a.Lobby(); }
+
+    // Progress as matches would have left it, written into the server's database.
+    void SeedProgress(const std::string& userId) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(server.DatabasePath().string().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        const std::string u = "'" + userId + "'";
+        const std::string sql =
+            "INSERT INTO progress_counters (account_id, key, value) VALUES (" + u +
+            ", 'total:matches', 12), (" + u + ", 'total:wins', 1), (" + u +
+            ", 'season:season_embers:xp', 160), (" + u + ", 'chest:victory_wins', 2), (" + u +
+            ", 'chest:season_granted', 2);"
+            " UPDATE daily_missions SET progress = 3 WHERE user_id = " +
+            u +
+            " AND type = 'matches'; UPDATE daily_missions SET progress = 1 WHERE user_id = " + u +
+            " AND type = 'wins'; UPDATE daily_missions SET progress = 2 WHERE user_id = " + u +
+            " AND type = 'captures';";
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    void Shoot(const char* name) {
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / name;
+        std::filesystem::remove(file);
+        a.Screenshot(file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+
+    bool Pump(const std::function<bool()>& done) { return PumpUntil({&a}, done); }
+
+    template <class Action>
+    void Act(Action action) {
+        engine::Engine::Binding binding(a.Engine());
+        action();
+    }
+
+    std::string Text(engine::Text* label) { return label ? label->GetText() : ""; }
+};
+
+TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
+    SetClock(kInRush);
+    ASSERT_TRUE(Pump([&] { return a.Lobby() && Lobby().CurrentHome(); }));
+    SeedProgress(Lobby().CurrentProfile()->userId);
+
+    // Rewards: the daily login, then a claimed, a claimable and a locked mission.
+    ASSERT_TRUE(a.Tap("Rewards"));
+    ASSERT_TRUE(a.Tap("ClaimDailyLogin"));
+    ASSERT_TRUE(Pump([&] {
+        return Text(Lobby().dailyLoginStatusText) == "+50 COINS \u2022 STREAK 1/7";
+    })) << Text(Lobby().dailyLoginStatusText);
+    ASSERT_TRUE(Pump([&] { return Text(Lobby().walletText) == "COINS  550     GEMS  10"; }))
+        << "the header follows the claim: " << Text(Lobby().walletText);
+    ASSERT_TRUE(Pump([&] { return Text(Lobby().missionRows[1]->progressText) == "1/1"; }));
+    Act([&] { Lobby().missionRows[1]->Press(0); });
+    ASSERT_TRUE(Pump([&] { return Text(Lobby().missionRows[1]->rewardText) == "CLAIMED"; }));
+    EXPECT_EQ(Text(Lobby().statusText), "+225 coins claimed.") << "150 coins times 1.5";
+    EXPECT_EQ(Text(Lobby().missionRows[0]->titleText), "PLAY 3 MATCHES");
+    EXPECT_TRUE(Lobby().missionRows[0]->buttons[0]->Interactable());
+    EXPECT_EQ(Text(Lobby().missionRows[2]->progressText), "2/5");
+    EXPECT_FALSE(Lobby().missionRows[2]->buttons[0]->Interactable());
+    Shoot("progress-rewards.png");
+
+    // Chests: the free one opened at the device's own time, so that it counts down.
+    SetClock(std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count());
+    ASSERT_TRUE(a.Tap("OpenChests"));
+    lobby::ChestsPanelController& chests = *Lobby().chestsController;
+    ASSERT_TRUE(Pump([&] { return chests.State().has_value(); }));
+    Act([&] { chests.ClaimFree(); });
+    ASSERT_TRUE(Pump([&] { return chests.State() && !chests.State()->freeAvailable; }));
+    SetClock(kInRush);
+    EXPECT_EQ(Text(chests.frame.statusText).rfind("+", 0), 0u) << Text(chests.frame.statusText);
+    EXPECT_EQ(Text(chests.freeText).rfind("FREE CHEST\nREADY IN 0", 0), 0u)
+        << Text(chests.freeText);
+    EXPECT_EQ(Text(chests.victoryText), "VICTORY CHEST\n2/3");
+    EXPECT_EQ(Text(chests.seasonText), "SEASON CHEST\n2 READY");
+    EXPECT_FALSE(chests.victoryButton->Interactable());
+    EXPECT_TRUE(chests.seasonButton->Interactable());
+    Shoot("progress-chests.png");
+    ASSERT_TRUE(a.Tap("ChestsPanelBack"));
+    ASSERT_TRUE(Lobby().rewardsPanel->ActiveSelf()) << "the chests lead back to the rewards";
+    ASSERT_TRUE(a.Tap("RewardsPanelBack"));
+
+    // Season: tier 1 claimed on the free track, tier 2 claimable, tier 3 locked, no premium.
+    ASSERT_TRUE(a.Tap("Season"));
+    lobby::SeasonPanelController& season = *Lobby().seasonController;
+    ASSERT_TRUE(Pump([&] { return season.State().has_value() && season.frame.rows.size() >= 3; }));
+    Act([&] { season.Claim(1, false); });
+    ASSERT_TRUE(Pump([&] { return Text(season.frame.statusText) == "Season reward claimed."; }))
+        << Text(season.frame.statusText);
+    ASSERT_TRUE(Pump([&] { return Text(season.frame.rows[0]->buttonLabels[0]) == "CLAIMED"; }));
+    EXPECT_EQ(Text(season.titleText), "SEASON OF EMBERS");
+    EXPECT_EQ(Text(season.progressText), "XP 160 \u2022 TIER 2");
+    EXPECT_EQ(Text(season.premiumText), "FREE TRACK");
+    EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[0]), "CLAIM FREE");
+    EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[1]), "PREMIUM");
+    EXPECT_EQ(Text(season.frame.rows[2]->buttonLabels[0]), "LOCKED");
+    EXPECT_EQ(Text(season.frame.rows[1]->rewardText), "150 COINS\nCARD_ROYAL");
+    Shoot("progress-season.png");
+    ASSERT_TRUE(a.Tap("SeasonPanelBack"));
+
+    // Achievements: First Steps 1 claimed, Victor 1 claimable, Hunter 1 locked.
+    ASSERT_TRUE(a.Tap("Achievements"));
+    lobby::AchievementsPanelController& achievements = *Lobby().achievementsController;
+    ASSERT_TRUE(Pump([&] { return achievements.frame.rows.size() >= 3; }));
+    ASSERT_TRUE(
+        Pump([&] { return Text(achievements.frame.rows[0]->titleText) == "First Steps 1"; }));
+    Act([&] { achievements.Claim("first_steps:1"); });
+    ASSERT_TRUE(Pump([&] { return Text(achievements.frame.statusText) == "+50 coins"; }))
+        << Text(achievements.frame.statusText);
+    ASSERT_TRUE(
+        Pump([&] { return Text(achievements.frame.rows[0]->titleText) == "First Steps 2"; }));
+    EXPECT_EQ(Text(achievements.frame.rows[0]->progressText), "12/10");
+    EXPECT_EQ(Text(achievements.frame.rows[0]->buttonLabels[0]), "CLAIM");
+    EXPECT_EQ(Text(achievements.frame.rows[1]->buttonLabels[0]), "CLAIM");
+    EXPECT_EQ(Text(achievements.frame.rows[2]->buttonLabels[0]), "LOCKED");
+    EXPECT_EQ(Text(achievements.frame.rows[2]->rewardText), "+100 COINS");
+    Shoot("progress-achievements.png");
+    ASSERT_TRUE(a.Tap("AchievementsPanelBack"));
+
+    // Events: the one running, with its end.
+    ASSERT_TRUE(a.Tap("Events"));
+    lobby::EventsPanelController& events = *Lobby().eventsController;
+    ASSERT_TRUE(Pump([&] { return Text(events.eventsText) != ""; }));
+    EXPECT_EQ(Text(events.eventsText),
+              "WINTER RUSH\nCOINS x1.5   \u2022   XP x2\nEnds: 2027-01-04 00:00 UTC");
+    Shoot("progress-events.png");
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,63 @@
+#include "lobby/progress_texts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora::lobby {
+namespace {
+
+TEST(ProgressTexts, MissionTitlesByType) {
+    EXPECT_EQ(MissionTitle("wins", 3), "WIN 3 MATCHES");
+    EXPECT_EQ(MissionTitle("matches", 2), "PLAY 2 MATCHES");
+    EXPECT_EQ(MissionTitle("finishes", 8), "FINISH 8 PAWNS");
+    EXPECT_EQ(MissionTitle("daily_bonus", 1), "DAILY_BONUS");
+    EXPECT_EQ(MissionTitle("", 1), "MISSION");
+}
+
+TEST(ProgressTexts, RewardsNameOnlyTheirParts) {
+    EXPECT_EQ(SeasonRewardText(100, 0, "pawn_gold"), "100 COINS + PAWN_GOLD");
+    EXPECT_EQ(SeasonRewardText(0, 5, ""), "5 GEMS");
+    EXPECT_EQ(SeasonRewardText(0, 0, " "), "\u2014");
+    networking::AchievementSnapshot achievement;
+    achievement.rewardGems = 3;
+    achievement.rewardItemId = "frame_star";
+    EXPECT_EQ(AchievementRewardText(achievement), "+0 COINS + 3 GEMS + frame_star");
+    EXPECT_EQ(PaidText(50, 0), "+50 coins");
+    EXPECT_EQ(PaidText(50, 2), "+50 coins + 2 gems");
+}
+
+TEST(ProgressTexts, ChestWaitsInHoursAndMinutes) {
+    constexpr std::int64_t now = 1'800'000'000;
+    EXPECT_EQ(TimeUntil(now + 2 * 3600 + 5 * 60 + 59, now), "READY IN 02:05");
+    EXPECT_EQ(TimeUntil(now - 10, now), "READY IN 00:00");
+    EXPECT_EQ(TimeUntil(now + 125 * 3600, now), "READY IN 125:00");
+    networking::ChestsStatusResponse state;
+    state.victoryWins = 2;
+    state.victoryTarget = 3;
+    state.freeAvailable = true;
+    EXPECT_EQ(FreeChestText(state, now), "FREE CHEST\nREADY");
+    EXPECT_EQ(VictoryChestText(state), "VICTORY CHEST\n2/3");
+    EXPECT_EQ(TournamentChestText(state), "TOURNAMENT CHEST\n0 READY");
+}
+
+TEST(ProgressTexts, EventsAsOneText) {
+    EXPECT_EQ(EventsText({}), "No active events right now.");
+    networking::EventSnapshot rush{.title = "weekend rush",
+                                   .endsAt = 0,
+                                   .coinMultiplier = 1.5f,
+                                   .xpMultiplier = 2.0f,
+                                   .contentLabel = "",
+                                   .remote = false};
+    networking::EventSnapshot year = rush;
+    year.title = "";
+    year.endsAt = 1767225600;  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(EventsText({rush, year}),
+              "WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2\n\nEVENT\nCOINS x1.5   \u2022   XP "
+              "x2\nEnds: 2026-01-01 00:00 UTC");
+    EXPECT_EQ(Multiplier(1.25f), "1.25");
+    EXPECT_EQ(FormatUtc(INT64_MAX), "");
+}
+
+}  // namespace
+}  // namespace velmora::lobby

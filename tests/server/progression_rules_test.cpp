@@ -1,0 +1,130 @@
+#include "server/progression_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "server/built_in_rules.hpp"
+#include "server/store_catalog.hpp"
+
+namespace velmora::server {
+namespace {
+
+TEST(ProgressionRules, TheShippedRulesLoadAndNameOnlyItemsOfTheCatalogue) {
+    const ProgressionRules& rules = BuiltInProgressionRules();
+    EXPECT_EQ(rules.LoginCoins.size(), 7u);
+    EXPECT_EQ(rules.MissionsPerDay, 3);
+    EXPECT_EQ(rules.Season.Id, "season_embers");
+    EXPECT_EQ(rules.Season.Tiers.size(), 8u);
+    EXPECT_EQ(rules.Season.Tiers[1].Premium.ItemKind, "card");
+    EXPECT_EQ(rules.Chests.VictoryTarget, 3);
+    EXPECT_FALSE(rules.Achievements.empty());
+    EXPECT_EQ(rules.Events.size(), 2u);
+}
+
+TEST(ProgressionRules, TheDaysMissionsMoveOnThroughThePool) {
+    const ProgressionRules& rules = BuiltInProgressionRules();
+    const auto even = rules.MissionsOn(20788), odd = rules.MissionsOn(20789);
+    ASSERT_EQ(even.size(), 3u);
+    EXPECT_EQ(even[0]->Id, "play_3");
+    EXPECT_EQ(even[1]->Id, "win_1");
+    EXPECT_EQ(odd[0]->Id, "home_8");
+    EXPECT_EQ(odd[2]->Id, "online_2");
+    EXPECT_EQ(DayNumber(20789LL * 86400 + 86399), 20789);
+}
+
+TEST(ProgressionRules, EventsMultiplyOnlyWhileTheyRun) {
+    const ProgressionRules& rules = BuiltInProgressionRules();
+    const EventRule& rush = rules.Events[0];
+    EXPECT_DOUBLE_EQ(rules.CoinMultiplier(rush.StartsAt - 1), 1);
+    EXPECT_DOUBLE_EQ(rules.CoinMultiplier(rush.StartsAt), rush.CoinMultiplier);
+    EXPECT_DOUBLE_EQ(rules.XpMultiplier(rush.EndsAt - 1), rush.XpMultiplier);
+    EXPECT_DOUBLE_EQ(rules.XpMultiplier(rush.EndsAt), 1);
+}
+
+// Each case replaces one file of the shipped rules and expects the message's end.
+TEST(ProgressionRules, AMalformedFileIsRefusedNamingTheFileTheFieldAndTheReason) {
+    const BuiltInRuleTexts shipped = BuiltInRules();
+    struct Case {
+        const char* File;
+        std::string Text;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"login.json", R"({"days":[1,2,3]})", "login.json: days: must hold the coins of 7 days"},
+        {"login.json", R"({"days":[1,2,3,4,5,6,-7]})",
+         "login.json: days[6]: must be an integer 0 to 1000000000"},
+        {"login.json", "{", "login.json: (file): is not valid JSON"},
+        {"missions.json", R"({"perDay":1,"pool":[{"id":"a","type":"jumps","target":1,"coins":1}]})",
+         "missions.json: pool[0].type: must be one of matches, wins, captures, finishes, sixes, "
+         "online_matches"},
+        {"missions.json", R"({"perDay":2,"pool":[{"id":"a","type":"wins","target":1,"coins":1}]})",
+         "missions.json: perDay: must be 1 to 1"},
+        {"missions.json", R"({"perDay":1,"pool":[{"id":"a","type":"wins","coins":1}]})",
+         "missions.json: pool[0].target: is missing"},
+        {"season.json",
+         R"({"id":"s","version":1,"title":"S","startsAt":10,"endsAt":5,"xpPerMatch":1,)"
+         R"("xpPerWin":1,"tiers":[{"tier":1,"xpRequired":5}]})",
+         "season.json: endsAt: must be after startsAt"},
+        {"season.json",
+         R"({"id":"s","version":1,"title":"S","startsAt":1,"endsAt":5,"xpPerMatch":1,)"
+         R"("xpPerWin":1,"tiers":[{"tier":1,"xpRequired":5},{"tier":2,"xpRequired":5}]})",
+         "season.json: tiers[1].xpRequired: must be above the tier before"},
+        {"season.json",
+         R"({"id":"s","version":1,"title":"S","startsAt":1,"endsAt":5,"xpPerMatch":1,)"
+         R"("xpPerWin":1,"tiers":[{"tier":1,"xpRequired":5,"free":{"coins":"ten"}}]})",
+         "season.json: tiers[0].free.coins: must be an integer"},
+        {"chests.json", R"({"freeWaitSeconds":0,"victoryTarget":3,"rewards":{}})",
+         "chests.json: freeWaitSeconds: must be 1 to 2592000"},
+        {"chests.json",
+         R"({"freeWaitSeconds":60,"victoryTarget":3,"rewards":{"free":{"coins":1},)"
+         R"("victory":{"coins":1},"tournament":{"coins":1}}})",
+         "chests.json: rewards.season: is missing"},
+        {"achievements.json",
+         R"({"achievements":[{"id":"a","title":"A","counts":"wins","tiers":[{"target":3},)"
+         R"({"target":2}]}]})",
+         "achievements.json: achievements[0].tiers[1].target: must be above the tier before"},
+        {"achievements.json", R"({"achievements":[{"id":"Bad Id","title":"A"}]})",
+         "achievements.json: achievements[0].id: must be 1 to 64 characters of a-z 0-9 _"},
+        {"events.json",
+         R"({"events":[{"id":"e","title":"E","startsAt":1,"endsAt":2,)"
+         R"("coinMultiplier":0.5}]})",
+         "events.json: events[0].coinMultiplier: must be a number from 1 to 10"},
+        {"events.json", R"({"events":{}})", "events.json: events: must be an array"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.File;
+        const auto pick = [&](const char* name, std::string_view text) {
+            return file == name ? std::string_view(c.Text) : text;
+        };
+        try {
+            ParseProgressionRules(
+                pick("login.json", shipped.Login), pick("missions.json", shipped.Missions),
+                pick("season.json", shipped.Season), pick("chests.json", shipped.Chests),
+                pick("achievements.json", shipped.Achievements),
+                pick("events.json", shipped.Events), "rules");
+            ADD_FAILURE() << "accepted: " << c.Text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("progression rules rules/" + c.Message),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(ProgressionRules, ARewardItemOutsideTheCatalogueIsRefused) {
+    ProgressionRules rules = BuiltInProgressionRules();
+    rules.Season.Tiers[0].Free.ItemId = "pawn_nowhere";
+    try {
+        ResolveRewardItems(rules, LoadStoreCatalog({}));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "progression rules season.json tier 1 free: itemId: pawn_nowhere is not in "
+                     "the store catalogue");
+    }
+}
+
+}  // namespace
+}  // namespace velmora::server
