@@ -10,6 +10,7 @@
 #include "server/http_types.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
+#include "server/voice_gateway.hpp"
 
 namespace velmora::server {
 
@@ -20,6 +21,7 @@ struct ApiContext {
     DbWorker& Db;
     GameHub& Hub;
     const ContentHost& Content;
+    VoiceGateway* Voice = nullptr;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

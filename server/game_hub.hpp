@@ -57,6 +57,13 @@ class GameHub final : public MatchEvents {
     RoomInfo CreateRoom(const std::string& mode);
     std::optional<RoomInfo> FindRoom(std::string_view code) const;
     bool IsSeated(const std::string& matchId, const std::string& userId) const;
+    // The user's team in a running match, for team-only voice: the match's team, or one of
+    // their own (-1 - colour) in a match without teams; nullopt without a seat there.
+    std::optional<int> VoiceTeamOf(const std::string& matchId, const std::string& userId) const;
+    // Called on the network thread with the id of every match that ends.
+    void OnMatchEnded(std::function<void(const std::string& matchId)> observer) {
+        matchEndedObservers_.push_back(std::move(observer));
+    }
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
     // Called on the network thread once a match's end is stored and its 107 queued.
@@ -134,6 +141,7 @@ class GameHub final : public MatchEvents {
     EndedMatchNotices endedNotices_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
     std::function<void()> matchEndObserver_;
+    std::vector<std::function<void(const std::string&)>> matchEndedObservers_;
     Matchmaker matchmaker_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "server/server_config.hpp"
+#include "server/voice_rooms.hpp"
 
 namespace velmora::server {
 
@@ -13,6 +14,8 @@ class GameHub;
 class HttpApi;
 class ContentHost;
 class TokenSigner;
+class VoiceGateway;
+class VoiceRoomTokens;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
 // thread, wired together. Opening it migrates the database and brings back the
@@ -31,15 +34,26 @@ class ServerApp {
     // Serves on a thread of its own until Stop().
     void Start();
     void Stop();
+    // The voice datagram port once bound; 0 when it could not be (voice then goes over the
+    // WebSocket only).
+    int VoiceUdpPort() const { return voiceUdpPort_; }
+    // Thread-safe: read on the network thread while the server runs.
+    VoiceCounters VoiceCountersNow();
 
   private:
+    void ListenVoice(int port);
+
     ServerConfig config_;
     std::unique_ptr<TokenSigner> signer_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;
     std::unique_ptr<GameHub> hub_;
     std::unique_ptr<ContentHost> content_;
+    std::unique_ptr<VoiceRoomTokens> voiceTokens_;
+    std::unique_ptr<VoiceGateway> voiceGateway_;
+    std::unique_ptr<VoiceRooms> voiceRooms_;
     std::unique_ptr<HttpApi> api_;
+    int voiceUdpPort_ = 0;
     std::thread thread_;
 };
 

@@ -50,6 +50,11 @@ struct ServerConfig {
     std::filesystem::path ContentPacksDir = DefaultContentPacksDir();
 
     int VoiceTicketSeconds = 60;
+    int VoiceTokenSeconds = 30;
+    int VoiceUdpPort = 7444;     // 0 picks a free one
+    std::string VoicePublicUrl;  // empty: wss://<host>:<port>/v1/voice
+    int VoicePacketsPerSecond = 60;
+    int VoicePacketBurst = 20;
 
     // Test hook, never set by a configuration file: the process kills itself (SIGKILL)
     // right after a match's end is written to its sockets. Set by the environment

@@ -51,6 +51,8 @@ class SqliteStorage final : public Storage {
     int CountPushTokens(const std::string& userId) override;
 
     void InsertVoiceTicket(const VoiceTicket& ticket) override;
+    std::optional<VoiceTicket> SpendVoiceTicket(const std::string& ticketHash,
+                                                std::int64_t now) override;
 
     void InsertRefreshToken(const RefreshToken& token, std::int64_t now) override;
     RefreshSpend SpendRefreshToken(const std::string& tokenId, std::int64_t now) override;

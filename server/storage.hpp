@@ -113,6 +113,9 @@ class Storage {
     virtual int CountPushTokens(const std::string& userId) = 0;
 
     virtual void InsertVoiceTicket(const VoiceTicket& ticket) = 0;
+    // Marks a live, unspent ticket spent and returns it; nullopt for any other hash.
+    virtual std::optional<VoiceTicket> SpendVoiceTicket(const std::string& ticketHash,
+                                                        std::int64_t now) = 0;
 
     // Also drops the rows of tokens expired at `now`.
     virtual void InsertRefreshToken(const RefreshToken& token, std::int64_t now) = 0;
