@@ -137,7 +137,8 @@ std::optional<int> GameHub::VoiceTeamOf(const std::string& matchId,
     if (!color) return std::nullopt;
     const core::PlayerState* player =
         match.State().GetPlayer(static_cast<core::PlayerColor>(*color));
-    return player && player->Team > 0 ? player->Team : -1 - *color;
+    if (!player) return std::nullopt;
+    return player->Team;
 }
 
 std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {

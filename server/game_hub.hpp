@@ -57,8 +57,8 @@ class GameHub final : public MatchEvents {
     RoomInfo CreateRoom(const std::string& mode);
     std::optional<RoomInfo> FindRoom(std::string_view code) const;
     bool IsSeated(const std::string& matchId, const std::string& userId) const;
-    // The user's team in a running match, for team-only voice: the match's team, or one of
-    // their own (-1 - colour) in a match without teams; nullopt without a seat there.
+    // The user's team in a running match, for team-only voice (each seat has a team of its
+    // own in matches without teams); nullopt without a seat there.
     std::optional<int> VoiceTeamOf(const std::string& matchId, const std::string& userId) const;
     // Called on the network thread with the id of every match that ends.
     void OnMatchEnded(std::function<void(const std::string& matchId)> observer) {

@@ -120,7 +120,9 @@ void ServerApp::ListenVoice(int port) {
         spdlog::warn("event=voice_udp_unavailable port={} error=\"{}\"", config_.VoiceUdpPort,
                      error.what());
     }
-    voiceRooms_->SetUdpPort(voiceUdpPort_);
+    voiceRooms_->SetUdpPort(voiceUdpPort_ != 0 && config_.VoicePublicUdpPort != 0
+                                ? config_.VoicePublicUdpPort
+                                : voiceUdpPort_);
     voiceGateway_->SetRoomUrl(!config_.VoicePublicUrl.empty()
                                   ? config_.VoicePublicUrl
                                   : "wss://" + config_.Host + ":" + std::to_string(port) +

@@ -92,6 +92,7 @@ ServerConfig LoadConfigFile(const std::filesystem::path& path, ServerConfig conf
     Read(table, "voice", "ticket_seconds", config.VoiceTicketSeconds);
     Read(table, "voice", "token_seconds", config.VoiceTokenSeconds);
     Read(table, "voice", "udp_port", config.VoiceUdpPort);
+    Read(table, "voice", "public_udp_port", config.VoicePublicUdpPort);
     Read(table, "voice", "public_url", config.VoicePublicUrl);
     Read(table, "voice", "packets_per_second", config.VoicePacketsPerSecond);
     Read(table, "voice", "packet_burst", config.VoicePacketBurst);
