@@ -10,6 +10,7 @@
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
 #include "match/surrender_controller.hpp"
+#include "match/voice_controls_setup.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
@@ -103,6 +104,7 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
     online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    AddVoiceControls(canvas, online, views);
     BuildReconnectOverlay(engine);
     online.SetActive(true);
 }

@@ -80,6 +80,9 @@ class RemoteParticipant {
     int Id() const { return id_; }
     const std::string& Identity() const { return identity_; }
     std::vector<std::unique_ptr<RemoteTrackPublication>>& Publications() { return publications_; }
+    const std::vector<std::unique_ptr<RemoteTrackPublication>>& Publications() const {
+        return publications_;
+    }
 
   private:
     int id_;
