@@ -36,9 +36,9 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
     controls.micLabel =
         controls.micButton->GetNode().FindChild("Label")->GetComponent<engine::Text>();
     engine::Button& talk =
-        ui::MakeButton(bar, "TalkButton", {0, 0, 140, 84}, "HOLD", kTalkColor, label);
+        ui::MakeButton(bar, "TalkButton", {0, 0, 125, 84}, "HOLD", kTalkColor, label);
     controls.muteAllButton =
-        &ui::MakeButton(bar, "SpeakerButton", {150, 0, 140, 84}, "SPEAKER", kVoiceColor, label);
+        &ui::MakeButton(bar, "SpeakerButton", {135, 0, 155, 84}, "SPEAKER", kVoiceColor, label);
     controls.voiceStatus =
         &ui::Label(ui::Child(bar, "VoiceStatus", {0, 190, 290, 40}), "VOICE OFF",
                    {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
