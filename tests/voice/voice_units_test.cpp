@@ -75,6 +75,7 @@ TEST(JitterBuffer, PlaysInOrderRecoversLossesAndConcealsWhatIsLate) {
     put(11);
     EXPECT_EQ(buffer.Next(out), FrameSource::Decoded);
     EXPECT_TRUE(buffer.Speaking());
+    EXPECT_EQ(buffer.Stats().longestGap, 1);
 }
 
 TEST(VoicePlatform, MicrophonesComeFromTheVoiceDevicesUnlessOverridden) {

@@ -52,6 +52,18 @@ void JitterBuffer::Put(std::uint16_t sequence, std::uint32_t timestamp,
 
 FrameSource JitterBuffer::Next(std::span<float> out) {
     std::lock_guard lock(mutex_);
+    const FrameSource source = NextLocked(out);
+    if (source == FrameSource::Silence) {
+        if (played_) ++silentRun_;
+    } else {
+        if (played_) stats_.longestGap = std::max(stats_.longestGap, silentRun_);
+        played_ = true;
+        silentRun_ = 0;
+    }
+    return source;
+}
+
+FrameSource JitterBuffer::NextLocked(std::span<float> out) {
     if (!started_) {
         if (packets_.empty()) {
             std::fill(out.begin(), out.end(), 0.0f);

@@ -21,6 +21,8 @@ struct JitterStats {
     int concealed = 0;
     int late = 0;     // arrived after their turn
     int dropped = 0;  // skipped to bring the delay back down
+    // The longest run of silent frames between two frames with sound: a gap in the output.
+    int longestGap = 0;
     double jitterMs = 0;
     int targetFrames = 1;
 };
@@ -52,6 +54,7 @@ class JitterBuffer {
     };
     std::int64_t Unwrap(std::uint16_t sequence) const;
     void Measure(std::uint32_t timestamp, Clock::time_point arrival);
+    FrameSource NextLocked(std::span<float> out);
 
     mutable std::mutex mutex_;
     OpusVoiceDecoder decoder_;
@@ -61,6 +64,8 @@ class JitterBuffer {
     std::int64_t next_ = 0;
     std::int64_t highest_ = 0;
     int waiting_ = 0;
+    int silentRun_ = 0;
+    bool played_ = false;
     bool speaking_ = false;
     std::optional<std::pair<std::uint32_t, Clock::time_point>> lastArrival_;
     JitterStats stats_;
