@@ -192,7 +192,13 @@ engine::VoiceAudioDevices& VoiceRoom::Devices() {
 }
 
 void VoiceRoom::Post(std::function<void(VoiceRoom&)> work) {
-    engine_.Post([alive = std::weak_ptr<VoiceRoom*>(alive_), work = std::move(work)] {
+    PostTo(engine_, alive_, std::move(work));
+}
+
+// Runs on the main loop if the room is still there; safe to call from any thread.
+void VoiceRoom::PostTo(engine::Engine& engine, std::weak_ptr<VoiceRoom*> alive,
+                       std::function<void(VoiceRoom&)> work) {
+    engine.Post([alive = std::move(alive), work = std::move(work)] {
         if (const auto room = alive.lock(); room && *room) work(**room);
     });
 }
@@ -202,34 +208,33 @@ std::shared_ptr<RoomOperation> VoiceRoom::Connect(const std::string& url, const 
     connecting_ = std::make_shared<RoomOperation>();
     auto operation = connecting_;
     VoiceLinkHandlers handlers;
-    handlers.onControl = [this](const VoiceRoomMessage& in) {
-        Post([in](VoiceRoom& room) { room.HandleControl(in); });
+    engine::Engine* engine = &engine_;
+    std::weak_ptr<VoiceRoom*> alive = alive_;
+    handlers.onControl = [engine, alive](const VoiceRoomMessage& in) {
+        PostTo(*engine, alive, [in](VoiceRoom& room) { room.HandleControl(in); });
     };
     // Straight from the network thread into the speaker's jitter buffer.
-    std::weak_ptr<VoiceRoom*> alive = alive_;
-    handlers.onMedia = [this, alive](const wire::MediaFrame& frame,
-                                     std::chrono::steady_clock::time_point arrival) {
-        const auto room = alive.lock();
-        if (!room || !*room) return;
+    handlers.onMedia = [table = feeds_](const wire::MediaFrame& frame,
+                                        std::chrono::steady_clock::time_point arrival) {
         std::shared_ptr<TrackFeed> feed;
         {
-            std::lock_guard lock(feedsMutex_);
-            const auto found = feeds_.find(frame.speaker);
-            if (found != feeds_.end()) feed = found->second;
+            std::lock_guard lock(table->mutex);
+            const auto found = table->feeds.find(frame.speaker);
+            if (found != table->feeds.end()) feed = found->second;
         }
         if (feed && feed->enabled) {
             feed->buffer.Put(frame.sequence, frame.timestamp, frame.opus, frame.voiceActive,
                              arrival);
         }
     };
-    handlers.onClosed = [this](const std::string& reason) {
-        Post([reason](VoiceRoom& room) { room.HandleClosed(reason); });
+    handlers.onClosed = [engine, alive](const std::string& reason) {
+        PostTo(*engine, alive, [reason](VoiceRoom& room) { room.HandleClosed(reason); });
     };
     link_ = VoiceLink::Create(
         loop_, VoiceLinkOptions{url, token, options.trustAnchorFile, options.tlsContext},
         std::move(handlers));
-    link_->Connect([this](std::optional<std::string> error) {
-        Post([error](VoiceRoom& room) {
+    link_->Connect([engine, alive](std::optional<std::string> error) {
+        PostTo(*engine, alive, [error](VoiceRoom& room) {
             if (!room.connecting_) return;
             room.connected_ = !error;
             std::exchange(room.connecting_, nullptr)->Finish(error.value_or(""));
@@ -313,8 +318,8 @@ void VoiceRoom::AddTrack(RemoteParticipant& participant,
     auto feed = std::make_shared<TrackFeed>();
     publication->track = std::make_unique<RemoteAudioTrack>(*this, snapshot.track, feed);
     {
-        std::lock_guard lock(feedsMutex_);
-        feeds_[participant.Id()] = std::move(feed);
+        std::lock_guard lock(feeds_->mutex);
+        feeds_->feeds[participant.Id()] = std::move(feed);
     }
     RemoteTrackPublication& added =
         *participant.Publications().emplace_back(std::move(publication));
@@ -329,8 +334,8 @@ void VoiceRoom::RemoveTrack(RemoteParticipant& participant, const std::string& s
     std::unique_ptr<RemoteTrackPublication> publication = std::move(*found);
     publications.erase(found);
     {
-        std::lock_guard lock(feedsMutex_);
-        feeds_.erase(participant.Id());
+        std::lock_guard lock(feeds_->mutex);
+        feeds_->feeds.erase(participant.Id());
     }
     if (publication->track) TrackUnsubscribed.Raise(*publication->track, *publication, participant);
 }

@@ -211,6 +211,8 @@ class VoiceRoom {
     RemoteParticipant* FindParticipant(int id);
     void Send(const networking::VoiceRoomMessage& message);
     void Post(std::function<void(VoiceRoom&)> work);
+    static void PostTo(engine::Engine& engine, std::weak_ptr<VoiceRoom*> alive,
+                       std::function<void(VoiceRoom&)> work);
 
     engine::Engine& engine_;
     transport::IoLoop& loop_;
@@ -222,9 +224,13 @@ class VoiceRoom {
     bool connected_ = false;
     LocalParticipant local_;
     std::vector<std::unique_ptr<RemoteParticipant>> remotes_;
-    // Speaker id -> the feed its packets go to; read on the network thread.
-    mutable std::mutex feedsMutex_;
-    std::unordered_map<int, std::shared_ptr<TrackFeed>> feeds_;
+    // Speaker id -> the feed its packets go to; shared with the network thread, which may
+    // still deliver a packet while the room goes away.
+    struct FeedTable {
+        std::mutex mutex;
+        std::unordered_map<int, std::shared_ptr<TrackFeed>> feeds;
+    };
+    std::shared_ptr<FeedTable> feeds_ = std::make_shared<FeedTable>();
 };
 
 }  // namespace velmora::voice
