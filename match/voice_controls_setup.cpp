@@ -35,8 +35,10 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
         &ui::MakeButton(bar, "MicButton", {0, 100, 290, 84}, "MIC OFF", kVoiceColor, label);
     controls.micLabel =
         controls.micButton->GetNode().FindChild("Label")->GetComponent<engine::Text>();
-    engine::Button& talk =
-        ui::MakeButton(bar, "TalkButton", {0, 0, 125, 84}, "HOLD", kTalkColor, label);
+    // Not a Button: its press and release must reach the hold-to-talk handlers.
+    Node& talk = ui::Child(bar, "TalkButton", {0, 0, 125, 84});
+    ui::Fill(talk, kTalkColor, engine::Shape::Kind::RoundedRectangle, 84 * 0.28f);
+    ui::Label(ui::Cover(talk, "Label"), "HOLD", label);
     controls.muteAllButton =
         &ui::MakeButton(bar, "SpeakerButton", {135, 0, 155, 84}, "SPEAKER", kVoiceColor, label);
     controls.voiceStatus =
@@ -52,7 +54,7 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
         controls.seatMuteButtons.push_back(toggle);
     }
     auto& controller = host.AddComponent<VoiceMatchController>(std::move(controls));
-    talk.GetNode().AddComponent<PushToTalkButton>().Configure(&controller);
+    talk.AddComponent<PushToTalkButton>().Configure(&controller);
 }
 
 }  // namespace velmora::presentation

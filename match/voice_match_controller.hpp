@@ -79,11 +79,14 @@ class VoiceMatchController : public engine::Component {
 class PushToTalkButton : public engine::Component,
                          public engine::PointerDownHandler,
                          public engine::PointerUpHandler,
+                         public engine::PointerEnterHandler,
                          public engine::PointerExitHandler {
   public:
     void Configure(VoiceMatchController* value) { controller_ = value; }
     void OnPointerDown(const engine::PointerEvent& event) override;
     void OnPointerUp(const engine::PointerEvent& event) override;
+    // Entering only marks the button as under the finger, so that leaving it is reported.
+    void OnPointerEnter(const engine::PointerEvent&) override {}
     void OnPointerExit(const engine::PointerEvent& event) override;
 
   private:

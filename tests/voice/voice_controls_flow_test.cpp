@@ -10,6 +10,7 @@
 #include "match/voice_match_controller.hpp"
 #include "networking/client/session.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
 #include "tests/lobby/online_fixture.hpp"
 #include "tests/voice/voice_match_fixture.hpp"
 #include "voice/voice_chat_service.hpp"
@@ -158,6 +159,82 @@ TEST_F(VoiceControlsFlowTest, ControlsJoinTalkMuteAndEndWithTheMatch) {
         return a.Engine().FindNode(VoiceChatService::MicrophoneObjectName) == nullptr &&
                b.Engine().FindNode(VoiceChatService::MicrophoneObjectName) == nullptr;
     }));
+}
+
+// A with push to talk, B with voice chat off; the speaker toggle follows the stored state.
+TEST_F(VoiceControlsFlowTest, PushToTalkVoiceOffAndTheStoredSpeakerMute) {
+    StartBoth();
+    const auto save = [](GameClient& client, auto change) {
+        auto* settings = client.Engine().FindComponent<settings::SettingsService>();
+        settings::SettingsValues values = settings->Values();
+        change(values);
+        settings->Save(values);
+    };
+    save(a, [](settings::SettingsValues& v) {
+        v.pushToTalk = true;
+        v.openMic = true;
+    });
+    save(b, [](settings::SettingsValues& v) { v.voice = false; });
+    b.Engine().GetStore().SetInt(presentation::VoiceMatchController::MuteAllKey, 1);
+    ASSERT_TRUE(a.Tap("PrivateRoom"));
+    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
+    ASSERT_TRUE(b.Tap("PrivateRoom"));
+    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
+    ASSERT_TRUE(b.Tap("Join"));
+    WaitForMatchScenes();
+    const auto micLabel = [](GameClient& client) {
+        return client.Engine()
+            .FindNode("MicButton")
+            ->FindChild("Label")
+            ->GetComponent<engine::Text>()
+            ->GetText();
+    };
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.TextOf("VoiceStatus") == "VOICE ON"; }));
+    b.Frame(0);
+
+    // Voice off: no room, and the microphone button cannot be pressed.
+    EXPECT_EQ(b.TextOf("VoiceStatus"), "VOICE OFF");
+    EXPECT_FALSE(
+        b.Engine().FindNode("MicButton")->GetComponent<engine::Button>()->IsInteractable());
+    EXPECT_FALSE(Voice(b)->Connected());
+    EXPECT_TRUE(Voice(a)->Room()->RemoteParticipants().empty());
+
+    // Push to talk (open mic set too, which push to talk overrides): closed until held.
+    EXPECT_EQ(micLabel(a), "HOLD TO TALK");
+    EXPECT_FALSE(Voice(a)->MicrophoneEnabled());
+    ASSERT_TRUE(a.Tap("MicButton"));
+    EXPECT_EQ(micLabel(a), "HOLD TO TALK");
+    EXPECT_FALSE(Voice(a)->MicrophoneEnabled());
+    // A finger on the talk button (hit-tested), then sliding off it, then a second press
+    // released on it.
+    engine::Engine::Binding bound(a.Engine());
+    engine::Node& talk = *a.Engine().FindNode("TalkButton");
+    a.Engine().UpdateLayout();
+    const engine::Vec2 centre = talk.Rect().ScreenCenter();
+    engine::PointerInput& input = a.App().Input();
+    input.Press(centre);
+    EXPECT_EQ(micLabel(a), "TALKING");
+    EXPECT_TRUE(Voice(a)->MicrophoneEnabled());
+    Shoot(a, "voice-push-to-talk.png");
+    input.MoveTo({centre.x, centre.y - 400});
+    EXPECT_EQ(micLabel(a), "HOLD TO TALK");
+    EXPECT_FALSE(Voice(a)->MicrophoneEnabled());
+    input.Release({centre.x, centre.y - 400});
+    input.Press(centre);
+    EXPECT_TRUE(Voice(a)->MicrophoneEnabled());
+    input.Release(centre);
+    EXPECT_FALSE(Voice(a)->MicrophoneEnabled());
+
+    // The speaker toggle: a stored 1 goes to 0 and un-mutes; then to 1 and mutes.
+    ASSERT_TRUE(b.Tap("SpeakerButton"));
+    EXPECT_EQ(b.Engine().GetStore().GetInt(presentation::VoiceMatchController::MuteAllKey), 0);
+    EXPECT_EQ(b.TextOf("VoiceStatus"), "VOICE ON");
+    EXPECT_FALSE(Voice(b)->MuteAll());
+    ASSERT_TRUE(b.Tap("SpeakerButton"));
+    EXPECT_EQ(b.Engine().GetStore().GetInt(presentation::VoiceMatchController::MuteAllKey), 1);
+    EXPECT_EQ(b.TextOf("VoiceStatus"), "SPEAKER MUTED");
+    EXPECT_TRUE(Voice(b)->MuteAll());
 }
 
 }  // namespace
