@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/voice_audio.hpp"
 #include "engine/input/input_queue.hpp"
 #include "engine/time/clock.hpp"
 
@@ -48,6 +49,10 @@ class Backend {
     virtual void SetClipboardText(const std::string& text) = 0;
     virtual bool OpenUrl(const std::string& url) = 0;
     virtual void SetTextInputActive(bool active) = 0;
+    // The microphones and speaker of voice chat: scripted ones unless the backend has devices.
+    virtual std::unique_ptr<VoiceAudioDevices> CreateVoiceAudio() {
+        return std::make_unique<ScriptedVoiceAudio>();
+    }
 };
 
 }  // namespace velmora::engine

@@ -32,6 +32,9 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
     input_ = std::make_unique<PointerInput>(*this);
     platform_ = std::make_unique<Platform>(*backend_);
     audio_ = std::make_unique<Audio>(options_.assetsFolder);
+    voiceAudio_ = backend_->CreateVoiceAudio();
+    platform_->SetMicrophoneSource(
+        [devices = voiceAudio_.get()] { return devices->Microphones(); });
     survivors_ = std::make_unique<Scene>(survivorsName);
     activeScene_ = std::make_unique<Scene>("");
     time_.BeginFrame(backend_->GetClock().Now());

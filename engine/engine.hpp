@@ -157,6 +157,11 @@ class Engine {
     const std::filesystem::path& DataFolder() const { return options_.dataFolder; }
     Platform& GetPlatform() { return *platform_; }
     Audio& GetAudio() { return *audio_; }
+    VoiceAudioDevices& GetVoiceAudio() { return *voiceAudio_; }
+    // The scripted devices of the headless backend; null on real devices.
+    ScriptedVoiceAudio* GetScriptedVoiceAudio() {
+        return dynamic_cast<ScriptedVoiceAudio*>(voiceAudio_.get());
+    }
     Renderer& GetRenderer() { return *renderer_; }
     Backend& GetBackend() { return *backend_; }
     const EngineOptions& Options() const { return options_; }
@@ -207,6 +212,7 @@ class Engine {
     std::unique_ptr<PointerInput> input_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<VoiceAudioDevices> voiceAudio_;
     std::unique_ptr<KeyValueStore> store_;
 
     std::unique_ptr<Scene> survivors_;

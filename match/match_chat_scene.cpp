@@ -69,8 +69,9 @@ void BuildMatchChat(Node& canvas) {
     host.SetActive(false);
     auto& chat = host.AddComponent<MatchChatController>();
 
-    engine::Button& chatButton = ui::MakeButton(canvas, "ChatButton", {770, 80, 280, 120}, "CHAT",
-                                                kChatColor, {34, FontStyle::Bold, {1, 1, 1, 1}});
+    // Above the surrender button: the lower right corner holds the voice controls.
+    engine::Button& chatButton = ui::MakeButton(canvas, "ChatButton", {30, 215, 280, 90}, "CHAT",
+                                                kChatColor, {30, FontStyle::Bold, {1, 1, 1, 1}});
     chat.chatButtonLabel = chatButton.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     chatButton.AddListener([&chat] { chat.TogglePanel(); });
 

@@ -12,6 +12,7 @@
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
 #include "match/surrender_controller.hpp"
+#include "match/voice_controls_setup.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
@@ -87,8 +88,10 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
     online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    AddVoiceControls(canvas, online, views);
+    // The chat's panel covers the voice controls while it is open.
     BuildMatchChat(canvas);
-    // The result covers the chat's button too: it is drawn, and takes taps, above it.
+    // The result covers the chat and voice buttons too: it is drawn, and takes taps, above them.
     if (views.resultPanel)
         views.resultPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
     BuildReconnectOverlay(engine);

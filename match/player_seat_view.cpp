@@ -82,7 +82,22 @@ void PlayerSeatView::SetBotControlled(bool controlled) {
 }
 
 void PlayerSeatView::SetMicrophone(bool enabled) {
-    if (mic_) mic_->SetText(enabled ? "MIC" : "MUTE");
+    micOpen_ = enabled;
+    ShowMicrophone();
+}
+
+void PlayerSeatView::SetSpeaking(bool speaking) {
+    speaking_ = speaking;
+    ShowMicrophone();
+}
+
+void PlayerSeatView::ShowMicrophone() {
+    if (!mic_) return;
+    if (!micColor_) micColor_ = mic_->GetColor();
+    const std::string text = speaking_ ? "● MIC" : micOpen_ ? "MIC" : "MUTE";
+    if (mic_->GetText() != text) mic_->SetText(text);
+    const engine::Color color = speaking_ ? SpeakingColor : *micColor_;
+    if (!(mic_->GetColor() == color)) mic_->SetColor(color);
 }
 
 }  // namespace velmora::presentation

@@ -22,6 +22,7 @@ class PlayerSeatView : public engine::Component {
     static constexpr engine::Color ConnectedColor{0.38f, 0.92f, 0.55f, 1};
     static constexpr engine::Color DisconnectedColor{0.95f, 0.38f, 0.38f, 1};
     static constexpr engine::Color BotColor{0.95f, 0.7f, 0.22f, 1};
+    static constexpr engine::Color SpeakingColor{0.38f, 0.92f, 0.55f, 1};
 
     int Color() const { return color_; }
     const std::optional<std::string>& UserId() const { return userId_; }
@@ -38,11 +39,14 @@ class PlayerSeatView : public engine::Component {
     void SetConnected(bool connected);
     void SetBotControlled(bool controlled);
     void SetMicrophone(bool enabled);
+    // The speaking light: the microphone marker lit while the player's voice is heard.
+    void SetSpeaking(bool speaking);
 
     // The seconds as shown: counted up to the next whole number, never below 0.
     static std::string WholeSeconds(float seconds);
 
   private:
+    void ShowMicrophone();
     int color_ = 0;
     engine::Graphic* frame_ = nullptr;
     engine::Graphic* glow_ = nullptr;
@@ -51,6 +55,9 @@ class PlayerSeatView : public engine::Component {
     engine::Text* timer_ = nullptr;
     engine::Text* mic_ = nullptr;
     engine::Text* connection_ = nullptr;
+    std::optional<engine::Color> micColor_;
+    bool micOpen_ = false;
+    bool speaking_ = false;
     std::optional<std::string> userId_;
 };
 

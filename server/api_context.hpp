@@ -13,6 +13,7 @@
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
 #include "server/store_catalog.hpp"
+#include "server/voice_gateway.hpp"
 
 namespace velmora::server {
 
@@ -26,6 +27,7 @@ struct ApiContext {
     const StoreCatalog& Catalog;
     const ProgressionRules& Rules;
     const ProgressionClock& Clock;
+    VoiceGateway* Voice = nullptr;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

@@ -140,6 +140,18 @@ bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) co
     return it != matches_.end() && !it->second.Match->Over() && it->second.Match->HasSeat(userId);
 }
 
+std::optional<int> GameHub::VoiceTeamOf(const std::string& matchId,
+                                        const std::string& userId) const {
+    if (!IsSeated(matchId, userId)) return std::nullopt;
+    const AuthoritativeMatch& match = *matches_.at(matchId).Match;
+    const auto color = match.ColorOf(userId);
+    if (!color) return std::nullopt;
+    const core::PlayerState* player =
+        match.State().GetPlayer(static_cast<core::PlayerColor>(*color));
+    if (!player) return std::nullopt;
+    return player->Team;
+}
+
 std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
     if (const auto old = sessionOfUser_.find(user.UserId); old != sessionOfUser_.end()) {
         const std::uint64_t oldId = old->second;
@@ -533,6 +545,7 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     const bool record = result.Reason != "abandoned" || match.Started();
     if (moves || record) StoreEnd(match, result, moves, record);
     if (matchEndObserver_) matchEndObserver_();
+    for (const auto& observer : matchEndedObservers_) observer(match.Id());
 }
 
 // The end, its last moves and the players' profiles are committed before the handler

@@ -91,6 +91,14 @@ class GameHub final : public MatchEvents {
     void PushNotifications(const std::vector<StoredNotification>& notifications);
     // Counts one room invite of `inviterId`; false when the window's invites are used up.
     bool TakeRoomInvite(const std::string& inviterId);
+
+    // The user's team in a running match, for team-only voice (each seat has a team of its
+    // own in matches without teams); nullopt without a seat there.
+    std::optional<int> VoiceTeamOf(const std::string& matchId, const std::string& userId) const;
+    // Called on the network thread with the id of every match that ends.
+    void OnMatchEnded(std::function<void(const std::string& matchId)> observer) {
+        matchEndedObservers_.push_back(std::move(observer));
+    }
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
     // Called on the network thread once a match's end is stored and its 107 queued.
@@ -175,6 +183,7 @@ class GameHub final : public MatchEvents {
     std::function<void()> matchEndObserver_;
     // The cosmetics of the users with a socket, read when it opens.
     std::unordered_map<std::string, networking::EquippedSnapshot> equipped_;
+    std::vector<std::function<void(const std::string&)>> matchEndedObservers_;
     Matchmaker matchmaker_;
     WordFilter chatFilter_;
     std::unordered_set<std::string> blocks_;  // blocker '\n' blocked

@@ -128,6 +128,9 @@ void HttpApi::Route(const HttpRequest& request, Respond& respond) {
     if (request.Method == "GET" && path.rfind(kContentPrefix, 0) == 0) {
         return respond(ServeContent(api_.Content, path.substr(kContentPrefix.size()), request));
     }
+    if (path == "/api/voice/token" && request.Method == "POST" && api_.Voice) {
+        return api_.Voice->Exchange(request, std::move(respond));
+    }
     if (IsSocialPath(path)) {
         const auto caller = SessionFromHeader(request.Authorization);
         if (!caller) throw ApiError::Unauthorized();

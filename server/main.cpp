@@ -22,12 +22,15 @@ int main(int argc, char** argv) {
     std::string configFile;
     std::string host;
     int port = -1;
+    int voiceUdpPort = -1;
     std::string dataDir;
     std::string logLevel;
     bool behindProxy = false;
     cli.add_option("-c,--config", configFile, "TOML configuration file");
     cli.add_option("--host", host, "address to bind (server.host)");
     cli.add_option("--port", port, "port to bind, 0 for any free one (server.port)");
+    cli.add_option("--voice-udp-port", voiceUdpPort,
+                   "voice datagram port, 0 for any free one (voice.udp_port)");
     cli.add_option("--data-dir", dataDir, "folder of the database, secret and certificate");
     cli.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
     cli.add_flag("--behind-proxy", behindProxy, "allow plain connections from a TLS proxy");
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
         if (!configFile.empty()) config = velmora::server::LoadConfigFile(configFile);
         if (!host.empty()) config.Host = host;
         if (port >= 0) config.Port = port;
+        if (voiceUdpPort >= 0) config.VoiceUdpPort = voiceUdpPort;
         if (!dataDir.empty()) config.DataDir = dataDir;
         if (!logLevel.empty()) config.LogLevel = logLevel;
         if (behindProxy) config.BehindProxy = true;

@@ -6,7 +6,9 @@
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -37,6 +39,7 @@ constexpr std::size_t kBatchLimit = 60 * 1024;
 constexpr auto kHttpIdle = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::string_view kSocketPath = "/v1/socket";
+constexpr std::string_view kVoicePath = "/v1/voice";
 constexpr std::string_view kBatchHeader = "Velmora-Batch";
 
 // A socket holding frames that may wait (ClientLink::SendSoon).
@@ -71,6 +74,15 @@ class SoonFlushes {
     std::vector<std::shared_ptr<SoonFlushable>> due_;
 };
 
+// Where a socket's frames go: the realtime hub (text) or a voice room (binary).
+struct SocketRoute {
+    std::function<std::uint64_t(ClientLink&)> Opened;
+    const std::function<void(std::uint64_t, std::string_view)>* Message = nullptr;
+    const std::function<void(std::uint64_t)>* Closed = nullptr;
+    bool Binary = false;
+    std::string Who;  // for the log
+};
+
 struct Shared {
     const ServerConfig& Config;
     NetServer::Callbacks Callbacks;
@@ -83,15 +95,15 @@ class WebSocketSession final : public ClientLink,
                                public SoonFlushable,
                                public std::enable_shared_from_this<WebSocketSession<Stream>> {
   public:
-    WebSocketSession(Shared& shared, Stream&& stream, TokenClaims user, bool batches)
-        : shared_(shared), ws_(std::move(stream)), user_(std::move(user)), batches_(batches) {}
+    WebSocketSession(Shared& shared, Stream&& stream, SocketRoute route, bool batches)
+        : shared_(shared), ws_(std::move(stream)), route_(std::move(route)), batches_(batches) {}
 
     void Start(http::request<http::string_body> request) {
         websocket::stream_base::timeout timeout{kHandshakeTimeout, std::chrono::seconds(60), true};
         ws_.set_option(timeout);
         ws_.read_message_max(kMessageLimit);
         ws_.auto_fragment(false);
-        ws_.text(true);
+        ws_.text(!route_.Binary);
         ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
             response.set(http::field::server, "velmora-server");
         }));
@@ -138,7 +150,7 @@ class WebSocketSession final : public ClientLink,
     bool Queue(std::shared_ptr<const std::string> frame) {
         if (closing_) return false;
         if (queue_.size() >= static_cast<std::size_t>(shared_.Config.WriteQueueLimit)) {
-            spdlog::warn("event=socket_slow user={}", user_.UserId);
+            spdlog::warn("event=socket_slow user={}", route_.Who);
             Close(1008, "too slow");
             return false;
         }
@@ -148,7 +160,7 @@ class WebSocketSession final : public ClientLink,
 
     void OnAccept(beast::error_code ec) {
         if (ec) return;
-        sessionId_ = shared_.Callbacks.SocketOpened(*this, user_);
+        sessionId_ = route_.Opened(*this);
         opened_ = true;
         Read();
     }
@@ -161,15 +173,15 @@ class WebSocketSession final : public ClientLink,
     void OnRead(beast::error_code ec) {
         if (ec) {
             if (ec == websocket::error::message_too_big) {
-                spdlog::warn("event=socket_message_too_big user={}", user_.UserId);
+                spdlog::warn("event=socket_message_too_big user={}", route_.Who);
             }
             Finish();
             return;
         }
         if (!closing_) {
             const auto data = buffer_.cdata();
-            shared_.Callbacks.SocketMessage(
-                sessionId_, std::string_view(static_cast<const char*>(data.data()), data.size()));
+            (*route_.Message)(sessionId_,
+                              std::string_view(static_cast<const char*>(data.data()), data.size()));
         }
         buffer_.consume(buffer_.size());
         Read();
@@ -224,12 +236,12 @@ class WebSocketSession final : public ClientLink,
     void Finish() {
         if (!opened_) return;
         opened_ = false;
-        shared_.Callbacks.SocketClosed(sessionId_);
+        (*route_.Closed)(sessionId_);
     }
 
     Shared& shared_;
     websocket::stream<Stream> ws_;
-    TokenClaims user_;
+    SocketRoute route_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
     std::string batch_;
@@ -322,18 +334,33 @@ class HttpSession {
 
     void Upgrade(http::request<http::string_body> request) {
         const std::string_view target(request.target().data(), request.target().size());
-        if (target.substr(0, target.find('?')) != kSocketPath) {
+        const std::string_view path = target.substr(0, target.find('?'));
+        const auto header = request[http::field::authorization];
+        const std::string_view authorization(header.data(), header.size());
+        SocketRoute route;
+        if (path == kSocketPath) {
+            auto user = shared_.Callbacks.AuthorizeSocket(authorization);
+            if (!user) return Answer(401, "unauthorized", "Invalid or expired session.", false);
+            route = SocketRoute{[&shared = shared_, user = *user](ClientLink& link) {
+                                    return shared.Callbacks.SocketOpened(link, user);
+                                },
+                                &shared_.Callbacks.SocketMessage, &shared_.Callbacks.SocketClosed,
+                                false, user->UserId};
+        } else if (path == kVoicePath && shared_.Callbacks.AdmitVoice) {
+            auto opener = shared_.Callbacks.AdmitVoice(authorization);
+            if (!opener)
+                return Answer(401, "unauthorized", "Invalid or expired room token.", false);
+            route = SocketRoute{std::move(opener), &shared_.Callbacks.VoiceMessage,
+                                &shared_.Callbacks.VoiceClosed, true, "voice"};
+        } else {
             return Answer(404, "not_found", "Unknown path.", false);
         }
-        const auto header = request[http::field::authorization];
-        auto user =
-            shared_.Callbacks.AuthorizeSocket(std::string_view(header.data(), header.size()));
-        if (!user) return Answer(401, "unauthorized", "Invalid or expired session.", false);
         const bool batches =
+            !route.Binary &&
             request[beast::string_view(kBatchHeader.data(), kBatchHeader.size())] == "lines";
         deadline_.cancel();
         std::make_shared<WebSocketSession<typename Derived::StreamType>>(
-            shared_, Self().ReleaseStream(), std::move(*user), batches)
+            shared_, Self().ReleaseStream(), std::move(route), batches)
             ->Start(std::move(request));
     }
 
@@ -501,6 +528,7 @@ struct NetServer::Impl {
         acceptor.close(ec);
         signals.cancel(ec);
         for (auto& periodic : timers) periodic.Timer.cancel();
+        udp.close(ec);
         if (shared) shared->Soon.Cancel();
         if (shared && shared->Callbacks.Stopping) shared->Callbacks.Stopping();
         // Give the close frames a moment to go out, then leave Run().
@@ -527,6 +555,28 @@ struct NetServer::Impl {
         });
     }
     std::list<Periodic> timers;
+    void ReceiveDatagram() {
+        udp.async_receive_from(
+            asio::buffer(datagram), datagramFrom, [this](beast::error_code ec, std::size_t size) {
+                if (ec == asio::error::operation_aborted || !udp.is_open()) return;
+                if (!ec) {
+                    DatagramPeer peer;
+                    const auto v6 = datagramFrom.address().is_v4()
+                                        ? asio::ip::make_address_v6(asio::ip::v4_mapped,
+                                                                    datagramFrom.address().to_v4())
+                                        : datagramFrom.address().to_v6();
+                    peer.Address = v6.to_bytes();
+                    peer.Port = datagramFrom.port();
+                    received(peer, std::span(datagram.data(), size));
+                }
+                ReceiveDatagram();
+            });
+    }
+    asio::ip::udp::socket udp{io};
+    asio::ip::udp::endpoint datagramFrom;
+    // One more than the largest voice packet, so that an oversized one shows as such.
+    std::array<std::uint8_t, 2048> datagram{};
+    std::function<void(const DatagramPeer&, std::span<const std::uint8_t>)> received;
     std::unique_ptr<Shared> shared;
     bool stopping = false;
 };
@@ -578,6 +628,32 @@ void NetServer::Every(std::chrono::milliseconds period, std::function<void()> wo
         Impl::Periodic{asio::steady_timer(impl_->io), period, std::move(work)});
     periodic.Timer.expires_after(std::chrono::milliseconds(0));
     impl_->Schedule(periodic);
+}
+
+int NetServer::ListenDatagrams(
+    int port, std::function<void(const DatagramPeer&, std::span<const std::uint8_t>)> received) {
+    Impl& impl = *impl_;
+    const std::string host = impl.config.Host == "localhost" ? "127.0.0.1" : impl.config.Host;
+    const asio::ip::udp::endpoint endpoint(asio::ip::make_address(host),
+                                           static_cast<unsigned short>(port));
+    impl.udp.open(endpoint.protocol());
+    impl.udp.non_blocking(true);
+    impl.udp.bind(endpoint);
+    impl.received = std::move(received);
+    impl.ReceiveDatagram();
+    return impl.udp.local_endpoint().port();
+}
+
+void NetServer::SendDatagram(const DatagramPeer& to, std::span<const std::uint8_t> bytes) {
+    Impl& impl = *impl_;
+    const asio::ip::address_v6 v6(to.Address);
+    const asio::ip::address address =
+        v6.is_v4_mapped() && impl.udp.local_endpoint().address().is_v4()
+            ? asio::ip::address(asio::ip::make_address_v4(asio::ip::v4_mapped, v6))
+            : asio::ip::address(v6);
+    beast::error_code ignored;
+    impl.udp.send_to(asio::buffer(bytes.data(), bytes.size()),
+                     asio::ip::udp::endpoint(address, to.Port), 0, ignored);
 }
 
 void NetServer::Post(std::function<void()> work) {

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "server/client_link.hpp"
+#include "server/datagram_peer.hpp"
 #include "server/http_types.hpp"
 #include "server/server_config.hpp"
 #include "server/session_token.hpp"
@@ -26,6 +28,12 @@ class NetServer {
         std::function<void(std::uint64_t, std::string_view)> SocketMessage;
         std::function<void(std::uint64_t)> SocketClosed;
         std::function<void()> Stopping;  // before the sockets close at shutdown
+        // The voice rooms' control sockets (binary frames): for an upgrade's Authorization
+        // header, the opener of the admitted socket (returning its id), or none to refuse.
+        std::function<std::function<std::uint64_t(ClientLink&)>(std::string_view authorization)>
+            AdmitVoice;
+        std::function<void(std::uint64_t, std::string_view)> VoiceMessage;
+        std::function<void(std::uint64_t)> VoiceClosed;
     };
 
     explicit NetServer(const ServerConfig& config);
@@ -36,6 +44,12 @@ class NetServer {
     // Binds and starts accepting; returns the bound port. Throws on failure.
     int Listen(Callbacks callbacks);
     void Every(std::chrono::milliseconds period, std::function<void()> work);
+    // Binds the voice datagram port on the server's host (0 picks a free one) and hands
+    // every datagram to `received` on the network thread; returns the bound port.
+    int ListenDatagrams(
+        int port, std::function<void(const DatagramPeer&, std::span<const std::uint8_t>)> received);
+    // Network thread only; a datagram the socket cannot take now is dropped.
+    void SendDatagram(const DatagramPeer& to, std::span<const std::uint8_t> bytes);
     // Thread-safe.
     void Post(std::function<void()> work);
     // SIGINT and SIGTERM start a graceful stop.

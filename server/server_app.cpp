@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <csignal>
+#include <future>
 
 #include "server/content_host.hpp"
 #include "server/data_folder.hpp"
@@ -14,6 +15,8 @@
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"
 #include "server/store_catalog.hpp"
+#include "server/voice_gateway.hpp"
+#include "server/voice_room_token.hpp"
 
 namespace velmora::server {
 
@@ -25,7 +28,9 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     clock_ = std::make_unique<ProgressionClock>(config_.TestClockFile);
     SecureDataFolder(config_.DataDir);
     CreatePrivateFile(config_.DatabasePath());
-    signer_ = std::make_unique<TokenSigner>(LoadOrCreateSecret(config_.SecretPath()));
+    const std::string secret = LoadOrCreateSecret(config_.SecretPath());
+    signer_ = std::make_unique<TokenSigner>(secret);
+    voiceTokens_ = std::make_unique<VoiceRoomTokens>(secret);
     net_ = std::make_unique<NetServer>(config_);
     db_ = std::make_unique<DbWorker>(
         std::make_unique<SqliteStorage>(config_.DatabasePath()),
@@ -39,8 +44,22 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     }
     content_ =
         std::make_unique<ContentHost>(config_.ContentPacksDir, config_.ContentCatalogVersion);
-    api_ = std::make_unique<HttpApi>(
-        ApiContext{config_, *signer_, *db_, *hub_, *content_, *catalog_, *rules_, *clock_});
+    voiceGateway_ =
+        std::make_unique<VoiceGateway>(*voiceTokens_, *db_, *hub_, config_.VoiceTokenSeconds);
+    voiceRooms_ = std::make_unique<VoiceRooms>(
+        *voiceTokens_,
+        VoiceRoomLimits{static_cast<double>(config_.VoicePacketsPerSecond),
+                        static_cast<double>(config_.VoicePacketBurst)},
+        [hub = hub_.get()](const VoiceRoomClaims& claims) {
+            return hub->IsSeated(claims.MatchId, claims.UserId);
+        },
+        [net = net_.get()](const DatagramPeer& to, std::span<const std::uint8_t> bytes) {
+            net->SendDatagram(to, bytes);
+        });
+    hub_->OnMatchEnded(
+        [rooms = voiceRooms_.get()](const std::string& matchId) { rooms->EndMatch(matchId); });
+    api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_,
+                                                *catalog_, *rules_, *clock_, voiceGateway_.get()});
     std::vector<StoredMatch> running;
     std::vector<std::pair<std::string, std::string>> blocks;
     db_->RunNow([&](Storage& storage) {
@@ -57,6 +76,8 @@ ServerApp::~ServerApp() {
     // queued writes; the network layer, whose queue they post to, goes last.
     api_.reset();
     hub_.reset();
+    voiceRooms_.reset();
+    voiceGateway_.reset();
     db_.reset();
     net_.reset();
 }
@@ -80,11 +101,52 @@ int ServerApp::Listen() {
         hub_->FlushWrites();
         hub_->CloseAll(1001, "server shutting down");
     };
+    callbacks.AdmitVoice =
+        [this](std::string_view authorization) -> std::function<std::uint64_t(ClientLink&)> {
+        auto claims = voiceRooms_->Authorize(authorization);
+        if (!claims) return {};
+        return
+            [this, claims = *claims](ClientLink& link) { return voiceRooms_->Open(link, claims); };
+    };
+    callbacks.VoiceMessage = [this](std::uint64_t id, std::string_view frame) {
+        voiceRooms_->OnSocketFrame(id, frame);
+    };
+    callbacks.VoiceClosed = [this](std::uint64_t id) { voiceRooms_->Close(id); };
     const int port = net_->Listen(std::move(callbacks));
+    ListenVoice(port);
     net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] { hub_->Tick(); });
     spdlog::info("event=listening host={} port={} plain_allowed={}", config_.Host, port,
                  config_.AllowsPlainConnections());
     return port;
+}
+
+void ServerApp::ListenVoice(int port) {
+    try {
+        voiceUdpPort_ = net_->ListenDatagrams(
+            config_.VoiceUdpPort,
+            [this](const DatagramPeer& from, std::span<const std::uint8_t> packet) {
+                voiceRooms_->OnDatagram(from, packet);
+            });
+    } catch (const std::exception& error) {
+        spdlog::warn("event=voice_udp_unavailable port={} error=\"{}\"", config_.VoiceUdpPort,
+                     error.what());
+    }
+    voiceRooms_->SetUdpPort(voiceUdpPort_ != 0 && config_.VoicePublicUdpPort != 0
+                                ? config_.VoicePublicUdpPort
+                                : voiceUdpPort_);
+    voiceGateway_->SetRoomUrl(!config_.VoicePublicUrl.empty()
+                                  ? config_.VoicePublicUrl
+                                  : "wss://" + config_.Host + ":" + std::to_string(port) +
+                                        "/v1/voice");
+    spdlog::info("event=voice_listening udp_port={}", voiceUdpPort_);
+}
+
+VoiceCounters ServerApp::VoiceCountersNow() {
+    if (!thread_.joinable()) return voiceRooms_->Counters();
+    auto done = std::make_shared<std::promise<VoiceCounters>>();
+    auto answer = done->get_future();
+    net_->Post([this, done] { done->set_value(voiceRooms_->Counters()); });
+    return answer.get();
 }
 
 void ServerApp::RunUntilSignal() {

@@ -6,6 +6,7 @@
 #include "server/progression_clock.hpp"
 #include "server/progression_rules.hpp"
 #include "server/server_config.hpp"
+#include "server/voice_rooms.hpp"
 
 namespace velmora::server {
 
@@ -16,6 +17,8 @@ class HttpApi;
 class ContentHost;
 class TokenSigner;
 class StoreCatalog;
+class VoiceGateway;
+class VoiceRoomTokens;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
 // thread, wired together. Opening it migrates the database and brings back the
@@ -34,8 +37,15 @@ class ServerApp {
     // Serves on a thread of its own until Stop().
     void Start();
     void Stop();
+    // The voice datagram port once bound; 0 when it could not be (voice then goes over the
+    // WebSocket only).
+    int VoiceUdpPort() const { return voiceUdpPort_; }
+    // Thread-safe: read on the network thread while the server runs.
+    VoiceCounters VoiceCountersNow();
 
   private:
+    void ListenVoice(int port);
+
     ServerConfig config_;
     std::unique_ptr<StoreCatalog> catalog_;
     std::unique_ptr<ProgressionRules> rules_;
@@ -45,7 +55,11 @@ class ServerApp {
     std::unique_ptr<DbWorker> db_;
     std::unique_ptr<GameHub> hub_;
     std::unique_ptr<ContentHost> content_;
+    std::unique_ptr<VoiceRoomTokens> voiceTokens_;
+    std::unique_ptr<VoiceGateway> voiceGateway_;
+    std::unique_ptr<VoiceRooms> voiceRooms_;
     std::unique_ptr<HttpApi> api_;
+    int voiceUdpPort_ = 0;
     std::thread thread_;
 };
 

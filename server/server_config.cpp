@@ -137,12 +137,23 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "economy", "match_play_coins", config.MatchPlayCoins);
     Read(table, "economy", "catalog_file", config.CatalogFile);
     Read(table, "progression", "rules_dir", config.RulesDir);
+    Read(table, "voice", "token_seconds", config.VoiceTokenSeconds);
+    Read(table, "voice", "udp_port", config.VoiceUdpPort);
+    Read(table, "voice", "public_udp_port", config.VoicePublicUdpPort);
+    Read(table, "voice", "public_url", config.VoicePublicUrl);
+    Read(table, "voice", "packets_per_second", config.VoicePacketsPerSecond);
+    Read(table, "voice", "packet_burst", config.VoicePacketBurst);
     return config;
 }
 
 void ValidateConfig(const ServerConfig& config) {
     Require(config.Port >= 0 && config.Port <= 65535, "server.port must be 0 to 65535");
     Require(!config.ServerKey.empty(), "auth.server_key must not be empty");
+    Require(config.VoiceUdpPort >= 0 && config.VoiceUdpPort <= 65535,
+            "voice.udp_port must be 0 to 65535");
+    Require(config.VoiceTokenSeconds > 0 && config.VoicePacketsPerSecond > 0 &&
+                config.VoicePacketBurst > 0,
+            "voice token lifetime and packet limits must be positive");
     Require(config.SessionSeconds > 0 && config.RefreshSeconds > 0,
             "auth token lifetimes must be positive");
     Require(config.TurnSeconds > 0, "match.turn_seconds must be positive");

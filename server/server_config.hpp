@@ -61,6 +61,12 @@ struct ServerConfig {
     std::filesystem::path ContentPacksDir = DefaultContentPacksDir();
 
     int VoiceTicketSeconds = 60;
+    int VoiceTokenSeconds = 30;
+    int VoiceUdpPort = 7444;     // 0 picks a free one
+    int VoicePublicUdpPort = 0;  // what clients are told; 0: the bound port
+    std::string VoicePublicUrl;  // empty: wss://<host>:<port>/v1/voice
+    int VoicePacketsPerSecond = 60;
+    int VoicePacketBurst = 20;
 
     // The economy (docs/economy.md).
     std::int64_t StartingCoins = 500;

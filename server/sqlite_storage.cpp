@@ -751,6 +751,21 @@ void SqliteStorage::DeleteNotifications(const std::string& userId,
     }
 }
 
+std::optional<VoiceTicket> SqliteStorage::SpendVoiceTicket(const std::string& ticketHash,
+                                                           std::int64_t now) {
+    auto& statement = Prepare(
+        "UPDATE voice_tickets SET used = 1 WHERE ticket_hash = ?1 AND used = 0 AND expires_at > ?2"
+        " RETURNING user_id, match_id, scope, expires_at");
+    statement.Bind(1, ticketHash).Bind(2, now);
+    std::optional<VoiceTicket> ticket;
+    if (statement.Step()) {
+        ticket = VoiceTicket{ticketHash, statement.Text(0), statement.Text(1), statement.Text(2),
+                             statement.Int(3)};
+    }
+    statement.Reset();
+    return ticket;
+}
+
 // An expired token is refused before storage is asked, so its row is no longer needed.
 void SqliteStorage::InsertRefreshToken(const RefreshToken& token, std::int64_t now) {
     Prepare("DELETE FROM refresh_tokens WHERE expires_at <= ?1").Bind(1, now).Run();

@@ -71,6 +71,8 @@ class SqliteStorage final : public Storage {
     int CountPushTokens(const std::string& userId) override;
 
     void InsertVoiceTicket(const VoiceTicket& ticket) override;
+    std::optional<VoiceTicket> SpendVoiceTicket(const std::string& ticketHash,
+                                                std::int64_t now) override;
 
     std::optional<int> FriendState(const std::string& userId, const std::string& otherId) override;
     void SetFriendState(const std::string& userId, const std::string& otherId, int state,

@@ -196,6 +196,9 @@ class Storage {
     virtual int CountPushTokens(const std::string& userId) = 0;
 
     virtual void InsertVoiceTicket(const VoiceTicket& ticket) = 0;
+    // Marks a live, unspent ticket spent and returns it; nullopt for any other hash.
+    virtual std::optional<VoiceTicket> SpendVoiceTicket(const std::string& ticketHash,
+                                                        std::int64_t now) = 0;
 
     // The state of `userId`'s side toward `otherId`, when there is one.
     virtual std::optional<int> FriendState(const std::string& userId,

@@ -98,8 +98,15 @@ bool Platform::OpenUrl(const std::string& url) {
 }
 
 bool Platform::RequestMicrophonePermission() {
-    if (microphone_ == MicrophonePermission::NotAsked) microphone_ = MicrophonePermission::Granted;
+    if (microphone_ == MicrophonePermission::NotAsked && !requestPending_) {
+        microphone_ = MicrophonePermission::Granted;
+    }
     return microphone_ == MicrophonePermission::Granted;
+}
+
+std::vector<std::string> Platform::MicrophoneDevices() const {
+    if (microphones_) return *microphones_;
+    return microphoneSource_ ? microphoneSource_() : std::vector<std::string>{};
 }
 
 const std::vector<std::string>& Platform::AvailableLocales() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,8 +56,19 @@ class Platform {
 
     MicrophonePermission Microphone() const { return microphone_; }
     void SetMicrophonePermission(MicrophonePermission value) { microphone_ = value; }
-    // The desktop grants at once; a test can preset the answer with SetMicrophonePermission.
+    // The desktop grants at once; a test can preset the answer with SetMicrophonePermission,
+    // or hold the request open (as a phone's dialog does) with SetMicrophoneRequestPending.
     bool RequestMicrophonePermission();
+    bool MicrophoneRequestFinished() const { return !requestPending_; }
+    void SetMicrophoneRequestPending(bool pending) { requestPending_ = pending; }
+    // The names of the microphones, from the voice audio devices unless overridden.
+    std::vector<std::string> MicrophoneDevices() const;
+    void SetMicrophoneDevices(std::optional<std::vector<std::string>> names) {
+        microphones_ = std::move(names);
+    }
+    void SetMicrophoneSource(std::function<std::vector<std::string>()> source) {
+        microphoneSource_ = std::move(source);
+    }
 
     // The localisation system: its locales in order ("en", "en-GB", "ar") and the selected
     // one. While unavailable, reading the list throws std::runtime_error.
@@ -85,6 +97,9 @@ class Platform {
     std::optional<RectF> safeArea_;
     std::vector<std::string> openedUrls_;
     MicrophonePermission microphone_ = MicrophonePermission::NotAsked;
+    bool requestPending_ = false;
+    std::optional<std::vector<std::string>> microphones_;
+    std::function<std::vector<std::string>()> microphoneSource_;
     std::vector<std::string> locales_{"en", "ar"};
     bool localesUnavailable_ = false;
     std::string selectedLocale_ = "en";

@@ -46,6 +46,7 @@ class SdlBackend final : public Backend {
     void SetClipboardText(const std::string& text) override;
     bool OpenUrl(const std::string& url) override;
     void SetTextInputActive(bool active) override;
+    std::unique_ptr<VoiceAudioDevices> CreateVoiceAudio() override { return MakeSdlVoiceAudio(); }
 
   private:
     void CreateWindowAndRenderer(const SdlWindowOptions& options, std::uint32_t kind);

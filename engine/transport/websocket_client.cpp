@@ -198,7 +198,7 @@ class Session final : public WebSocketClient, public std::enable_shared_from_thi
             }));
         // permessage-deflate stays off (Beast's default): it holds memory per connection.
         ws_.read_message_max(options_.maxMessageBytes);
-        ws_.text(true);
+        ws_.text(!options_.binary);
         const std::string hostHeader = serverName_ + ":" + std::to_string(options_.port);
         ws_.async_handshake(response_, hostHeader, options_.target,
                             [self = Self()](const ErrorCode& error) { self->Upgraded(error); });

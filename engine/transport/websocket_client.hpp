@@ -34,6 +34,8 @@ struct WebSocketOptions {
     std::size_t maxMessageBytes = 64 * 1024;
     std::size_t maxQueuedMessages = 256;
     bool noDelay = false;
+    // Messages go out as binary frames (received frames reach onMessage whatever their kind).
+    bool binary = false;
 };
 
 struct WebSocketFailure {
@@ -60,7 +62,7 @@ struct WebSocketHandlers {
     std::function<void(const WebSocketEnd& end)> onClosed;
 };
 
-// One client WebSocket (over TLS, or plain) on an IoLoop. Text frames only, a bounded write
+// One client WebSocket (over TLS, or plain) on an IoLoop. Text (or binary) frames, a bounded write
 // queue, a deadline on every step. The operations may be called from any thread; their
 // completions run on the connection's strand. Pending operations keep the connection alive;
 // once its loop is stopped nothing of it runs any more.

@@ -23,6 +23,8 @@
 #include "protocol/season_records.hpp"
 #include "protocol/store_records.hpp"
 #include "protocol/tournament_records.hpp"
+#include "protocol/voice_gateway_records.hpp"
+#include "protocol/voice_room_records.hpp"
 #include "protocol/voice_ticket_records.hpp"
 
 namespace velmora::networking {
@@ -70,10 +72,11 @@ using CatalogueRecords = testing::Types<
     MissionClaimRequest, MissionClaimResponse, StoreItemRequest, StoreResponse,
     StoreCatalogSnapshot, StoreItemSnapshot, BootstrapResponse, RemoteConfigSnapshot,
     CreateRoomRequest, RoomCodeRequest, RoomRpcResponse, VoiceTicketRequest, VoiceTicketResponse,
-    PlayerReportRequest, PlayerReportResponse, PushRegisterRequest, PushUnregisterRequest,
-    PushRegisterResponse, PushStatusResponse, RoomInviteRequest, SeasonStatusResponse,
-    SeasonConfigSnapshot, SeasonTierRewardSnapshot, SeasonProgressSnapshot, SeasonClaimRequest,
-    SeasonClaimResponse, TournamentStatusResponse, TournamentConfigSnapshot,
+    VoiceGatewayRequest, VoiceGatewayResponse, VoiceRoomMessage, VoiceParticipantSnapshot,
+    VoiceTrackSnapshot, PlayerReportRequest, PlayerReportResponse, PushRegisterRequest,
+    PushUnregisterRequest, PushRegisterResponse, PushStatusResponse, RoomInviteRequest,
+    SeasonStatusResponse, SeasonConfigSnapshot, SeasonTierRewardSnapshot, SeasonProgressSnapshot,
+    SeasonClaimRequest, SeasonClaimResponse, TournamentStatusResponse, TournamentConfigSnapshot,
     TournamentStateSnapshot, TournamentParticipantSnapshot, TournamentGameSnapshot,
     EventsStatusResponse, EventSnapshot, AchievementsStatusResponse, AchievementSnapshot,
     AchievementClaimRequest, AchievementClaimResponse, ChestsStatusResponse, ChestClaimRequest,

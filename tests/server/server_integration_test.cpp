@@ -716,6 +716,20 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
         CallRpc(*http_, a, "voice_ticket", json{{"matchId", matchId}, {"scope", "team"}}.dump());
     EXPECT_EQ(ticket.first, 200);
     EXPECT_EQ(ticket.second["ticket"].get<std::string>().size(), 64u);
+
+    // The gateway spends the ticket once, for its own match; nothing else opens a room.
+    const std::string exchange = json{{"ticket", ticket.second["ticket"]}}.dump();
+    const auto first = http_->Post("/api/voice/token", "", exchange);
+    ASSERT_EQ(first.Status, 200) << first.Body;
+    const json room = json::parse(first.Body);
+    EXPECT_EQ(room["url"], "wss://127.0.0.1:" + std::to_string(server_.Port()) + "/v1/voice");
+    EXPECT_FALSE(room["token"].get<std::string>().empty());
+    for (const std::string& body : {exchange, std::string(R"({"ticket":"0123"})"),
+                                    std::string(R"({"ticket":""})"), std::string("{}")}) {
+        const auto again = http_->Post("/api/voice/token", "", body);
+        EXPECT_EQ(again.Status, 403) << body;
+        EXPECT_EQ(json::parse(again.Body)["error"]["code"], "voice_ticket_refused") << body;
+    }
 }
 
 // Display names are letters (with their marks), decimal digits, the ASCII space and _ - .,

@@ -66,7 +66,7 @@ void ServerProcess::Start(bool killAfterMatchEnd) {
         const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(127);
         ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--data-dir", dir.c_str(), "--host",
-                "127.0.0.1", "--port", port.c_str(), "--log-level", "info",
+                "127.0.0.1", "--port", port.c_str(), "--voice-udp-port", "0", "--log-level", "info",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -11,6 +11,7 @@ namespace velmora::testing {
 TestServer::TestServer(const Tweak& tweak) {
     config_.Host = "127.0.0.1";
     config_.Port = 0;
+    config_.VoiceUdpPort = 0;
     config_.DataDir = folder_ / "server";
     if (tweak) tweak(config_);
     std::filesystem::create_directories(config_.DataDir);
@@ -25,6 +26,7 @@ void TestServer::Start() {
     if (app_) return;
     app_ = std::make_unique<server::ServerApp>(config_);
     config_.Port = app_->Listen();
+    config_.VoiceUdpPort = app_->VoiceUdpPort();
     app_->Start();
 }
 
@@ -37,6 +39,10 @@ void TestServer::Stop() {
 void TestServer::Restart() {
     Stop();
     Start();
+}
+
+server::VoiceCounters TestServer::VoiceCounters() const {
+    return app_ ? app_->VoiceCountersNow() : server::VoiceCounters{};
 }
 
 std::string TestServer::Secret() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/server_config.hpp"
+#include "server/voice_rooms.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {
@@ -31,6 +32,9 @@ class TestServer {
     void Restart();
     bool Running() const { return app_ != nullptr; }
     int Port() const { return config_.Port; }
+    int VoiceUdpPort() const { return config_.VoiceUdpPort; }
+    // What the voice rooms dropped and forwarded so far (read on the server's thread).
+    server::VoiceCounters VoiceCounters() const;
     // The server's database, for tests that watch what it stored.
     std::filesystem::path DatabasePath() const { return config_.DatabasePath(); }
 
