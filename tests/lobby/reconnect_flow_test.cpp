@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "match/match_presentation_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "networking/client/realtime_socket.hpp"
@@ -96,10 +99,15 @@ TEST_F(ReconnectFlowTest, ALongOutageOffersRetryAndLeaveAndRetryBringsThePlayerB
 
     server.Start();
     ASSERT_TRUE(a.Tap("RetryButton"));
-    // Frames of 1/30 s: back well before the next background attempt, 8 s away.
-    int frames = 0;
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ++frames && !OverlayShows(a); }));
-    EXPECT_LT(frames, 8 * 30);
+    // The clock stands still, so the next background attempt (8 s away) never comes: only
+    // RETRY can bring the player back, however slowly the machine runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (OverlayShows(a) && std::chrono::steady_clock::now() < deadline) {
+        a.Frame(0);
+        b.Frame(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ASSERT_FALSE(OverlayShows(a)) << "RETRY did not bring the player back";
     EXPECT_EQ(a.Scene(), "Match");
     // The other player's attempts go on by themselves and bring it back too.
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
