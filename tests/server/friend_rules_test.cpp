@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "server/api_error.hpp"
 #include "server/sqlite_storage.hpp"
+#include "tests/support/temp_path.hpp"
 
 namespace velmora::server {
 namespace {
@@ -16,9 +16,6 @@ namespace {
 class FriendRulesTest : public ::testing::Test {
   protected:
     FriendRulesTest() {
-        std::random_device random;
-        file_ = std::filesystem::temp_directory_path() /
-                ("velmora-friends-" + std::to_string(random()) + ".sqlite3");
         storage_ = std::make_unique<SqliteStorage>(file_);
         storage_->Begin();
         for (const char* id : {"ua", "ub", "uc"}) {
@@ -31,9 +28,6 @@ class FriendRulesTest : public ::testing::Test {
     ~FriendRulesTest() override {
         storage_->Commit();
         storage_.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(file_.string() + suffix);
-        }
     }
 
     std::vector<Account> Users(std::vector<std::string> ids, std::vector<std::string> names = {},
@@ -46,7 +40,9 @@ class FriendRulesTest : public ::testing::Test {
     }
     Account Caller(const std::string& id) { return *storage_->FindAccount(id); }
 
-    std::filesystem::path file_;
+    // Declared first, so that the folder outlives the storage in it.
+    velmora::testing::TempFolder folder_{"velmora-friends"};
+    std::filesystem::path file_ = folder_ / "friends.sqlite3";
     std::unique_ptr<SqliteStorage> storage_;
     SocialOutcome outcome_;
 };
