@@ -62,8 +62,9 @@ void DbWorker::RunCommitted(const std::function<void(Storage&)>& work) {
 }
 
 void DbWorker::Loop() {
-    // Storage work yields to the network thread when both want the same core.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    // Storage work yields to the network thread when both want the same core, but not so
+    // far that a busy machine starves it: a match's end waits for its commit.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::deque<Job> batch;
     for (;;) {
         {

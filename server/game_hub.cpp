@@ -532,11 +532,6 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
     ended_.push_back(match.Id());
-    std::vector<std::string> away;
-    for (const core::PlayerState& player : match.State().Players) {
-        if (!player.UserId.empty() && !player.Connected) away.push_back(player.UserId);
-    }
-    endedNotices_.Add(match.Id(), match.EndBody(), std::move(away));
     std::optional<PendingWrite> moves;
     if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
         moves = std::move(pending->second);
@@ -580,6 +575,13 @@ void GameHub::Sweep() {
         const auto entry = matches_.find(id);
         if (entry == matches_.end()) continue;
         if (!entry->second.RoomCode.empty()) rooms_.erase(entry->second.RoomCode);
+        // Kept here, not when the match ends: its end body is whole only once the result
+        // is recorded and the end announced.
+        std::vector<std::string> away;
+        for (const core::PlayerState& player : entry->second.Match->State().Players) {
+            if (!player.UserId.empty() && !player.Connected) away.push_back(player.UserId);
+        }
+        endedNotices_.Add(id, entry->second.Match->EndBody(), std::move(away));
         for (const core::PlayerState& player : entry->second.Match->State().Players) {
             const auto owner = sessionOfUser_.find(player.UserId);
             if (owner != sessionOfUser_.end()) sessions_.at(owner->second).Matches.erase(id);
