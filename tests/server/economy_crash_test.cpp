@@ -87,7 +87,7 @@ class EconomyUnderKills {
     void KillDuring(const std::function<void(load::HttpClient&)>& act) {
         const auto delay =
             std::chrono::microseconds(std::uniform_int_distribution(0, 3000)(random_));
-        std::thread worker([&, endpoint = server_.Endpoint()] {
+        std::jthread worker([&, endpoint = server_.Endpoint()] {
             try {
                 load::HttpClient http(endpoint);
                 act(http);

@@ -163,7 +163,7 @@ TEST_F(ProgressionClaims, RandomMatchesAndClaimsWithKillsLeaveTheAuditClean) {
             const auto& [procedure, body] =
                 claims[std::uniform_int_distribution<std::size_t>(0, claims.size() - 1)(random)];
             if (kill) {
-                std::thread claimer([endpoint = server_.Endpoint(), player, procedure, body] {
+                std::jthread claimer([endpoint = server_.Endpoint(), player, procedure, body] {
                     try {
                         load::HttpClient http(endpoint);
                         CallRpc(http, player, procedure, body.dump());

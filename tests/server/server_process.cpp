@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,12 +56,24 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::Start(bool killAfterMatchEnd) {
+    // A restart asks for the port it had; while the server was down another process on the
+    // machine may have taken it (any outgoing connection can), and then it takes a new one.
+    if (Launch(killAfterMatchEnd)) return;
+    if (port_ == 0) throw std::runtime_error("velmora-server ended at start");
+    port_ = 0;
+    if (!Launch(killAfterMatchEnd)) throw std::runtime_error("velmora-server ended at start");
+}
+
+bool ServerProcess::Launch(bool killAfterMatchEnd) {
     const std::filesystem::path log = dir_ / "server.log";
     std::filesystem::remove(log);
     const std::string dir = dir_.string(), port = std::to_string(port_), logPath = log.string();
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        // The server ends with the test, however the test ends.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
         if (killAfterMatchEnd) ::setenv("VELMORA_TEST_KILL_AFTER_MATCH_END", "1", 1);
         ::setenv("VELMORA_TEST_CLOCK_FILE", ClockFile().c_str(), 1);
         const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -70,18 +83,21 @@ void ServerProcess::Start(bool killAfterMatchEnd) {
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // Generous: an instrumented server on a busy machine starts slowly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (const int listening = ListeningPort(log); listening != 0) {
             port_ = listening;
-            return;
+            return true;
         }
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("velmora-server ended at start");
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Kill();
     throw std::runtime_error("velmora-server did not start listening");
 }
 

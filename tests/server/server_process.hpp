@@ -11,7 +11,7 @@
 namespace velmora::server::testing {
 
 // velmora-server as a child process on 127.0.0.1 with a data folder of its own, for
-// tests that kill it. A restart keeps the port.
+// tests that kill it. A restart keeps the port when it is still free.
 class ServerProcess {
   public:
     ServerProcess();
@@ -40,6 +40,8 @@ class ServerProcess {
     const std::filesystem::path& DataDir() const { return dir_; }
 
   private:
+    // One start on port_: true once it listens, false when the child ended first.
+    bool Launch(bool killAfterMatchEnd);
     std::string ClockFile() const;
 
     std::filesystem::path dir_;

@@ -19,7 +19,6 @@ using networking::testing::Peer;
 using networking::testing::TestServer;
 using nlohmann::json;
 
-constexpr double kHeardCorrelation = 0.6;  // as in the room's end-to-end tests
 
 double Energy(const std::vector<float>& samples) {
     double sum = 0;

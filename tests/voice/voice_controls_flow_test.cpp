@@ -127,7 +127,7 @@ TEST_F(VoiceControlsFlowTest, ControlsJoinTalkMuteAndEndWithTheMatch) {
     const std::vector<float> heard = ATalks(120);
     const auto [lag, correlation] = voice::testing::BestCorrelation(said, heard, 24000);
     std::printf("controls flow: B hears A at %.3f, %.1f ms behind\n", correlation, lag / 48.0);
-    EXPECT_GT(correlation, 0.6);
+    EXPECT_GT(correlation, voice::testing::kHeardCorrelation);
     EXPECT_TRUE(lit);
 
     // B mutes A on A's plate: nothing of A is played any more.

@@ -58,6 +58,18 @@ class VoiceMatchFixture : public ::testing::Test {
     std::vector<std::unique_ptr<Client>> clients_;
 };
 
+// A voiced phrase through Opus at 24 kbit/s, the noise suppressor and the automatic gain
+// keeps its waveform: the output correlates with the input at about 0.9 at the right lag.
+// Unrelated audio (another phrase, silence, concealment noise) stays below 0.3 over two
+// seconds. 0.6 tells the two apart with room for the gain control's first adjustments. A
+// sanitizer build runs the codec and the network several times slower than real time, so
+// audio comes late and in bursts: there the bar only tells heard from not heard.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr double kHeardCorrelation = 0.35;
+#else
+inline constexpr double kHeardCorrelation = 0.6;
+#endif
+
 // A voiced phrase: syllables of 240 ms with 80 ms pauses, a pitch that glides between 110 and
 // 220 Hz, five harmonics. Speech-like enough for the noise suppressor to keep it.
 std::vector<float> Phrase(std::size_t samples, std::size_t offset = 0, float level = 0.3f);

@@ -13,11 +13,6 @@
 namespace velmora::voice::testing {
 namespace {
 
-// A voiced phrase through Opus at 24 kbit/s, the noise suppressor and the automatic gain
-// keeps its waveform: the output correlates with the input at about 0.9 at the right lag.
-// Unrelated audio (another phrase, silence, concealment noise) stays below 0.3 over two
-// seconds. 0.6 tells the two apart with room for the gain control's first adjustments.
-constexpr double kHeardCorrelation = 0.6;
 constexpr int kMaxLagSamples = 48000 / 2;
 
 double Energy(const std::vector<float>& samples, std::size_t from = 0) {
