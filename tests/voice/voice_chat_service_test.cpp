@@ -19,7 +19,6 @@ using networking::testing::Peer;
 using networking::testing::TestServer;
 using nlohmann::json;
 
-
 double Energy(const std::vector<float>& samples) {
     double sum = 0;
     for (float s : samples) sum += s * s;
