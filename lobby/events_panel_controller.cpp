@@ -5,22 +5,17 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "protocol/event_art.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
-namespace {
 
-// A pack download nobody waits for; the content system's network policy decides whether it
-// runs now, and its result is not looked at.
-engine::Task<> Fetch(content::ContentPackAccess& packs, std::string label) {
-    co_await packs.DownloadAsync(std::move(label), false);
-}
-
-}  // namespace
-
-void EventsPanelController::Configure(engine::Node* root, engine::Text* body, engine::Text* status,
-                                      LobbyController* owner) {
+void EventsPanelController::Configure(engine::Node* root, engine::Node* content,
+                                      engine::Node* rowTemplate, engine::Text* body,
+                                      engine::Text* status, LobbyController* owner) {
     frame.panel = root;
+    frame.contentRoot = content;
+    frame.rowTemplate = rowTemplate;
     eventsText = body;
     frame.statusText = status;
     frame.lobby = owner;
@@ -34,22 +29,101 @@ void EventsPanelController::Close() {
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
+void EventsPanelController::RetryArt(const std::string& label) {
+    if (!_fetching.contains(label)) StartArt(label, true);
+}
+
 engine::Task<> EventsPanelController::OpenAsync() {
     frame.Show();
     frame.SetStatus("Loading events...");
     try {
         const auto answer = co_await RequireGame().GetEventsStatusAsync();
-        const std::string text = EventsText(answer.events);
-        for (const networking::EventSnapshot& event : answer.events) {
-            content::ContentPackAccess* packs = content::ContentPackAccess::Current();
-            if (event.remote && !networking::IsBlank(event.contentLabel) && packs) {
-                StartTask(Fetch(*packs, event.contentLabel));
-            }
-        }
-        if (eventsText) eventsText->SetText(text);
+        Render(answer.events);
         frame.SetStatus("");
     } catch (const std::exception& error) {
         frame.SetStatus(SyncFailed + PanelFriendly(&error));
+    }
+}
+
+// A remote event with a pack waits for its picture; each pack is fetched once, however many
+// events it serves, and a pack already being fetched is not asked for again (the content
+// system would refuse the second download).
+void EventsPanelController::Render(const std::vector<networking::EventSnapshot>& events) {
+    content::ContentPackAccess* packs = content::ContentPackAccess::Current();
+    std::set<std::string> labels;
+    for (EventRowView* row : frame.rows) row->Hide();
+    frame.RenderRows(
+        GetEngine(), "Event", events,
+        [&](EventRowView& row, const networking::EventSnapshot& event) {
+            const bool art = event.remote && !networking::IsBlank(event.contentLabel) && packs;
+            const std::string address = art ? networking::EventArtAddress(event.title) : "";
+            row.Bind(this, event, address.empty() ? "" : event.contentLabel, address);
+            if (!address.empty()) labels.insert(event.contentLabel);
+        });
+    for (std::size_t i = 0; i < frame.rows.size(); ++i) {
+        frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
+    }
+    if (eventsText) eventsText->SetText(events.empty() ? NoEventsText : "");
+    for (const std::string& label : labels) {
+        if (!_fetching.contains(label)) StartArt(label, false);
+    }
+}
+
+void EventsPanelController::StartArt(const std::string& label, bool userInitiated) {
+    _fetching.insert(label);
+    StartTask(ShowPackArtAsync(label, userInitiated));
+}
+
+// The rows of `label` follow the download's progress; once it ends they show their pictures
+// or the placeholder with RETRY. Rows are looked up afresh after every wait: a second
+// opening may have bound them to other events meanwhile.
+engine::Task<> EventsPanelController::ShowPackArtAsync(std::string label, bool userInitiated) {
+    bool fetched = false;
+    content::ContentPackAccess* packs = content::ContentPackAccess::Current();
+    if (packs) {
+        for (EventRowView* row : frame.rows) {
+            if (row->Label() == label) row->ShowLoading();
+        }
+        engine::EventSubscription<const std::string&, float> progress(
+            packs->ProgressChanged, [this, &label](const std::string& changed, float fraction) {
+                if (changed != label) return;
+                for (EventRowView* row : frame.rows) {
+                    if (row->Label() == label) row->ShowDownload(fraction);
+                }
+            });
+        try {
+            const content::ContentPackState state = co_await packs->GetStateAsync(label);
+            fetched = state.installed || co_await packs->DownloadAsync(label, userInitiated);
+        } catch (const std::exception&) {
+            fetched = false;
+        }
+    }
+    _fetching.erase(label);
+    co_await ShowRowArtAsync(label, fetched);
+}
+
+engine::Task<> EventsPanelController::ShowRowArtAsync(std::string label, bool fetched) {
+    for (std::size_t i = 0; i < frame.rows.size(); ++i) {
+        if (frame.rows[i]->Label() != label) continue;
+        content::ContentPackAccess* packs = content::ContentPackAccess::Current();
+        if (!fetched || !packs) {
+            frame.rows[i]->ShowFailed();
+            continue;
+        }
+        const std::string address = frame.rows[i]->Address();
+        std::shared_ptr<engine::Texture> picture;
+        try {
+            picture = co_await packs->LoadAssetAsync(address);
+        } catch (const std::exception&) {
+            picture = nullptr;
+        }
+        EventRowView& row = *frame.rows[i];
+        if (row.Label() != label || row.Address() != address) continue;
+        if (picture) {
+            row.ShowArt(picture);
+        } else {
+            row.ShowFailed();
+        }
     }
 }
 

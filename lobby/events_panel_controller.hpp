@@ -1,30 +1,49 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
-#include "lobby/claim_row_view.hpp"
+#include "lobby/event_row_view.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/event_records.hpp"
 
 namespace velmora::lobby {
 
-// The running events as one text (title, multipliers, end time), and the background
-// download of the content packs of remote events, so that their art is on the device when
-// the player meets it. No rows, no kept state, no actions.
+// The running events, one row each (title, multipliers, end time) under the event's picture
+// from its content pack. Opening the panel fetches the events anew and fetches the packs of
+// remote events in the background, under the network policy; a row shows its picture once
+// the pack is on the device, and a placeholder while it downloads or when it could not be
+// fetched, with RETRY, which downloads the pack at the player's request.
 class EventsPanelController : public engine::Component {
   public:
     static constexpr const char* SyncFailed = "Events sync failed: ";
+    static constexpr const char* ArtLoading = "LOADING ART...";
+    static constexpr const char* ArtFailed = "ART NOT DOWNLOADED";
 
-    PanelFrame<ClaimRowView> frame;
+    PanelFrame<EventRowView> frame;
+    // The line shown when no event runs.
     engine::Text* eventsText = nullptr;
+    float rowPitch = 0;
 
-    void Configure(engine::Node* root, engine::Text* body, engine::Text* status,
-                   LobbyController* owner);
+    void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
+                   engine::Text* body, engine::Text* status, LobbyController* owner);
     void Open();
     void Close();
+    // Fetches the pack `label` again because the player asked: the network policy does not
+    // hold it back. Nothing while a fetch of that pack runs.
+    void RetryArt(const std::string& label);
 
   private:
     engine::Task<> OpenAsync();
+    void Render(const std::vector<networking::EventSnapshot>& events);
+    void StartArt(const std::string& label, bool userInitiated);
+    engine::Task<> ShowPackArtAsync(std::string label, bool userInitiated);
+    engine::Task<> ShowRowArtAsync(std::string label, bool fetched);
+
+    // The packs whose rows wait for a fetch this panel runs.
+    std::set<std::string> _fetching;
 };
 
 }  // namespace velmora::lobby

@@ -4,11 +4,13 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/scroll_list.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/achievements_panel_controller.hpp"
 #include "lobby/chests_panel_controller.hpp"
 #include "lobby/claim_row_view.hpp"
+#include "lobby/event_row_view.hpp"
 #include "lobby/events_panel_controller.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/season_panel_controller.hpp"
@@ -74,6 +76,35 @@ ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int bu
     }
     ClaimRowView& view = row.AddComponent<ClaimRowView>();
     view.Configure(&title, &progress, &reward, claim, labels);
+    return view;
+}
+
+// An event's row: the banner (or its placeholder, with RETRY when the pack could not be
+// fetched) across the top, the event's text below. Anchored at its top left; hidden until bound.
+EventRowView& MakeEventRow(Node& parent, const std::string& name, RectF frame) {
+    Node& row = ui::Child(parent, name, frame);
+    ui::Fill(row, MatchPalette::Background, Shape::Kind::RoundedRectangle, 26)
+        .SetRaycastTarget(false);
+    const RectF banner{20, frame.height - 20 - 246, 820, 246};
+    engine::Image& art = engine::widgets::MakeImage(ui::Child(row, "Art", banner), "Picture");
+    art.GetNode().Rect().SetAnchors({0, 0}, {1, 1});
+    art.GetNode().Rect().SetSizeDelta({0, 0});
+    art.SetPreserveAspect(true);
+    art.SetRaycastTarget(false);
+    Node& placeholder = ui::Child(row, "ArtPlaceholder", banner);
+    ui::Fill(placeholder, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 22)
+        .SetRaycastTarget(false);
+    engine::Text& placeholderText =
+        ui::Label(ui::Child(placeholder, "Label", {30, 92, 760, 62}), "",
+                  {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    engine::Button& retry =
+        ui::MakeButton(placeholder, "RetryArt", {300, 16, 220, 70}, "RETRY", MatchPalette::Accent,
+                       {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    engine::Text& text =
+        ui::Label(ui::Child(row, "EventText", {30, 14, 800, banner.y - 24}), "",
+                  {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    EventRowView& view = row.AddComponent<EventRowView>();
+    view.Configure(&art, &placeholder, &placeholderText, &retry, &text);
     return view;
 }
 
@@ -186,16 +217,24 @@ void BuildAchievementsPanel(Node& panel, LobbyController& lobby) {
 }
 
 void BuildEventsPanel(Node& panel, LobbyController& lobby) {
-    Node& box = ui::Child(panel, "EventsBox", {50, 280, 860, 990});
-    ui::Fill(box, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
-        .SetRaycastTarget(false);
-    engine::Text& body =
-        ui::Label(ui::Child(box, "EventsText", {40, 30, 780, 930}), "",
-                  {34, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
-    body.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    constexpr float kRowHeight = 404;
+    constexpr float kListTopEdge = kListTop + 60;
+    engine::ScrollList& list = engine::widgets::MakeScrollList(panel, "EventList");
+    const float height = kListTopEdge - kListBottom;
+    list.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
+    list.GetNode().Rect().SetSizeDelta({kRowWidth, height});
+    list.GetNode().Rect().SetAnchoredPosition({50 + kRowWidth / 2, kListBottom + height / 2});
+    EventRowView& row = MakeEventRow(panel, "EventListTemplate", {0, 0, kRowWidth, kRowHeight});
+    row.GetNode().Rect().SetAnchors({0, 1}, {0, 1});
+    row.GetNode().Rect().SetPivot({0, 1});
+    row.GetNode().SetActive(false);
+    engine::Text& none =
+        ui::Label(ui::Child(panel, "EventsText", {50, kListTopEdge - 120, kRowWidth, 100}), "",
+                  {34, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     engine::Text& status = StatusLine(panel, "EventsStatus");
     auto& events = ControllerNode<EventsPanelController>(panel, "EventsPanelController");
-    events.Configure(&panel, &body, &status, &lobby);
+    events.Configure(&panel, list.Content(), &row.GetNode(), &none, &status, &lobby);
+    events.rowPitch = kRowHeight + kRowGap;
     lobby.eventsController = &events;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -101,17 +102,17 @@ std::string Multiplier(float value) {
     return written;
 }
 
-std::string EventsText(const std::vector<networking::EventSnapshot>& events) {
-    if (events.empty()) return "No active events right now.";
-    std::string text;
-    for (const networking::EventSnapshot& event : events) {
-        if (!text.empty()) text += "\n\n";
-        text += event.title.empty() ? "EVENT" : Upper(event.title);
-        text += "\nCOINS x" + Multiplier(event.coinMultiplier) + "   \u2022   XP x" +
-                Multiplier(event.xpMultiplier);
-        if (event.endsAt > 0) text += "\nEnds: " + FormatUtc(event.endsAt);
-    }
+std::string EventText(const networking::EventSnapshot& event) {
+    std::string text = event.title.empty() ? "EVENT" : Upper(event.title);
+    text += "\nCOINS x" + Multiplier(event.coinMultiplier) + "   \u2022   XP x" +
+            Multiplier(event.xpMultiplier);
+    if (event.endsAt > 0) text += "\nEnds: " + FormatUtc(event.endsAt);
     return text;
+}
+
+std::string EventArtDownloadText(float fraction) {
+    const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
+    return "DOWNLOADING ART " + std::to_string(percent) + "%";
 }
 
 std::int64_t DeviceUnixNow() {

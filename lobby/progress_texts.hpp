@@ -35,9 +35,13 @@ std::string SeasonChestText(const networking::ChestsStatusResponse& state);
 std::string FormatUtc(std::int64_t unix);
 // A multiplier with at most two decimals, trailing zeros dropped: 1.5, 2.
 std::string Multiplier(float value);
-// The events panel's one text: the events separated by an empty line, or
-// "No active events right now.".
-std::string EventsText(const std::vector<networking::EventSnapshot>& events);
+// What the events panel shows when no event runs.
+inline constexpr const char* NoEventsText = "No active events right now.";
+// The text of one event's row: its title upper-cased ("EVENT" without one), its multipliers,
+// and its end when it has one.
+std::string EventText(const networking::EventSnapshot& event);
+// The placeholder over an event's picture while its pack downloads: "DOWNLOADING ART 42%".
+std::string EventArtDownloadText(float fraction);
 
 // Whole seconds since 1970-01-01 UTC by the device's clock.
 std::int64_t DeviceUnixNow();

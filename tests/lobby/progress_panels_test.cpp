@@ -169,9 +169,12 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
     // Events: the one running, with its end.
     ASSERT_TRUE(a.Tap("Events"));
     lobby::EventsPanelController& events = *Lobby().eventsController;
-    ASSERT_TRUE(Pump([&] { return Text(events.eventsText) != ""; }));
-    EXPECT_EQ(Text(events.eventsText),
+    ASSERT_TRUE(Pump([&] {
+        return !events.frame.rows.empty() && events.frame.rows[0]->GetNode().ActiveSelf();
+    }));
+    EXPECT_EQ(Text(events.frame.rows[0]->eventText),
               "WINTER RUSH\nCOINS x1.5   \u2022   XP x2\nEnds: 2027-01-04 00:00 UTC");
+    EXPECT_EQ(Text(events.eventsText), "");
     Shoot("progress-events.png");
 }
 

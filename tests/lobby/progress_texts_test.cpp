@@ -41,8 +41,8 @@ TEST(ProgressTexts, ChestWaitsInHoursAndMinutes) {
     EXPECT_EQ(TournamentChestText(state), "TOURNAMENT CHEST\n0 READY");
 }
 
-TEST(ProgressTexts, EventsAsOneText) {
-    EXPECT_EQ(EventsText({}), "No active events right now.");
+TEST(ProgressTexts, EventRows) {
+    EXPECT_STREQ(NoEventsText, "No active events right now.");
     networking::EventSnapshot rush{.title = "weekend rush",
                                    .endsAt = 0,
                                    .coinMultiplier = 1.5f,
@@ -52,9 +52,10 @@ TEST(ProgressTexts, EventsAsOneText) {
     networking::EventSnapshot year = rush;
     year.title = "";
     year.endsAt = 1767225600;  // 2026-01-01 00:00 UTC
-    EXPECT_EQ(EventsText({rush, year}),
-              "WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2\n\nEVENT\nCOINS x1.5   \u2022   XP "
-              "x2\nEnds: 2026-01-01 00:00 UTC");
+    EXPECT_EQ(EventText(rush), "WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2");
+    EXPECT_EQ(EventText(year), "EVENT\nCOINS x1.5   \u2022   XP x2\nEnds: 2026-01-01 00:00 UTC");
+    EXPECT_EQ(EventArtDownloadText(0.424f), "DOWNLOADING ART 42%");
+    EXPECT_EQ(EventArtDownloadText(1.5f), "DOWNLOADING ART 100%");
     EXPECT_EQ(Multiplier(1.25f), "1.25");
     EXPECT_EQ(FormatUtc(INT64_MAX), "");
 }

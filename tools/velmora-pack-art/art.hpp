@@ -28,5 +28,7 @@ KindArt WinEffectArt();
 // Emojis (128 px) and stickers (192 px, die-cut with a white rim).
 KindArt EmojiArt();
 KindArt StickerArt();
+// Event banners (640 x 192 px), shown above the event in the events panel.
+KindArt EventArt();
 
 }  // namespace velmora::packart

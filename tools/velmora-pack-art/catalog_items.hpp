@@ -6,8 +6,8 @@
 
 namespace velmora::packart {
 
-// A store catalogue item that names a picture: its id, its kind ("pawn", "card", ...), the
-// pack that holds the picture and the picture's path in the pack (the asset key).
+// A picture to draw: the id of the store item or event it shows, its kind ("pawn", "card",
+// "event", ...), the pack that holds it and its path in the pack (the asset key).
 struct CatalogArt {
     std::string id;
     std::string kind;

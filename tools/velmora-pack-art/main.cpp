@@ -1,34 +1,46 @@
-// Draws the picture of every store catalogue item that has an asset key into
-// <packs folder>/<pack>/<asset key>, the source folders from which the server builds its
-// packs. The catalogue is the one list of pictures; the pictures are the same bytes on
-// every run, so the committed ones can be checked against a fresh drawing.
+// Draws the picture of every store catalogue item that has an asset key, and the banner of
+// every event that names a pack, into <packs folder>/<pack>/<asset key>, the source folders
+// from which the server builds its packs. The catalogue and the events rules are the one list
+// of pictures; the pictures are the same bytes on every run, so the committed ones can be
+// checked against a fresh drawing.
 #include <SDL.h>
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "art.hpp"
 #include "catalog_items.hpp"
+#include "event_items.hpp"
 
 int main(int argc, char** argv) {
     using namespace velmora::packart;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: velmora-pack-art <catalog.json> <packs folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: velmora-pack-art <catalog.json> <events.json> <packs folder>\n");
         return 2;
     }
     std::vector<CatalogArt> items;
     try {
         items = ReadCatalogArt(argv[1]);
+        for (CatalogArt& event : ReadEventArt(argv[2])) items.push_back(std::move(event));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmora-pack-art: %s\n", error.what());
         return 2;
     }
-    const KindArt kinds[] = {PawnArt(),      FrameArt(), BoardArt(),  CardBackArt(),
-                             WinEffectArt(), EmojiArt(), StickerArt()};
+    const KindArt kinds[] = {PawnArt(),      FrameArt(), BoardArt(),   CardBackArt(),
+                             WinEffectArt(), EmojiArt(), StickerArt(), EventArt()};
     std::vector<const KindArt*> artOfItem;
     std::vector<MotifNames> motifs;
+    std::set<std::pair<std::string, std::string>> files;
     for (const CatalogArt& item : items) {
+        if (!files.insert({item.pack, item.assetKey}).second) {
+            std::fprintf(stderr, "velmora-pack-art: %s: %s/%s is drawn for another already\n",
+                         item.id.c_str(), item.pack.c_str(), item.assetKey.c_str());
+            return 2;
+        }
         const KindArt* art = nullptr;
         for (const KindArt& kind : kinds) {
             if (kind.kind == item.kind) art = &kind;
@@ -42,7 +54,7 @@ int main(int argc, char** argv) {
         motifs.push_back(art->motifs);
     }
     const std::vector<Style> styles = DeriveStyles(items, motifs);
-    const std::filesystem::path root = argv[2];
+    const std::filesystem::path root = argv[3];
     int failures = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto file = root / items[i].pack / items[i].assetKey;
