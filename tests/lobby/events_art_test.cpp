@@ -9,6 +9,7 @@
 
 #include "content/content_pack_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/event.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/node.hpp"
@@ -130,12 +131,15 @@ TEST_P(EventsArtTest, ThePlaceholderOffersRetryAndThePictureFollowsThePack) {
         engine::Engine::Binding binding(a.Engine());
         a.App().Input().Click(Row(0).retryButton->GetNode());
     }
+    // What the placeholder says after each progress report: the click has subscribed the panel,
+    // which therefore hears each report first. Several reports may fall into one frame, so
+    // sampling once per frame could miss them all.
     std::vector<std::string> shown;
-    ASSERT_TRUE(Pump([&] {
-        const std::string text = Row(0).placeholderText->GetText();
-        if (shown.empty() || shown.back() != text) shown.push_back(text);
-        return ShowsArt(0);
-    })) << "RETRY is the player's own download, which the policy does not hold back";
+    engine::EventSubscription<const std::string&, float> progress(
+        content::ContentPackManager::Instance()->ProgressChanged,
+        [&](const std::string&, float) { shown.push_back(Row(0).placeholderText->GetText()); });
+    ASSERT_TRUE(Pump([&] { return ShowsArt(0); }))
+        << "RETRY is the player's own download, which the policy does not hold back";
     EXPECT_NE(std::find_if(shown.begin(), shown.end(),
                            [](const std::string& text) {
                                return text.rfind("DOWNLOADING ART ", 0) == 0 &&
