@@ -642,8 +642,8 @@ void AuthoritativeMatch::Abandon() {
 }
 
 void AuthoritativeMatch::ForfeitAbsentSeats() {
-    const auto present = std::find_if(seats_.begin(), seats_.end(),
-                                      [](const Seat& seat) { return seat.Joined; });
+    const auto present =
+        std::find_if(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
     if (!settings_.ForfeitWhenAbsent || present == seats_.end()) return Abandon();
     for (const Seat& seat : seats_) {
         if (!seat.Joined) state_.GetPlayer(seat.Color)->Surrendered = true;

@@ -121,8 +121,8 @@ void GameHub::CreateOwnedMatch(const std::string& id, std::vector<SeatAssignment
     settings.AbandonSeconds = joinSeconds;
     settings.ForfeitWhenAbsent = true;
     for (SeatAssignment& seat : seats) seat.DisplayName = DisplayNameOf(seat.UserId);
-    matches_[id] = MatchEntry{std::make_unique<AuthoritativeMatch>(id, "one_vs_one", false,
-                                                                   settings, std::move(seats), *this),
+    matches_[id] = MatchEntry{std::make_unique<AuthoritativeMatch>(
+                                  id, "one_vs_one", false, settings, std::move(seats), *this),
                               {}};
     spdlog::info("event=match_created match={} mode=one_vs_one owned=true", id);
 }

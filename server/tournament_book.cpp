@@ -99,8 +99,8 @@ Tournament Register(Storage& storage, const TournamentRules& rules, const std::s
     if (!open) {
         // Only a full tournament leaves registration before it completes.
         const std::vector<std::string> current = storage.CurrentTournaments();
-        if (!current.empty() &&
-            TournamentFromText(current.back()).Status != kTournamentCompleted) throw ApiError(409, "tournament_full", "The tournament is full.");
+        if (!current.empty() && TournamentFromText(current.back()).Status != kTournamentCompleted)
+            throw ApiError(409, "tournament_full", "The tournament is full.");
         throw ApiError(409, "registration_closed", "Registration is closed.");
     }
     Tournament t = TournamentFromText(*open);
@@ -132,7 +132,8 @@ Tournament Unregister(Storage& storage, const std::string& userId, std::int64_t 
     if (!mine) throw ApiError(409, "not_registered", "You are not registered.");
     Tournament& t = *mine;
     if (t.Status != kTournamentRegistration) {
-        throw ApiError(409, "tournament_started", "The tournament has started; you cannot leave it.");
+        throw ApiError(409, "tournament_started",
+                       "The tournament has started; you cannot leave it.");
     }
     std::erase_if(t.Entrants, [&](const TournamentEntrant& e) { return e.UserId == userId; });
     PostToWallet(storage, userId, kCoins, t.EntryCoins, "tournament_refund",

@@ -10,14 +10,14 @@ namespace {
 using nlohmann::json;
 
 json EntrantJson(const TournamentEntrant& e) {
-    return {{"userId", e.UserId}, {"username", e.Username}, {"joinedAt", e.JoinedAt},
-            {"seed", e.Seed}};
+    return {
+        {"userId", e.UserId}, {"username", e.Username}, {"joinedAt", e.JoinedAt}, {"seed", e.Seed}};
 }
 
 json GameJson(const TournamentGame& g) {
-    return {{"id", g.Id},         {"round", g.Round},         {"slot", g.Slot},
+    return {{"id", g.Id},           {"round", g.Round},         {"slot", g.Slot},
             {"playerA", g.PlayerA}, {"playerB", g.PlayerB},     {"matchId", g.MatchId},
-            {"status", g.Status}, {"winner", g.WinnerUserId}, {"decision", g.Decision}};
+            {"status", g.Status},   {"winner", g.WinnerUserId}, {"decision", g.Decision}};
 }
 
 const TournamentGame* FindGame(const Tournament& t, int round, int slot) {

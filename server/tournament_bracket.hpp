@@ -56,7 +56,7 @@ struct Tournament {
     int CurrentRound = 0;
     std::string ChampionUserId;
     std::int64_t CreatedAt = 0, StartedAt = 0, CompletedAt = 0;
-    std::int64_t StatusSince = 0;  // when the status last changed
+    std::int64_t StatusSince = 0;             // when the status last changed
     std::vector<TournamentEntrant> Entrants;  // in the order they registered
     std::vector<TournamentGame> Games;        // round by round, slot by slot
     // How often each user registered, so that every fee and refund has a key of its own.
@@ -74,7 +74,8 @@ std::string TournamentText(const Tournament& tournament);
 Tournament TournamentFromText(std::string_view text);
 
 // Gives every entrant a seed, a uniform shuffle from `uniform(n)` (a number 0 to n-1).
-void SeedEntrants(Tournament& tournament, const std::function<std::uint32_t(std::uint32_t)>& uniform);
+void SeedEntrants(Tournament& tournament,
+                  const std::function<std::uint32_t(std::uint32_t)>& uniform);
 // The games of `round`: round 1 pairs seed order 1-2, 3-4, …; each later slot s meets the
 // winners of slots 2s and 2s+1 of the round before. Every game gets an id and a match id
 // from `newId`.
@@ -84,7 +85,7 @@ bool RoundDecided(const Tournament& tournament, int round);
 
 // How a game's match ended, as the game needs it.
 struct GameEnd {
-    std::string Reason{};  // the match's: "finished", "last_player", "forfeit", "abandoned"
+    std::string Reason{};        // the match's: "finished", "last_player", "forfeit", "abandoned"
     std::string WinnerUserId{};  // empty when nobody won
     bool Started = false;
     std::map<std::string, int> FinishedPawns{};  // per user

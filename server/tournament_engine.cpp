@@ -18,6 +18,13 @@ void TournamentEngine::Load() {
     std::vector<std::string> stored;
     db_.RunNow([&](Storage& storage) { stored = storage.CurrentTournaments(); });
     for (const std::string& state : stored) Apply(TournamentFromText(state));
+    // A server that starts with a tournament due opens it before it takes its first call.
+    if (const std::int64_t now = clock_.Now(); DueToOpen(now)) {
+        std::optional<Tournament> opened;
+        db_.RunCommitted(
+            [&](Storage& storage) { opened = tournament::Open(storage, rules_, now); });
+        Apply(*opened);
+    }
 }
 
 void TournamentEngine::Apply(const Tournament& tournament, bool ensureMatches) {
@@ -57,16 +64,17 @@ void TournamentEngine::Tick() {
     std::vector<std::string> due;
     for (auto it = current_.begin(); it != current_.end();) {
         const Tournament& t = it->second;
-        const bool waiting = t.Status == kTournamentStarting ||
-                             (t.Status == kTournamentAdvancing &&
-                              now >= t.StatusSince + rules_.ResultDisplaySeconds);
+        const bool waiting =
+            t.Status == kTournamentStarting || (t.Status == kTournamentAdvancing &&
+                                                now >= t.StatusSince + rules_.ResultDisplaySeconds);
         if (waiting && starting_.count(t.Id) == 0) due.push_back(t.Id);
         // A completed tournament is kept while its result is shown; the newest always.
-        const bool shownOver = t.Status == kTournamentCompleted &&
-                               now >= t.CompletedAt + rules_.ResultDisplaySeconds;
+        const bool shownOver =
+            t.Status == kTournamentCompleted && now >= t.CompletedAt + rules_.ResultDisplaySeconds;
         bool newer = false;
         for (const auto& [id, other] : current_) {
-            newer = newer || (other.Status == kTournamentCompleted && other.CreatedAt > t.CreatedAt);
+            newer =
+                newer || (other.Status == kTournamentCompleted && other.CreatedAt > t.CreatedAt);
         }
         it = shownOver && newer ? current_.erase(it) : std::next(it);
     }
@@ -133,8 +141,8 @@ const Tournament* TournamentEngine::Shown(const std::string& userId, std::int64_
         const auto newer = [&t](const Tournament* than) {
             return !than || t.CreatedAt > than->CreatedAt;
         };
-        const bool resultShown = t.Status != kTournamentCompleted ||
-                                 now < t.CompletedAt + rules_.ResultDisplaySeconds;
+        const bool resultShown =
+            t.Status != kTournamentCompleted || now < t.CompletedAt + rules_.ResultDisplaySeconds;
         if (t.Entrant(userId) && resultShown && newer(own)) own = &t;
         if (t.Status == kTournamentRegistration && newer(open)) open = &t;
         if (newer(newest)) newest = &t;
@@ -189,7 +197,7 @@ void TournamentEngine::Act(const std::string& userId, Respond respond,
                 };
             } catch (const ApiError& error) {
                 return [shared, response = ErrorResponse(error.Status(), error.Code(),
-                                                          error.what())]() mutable {
+                                                         error.what())]() mutable {
                     (*shared)(std::move(response));
                 };
             }
@@ -231,8 +239,8 @@ void TournamentEngine::EndStored(const std::string& matchId) {
     ended_.reset();
     if (!ended) return;
     const TournamentGame* game = ended->GameOfMatch(matchId);
-    spdlog::info("event=tournament_game_end tournament={} match={} winner={} status={}",
-                 ended->Id, matchId, game ? game->WinnerUserId : "", ended->Status);
+    spdlog::info("event=tournament_game_end tournament={} match={} winner={} status={}", ended->Id,
+                 matchId, game ? game->WinnerUserId : "", ended->Status);
     Apply(*ended, false);
 }
 

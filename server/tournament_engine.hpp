@@ -61,7 +61,7 @@ class TournamentEngine final : public MatchOwner {
     DbWorker& db_;
     GameHub& hub_;
     const ProgressionClock& clock_;
-    std::map<std::string, Tournament> current_;                // by id
+    std::map<std::string, Tournament> current_;                  // by id
     std::unordered_map<std::string, std::string> tournamentOf_;  // match id -> tournament id
     std::unordered_set<std::string> starting_;  // tournaments with a round start on its way
     bool opening_ = false;

@@ -93,7 +93,8 @@ TournamentRules ParseTournamentRules(std::string_view text, const std::string& n
 TournamentRules LoadTournamentRules(const std::filesystem::path& file) {
     if (file.empty()) return ParseTournamentRules(BuiltInRules().Tournament, "(built in)");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("tournament rules " + file.string() + ": (file): cannot be read");
+    if (!in)
+        throw std::runtime_error("tournament rules " + file.string() + ": (file): cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
     return ParseTournamentRules(text.str(), file.string());

@@ -61,9 +61,7 @@ class TournamentBookTest : public ::testing::Test {
         }
     }
     std::int64_t Coins(const std::string& user) { return storage_->FindAccount(user)->Coins; }
-    Tournament Newest() {
-        return TournamentFromText(storage_->CurrentTournaments().back());
-    }
+    Tournament Newest() { return TournamentFromText(storage_->CurrentTournaments().back()); }
 
     velmora::testing::TempFolder folder_{"velmora-tournament-book"};
     TournamentRules rules_ = FourSeats();
@@ -83,12 +81,17 @@ TEST_F(TournamentBookTest, RegistrationEdgeCases) {
         {"register", "u0"}, {"register", "u1"}, {"register", "u2"}, {"register", "u3"}};
     const Case cases[] = {
         {"first registration pays the fee", {}, "register", "u0", "", kCoins - kFee, true},
-        {"registered twice", {{"register", "u0"}}, "register", "u0", "already_registered",
-         kCoins - kFee, true},
+        {"registered twice",
+         {{"register", "u0"}},
+         "register",
+         "u0",
+         "already_registered",
+         kCoins - kFee,
+         true},
         {"full", fill, "register", "u4", "tournament_full", kCoins, false},
         {"leaving is refunded", {{"register", "u0"}}, "unregister", "u0", "", kCoins, false},
-        {"leaving after the start", fill, "unregister", "u0", "tournament_started",
-         kCoins - kFee, true},
+        {"leaving after the start", fill, "unregister", "u0", "tournament_started", kCoins - kFee,
+         true},
         {"leaving without a seat", {}, "unregister", "u0", "not_registered", kCoins, false},
         {"too little for the fee", {}, "register", "u5", "insufficient_funds", kFee - 1, false},
         {"back again pays again",

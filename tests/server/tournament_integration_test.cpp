@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 constexpr int kStartingCoins = 500, kStartingGems = 10, kEntry = 100, kPrizeCoins = 1500,
               kPrizeGems = 20;
 // The second player of every game gives up after this many turns of their own, so that
-// each game is decided quickly and the bracket is known in advance from the seeding.
+// each game is decided quickly and the bracket is known in advance from the seeding. In the
+// second round, until the server has been restarted, they leave their turns to the turn
+// timer instead, so that the round is surely still being played when the server dies.
 constexpr int kTurnsBeforeSurrender = 3;
 
 // Where the server is now: a restart may move it to another port.
@@ -33,6 +35,8 @@ class ServerAddress {
         std::lock_guard lock(mutex_);
         endpoint_ = std::move(endpoint);
     }
+    void MarkRestarted() { restarted_ = true; }
+    bool Restarted() const { return restarted_; }
     load::Endpoint Get() const {
         std::lock_guard lock(mutex_);
         return endpoint_;
@@ -41,6 +45,7 @@ class ServerAddress {
   private:
     mutable std::mutex mutex_;
     load::Endpoint endpoint_;
+    std::atomic<bool> restarted_{false};
 };
 
 json Status(load::HttpClient& http, const TestUser& user) {
@@ -76,7 +81,7 @@ class BracketPlayer {
                     if (status["tournament"]["status"] == "completed") return;
                     const std::string matchId = status.value("myMatchId", "");
                     if (!matchId.empty() && finished_.count(matchId) == 0) {
-                        Play(socket, matchId, SecondPlayer(status, matchId));
+                        Play(socket, matchId, GameOf(status, matchId));
                     } else {
                         std::this_thread::sleep_for(100ms);
                     }
@@ -87,14 +92,16 @@ class BracketPlayer {
         }
     }
 
-    bool SecondPlayer(const json& status, const std::string& matchId) const {
+    static json GameOf(const json& status, const std::string& matchId) {
         for (const json& game : status["tournament"]["games"]) {
-            if (game["matchId"] == matchId) return game["playerB"] == user_.UserId;
+            if (game["matchId"] == matchId) return game;
         }
-        return false;
+        return json::object();
     }
 
-    void Play(TestSocket& socket, const std::string& matchId, bool givesUp) {
+    void Play(TestSocket& socket, const std::string& matchId, const json& game) {
+        const bool givesUp = game.value("playerB", "") == user_.UserId;
+        const bool waitsForRestart = givesUp && game.value("round", 0) >= 2;
         const json joined = socket.Request("match_join", {{"matchId", matchId}});
         if (!joined.contains("match")) {
             if (joined.contains("error")) finished_.insert(matchId);
@@ -104,14 +111,17 @@ class BracketPlayer {
         ++joined_;
         const int color = joined["match"]["self"]["color"];
         int turns = 0;
-        const auto send = [&](int op, const json& data) { socket.SendMatch(matchId, op, data.dump()); };
+        const auto send = [&](int op, const json& data) {
+            socket.SendMatch(matchId, op, data.dump());
+        };
         const auto takeTurn = [&] {
+            if (waitsForRestart && !address_.Restarted()) return;
             if (givesUp && ++turns > kTurnsBeforeSurrender) return send(5, json::object());
             send(1, json::object());
         };
         for (;;) {
-            const auto message = socket.Wait([](const json& m) { return m.contains("match_data"); },
-                                             1s);
+            const auto message =
+                socket.Wait([](const json& m) { return m.contains("match_data"); }, 1s);
             if (!message) {
                 if (socket.WaitClosed(0ms)) throw std::runtime_error("socket closed");
                 send(4, json::object());
@@ -233,18 +243,18 @@ TEST(TournamentIntegration, EightPlayersPlayTheBracketThroughAKillAndRestart) {
     server.Kill();
     server.Start();
     address.Set(server.Endpoint());
+    address.MarkRestarted();
 
-    const json after = WaitFor(address, users[0], [](const json& s) {
-        return s["tournament"]["status"] == "completed";
-    });
+    const json after = WaitFor(
+        address, users[0], [](const json& s) { return s["tournament"]["status"] == "completed"; });
     players.clear();
     const json& tournament = after["tournament"];
     ASSERT_EQ(tournament["games"].size(), 7u) << tournament.dump();
     const auto bracketBefore = Bracket(before["tournament"]);
     const auto bracketAfter = Bracket(tournament);
     for (const auto& [place, game] : bracketBefore) {
-        EXPECT_EQ(bracketAfter.at(place), game) << "round " << place.first << " slot "
-                                                << place.second;
+        EXPECT_EQ(bracketAfter.at(place), game)
+            << "round " << place.first << " slot " << place.second;
     }
     std::string champion;
     for (const json& game : tournament["games"]) {
@@ -252,10 +262,10 @@ TEST(TournamentIntegration, EightPlayersPlayTheBracketThroughAKillAndRestart) {
         const bool idleGame = game["playerA"] == idle.UserId || game["playerB"] == idle.UserId;
         // The idle player never came: their opponent wins; in every other game the first
         // player does, as the second gives up.
-        const std::string expected = idleGame ? (game["playerA"] == idle.UserId
-                                                     ? game["playerB"].get<std::string>()
-                                                     : game["playerA"].get<std::string>())
-                                              : game["playerA"].get<std::string>();
+        const std::string expected =
+            idleGame ? (game["playerA"] == idle.UserId ? game["playerB"].get<std::string>()
+                                                       : game["playerA"].get<std::string>())
+                     : game["playerA"].get<std::string>();
         EXPECT_EQ(game["winnerUserId"], expected) << game.dump();
         if (game["round"] == 3) champion = game["winnerUserId"];
     }

@@ -10,10 +10,14 @@ namespace {
 using nlohmann::json;
 
 json Valid() {
-    return {{"version", 1},          {"title", "Cup"},
-            {"capacity", 16},        {"entryCoins", 10},
-            {"championCoins", 100},  {"championGems", 2},
-            {"resultDisplaySeconds", 5}, {"joinTimeoutSeconds", 30},
+    return {{"version", 1},
+            {"title", "Cup"},
+            {"capacity", 16},
+            {"entryCoins", 10},
+            {"championCoins", 100},
+            {"championGems", 2},
+            {"resultDisplaySeconds", 5},
+            {"joinTimeoutSeconds", 30},
             {"schedule", {{"opens", "at_times"}, {"times", {"06:30", "18:00"}}}}};
 }
 
