@@ -60,8 +60,8 @@ engine::Task<> LobbyController::StartupAsync() {
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
     for (engine::Node* panel :
-         {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel, eventsPanel,
-          achievementsPanel, chestsPanel, friendsPanel, notificationsPanel}) {
+         {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel, tournamentPanel,
+          eventsPanel, achievementsPanel, chestsPanel, friendsPanel, notificationsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);

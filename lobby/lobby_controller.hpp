@@ -36,6 +36,7 @@ class SeasonPanelController;
 class ChestsPanelController;
 class AchievementsPanelController;
 class EventsPanelController;
+class TournamentPanelController;
 class ClaimRowView;
 
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
@@ -72,6 +73,8 @@ class LobbyController : public engine::Component {
     AchievementsPanelController* achievementsController = nullptr;
     engine::Node* eventsPanel = nullptr;
     EventsPanelController* eventsController = nullptr;
+    engine::Node* tournamentPanel = nullptr;
+    TournamentPanelController* tournamentController = nullptr;
     // The rewards panel: row i shows mission i of the day; the daily login's result.
     std::vector<ClaimRowView*> missionRows;
     engine::Text* dailyLoginStatusText = nullptr;
@@ -110,6 +113,8 @@ class LobbyController : public engine::Component {
     void ShowChests();
     void ShowAchievements();
     void ShowEvents();
+    void ShowTournament();
+    void ConfigureTournament(engine::Node* root, TournamentPanelController* controller);
     void ShowWaiting(const std::string& message);
     void ShowWaitingForInvite(const std::string& roomCode);
     void ShowFriends();

@@ -11,10 +11,11 @@
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
 #include "lobby/season_panel_controller.hpp"
+#include "lobby/tournament_panel_controller.hpp"
 #include "ui/text_rules.hpp"
 
 // The lobby's progression: the rewards panel with the daily login and the day's missions,
-// and the way to the season, chests, achievements and events panels.
+// and the way to the season, chests, achievements, events and tournament panels.
 namespace velmora::lobby {
 
 void LobbyController::ShowPanel(engine::Node* panel) {
@@ -41,6 +42,17 @@ void LobbyController::ShowAchievements() {
 void LobbyController::ShowEvents() {
     ShowPanel(eventsPanel);
     if (eventsController) eventsController->Open();
+}
+
+void LobbyController::ShowTournament() {
+    ShowPanel(tournamentPanel);
+    if (tournamentController) tournamentController->Open();
+}
+
+void LobbyController::ConfigureTournament(engine::Node* root,
+                                          TournamentPanelController* controller) {
+    tournamentPanel = root;
+    tournamentController = controller;
 }
 
 void LobbyController::ShowRewards() {

@@ -142,15 +142,16 @@ void BuildHome(Node& root, LobbyController& lobby) {
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
     ui::MakeButton(panel, "Settings", {637, 195, 273, 130}, "SETTINGS", kBackColor, kButtonText);
-    const ui::TextStyle small{22, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    const ui::TextStyle small{19, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     const std::pair<const char*, void (LobbyController::*)()> progress[] = {
         {"REWARDS", &LobbyController::ShowRewards},
         {"SEASON", &LobbyController::ShowSeason},
         {"ACHIEVEMENTS", &LobbyController::ShowAchievements},
-        {"EVENTS", &LobbyController::ShowEvents}};
-    const char* names[] = {"Rewards", "Season", "Achievements", "Events"};
-    for (int i = 0; i < 4; ++i) {
-        ui::MakeButton(panel, names[i], {kButtonX + 220.0f * i, 40, 200, 130}, progress[i].first,
+        {"EVENTS", &LobbyController::ShowEvents},
+        {"TOURNAMENT", &LobbyController::ShowTournament}};
+    const char* names[] = {"Rewards", "Season", "Achievements", "Events", "Tournament"};
+    for (int i = 0; i < 5; ++i) {
+        ui::MakeButton(panel, names[i], {kButtonX + 174.0f * i, 40, 164, 130}, progress[i].first,
                        MatchPalette::Darker(kPrivateColor, 0.15f), small)
             .AddListener([&lobby, show = progress[i].second] { (lobby.*show)(); });
     }
@@ -327,6 +328,7 @@ void BuildProgress(Node& root, LobbyController& lobby) {
     lobby.achievementsPanel =
         &AddProgressPanel(root, "AchievementsPanel", "ACHIEVEMENTS", lobby, BuildAchievementsPanel);
     lobby.eventsPanel = &AddProgressPanel(root, "EventsPanel", "EVENTS", lobby, BuildEventsPanel);
+    AddProgressPanel(root, "TournamentPanel", "TOURNAMENT", lobby, BuildTournamentPanel);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "lobby/events_panel_controller.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/season_panel_controller.hpp"
+#include "lobby/tournament_panel_controller.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
@@ -236,6 +237,36 @@ void BuildEventsPanel(Node& panel, LobbyController& lobby) {
     events.Configure(&panel, list.Content(), &row.GetNode(), &none, &status, &lobby);
     events.rowPitch = kRowHeight + kRowGap;
     lobby.eventsController = &events;
+}
+
+void BuildTournamentPanel(Node& panel, LobbyController& lobby) {
+    engine::Text* title =
+        panel.Find("Title") ? panel.Find("Title")->GetComponent<engine::Text>() : nullptr;
+    engine::Text& summary =
+        ui::Label(ui::Child(panel, "TournamentSummary", {50, 1180, 860, 110}), "",
+                  {30, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    summary.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    Node& box = ui::Child(panel, "BracketBox", {50, 490, 860, 680});
+    ui::Fill(box, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
+        .SetRaycastTarget(false);
+    engine::Text& bracket =
+        ui::Label(ui::Child(box, "BracketText", {36, 24, 788, 632}), "",
+                  {26, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
+    bracket.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    const ui::TextStyle buttonText{34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    engine::Button& action = ui::MakeButton(panel, "TournamentAction", {50, 310, 420, 150},
+                                            "REGISTER", MatchPalette::Accent, buttonText);
+    engine::Button& join = ui::MakeButton(panel, "TournamentJoin", {490, 310, 420, 150},
+                                          "NO MATCH YET", MatchPalette::CardBack, buttonText);
+    engine::Text& status = StatusLine(panel, "TournamentStatus");
+    auto& tournament =
+        ControllerNode<TournamentPanelController>(panel, "TournamentPanelController");
+    action.AddListener([&tournament] { tournament.ToggleRegistration(); });
+    join.AddListener([&tournament] { tournament.JoinAssignedMatch(); });
+    tournament.Configure(&panel, title, &summary, &bracket, &status, &action,
+                         action.GetNode().Find("Label")->GetComponent<engine::Text>(), &join,
+                         join.GetNode().Find("Label")->GetComponent<engine::Text>(), &lobby);
+    lobby.ConfigureTournament(&panel, &tournament);
 }
 
 }  // namespace velmora::lobby

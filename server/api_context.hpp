@@ -17,6 +17,8 @@
 
 namespace velmora::server {
 
+class TournamentEngine;
+
 // What the HTTP endpoints work with.
 struct ApiContext {
     const ServerConfig& Config;
@@ -28,6 +30,7 @@ struct ApiContext {
     const ProgressionRules& Rules;
     const ProgressionClock& Clock;
     VoiceGateway* Voice = nullptr;
+    TournamentEngine* Tournaments = nullptr;
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);

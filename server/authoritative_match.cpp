@@ -641,6 +641,16 @@ void AuthoritativeMatch::Abandon() {
     events_.Ended(*this, result);
 }
 
+void AuthoritativeMatch::ForfeitAbsentSeats() {
+    const auto present =
+        std::find_if(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
+    if (!settings_.ForfeitWhenAbsent || present == seats_.end()) return Abandon();
+    for (const Seat& seat : seats_) {
+        if (!seat.Joined) state_.GetPlayer(seat.Color)->Surrendered = true;
+    }
+    Finish(present->Color, "forfeit");
+}
+
 void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t opCode,
                                        std::string_view body) {
     Seat* seat = SeatOf(userId);
@@ -685,7 +695,9 @@ void AuthoritativeMatch::Tick() {
     ++tick_;
     if (!started_) {
         if (settings_.ReservedSeats || !AnyoneConnected()) ++idleTicks_;
-        if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) Abandon();
+        if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) {
+            ForfeitAbsentSeats();
+        }
         return;
     }
     if (PlayersAllAway()) {

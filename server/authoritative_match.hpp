@@ -34,6 +34,9 @@ struct MatchSettings {
     int AbandonSeconds = 60;     // a match that never fills closes after this long
     int AllAwaySeconds = 300;    // a started match whose players are all away ends after this
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
+    // Tournament games: when the match has not filled after AbandonSeconds, the seats that
+    // joined win by forfeit; it ends as abandoned only when nobody joined.
+    bool ForfeitWhenAbsent = false;
     int ChatMessages = 5;
     int ChatWindowSeconds = 10;
     CardTestHooks CardHooks;
@@ -184,6 +187,7 @@ class AuthoritativeMatch {
     void Chat(Seat& seat, std::string_view body);
     void Finish(core::PlayerColor winner, const char* reason);
     void Abandon();
+    void ForfeitAbsentSeats();
     int TeamOf(core::PlayerColor color) const;
     std::vector<networking::ClientSeedSnapshot> ClientSeeds() const;
     void FixCardSequence();

@@ -6,7 +6,7 @@ namespace velmora::server {
 
 // The texts of server/rules/*.json as they were when the server was built.
 struct BuiltInRuleTexts {
-    std::string_view Login, Missions, Season, Chests, Achievements, Events;
+    std::string_view Login, Missions, Season, Chests, Achievements, Events, Tournament;
 };
 BuiltInRuleTexts BuiltInRules();
 

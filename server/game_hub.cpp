@@ -115,6 +115,18 @@ AuthoritativeMatch& GameHub::CreateMatch(const std::string& mode, bool ranked, b
     return created;
 }
 
+void GameHub::CreateOwnedMatch(const std::string& id, std::vector<SeatAssignment> seats,
+                               int joinSeconds) {
+    MatchSettings settings = SettingsFor(true);
+    settings.AbandonSeconds = joinSeconds;
+    settings.ForfeitWhenAbsent = true;
+    for (SeatAssignment& seat : seats) seat.DisplayName = DisplayNameOf(seat.UserId);
+    matches_[id] = MatchEntry{std::make_unique<AuthoritativeMatch>(
+                                  id, "one_vs_one", false, settings, std::move(seats), *this),
+                              {}};
+    spdlog::info("event=match_created match={} mode=one_vs_one owned=true", id);
+}
+
 RoomInfo GameHub::CreateRoom(const std::string& mode) {
     std::string code;
     do {
@@ -537,8 +549,10 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
         moves = std::move(pending->second);
         pendingWrites_.erase(pending);
     }
-    const bool record = result.Reason != "abandoned" || match.Started();
-    if (moves || record) StoreEnd(match, result, moves, record);
+    // A match that never started has no result to record (a forfeit decides only its game).
+    const bool record = match.Started();
+    const bool owned = owner_ != nullptr && owner_->Owns(match.Id());
+    if (moves || record || owned) StoreEnd(match, result, moves, record, owned);
     if (matchEndObserver_) matchEndObserver_();
     for (const auto& observer : matchEndedObservers_) observer(match.Id());
 }
@@ -547,8 +561,15 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
 // that ended the match returns, so before its 107 leaves (frames are written only
 // after the handler): a restart finds the match finished, never running again.
 void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
-                       const std::optional<PendingWrite>& moves, bool record) {
+                       const std::optional<PendingWrite>& moves, bool record, bool owned) {
     const std::string state = match.Serialize();
+    OwnedMatchEnd end{.MatchId = match.Id(), .Reason = result.Reason, .Started = match.Started()};
+    for (const SeatResult& seat : result.Seats) {
+        if (seat.Won && !seat.ServerBot) end.WinnerUserId = seat.UserId;
+    }
+    for (const core::PlayerState& player : match.State().Players) {
+        end.FinishedPawns.emplace_back(player.UserId, player.FinishedPawns);
+    }
     // The seats' gains are handed back only once they are committed.
     MatchResult recorded = result;
     try {
@@ -563,8 +584,10 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                                   MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins},
                                   MatchProgression{rules_, clock_->Now()});
             }
+            if (owned) owner_->RecordEnd(storage, end);
         });
         result = std::move(recorded);
+        if (owned) owner_->EndStored(match.Id());
     } catch (const std::exception& error) {
         spdlog::error("event=match_end_not_stored match={} error=\"{}\"", match.Id(), error.what());
     }

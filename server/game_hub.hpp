@@ -35,6 +35,27 @@ struct RoomInfo {
     int Players = 0;  // seats of the room's match
 };
 
+// How a match ended, for what it belongs to.
+struct OwnedMatchEnd {
+    std::string MatchId{};
+    std::string Reason{};        // "finished", "last_player", "forfeit" or "abandoned"
+    std::string WinnerUserId{};  // empty when no player won
+    bool Started = false;
+    std::vector<std::pair<std::string, int>> FinishedPawns{};  // per user
+};
+
+// What owns some matches (the games of a tournament): told of each one's end inside the
+// transaction that stores it, so that the end and what it decides are stored together.
+class MatchOwner {
+  public:
+    virtual ~MatchOwner() = default;
+    virtual bool Owns(const std::string& matchId) const = 0;
+    // On the storage thread, while the network thread waits for the commit.
+    virtual void RecordEnd(Storage& storage, const OwnedMatchEnd& end) = 0;
+    // Back on the network thread once that transaction has committed.
+    virtual void EndStored(const std::string& matchId) = 0;
+};
+
 // The realtime side of the server, run on the network thread: sockets and their
 // envelopes, the running matches, the matchmaker and the private rooms.
 class GameHub final : public MatchEvents {
@@ -67,6 +88,13 @@ class GameHub final : public MatchEvents {
 
     // The user's cosmetics changed: every match they sit in shows the new ones.
     void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
+
+    void SetMatchOwner(MatchOwner* owner) { owner_ = owner; }
+    // A one-against-one match of two reserved seats under `id`; a seat not joined within
+    // `joinSeconds` loses by forfeit (both empty: the match ends as abandoned).
+    void CreateOwnedMatch(const std::string& id, std::vector<SeatAssignment> seats,
+                          int joinSeconds);
+    bool HasMatch(const std::string& id) const { return matches_.count(id) != 0; }
 
     RoomInfo CreateRoom(const std::string& mode);
     std::optional<RoomInfo> FindRoom(std::string_view code) const;
@@ -161,7 +189,7 @@ class GameHub final : public MatchEvents {
     void Sweep();
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
     void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
-                  const std::optional<PendingWrite>& moves, bool record);
+                  const std::optional<PendingWrite>& moves, bool record, bool owned);
     const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
     // Pushes what was stored for the user while it had no socket.
     void DeliverStoredNotifications(const std::string& userId);
@@ -181,6 +209,7 @@ class GameHub final : public MatchEvents {
     EndedMatchNotices endedNotices_;
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
     std::function<void()> matchEndObserver_;
+    MatchOwner* owner_ = nullptr;
     // The cosmetics of the users with a socket, read when it opens.
     std::unordered_map<std::string, networking::EquippedSnapshot> equipped_;
     std::vector<std::function<void(const std::string&)>> matchEndedObservers_;

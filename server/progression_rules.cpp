@@ -9,127 +9,14 @@
 #include <unordered_set>
 
 #include "server/built_in_rules.hpp"
+#include "server/rules_reader.hpp"
 #include "server/store_catalog.hpp"
 
 namespace velmora::server {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::int64_t kMaxAmount = 1'000'000'000;
-
-// Reads the fields of one object of one file; every refusal names the file, the field's
-// path and the reason.
-class Reader {
-  public:
-    Reader(const json& object, const std::string& file, std::string path)
-        : object_(object), file_(file), path_(std::move(path)) {
-        if (!object_.is_object()) Refuse(path_.empty() ? "(file)" : path_, "must be an object");
-    }
-
-    [[noreturn]] void Refuse(const std::string& field, const std::string& reason) const {
-        throw std::runtime_error("progression rules " + file_ + ": " + field + ": " + reason);
-    }
-    std::string Field(std::string_view key) const {
-        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
-    }
-
-    const json* Find(std::string_view key) const {
-        const auto it = object_.find(key);
-        return it == object_.end() || it->is_null() ? nullptr : &*it;
-    }
-    const json& Require(std::string_view key) const {
-        const json* value = Find(key);
-        if (!value) Refuse(Field(key), "is missing");
-        return *value;
-    }
-
-    std::string Text(std::string_view key, bool required) const {
-        const json* value = required ? &Require(key) : Find(key);
-        if (!value) return {};
-        if (!value->is_string()) Refuse(Field(key), "must be a string");
-        std::string text = value->get<std::string>();
-        if (required && text.empty()) Refuse(Field(key), "must not be empty");
-        return text;
-    }
-    std::string Id(std::string_view key) const {
-        std::string id = Text(key, true);
-        const bool valid = id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-                               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-                           });
-        if (!valid) Refuse(Field(key), "must be 1 to 64 characters of a-z 0-9 _");
-        return id;
-    }
-    std::int64_t Integer(std::string_view key, std::int64_t low, std::int64_t high,
-                         std::optional<std::int64_t> fallback = std::nullopt) const {
-        const json* value = fallback ? Find(key) : &Require(key);
-        if (!value) return *fallback;
-        if (!value->is_number_integer()) Refuse(Field(key), "must be an integer");
-        const std::int64_t number = value->get<std::int64_t>();
-        if (number < low || number > high) {
-            Refuse(Field(key), "must be " + std::to_string(low) + " to " + std::to_string(high));
-        }
-        return number;
-    }
-    double Number(std::string_view key, double low, double high, double fallback) const {
-        const json* value = Find(key);
-        if (!value) return fallback;
-        if (!value->is_number()) Refuse(Field(key), "must be a number");
-        const double number = value->get<double>();
-        if (!(number >= low && number <= high)) {
-            Refuse(Field(key), "must be a number from " + Short(low) + " to " + Short(high));
-        }
-        return number;
-    }
-    const json& Array(std::string_view key) const {
-        const json& value = Require(key);
-        if (!value.is_array() || value.empty()) Refuse(Field(key), "must be a non-empty array");
-        return value;
-    }
-    std::string Count(std::string_view key) const {
-        std::string count = Text(key, true);
-        if (!IsProgressCount(count)) {
-            Refuse(Field(key),
-                   "must be one of matches, wins, captures, finishes, sixes, online_matches");
-        }
-        return count;
-    }
-    Reward Pays(std::string_view key) const {
-        const json* value = Find(key);
-        if (!value) return {};
-        const Reader reward(*value, file_, Field(key));
-        return ReadReward(reward);
-    }
-    const std::string& File() const { return file_; }
-
-    static Reward ReadReward(const Reader& read) {
-        Reward reward;
-        reward.Coins = read.Integer("coins", 0, kMaxAmount, 0);
-        reward.Gems = read.Integer("gems", 0, kMaxAmount, 0);
-        reward.ItemId = read.Find("itemId") ? read.Id("itemId") : "";
-        return reward;
-    }
-
-  private:
-    static std::string Short(double value) {
-        std::ostringstream text;
-        text << value;
-        return text.str();
-    }
-
-    const json& object_;
-    const std::string& file_;
-    std::string path_;
-};
-
-json ParseFile(std::string_view text, const std::string& file) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw std::runtime_error("progression rules " + file +
-                                 ": (file): is not valid JSON: " + error.what());
-    }
-}
+using Reader = RulesReader;
 
 std::string At(std::string_view array, std::size_t index) {
     return std::string(array) + "[" + std::to_string(index) + "]";
@@ -141,7 +28,7 @@ void ReadLogin(ProgressionRules& rules, const json& root, const std::string& fil
     if (days.size() != 7) read.Refuse("days", "must hold the coins of 7 days");
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (!days[i].is_number_integer() || days[i].get<std::int64_t>() < 0 ||
-            days[i].get<std::int64_t>() > kMaxAmount) {
+            days[i].get<std::int64_t>() > kMaxRuleAmount) {
             read.Refuse(At("days", i), "must be an integer 0 to 1000000000");
         }
         rules.LoginCoins.push_back(days[i].get<std::int64_t>());
@@ -159,7 +46,7 @@ void ReadMissions(ProgressionRules& rules, const json& root, const std::string& 
         if (!ids.insert(rule.Id).second) mission.Refuse(mission.Field("id"), "repeats " + rule.Id);
         rule.Type = mission.Count("type");
         rule.Target = static_cast<int>(mission.Integer("target", 1, 1'000'000));
-        rule.Coins = static_cast<int>(mission.Integer("coins", 0, kMaxAmount));
+        rule.Coins = static_cast<int>(mission.Integer("coins", 0, kMaxRuleAmount));
         rules.MissionPool.push_back(std::move(rule));
     }
     rules.MissionsPerDay = static_cast<int>(
@@ -330,8 +217,8 @@ ProgressionRules ParseProgressionRules(std::string_view login, std::string_view 
     const char* names[] = {"login.json",  "missions.json",     "season.json",
                            "chests.json", "achievements.json", "events.json"};
     for (std::size_t i = 0; i < std::size(files); ++i) {
-        const std::string file = name(names[i]);
-        files[i].second(rules, ParseFile(files[i].first, file), file);
+        const std::string file = "progression rules " + name(names[i]);
+        files[i].second(rules, ParseRulesFile(files[i].first, file), file);
     }
     return rules;
 }

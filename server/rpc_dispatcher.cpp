@@ -9,6 +9,7 @@
 #include "server/rpc_procedures.hpp"
 #include "server/social_endpoints.hpp"
 #include "server/store_procedures.hpp"
+#include "server/tournament_procedures.hpp"
 
 namespace velmora::server {
 
@@ -39,21 +40,17 @@ RpcDispatcher::RpcDispatcher() {
         {id::AchievementsStatus, rpc::AchievementsStatus},
         {id::AchievementClaim, rpc::AchievementClaim},
         {id::EventsStatus, rpc::EventsStatus},
+        {id::TournamentStatus, rpc::TournamentStatus},
+        {id::TournamentRegister, rpc::TournamentRegister},
+        {id::TournamentUnregister, rpc::TournamentUnregister},
     };
     for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
-    for (const std::string_view name :
-         {id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister}) {
-        planned_.emplace(name);
-    }
 }
 
 void RpcDispatcher::Call(ApiContext& api, const std::string& id, const TokenClaims& caller,
                          std::string_view body, Respond respond) const {
     const auto handler = handlers_.find(id);
     if (handler == handlers_.end()) {
-        if (planned_.count(id) != 0) {
-            throw ApiError(501, "not_implemented", "The procedure " + id + " is not offered yet.");
-        }
         throw ApiError::NotFound("not_found", "Unknown remote procedure.");
     }
     handler->second(api, caller, ParseRequestBody(body), std::move(respond));

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "server/api_context.hpp"
 
@@ -23,7 +22,6 @@ class RpcDispatcher {
 
   private:
     std::unordered_map<std::string, Handler> handlers_;
-    std::unordered_set<std::string> planned_;  // known ids whose features come later
 };
 
 }  // namespace velmora::server

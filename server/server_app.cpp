@@ -15,6 +15,8 @@
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"
 #include "server/store_catalog.hpp"
+#include "server/tournament_engine.hpp"
+#include "server/tournament_rules.hpp"
 #include "server/voice_gateway.hpp"
 #include "server/voice_room_token.hpp"
 
@@ -26,6 +28,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     rules_ = std::make_unique<ProgressionRules>(LoadProgressionRules(config_.RulesDir));
     ResolveRewardItems(*rules_, *catalog_);
     clock_ = std::make_unique<ProgressionClock>(config_.TestClockFile);
+    tournamentRules_ =
+        std::make_unique<TournamentRules>(LoadTournamentRules(config_.TournamentRulesFile));
     SecureDataFolder(config_.DataDir);
     CreatePrivateFile(config_.DatabasePath());
     const std::string secret = LoadOrCreateSecret(config_.SecretPath());
@@ -38,6 +42,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         [](const char* message) { spdlog::error("event=storage_error error=\"{}\"", message); });
     hub_ = std::make_unique<GameHub>(config_, *db_);
     hub_->UseProgression(*rules_, *clock_);
+    tournaments_ = std::make_unique<TournamentEngine>(*tournamentRules_, *db_, *hub_, *clock_);
+    hub_->SetMatchOwner(tournaments_.get());
     if (config_.TestKillAfterMatchEnd) {
         // Posted after the frames the end queued, so it runs once they are written.
         hub_->OnMatchEndStored([net = net_.get()] { net->Post([] { std::raise(SIGKILL); }); });
@@ -59,7 +65,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     hub_->OnMatchEnded(
         [rooms = voiceRooms_.get()](const std::string& matchId) { rooms->EndMatch(matchId); });
     api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_,
-                                                *catalog_, *rules_, *clock_, voiceGateway_.get()});
+                                                *catalog_, *rules_, *clock_, voiceGateway_.get(),
+                                                tournaments_.get()});
     std::vector<StoredMatch> running;
     std::vector<std::pair<std::string, std::string>> blocks;
     db_->RunNow([&](Storage& storage) {
@@ -68,6 +75,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     });
     hub_->RestoreMatches(running);
     hub_->LoadBlocks(blocks);
+    tournaments_->Load();
 }
 
 ServerApp::~ServerApp() {
@@ -76,6 +84,7 @@ ServerApp::~ServerApp() {
     // queued writes; the network layer, whose queue they post to, goes last.
     api_.reset();
     hub_.reset();
+    tournaments_.reset();
     voiceRooms_.reset();
     voiceGateway_.reset();
     db_.reset();
@@ -114,7 +123,10 @@ int ServerApp::Listen() {
     callbacks.VoiceClosed = [this](std::uint64_t id) { voiceRooms_->Close(id); };
     const int port = net_->Listen(std::move(callbacks));
     ListenVoice(port);
-    net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] { hub_->Tick(); });
+    net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] {
+        hub_->Tick();
+        tournaments_->Tick();
+    });
     spdlog::info("event=listening host={} port={} plain_allowed={}", config_.Host, port,
                  config_.AllowsPlainConnections());
     return port;

@@ -19,6 +19,8 @@ class TokenSigner;
 class StoreCatalog;
 class VoiceGateway;
 class VoiceRoomTokens;
+class TournamentEngine;
+struct TournamentRules;
 
 // The whole server: storage, the realtime hub, the HTTP endpoints and the network
 // thread, wired together. Opening it migrates the database and brings back the
@@ -50,10 +52,12 @@ class ServerApp {
     std::unique_ptr<StoreCatalog> catalog_;
     std::unique_ptr<ProgressionRules> rules_;
     std::unique_ptr<ProgressionClock> clock_;
+    std::unique_ptr<TournamentRules> tournamentRules_;
     std::unique_ptr<TokenSigner> signer_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<DbWorker> db_;
     std::unique_ptr<GameHub> hub_;
+    std::unique_ptr<TournamentEngine> tournaments_;
     std::unique_ptr<ContentHost> content_;
     std::unique_ptr<VoiceRoomTokens> voiceTokens_;
     std::unique_ptr<VoiceGateway> voiceGateway_;

@@ -137,6 +137,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "economy", "match_play_coins", config.MatchPlayCoins);
     Read(table, "economy", "catalog_file", config.CatalogFile);
     Read(table, "progression", "rules_dir", config.RulesDir);
+    Read(table, "tournament", "rules_file", config.TournamentRulesFile);
     Read(table, "voice", "token_seconds", config.VoiceTokenSeconds);
     Read(table, "voice", "udp_port", config.VoiceUdpPort);
     Read(table, "voice", "public_udp_port", config.VoicePublicUdpPort);

@@ -76,6 +76,8 @@ struct ServerConfig {
     std::filesystem::path CatalogFile;  // empty: the catalogue built into the server
     // The folder of the progression rules (docs/progression.md); empty: the built-in ones.
     std::filesystem::path RulesDir;
+    // The tournament rules (docs/tournaments.md); empty: the built-in ones.
+    std::filesystem::path TournamentRulesFile;
 
     CardTestHooks CardHooks;  // tests only; never read from a file
 

@@ -114,6 +114,15 @@ CREATE TABLE IF NOT EXISTS counted_matches (
   match_id TEXT NOT NULL, account_id TEXT NOT NULL, PRIMARY KEY (match_id, account_id))
   WITHOUT ROWID;
 )sql",
+    // Tournaments: each one whole as its stored form, and the matches of their games.
+    R"sql(
+CREATE TABLE IF NOT EXISTS tournaments (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, status TEXT NOT NULL,
+  state TEXT NOT NULL, updated_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS tournaments_status ON tournaments(status, seq);
+CREATE TABLE IF NOT EXISTS tournament_matches (
+  match_id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL) WITHOUT ROWID;
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -951,6 +960,70 @@ bool SqliteStorage::MarkMatchCounted(const std::string& matchId, const std::stri
         .Bind(2, userId)
         .Run();
     return sqlite3_changes(db_) > 0;
+}
+
+void SqliteStorage::SaveTournament(const std::string& id, const std::string& status,
+                                   const std::string& state, std::int64_t now) {
+    Prepare(
+        "INSERT INTO tournaments (id, status, state, updated_at) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT(id) DO UPDATE SET status = excluded.status, state = excluded.state,"
+        " updated_at = excluded.updated_at")
+        .Bind(1, id)
+        .Bind(2, status)
+        .Bind(3, state)
+        .Bind(4, now)
+        .Run();
+}
+
+std::optional<std::string> SqliteStorage::TournamentState(const std::string& id) {
+    auto& statement = Prepare("SELECT state FROM tournaments WHERE id = ?1");
+    statement.Bind(1, id);
+    std::optional<std::string> state;
+    if (statement.Step()) state = statement.Text(0);
+    statement.Reset();
+    return state;
+}
+
+std::optional<std::string> SqliteStorage::TournamentInRegistration() {
+    auto& statement = Prepare(
+        "SELECT state FROM tournaments WHERE status = 'registration' ORDER BY seq DESC LIMIT 1");
+    std::optional<std::string> state;
+    if (statement.Step()) state = statement.Text(0);
+    statement.Reset();
+    return state;
+}
+
+std::vector<std::string> SqliteStorage::CurrentTournaments() {
+    auto& statement = Prepare(
+        "SELECT state FROM tournaments WHERE status != 'completed' OR seq = (SELECT MAX(seq)"
+        " FROM tournaments WHERE status = 'completed') ORDER BY seq");
+    std::vector<std::string> states;
+    while (statement.Step()) states.push_back(statement.Text(0));
+    statement.Reset();
+    return states;
+}
+
+void SqliteStorage::LinkTournamentMatch(const std::string& matchId,
+                                        const std::string& tournamentId) {
+    Prepare("INSERT OR REPLACE INTO tournament_matches (match_id, tournament_id) VALUES (?1, ?2)")
+        .Bind(1, matchId)
+        .Bind(2, tournamentId)
+        .Run();
+}
+
+std::optional<std::string> SqliteStorage::TournamentOfMatch(const std::string& matchId) {
+    auto& statement = Prepare("SELECT tournament_id FROM tournament_matches WHERE match_id = ?1");
+    statement.Bind(1, matchId);
+    std::optional<std::string> id;
+    if (statement.Step()) id = statement.Text(0);
+    statement.Reset();
+    return id;
+}
+
+void SqliteStorage::AddTournamentWin(const std::string& userId) {
+    Prepare("UPDATE accounts SET tournament_wins = tournament_wins + 1 WHERE id = ?1")
+        .Bind(1, userId)
+        .Run();
 }
 
 }  // namespace velmora::server

@@ -92,6 +92,15 @@ class SqliteStorage final : public Storage {
     void InsertRefreshToken(const RefreshToken& token, std::int64_t now) override;
     RefreshSpend SpendRefreshToken(const std::string& tokenId, std::int64_t now) override;
 
+    void SaveTournament(const std::string& id, const std::string& status, const std::string& state,
+                        std::int64_t now) override;
+    std::optional<std::string> TournamentState(const std::string& id) override;
+    std::optional<std::string> TournamentInRegistration() override;
+    std::vector<std::string> CurrentTournaments() override;
+    void LinkTournamentMatch(const std::string& matchId, const std::string& tournamentId) override;
+    std::optional<std::string> TournamentOfMatch(const std::string& matchId) override;
+    void AddTournamentWin(const std::string& userId) override;
+
     void SaveMatchState(const std::string& matchId, const std::string& state,
                         std::int64_t now) override;
     void AppendMoves(const std::string& matchId, int firstSeq,

@@ -669,7 +669,7 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
     };
     const Case cases[] = {
         {"no_such_procedure", "{}", 404, "not_found"},
-        {"tournament_status", "{}", 501, "not_implemented"},
+        {"tournament_unregister", "{}", 409, "not_registered"},
         {"profile_get", "[1,2]", 400, "invalid_json"},
         {"profile_update", R"({"displayName":"ab"})", 400, "invalid_argument"},
         {"profile_update", R"({"country":"XX"})", 400, "invalid_argument"},

@@ -64,10 +64,16 @@ void ServerProcess::Start(bool killAfterMatchEnd) {
     if (!Launch(killAfterMatchEnd)) throw std::runtime_error("velmora-server ended at start");
 }
 
+void ServerProcess::UseConfig(const std::string& toml) {
+    std::ofstream(dir_ / "server.toml") << toml;
+    configured_ = true;
+}
+
 bool ServerProcess::Launch(bool killAfterMatchEnd) {
     const std::filesystem::path log = dir_ / "server.log";
     std::filesystem::remove(log);
     const std::string dir = dir_.string(), port = std::to_string(port_), logPath = log.string();
+    const std::string config = configured_ ? (dir_ / "server.toml").string() : std::string();
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -78,9 +84,15 @@ bool ServerProcess::Launch(bool killAfterMatchEnd) {
         ::setenv("VELMORA_TEST_CLOCK_FILE", ClockFile().c_str(), 1);
         const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(127);
-        ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--data-dir", dir.c_str(), "--host",
-                "127.0.0.1", "--port", port.c_str(), "--voice-udp-port", "0", "--log-level", "info",
-                static_cast<char*>(nullptr));
+        if (config.empty()) {
+            ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--data-dir", dir.c_str(),
+                    "--host", "127.0.0.1", "--port", port.c_str(), "--voice-udp-port", "0",
+                    "--log-level", "info", static_cast<char*>(nullptr));
+        } else {
+            ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--config", config.c_str(),
+                    "--data-dir", dir.c_str(), "--host", "127.0.0.1", "--port", port.c_str(),
+                    "--voice-udp-port", "0", "--log-level", "info", static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     // Generous: an instrumented server on a busy machine starts slowly.

@@ -19,6 +19,9 @@ class ServerProcess {
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // The TOML configuration every start from now on reads (`--config`), written into the
+    // data folder.
+    void UseConfig(const std::string& toml);
     // Starts the child (with the kill-after-match-end test hook when asked) and waits
     // until it listens. Throws std::runtime_error when it does not.
     void Start(bool killAfterMatchEnd = false);
@@ -47,6 +50,7 @@ class ServerProcess {
     std::filesystem::path dir_;
     pid_t pid_ = -1;
     int port_ = 0;
+    bool configured_ = false;
 };
 
 }  // namespace velmora::server::testing

@@ -105,11 +105,11 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
         try {
             client.Await(c.call());
         } catch (const GameServerError& error) {
-            // Procedures this server does not offer yet still prove that it knows the id;
-            // a room code with a stray letter finds no room; a new player's claims of
-            // made-up or unearned rewards are refused by the procedures themselves.
+            // A room code with a stray letter finds no room; a new player's claims of
+            // made-up or unearned rewards, and leaving a tournament they never entered, are
+            // refused by the procedures themselves.
             static const std::set<std::string> known = {
-                "not_implemented",  "room_not_found",  "mission_not_found",    "tier_locked",
+                "not_registered",   "room_not_found",  "mission_not_found",    "tier_locked",
                 "premium_required", "chest_not_ready", "achievement_not_found"};
             EXPECT_TRUE(known.count(error.Code()) == 1) << error.Code() << ": " << error.what();
         }

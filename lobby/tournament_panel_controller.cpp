@@ -1,0 +1,145 @@
+#include "lobby/tournament_panel_controller.hpp"
+
+#include "engine/scene/node.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "lobby/claim_row_view.hpp"
+#include "lobby/lobby_controller.hpp"
+#include "lobby/require_game.hpp"
+#include "lobby/tournament_texts.hpp"
+#include "ui/match_launch.hpp"
+#include "ui/scoped_busy.hpp"
+#include "ui/text_rules.hpp"
+
+namespace velmora::lobby {
+namespace {
+
+void Fill(engine::Text* label, const std::string& text) {
+    if (label && label->GetText() != text) label->SetText(text);
+}
+
+void Enable(engine::Button* button, bool enabled) {
+    if (button) button->SetInteractable(enabled);
+}
+
+}  // namespace
+
+void TournamentPanelController::Configure(engine::Node* root, engine::Text* title,
+                                          engine::Text* summary, engine::Text* bracket,
+                                          engine::Text* status, engine::Button* action,
+                                          engine::Text* actionText, engine::Button* join,
+                                          engine::Text* joinText, LobbyController* owner) {
+    frame.panel = root;
+    titleText = title;
+    summaryText = summary;
+    bracketText = bracket;
+    frame.statusText = status;
+    actionButton = action;
+    actionLabel = actionText;
+    joinButton = join;
+    joinLabel = joinText;
+    frame.lobby = owner;
+}
+
+void TournamentPanelController::Open() {
+    StartTask(OpenAsync());
+}
+
+engine::Task<> TournamentPanelController::OpenAsync() {
+    frame.Show();
+    _nextRefreshAt = 0;
+    co_await RefreshAsync();
+}
+
+void TournamentPanelController::Close() {
+    if (frame.lobby) frame.lobby->ShowHome();
+}
+
+void TournamentPanelController::Update() {
+    if (!frame.panel || !frame.panel->ActiveInHierarchy() || frame.busy || _refreshing) return;
+    const double now = GetEngine().GetTime().RealTime();
+    if (now < _nextRefreshAt) return;
+    _nextRefreshAt = now + RefreshSeconds;
+    StartTask(RefreshAsync());
+}
+
+engine::Task<> TournamentPanelController::RefreshAsync() {
+    if (_refreshing) co_return;
+    ui::ScopedBusy refreshing(_refreshing);
+    try {
+        _state = co_await RequireGame().GetTournamentStatusAsync();
+        Render();
+    } catch (const std::exception& error) {
+        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+    }
+}
+
+void TournamentPanelController::Render() {
+    if (!_state || !_state->tournament || !_state->config) return;
+    const networking::TournamentStateSnapshot& t = *_state->tournament;
+    Fill(titleText,
+         networking::IsBlank(t.title) ? "TOURNAMENT" : networking::ToUpperAscii(t.title));
+    Fill(summaryText, TournamentSummary(t, *_state->config));
+    Fill(bracketText, BuildBracket(&t, t.participants, t.games));
+    const bool registration = t.status == "registration";
+    Enable(actionButton, registration && (_state->registered || _state->canRegister));
+    Fill(actionLabel, registration              ? (_state->registered ? "LEAVE" : "REGISTER")
+                      : t.status == "completed" ? "COMPLETED"
+                                                : "LOCKED");
+    const bool assigned = !networking::IsBlank(_state->myMatchId);
+    Enable(joinButton, assigned);
+    Fill(joinLabel, assigned ? "JOIN MATCH" : "NO MATCH YET");
+    if (t.status == "completed") {
+        const std::string name = NameFor(&t.participants, t.championUserId);
+        frame.SetStatus(networking::IsBlank(name) ? "Tournament completed." : "Champion: " + name);
+    } else if (_state->registered && !assigned && t.status == "running") {
+        frame.SetStatus(IsEliminated(_state->userId, &t.games)
+                            ? "Eliminated — bracket is still live."
+                            : "Qualified / waiting for the next round.");
+    }
+}
+
+void TournamentPanelController::ToggleRegistration() {
+    if (frame.busy) return;
+    StartTask(ToggleAsync());
+}
+
+engine::Task<> TournamentPanelController::ToggleAsync() {
+    ui::ScopedBusy busy(frame.busy);
+    try {
+        const bool leave = _state && _state->registered && _state->tournament &&
+                           _state->tournament->status == "registration";
+        if (leave) {
+            _state = co_await RequireGame().UnregisterTournamentAsync();
+            frame.SetStatus("Registration removed.");
+        } else {
+            _state = co_await RequireGame().RegisterTournamentAsync();
+            frame.SetStatus("Registered for the tournament.");
+        }
+        Render();
+        if (frame.lobby) frame.lobby->RefreshProfile();
+    } catch (const std::exception& error) {
+        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+    }
+}
+
+void TournamentPanelController::JoinAssignedMatch() {
+    if (frame.busy || !_state || networking::IsBlank(_state->myMatchId)) return;
+    StartTask(JoinAsync(_state->myMatchId));
+}
+
+engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
+    ui::ScopedBusy busy(frame.busy);
+    frame.SetStatus("Joining tournament match...");
+    try {
+        scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+        co_await RequireGame().JoinMatchAsync(std::move(matchId));
+        frame.SetStatus("Waiting for opponent...");
+        Enable(joinButton, false);
+        Fill(joinLabel, "WAITING");
+    } catch (const std::exception& error) {
+        frame.SetStatus(JoinFailed + PanelFriendly(&error));
+    }
+}
+
+}  // namespace velmora::lobby
