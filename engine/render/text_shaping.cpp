@@ -41,16 +41,75 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
 }
 
-int Width(TTF_Font* font, const std::string& text) {
+bool IsArabicLetter(char32_t c) {
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+           (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// A stretch of one line in one font and one direction, shaped by one call.
+struct Piece {
+    std::string text;
+    TTF_Font* font;
+    bool rightToLeft;
+};
+
+TTF_Font* FontFor(const TextFonts& fonts, char32_t c, bool rightToLeft) {
+    if (!fonts.arabic) return fonts.primary;
+    if (IsArabicLetter(c)) return fonts.arabic;
+    // Joiners and signs of an Arabic sentence stay with its letters when the font has them.
+    if (rightToLeft && TTF_GlyphIsProvided32(fonts.arabic, c)) return fonts.arabic;
+    return fonts.primary;
+}
+
+// The line's pieces in visual order, left to right.
+std::vector<Piece> LinePieces(const TextFonts& fonts, const std::string& line) {
+    std::vector<Piece> pieces;
+    for (const DirectionalRun& run : VisualRuns(line)) {
+        std::u32string text = Decode(run.text);
+        std::vector<Piece> stretches;
+        std::size_t start = 0;
+        for (std::size_t i = 1; i <= text.size(); ++i) {
+            TTF_Font* font = FontFor(fonts, text[start], run.rightToLeft);
+            if (i < text.size() && FontFor(fonts, text[i], run.rightToLeft) == font) continue;
+            stretches.push_back({Encode(text.data() + start, i - start), font, run.rightToLeft});
+            start = i;
+        }
+        // The stretches of a right-to-left run are in logical order: right to left on screen.
+        if (run.rightToLeft) std::reverse(stretches.begin(), stretches.end());
+        for (Piece& piece : stretches) pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+void SetShaping(const Piece& piece) {
+    TTF_SetFontDirection(piece.font, piece.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(piece.font, piece.rightToLeft ? "Arab" : "Latn");
+}
+
+void ResetShaping(const Piece& piece) {
+    TTF_SetFontDirection(piece.font, TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(piece.font, "Latn");
+}
+
+int PieceWidth(const Piece& piece) {
+    SetShaping(piece);
     int w = 0;
     int h = 0;
-    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    TTF_SizeUTF8(piece.font, piece.text.c_str(), &w, &h);
+    ResetShaping(piece);
     return w;
 }
 
+int LineWidth(const TextFonts& fonts, const std::string& line) {
+    int width = 0;
+    for (const Piece& piece : LinePieces(fonts, line)) width += PieceWidth(piece);
+    return width;
+}
+
 // Greedy word wrapping at spaces; a single word wider than the line stays whole.
-std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int wrapPixels) {
-    if (wrapPixels <= 0 || Width(font, line) <= wrapPixels) return {line};
+std::vector<std::string> Wrap(const TextFonts& fonts, const std::string& line, int wrapPixels) {
+    if (wrapPixels <= 0 || LineWidth(fonts, line) <= wrapPixels) return {line};
     std::vector<std::string> lines;
     std::string current;
     std::size_t start = 0;
@@ -59,7 +118,7 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int wrapP
         std::string word =
             line.substr(start, space == std::string::npos ? std::string::npos : space - start);
         std::string candidate = current.empty() ? word : current + " " + word;
-        if (!current.empty() && Width(font, candidate) > wrapPixels) {
+        if (!current.empty() && LineWidth(fonts, candidate) > wrapPixels) {
             lines.push_back(current);
             current = word;
         } else {
@@ -72,37 +131,55 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int wrapP
     return lines;
 }
 
-SDL_Surface* RenderRun(TTF_Font* font, const DirectionalRun& run) {
-    TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(font, run.rightToLeft ? "Arab" : "Latn");
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
-    TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(font, "Latn");
+// The vertical metrics shared by every line: the highest ascent and the deepest descent
+// of the fonts, so that the Arabic font's marks above and below are not cut.
+struct LineMetrics {
+    int ascent;
+    int height;
+};
+
+LineMetrics MetricsOf(const TextFonts& fonts) {
+    int ascent = TTF_FontAscent(fonts.primary);
+    int descent = TTF_FontDescent(fonts.primary);
+    if (fonts.arabic) {
+        ascent = std::max(ascent, TTF_FontAscent(fonts.arabic));
+        descent = std::min(descent, TTF_FontDescent(fonts.arabic));
+    }
+    return {ascent, std::max(TTF_FontLineSkip(fonts.primary), ascent - descent)};
+}
+
+SDL_Surface* RenderPiece(const Piece& piece) {
+    SetShaping(piece);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), white);
+    ResetShaping(piece);
     return surface;
 }
 
-// One line from its runs, placed left to right.
-SDL_Surface* RenderBidiLine(TTF_Font* font, const std::string& line) {
-    std::vector<SDL_Surface*> pieces;
+// One line from its pieces, placed left to right on one baseline.
+SDL_Surface* RenderBidiLine(const TextFonts& fonts, const std::string& line, LineMetrics metrics) {
+    struct Placed {
+        SDL_Surface* surface;
+        int top;
+    };
+    std::vector<Placed> placed;
     int width = 0;
-    for (const DirectionalRun& run : VisualRuns(line)) {
-        if (SDL_Surface* piece = RenderRun(font, run)) {
-            pieces.push_back(piece);
-            width += piece->w;
+    for (const Piece& piece : LinePieces(fonts, line)) {
+        if (SDL_Surface* surface = RenderPiece(piece)) {
+            placed.push_back({surface, metrics.ascent - TTF_FontAscent(piece.font)});
+            width += surface->w;
         }
     }
-    int height = TTF_FontLineSkip(font);
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), metrics.height, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     int x = 0;
-    for (SDL_Surface* piece : pieces) {
+    for (const Placed& piece : placed) {
         if (out) {
-            SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, 0, piece->w, piece->h};
-            SDL_BlitSurface(piece, nullptr, out, &at);
+            SDL_SetSurfaceBlendMode(piece.surface, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, piece.top, piece.surface->w, piece.surface->h};
+            SDL_BlitSurface(piece.surface, nullptr, out, &at);
         }
-        x += piece->w;
-        SDL_FreeSurface(piece);
+        x += piece.surface->w;
+        SDL_FreeSurface(piece.surface);
     }
     return out;
 }
@@ -196,8 +273,9 @@ std::vector<DirectionalRun> VisualRuns(const std::string& line) {
     return visual;
 }
 
-SDL_Surface* RenderTextLines(TTF_Font* font, const std::string& text, int wrapPixels,
+SDL_Surface* RenderTextLines(const TextFonts& fonts, const std::string& text, int wrapPixels,
                              LineAlign align) {
+    TTF_Font* font = fonts.primary;
     if (!HasRightToLeft(text)) {
         TTF_SetFontWrappedAlign(font, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == LineAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
@@ -205,12 +283,13 @@ SDL_Surface* RenderTextLines(TTF_Font* font, const std::string& text, int wrapPi
         return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                               static_cast<Uint32>(wrapPixels));
     }
+    const LineMetrics metrics = MetricsOf(fonts);
     std::vector<SDL_Surface*> lines;
     for (const std::string& paragraph : SplitLines(text)) {
-        for (const std::string& line : Wrap(font, paragraph, wrapPixels))
-            lines.push_back(RenderBidiLine(font, line));
+        for (const std::string& line : Wrap(fonts, paragraph, wrapPixels))
+            lines.push_back(RenderBidiLine(fonts, line, metrics));
     }
-    return StackLines(lines, TTF_FontLineSkip(font), align);
+    return StackLines(lines, metrics.height, align);
 }
 
 }  // namespace velmora::engine

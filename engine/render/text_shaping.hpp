@@ -23,12 +23,20 @@ bool HasRightToLeft(const std::string& utf8);
 // visually, left to right on the screen; the base direction follows the first strong letter.
 std::vector<DirectionalRun> VisualRuns(const std::string& line);
 
+// The fonts of one text: `primary` draws it; `arabic` (may be null) draws the Arabic
+// letters, and what it has of the signs inside right-to-left runs, so that an Arabic
+// sentence is shaped in one font that joins and ligates it.
+struct TextFonts {
+    TTF_Font* primary = nullptr;
+    TTF_Font* arabic = nullptr;
+};
+
 // Renders UTF-8 text in white (tinted when drawn), breaking lines at "\n" and, when
 // `wrapPixels` is above 0, at that width, each line aligned within the widest. Text with
-// right-to-left letters is split into directional runs that are shaped one direction per
-// call (Arabic joins correctly) and placed in visual order. Null for text that renders to
-// nothing.
-SDL_Surface* RenderTextLines(TTF_Font* font, const std::string& text, int wrapPixels,
+// right-to-left letters is split into directional runs, and those into stretches of one
+// font, each shaped in its direction and placed in visual order on a common baseline.
+// Null for text that renders to nothing.
+SDL_Surface* RenderTextLines(const TextFonts& fonts, const std::string& text, int wrapPixels,
                              LineAlign align);
 
 }  // namespace velmora::engine

@@ -55,7 +55,8 @@ void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels) {
     LineAlign align = Column(alignment_) == 0   ? LineAlign::Left
                       : Column(alignment_) == 1 ? LineAlign::Center
                                                 : LineAlign::Right;
-    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels, align);
+    TTF_Font* arabic = HasRightToLeft(text_) ? renderer.Fonts().Arabic(pixelSize, style_) : nullptr;
+    SDL_Surface* surface = RenderTextLines({font, arabic}, text_, wrapPixels, align);
     if (!surface) return;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.Raw(), surface);
     if (texture) {
