@@ -217,9 +217,11 @@ bool HasRightToLeft(const std::string& utf8) {
     return false;
 }
 
-std::vector<DirectionalRun> VisualRuns(const std::string& line) {
-    std::u32string text = Decode(line);
-    if (text.empty()) return {};
+namespace {
+
+// The embedding level of every code point; empty when FriBiDi fails. The base direction
+// follows the first strong letter.
+std::vector<FriBidiLevel> Levels(const std::u32string& text) {
     auto length = static_cast<FriBidiStrIndex>(text.size());
     const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
     std::vector<FriBidiCharType> types(text.size());
@@ -230,8 +232,62 @@ std::vector<DirectionalRun> VisualRuns(const std::string& line) {
     FriBidiParType base = FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base,
                                             levels.data()) == 0) {
-        return {{line, false}};
+        return {};
     }
+    return levels;
+}
+
+// Reverses every stretch of items at or above each level, from the highest level down to
+// the lowest odd one: logical order becomes visual order.
+template <class Item>
+void ReorderByLevel(std::vector<Item>& items, FriBidiLevel (*levelOf)(const Item&)) {
+    FriBidiLevel highest = 0;
+    FriBidiLevel lowestOdd = 255;
+    for (const Item& item : items) {
+        highest = std::max(highest, levelOf(item));
+        if (levelOf(item) % 2 == 1) lowestOdd = std::min(lowestOdd, levelOf(item));
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (std::size_t i = 0; i < items.size();) {
+            if (levelOf(items[i]) < level) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < items.size() && levelOf(items[j]) >= level) ++j;
+            std::reverse(items.begin() + static_cast<std::ptrdiff_t>(i),
+                         items.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+}
+
+}  // namespace
+
+BidiPlaces ResolveBidi(const std::string& line) {
+    std::u32string text = Decode(line);
+    std::vector<FriBidiLevel> levels = Levels(text);
+    if (levels.empty()) levels.assign(text.size(), 0);
+    struct Item {
+        std::size_t logical;
+        FriBidiLevel level;
+    };
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < text.size(); ++i) items.push_back({i, levels[i]});
+    ReorderByLevel<Item>(items, [](const Item& item) { return item.level; });
+    BidiPlaces places{std::vector<bool>(text.size()), std::vector<std::size_t>(text.size())};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        places.rightToLeft[items[i].logical] = items[i].level % 2 == 1;
+        places.visual[items[i].logical] = i;
+    }
+    return places;
+}
+
+std::vector<DirectionalRun> VisualRuns(const std::string& line) {
+    std::u32string text = Decode(line);
+    if (text.empty()) return {};
+    std::vector<FriBidiLevel> levels = Levels(text);
+    if (levels.empty()) return {{line, false}};
 
     struct Run {
         std::size_t start, length;
@@ -245,27 +301,7 @@ std::vector<DirectionalRun> VisualRuns(const std::string& line) {
             ++runs.back().length;
         }
     }
-    // Reverse every stretch of runs at or above each level, from the highest level down
-    // to the lowest odd one.
-    FriBidiLevel highest = 0;
-    FriBidiLevel lowestOdd = 255;
-    for (const Run& run : runs) {
-        highest = std::max(highest, run.level);
-        if (run.level % 2 == 1) lowestOdd = std::min(lowestOdd, run.level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (std::size_t i = 0; i < runs.size();) {
-            if (runs[i].level < level) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < runs.size() && runs[j].level >= level) ++j;
-            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i),
-                         runs.begin() + static_cast<std::ptrdiff_t>(j));
-            i = j;
-        }
-    }
+    ReorderByLevel<Run>(runs, [](const Run& run) { return run.level; });
     std::vector<DirectionalRun> visual;
     for (const Run& run : runs) {
         visual.push_back({Encode(text.data() + run.start, run.length), run.level % 2 == 1});

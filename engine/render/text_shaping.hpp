@@ -19,6 +19,14 @@ struct DirectionalRun {
 // True when the text holds a right-to-left letter (Hebrew, Arabic and their forms).
 bool HasRightToLeft(const std::string& utf8);
 
+// The bidi resolution of one line (no "\n"): for each code point in logical order, whether
+// it runs right to left, and its place on the screen counted from the left.
+struct BidiPlaces {
+    std::vector<bool> rightToLeft;
+    std::vector<std::size_t> visual;
+};
+BidiPlaces ResolveBidi(const std::string& line);
+
 // Splits one line (no "\n") into runs of one direction with FriBiDi and orders them
 // visually, left to right on the screen; the base direction follows the first strong letter.
 std::vector<DirectionalRun> VisualRuns(const std::string& line);
