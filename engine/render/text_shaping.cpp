@@ -131,23 +131,6 @@ std::vector<std::string> Wrap(const TextFonts& fonts, const std::string& line, i
     return lines;
 }
 
-// The vertical metrics shared by every line: the highest ascent and the deepest descent
-// of the fonts, so that the Arabic font's marks above and below are not cut.
-struct LineMetrics {
-    int ascent;
-    int height;
-};
-
-LineMetrics MetricsOf(const TextFonts& fonts) {
-    int ascent = TTF_FontAscent(fonts.primary);
-    int descent = TTF_FontDescent(fonts.primary);
-    if (fonts.arabic) {
-        ascent = std::max(ascent, TTF_FontAscent(fonts.arabic));
-        descent = std::min(descent, TTF_FontDescent(fonts.arabic));
-    }
-    return {ascent, std::max(TTF_FontLineSkip(fonts.primary), ascent - descent)};
-}
-
 SDL_Surface* RenderPiece(const Piece& piece) {
     SetShaping(piece);
     SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), white);
@@ -155,27 +138,80 @@ SDL_Surface* RenderPiece(const Piece& piece) {
     return surface;
 }
 
-// One line from its pieces, placed left to right on one baseline.
-SDL_Surface* RenderBidiLine(const TextFonts& fonts, const std::string& line, LineMetrics metrics) {
-    struct Placed {
-        SDL_Surface* surface;
-        int top;
-    };
-    std::vector<Placed> placed;
+// A rendered piece with its extent above and below the baseline: the font's for the primary
+// font, the ink's for the Arabic one, whose ascent and descent leave room for stacked marks
+// that a line seldom has.
+struct RenderedPiece {
+    SDL_Surface* surface;
+    int baseline;  // rows from the surface's top
+    int above;
+    int below;
+};
+
+struct RenderedLine {
+    std::vector<RenderedPiece> pieces;
     int width = 0;
+};
+
+bool RowHasInk(const SDL_Surface* surface, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+        if ((row[x] & surface->format->Amask) != 0) return true;
+    }
+    return false;
+}
+
+RenderedPiece Measure(SDL_Surface* surface, TTF_Font* font, const TextFonts& fonts) {
+    const int baseline = TTF_FontAscent(font);
+    if (font == fonts.primary) return {surface, baseline, baseline, -TTF_FontDescent(font)};
+    int top = 0;
+    int bottom = surface->h - 1;
+    SDL_LockSurface(surface);
+    while (top < baseline && !RowHasInk(surface, top)) ++top;
+    while (bottom > baseline && !RowHasInk(surface, bottom)) --bottom;
+    SDL_UnlockSurface(surface);
+    return {surface, baseline, baseline - top, bottom + 1 - baseline};
+}
+
+RenderedLine RenderLine(const TextFonts& fonts, const std::string& line) {
+    RenderedLine rendered;
     for (const Piece& piece : LinePieces(fonts, line)) {
         if (SDL_Surface* surface = RenderPiece(piece)) {
-            placed.push_back({surface, metrics.ascent - TTF_FontAscent(piece.font)});
-            width += surface->w;
+            rendered.pieces.push_back(Measure(surface, piece.font, fonts));
+            rendered.width += surface->w;
         }
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), metrics.height, 32,
-                                                      SDL_PIXELFORMAT_ARGB8888);
+    return rendered;
+}
+
+// The extent every line shares: the primary font's, grown to the ink of any Arabic piece.
+struct LineMetrics {
+    int above;
+    int height;
+};
+
+LineMetrics MetricsOf(const TextFonts& fonts, const std::vector<RenderedLine>& lines) {
+    int above = TTF_FontAscent(fonts.primary);
+    int below = -TTF_FontDescent(fonts.primary);
+    for (const RenderedLine& line : lines) {
+        for (const RenderedPiece& piece : line.pieces) {
+            above = std::max(above, piece.above);
+            below = std::max(below, piece.below);
+        }
+    }
+    return {above, std::max(TTF_FontLineSkip(fonts.primary), above + below)};
+}
+
+// One line from its pieces, placed left to right on one baseline.
+SDL_Surface* ComposeLine(const RenderedLine& line, LineMetrics metrics) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, line.width), metrics.height,
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
     int x = 0;
-    for (const Placed& piece : placed) {
+    for (const RenderedPiece& piece : line.pieces) {
         if (out) {
             SDL_SetSurfaceBlendMode(piece.surface, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, piece.top, piece.surface->w, piece.surface->h};
+            SDL_Rect at{x, metrics.above - piece.baseline, piece.surface->w, piece.surface->h};
             SDL_BlitSurface(piece.surface, nullptr, out, &at);
         }
         x += piece.surface->w;
@@ -319,12 +355,14 @@ SDL_Surface* RenderTextLines(const TextFonts& fonts, const std::string& text, in
         return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                               static_cast<Uint32>(wrapPixels));
     }
-    const LineMetrics metrics = MetricsOf(fonts);
-    std::vector<SDL_Surface*> lines;
+    std::vector<RenderedLine> rendered;
     for (const std::string& paragraph : SplitLines(text)) {
         for (const std::string& line : Wrap(fonts, paragraph, wrapPixels))
-            lines.push_back(RenderBidiLine(fonts, line, metrics));
+            rendered.push_back(RenderLine(fonts, line));
     }
+    const LineMetrics metrics = MetricsOf(fonts, rendered);
+    std::vector<SDL_Surface*> lines;
+    for (const RenderedLine& line : rendered) lines.push_back(ComposeLine(line, metrics));
     return StackLines(lines, metrics.height, align);
 }
 
