@@ -357,6 +357,13 @@ SDL_Surface* RenderTextLines(const TextFonts& fonts, const std::string& text, in
     }
     std::vector<RenderedLine> rendered;
     for (const std::string& paragraph : SplitLines(text)) {
+        // A paragraph that fits is kept as rendered: it is shaped once, not measured first.
+        RenderedLine whole = RenderLine(fonts, paragraph);
+        if (wrapPixels <= 0 || whole.width <= wrapPixels) {
+            rendered.push_back(std::move(whole));
+            continue;
+        }
+        for (const RenderedPiece& piece : whole.pieces) SDL_FreeSurface(piece.surface);
         for (const std::string& line : Wrap(fonts, paragraph, wrapPixels))
             rendered.push_back(RenderLine(fonts, line));
     }
