@@ -145,6 +145,7 @@ namespace {
 void CopySubtree(Engine& engine, const Node& original, Node& copy, CloneMap& map) {
     map.Add(&original, &copy);
     copy.Rect() = original.Rect();
+    copy.SetMirroring(original.Mirroring());
     for (std::size_t i = 0; i < original.ComponentCount(); ++i) {
         const Component& component = original.ComponentAt(i);
         if (component.IsPendingDestroy()) continue;
@@ -347,6 +348,12 @@ const std::vector<Canvas*>& Engine::CanvasesInOrder() {
         canvasOrderDirty_ = false;
     }
     return canvasOrder_;
+}
+
+void Engine::SetLayoutDirection(LayoutDirection direction) {
+    if (direction == layoutDirection_) return;
+    layoutDirection_ = direction;
+    renderer_->RedrawAll();
 }
 
 void Engine::UpdateLayout() {

@@ -10,6 +10,7 @@
 
 #include "engine/backend.hpp"
 #include "engine/event.hpp"
+#include "engine/scene/layout_direction.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/tasks/scheduler.hpp"
@@ -170,6 +171,10 @@ class Engine {
     // --- drawing
     // Lays out every canvas for the current screen (done before input and drawing).
     void UpdateLayout();
+    // Mirrors the screens from the next layout on (which every frame does before its input
+    // and drawing) and redraws them whole.
+    void SetLayoutDirection(LayoutDirection direction);
+    LayoutDirection GetLayoutDirection() const { return layoutDirection_; }
     // Root canvases in drawing order (sort order, then creation).
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
@@ -233,6 +238,7 @@ class Engine {
     bool quitRequested_ = false;
     bool drawEnabled_ = true;
     bool atRest_ = false;
+    LayoutDirection layoutDirection_ = LayoutDirection::LeftToRight;
     std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;

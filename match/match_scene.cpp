@@ -73,6 +73,9 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     const Color seat = MatchPalette::Seat(color);
     const RectF frame = PlateFrame(color);
     Node& plate = ui::Child(canvas, "Seat" + std::to_string(core::ToInt(color)), frame);
+    // Beside its colour's corner in either direction; its picture and name follow the reading
+    // order.
+    plate.SetMirroring(engine::LayoutMirroring::KeepPlace);
 
     Node& glow = ui::Child(plate, "Glow", {-9, -9, frame.width + 18, frame.height + 18});
     engine::Graphic& glowShape = ui::Fill(glow, seat, Shape::Kind::RoundedRectangle, 34);
@@ -120,6 +123,8 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
 Node& BuildBoard(Node& canvas, BoardView*& boardView) {
     constexpr float frameWidth = 14;
     Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
+    // The colours' places are part of the game: the board is never mirrored.
+    frame.SetMirroring(engine::LayoutMirroring::KeepLeftToRight);
     boardView = &frame.AddComponent<BoardView>();
     boardView->frameWidth = frameWidth;
     return ui::Child(frame, "Board",

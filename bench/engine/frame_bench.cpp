@@ -16,10 +16,20 @@
 namespace velmora::engine {
 namespace {
 
+// The texts of the rows: English, or Arabic laid out right to left.
+struct RowWords {
+    const char* name;
+    const char* online;
+    const char* offline;
+    const char* invite;
+};
+constexpr RowWords kEnglish{"Player ", "ONLINE", "OFFLINE", "INVITE"};
+constexpr RowWords kArabic{"لاعب ", "متصل", "غير متصل", "ادعُ"};
+
 // 100 rows of five widgets: a panel image, a name text, a state text, a shape and a button
 // (with its image) — 500 widgets, drawn by the software renderer at 1080 x 1920. Returns
 // the state texts.
-std::vector<Text*> BuildFiveHundredWidgets(Engine& engine) {
+std::vector<Text*> BuildFiveHundredWidgets(Engine& engine, const RowWords& words) {
     std::vector<Text*> states;
     using namespace widgets;
     Canvas& canvas = MakeCanvas(engine, "Bench");
@@ -31,10 +41,10 @@ std::vector<Text*> BuildFiveHundredWidgets(Engine& engine) {
         rect.SetPivot({0.5f, 1});
         rect.SetSizeDelta({-10, 34});
         rect.SetAnchoredPosition({0, -38.0f * static_cast<float>(i / 2)});
-        Text& name = MakeText(row.GetNode(), "Name", "Player " + std::to_string(i), 18,
+        Text& name = MakeText(row.GetNode(), "Name", words.name + std::to_string(i), 18,
                               FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
         name.GetNode().Rect().Place({0.3f, 0.5f}, {200, 30});
-        Text& state = MakeText(row.GetNode(), "State", i % 3 ? "OFFLINE" : "ONLINE", 14,
+        Text& state = MakeText(row.GetNode(), "State", i % 3 ? words.offline : words.online, 14,
                                FontStyle::Normal, {0.7f, 0.7f, 0.8f, 1}, TextAnchor::MiddleLeft);
         state.GetNode().Rect().Place({0.6f, 0.5f}, {120, 30});
         states.push_back(&state);
@@ -42,24 +52,25 @@ std::vector<Text*> BuildFiveHundredWidgets(Engine& engine) {
         dot.Rect().Place({0.05f, 0.5f}, {24, 24});
         dot.AddComponent<Shape>().SetKind(Shape::Kind::Ellipse);
         Button& invite =
-            MakeButton(row.GetNode(), "Invite", "INVITE", {0.76f, 0.59f, 0.25f, 1}, 14);
+            MakeButton(row.GetNode(), "Invite", words.invite, {0.76f, 0.59f, 0.25f, 1}, 14);
         invite.GetNode().Rect().Place({0.88f, 0.5f}, {100, 28});
     }
     return states;
 }
 
 // One row's state text changes each frame: drawn whole (argument 1) or in part (0).
-void BM_FrameOf500WidgetScene(benchmark::State& state) {
+void FrameOf500WidgetScene(benchmark::State& state, const RowWords& words) {
     const bool whole = state.range(0) == 1;
     HeadlessApp app(1080, 1920);
-    std::vector<Text*> states = BuildFiveHundredWidgets(app.GetEngine());
+    if (&words == &kArabic) app.GetEngine().SetLayoutDirection(LayoutDirection::RightToLeft);
+    std::vector<Text*> states = BuildFiveHundredWidgets(app.GetEngine(), words);
     app.Frames(3);
     std::vector<double> frames;
     frames.reserve(100000);
     std::size_t row = 0;
     for (auto _ : state) {
         Text& changing = *states[row++ % states.size()];
-        changing.SetText(changing.GetText() == "ONLINE" ? "OFFLINE" : "ONLINE");
+        changing.SetText(changing.GetText() == words.online ? words.offline : words.online);
         if (whole) app.GetEngine().GetRenderer().RedrawAll();
         auto start = std::chrono::steady_clock::now();
         app.Frame();
@@ -71,7 +82,20 @@ void BM_FrameOf500WidgetScene(benchmark::State& state) {
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
 }
+void BM_FrameOf500WidgetScene(benchmark::State& state) {
+    FrameOf500WidgetScene(state, kEnglish);
+}
 BENCHMARK(BM_FrameOf500WidgetScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same scene in Arabic, mirrored: every text is shaped in right-to-left runs.
+void BM_FrameOf500WidgetSceneInArabic(benchmark::State& state) {
+    FrameOf500WidgetScene(state, kArabic);
+}
+BENCHMARK(BM_FrameOf500WidgetSceneInArabic)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace velmora::engine

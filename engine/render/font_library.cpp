@@ -41,4 +41,10 @@ TTF_Font* FontLibrary::Get(const std::string& name, int pixelSize, FontStyle sty
     return font;
 }
 
+TTF_Font* FontLibrary::Arabic(int pixelSize, FontStyle style) {
+    // The bold face is a file of its own: opened as a named font it is not emboldened again.
+    return Get(style == FontStyle::Bold ? ArabicBoldFontName : ArabicFontName, pixelSize,
+               FontStyle::Normal);
+}
+
 }  // namespace velmora::engine

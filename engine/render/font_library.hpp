@@ -12,10 +12,13 @@ namespace velmora::engine {
 enum class FontStyle { Normal, Bold };
 
 // Opens each font file once per pixel size. The default font (an empty name, or the
-// built-in name "LegacyRuntime.ttf") is DejaVu Sans from the assets folder.
+// built-in name "LegacyRuntime.ttf") is DejaVu Sans from the assets folder; Arabic is
+// drawn in Noto Sans Arabic from the same folder, whatever a text's own font.
 class FontLibrary {
   public:
     static constexpr const char* BuiltinFontName = "LegacyRuntime.ttf";
+    static constexpr const char* ArabicFontName = "NotoSansArabic-Regular.ttf";
+    static constexpr const char* ArabicBoldFontName = "NotoSansArabic-Bold.ttf";
 
     explicit FontLibrary(std::filesystem::path assetsFolder);
     ~FontLibrary();
@@ -24,6 +27,8 @@ class FontLibrary {
 
     // Null when the font cannot be opened (logged once).
     TTF_Font* Get(const std::string& name, int pixelSize, FontStyle style);
+    // The font of Arabic letters; null when it cannot be opened (logged once).
+    TTF_Font* Arabic(int pixelSize, FontStyle style);
 
   private:
     std::filesystem::path FileFor(const std::string& name, FontStyle style) const;

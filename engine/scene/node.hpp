@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/component.hpp"
+#include "engine/scene/layout_direction.hpp"
 #include "engine/scene/rect_transform.hpp"
 
 namespace velmora::engine {
@@ -44,6 +45,10 @@ class Node {
     Node* FindChild(std::string_view name) const;
     Node* Find(std::string_view path) const;
     Node* FindDescendant(std::string_view name) const;
+
+    // How the node takes part in a right-to-left layout (mirrored by default).
+    LayoutMirroring Mirroring() const { return mirroring_; }
+    void SetMirroring(LayoutMirroring mirroring) { mirroring_ = mirroring; }
 
     RectTransform& Rect() { return rect_; }
     const RectTransform& Rect() const { return rect_; }
@@ -122,6 +127,7 @@ class Node {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
+    LayoutMirroring mirroring_ = LayoutMirroring::Follow;
     RectTransform rect_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Node>> children_;

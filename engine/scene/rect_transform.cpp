@@ -64,16 +64,26 @@ bool RectTransform::ContainsScreenPoint(Vec2 point) const {
            local.y <= localRect_.y + localRect_.height;
 }
 
-void RectTransform::ApplyLayout(const RectF& parentRect, const Affine2& parentWorld) {
-    ResolvedRect resolved =
-        Resolve(parentRect, anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_);
+void RectTransform::ApplyLayout(const RectF& parentRect, const Affine2& parentWorld,
+                                bool mirrored) {
+    mirrored_ = mirrored;
+    // Flipped fractions of the parent's rectangle and a negated offset mirror the node
+    // about the rectangle's middle, whether or not the parent itself was mirrored.
+    const float side = mirrored ? -1.0f : 1.0f;
+    auto flip = [mirrored](Vec2 fraction) {
+        return mirrored ? Vec2{1 - fraction.x, fraction.y} : fraction;
+    };
+    Vec2 anchorMin = mirrored ? Vec2{1 - anchorMax_.x, anchorMin_.y} : anchorMin_;
+    Vec2 anchorMax = mirrored ? Vec2{1 - anchorMin_.x, anchorMax_.y} : anchorMax_;
+    ResolvedRect resolved = Resolve(parentRect, anchorMin, anchorMax, flip(pivot_), sizeDelta_,
+                                    {anchoredPosition_.x * side, anchoredPosition_.y});
     RectF local{resolved.rect.x - resolved.pivot.x, resolved.rect.y - resolved.pivot.y,
                 resolved.rect.width, resolved.rect.height};
     constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
     // A tilt seen head-on shortens the axis it turns about by the cosine of the angle.
     Vec2 tilt{std::cos(rotationY_ * toRadians), std::cos(rotationX_ * toRadians)};
-    Affine2 world = parentWorld * Affine2::Translate(resolved.pivot) * Affine2::Rotate(rotationZ_) *
-                    Affine2::Scale(scale_ * tilt);
+    Affine2 world = parentWorld * Affine2::Translate(resolved.pivot) *
+                    Affine2::Rotate(rotationZ_ * side) * Affine2::Scale(scale_ * tilt);
     SetLayoutResult(local, resolved.pivot, world);
 }
 

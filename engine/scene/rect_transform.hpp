@@ -74,8 +74,14 @@ class RectTransform {
     Vec2 ScreenCenter() const;
     bool ContainsScreenPoint(Vec2 point) const;
 
-    // Computes this node's layout under a parent whose own-space rectangle and matrix are given.
-    void ApplyLayout(const RectF& parentRect, const Affine2& parentWorld);
+    // Whether the last layout pass mirrored this node (a right-to-left layout, and neither
+    // the node nor an ancestor keeps its geometry).
+    bool LayoutMirrored() const { return mirrored_; }
+
+    // Computes this node's layout under a parent whose own-space rectangle and matrix are
+    // given; `mirrored` flips the anchors, the pivot, the x position and the turn in the
+    // plane, which mirrors the node about the vertical middle of the parent's rectangle.
+    void ApplyLayout(const RectF& parentRect, const Affine2& parentWorld, bool mirrored = false);
     void SetLayoutResult(const RectF& localRect, Vec2 localPosition, const Affine2& world);
 
   private:
@@ -92,6 +98,7 @@ class RectTransform {
     RectF localRect_{};
     Vec2 localPosition_{};
     Affine2 world_{};
+    bool mirrored_ = false;
 };
 
 }  // namespace velmora::engine

@@ -11,12 +11,22 @@ namespace velmora::engine {
 
 namespace {
 
-void LayoutChildren(Node& node) {
+bool MirrorsItself(const Node& node, bool mirrored) {
+    return mirrored && node.Mirroring() == LayoutMirroring::Follow;
+}
+
+bool MirrorsChildren(const Node& node, bool mirrored) {
+    return mirrored && node.Mirroring() != LayoutMirroring::KeepLeftToRight;
+}
+
+// `mirrored`: whether the children of `node` are laid out mirrored.
+void LayoutChildren(Node& node, bool mirrored) {
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
         Node& child = *node.Child(i);
         if (!child.ActiveInHierarchy()) continue;
-        child.Rect().ApplyLayout(node.Rect().LocalRect(), node.Rect().WorldMatrix());
-        LayoutChildren(child);
+        child.Rect().ApplyLayout(node.Rect().LocalRect(), node.Rect().WorldMatrix(),
+                                 MirrorsItself(child, mirrored));
+        LayoutChildren(child, MirrorsChildren(child, mirrored));
     }
 }
 
@@ -120,7 +130,8 @@ void Canvas::Layout(ScreenSize screen) {
     GetNode().Rect().SetLayoutResult(
         {-frame.width / (2 * s), -frame.height / (2 * s), frame.width / s, frame.height / s}, {},
         {s, 0, 0, -s, w / 2, h / 2});
-    LayoutChildren(GetNode());
+    LayoutChildren(GetNode(), MirrorsChildren(GetNode(), GetEngine().GetLayoutDirection() ==
+                                                             LayoutDirection::RightToLeft));
 }
 
 void Canvas::Draw(Renderer& renderer) {

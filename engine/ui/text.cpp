@@ -18,6 +18,10 @@ int Column(TextAnchor a) {
 int Row(TextAnchor a) {
     return static_cast<int>(a) / 3;
 }
+// Left and right swapped, as a mirrored layout shows the text.
+TextAnchor Mirrored(TextAnchor a) {
+    return static_cast<TextAnchor>(Row(a) * 3 + 2 - Column(a));
+}
 }  // namespace
 
 Text::Text() = default;
@@ -36,26 +40,27 @@ std::unique_ptr<Component> Text::Clone() const {
     return copy;
 }
 
-bool Text::CacheIsCurrent(int pixelSize, int wrapPixels) const {
+bool Text::CacheIsCurrent(int pixelSize, int wrapPixels, TextAnchor alignment) const {
     return cachedPixelSize_ == pixelSize && cachedWrap_ == wrapPixels && cachedStyle_ == style_ &&
-           cachedAlignment_ == alignment_ && cachedText_ == text_ && cachedFont_ == font_;
+           cachedAlignment_ == alignment && cachedText_ == text_ && cachedFont_ == font_;
 }
 
-void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels) {
+void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels, TextAnchor alignment) {
     cache_.reset();
     cachedText_ = text_;
     cachedFont_ = font_;
     cachedPixelSize_ = pixelSize;
     cachedWrap_ = wrapPixels;
     cachedStyle_ = style_;
-    cachedAlignment_ = alignment_;
+    cachedAlignment_ = alignment;
     if (text_.empty()) return;
     TTF_Font* font = renderer.Fonts().Get(font_, pixelSize, style_);
     if (!font) return;
-    LineAlign align = Column(alignment_) == 0   ? LineAlign::Left
-                      : Column(alignment_) == 1 ? LineAlign::Center
-                                                : LineAlign::Right;
-    SDL_Surface* surface = RenderTextLines(font, text_, wrapPixels, align);
+    LineAlign align = Column(alignment) == 0   ? LineAlign::Left
+                      : Column(alignment) == 1 ? LineAlign::Center
+                                               : LineAlign::Right;
+    TTF_Font* arabic = HasRightToLeft(text_) ? renderer.Fonts().Arabic(pixelSize, style_) : nullptr;
+    SDL_Surface* surface = RenderTextLines({font, arabic}, text_, wrapPixels, align);
     if (!surface) return;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.Raw(), surface);
     if (texture) {
@@ -77,7 +82,9 @@ void Text::Draw(Renderer& renderer, float alpha) {
     int wrapPixels = horizontal_ == HorizontalOverflow::Wrap
                          ? std::max(1, static_cast<int>(std::floor(r.width * scaleX)))
                          : 0;
-    if (!CacheIsCurrent(pixelSize, wrapPixels)) Render(renderer, pixelSize, wrapPixels);
+    const TextAnchor alignment = rect.LayoutMirrored() ? Mirrored(alignment_) : alignment_;
+    if (!CacheIsCurrent(pixelSize, wrapPixels, alignment))
+        Render(renderer, pixelSize, wrapPixels, alignment);
     if (!cache_) {
         renderedSize_ = {};
         return;
@@ -85,13 +92,13 @@ void Text::Draw(Renderer& renderer, float alpha) {
     Vec2 size{static_cast<float>(cache_->Width()) / scaleX,
               static_cast<float>(cache_->Height()) / scaleY};
     renderedSize_ = size;
-    float x = Column(alignment_) == 0   ? r.x
-              : Column(alignment_) == 1 ? r.x + (r.width - size.x) / 2
-                                        : r.x + r.width - size.x;
+    float x = Column(alignment) == 0   ? r.x
+              : Column(alignment) == 1 ? r.x + (r.width - size.x) / 2
+                                       : r.x + r.width - size.x;
     // Rows count from the top; local y grows upwards.
-    float y = Row(alignment_) == 0   ? r.y + r.height - size.y
-              : Row(alignment_) == 1 ? r.y + (r.height - size.y) / 2
-                                     : r.y;
+    float y = Row(alignment) == 0   ? r.y + r.height - size.y
+              : Row(alignment) == 1 ? r.y + (r.height - size.y) / 2
+                                    : r.y;
     RectF target{std::round(x * scaleX) / scaleX, std::round(y * scaleY) / scaleY, size.x, size.y};
     RectF source{0, 0, static_cast<float>(cache_->Width()), static_cast<float>(cache_->Height())};
     std::optional<RectF> previousClip = renderer.Clip();

@@ -26,7 +26,8 @@ enum class VerticalOverflow { Truncate, Overflow };
 // A text label: UTF-8 text in a font (the built-in one by default) at a size in canvas
 // units, normal or bold, with a colour, an alignment in the rectangle, and what happens
 // at its edges (wrap lines at the width or run past it; cut at the height or run past).
-// Lines break at "\n". The text is rendered once per change at the screen's pixel size.
+// Lines break at "\n". The text is rendered once per change at the screen's pixel size. In
+// a mirrored layout its left and right alignments swap.
 class Text : public Graphic {
   public:
     Text();
@@ -54,8 +55,8 @@ class Text : public Graphic {
     Vec2 RenderedSize() const { return renderedSize_; }
 
   private:
-    bool CacheIsCurrent(int pixelSize, int wrapPixels) const;
-    void Render(Renderer& renderer, int pixelSize, int wrapPixels);
+    bool CacheIsCurrent(int pixelSize, int wrapPixels, TextAnchor alignment) const;
+    void Render(Renderer& renderer, int pixelSize, int wrapPixels, TextAnchor alignment);
 
     std::string text_;
     std::string font_;

@@ -4,6 +4,7 @@
 #include "engine/input/pointer_input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/scene/clone_map.hpp"
+#include "engine/ui/bidi_caret.hpp"
 #include "engine/ui/text.hpp"
 
 namespace velmora::engine {
@@ -56,6 +57,7 @@ void TextInput::SetText(std::string text) {
 
 void TextInput::Replace(std::string text, std::size_t caret) {
     caret_ = std::min(caret, text.size());
+    leading_ = false;
     shownDirty_ = true;
     if (text == text_) return;
     text_ = std::move(text);
@@ -98,6 +100,7 @@ void TextInput::SetFocusedState(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
     caret_ = text_.size();
+    leading_ = false;
     shownDirty_ = true;
     if (!focused) onEndEdit_.Raise(text_);
 }
@@ -139,10 +142,10 @@ void TextInput::HandleKey(Key key) {
             }
             break;
         case Key::Left:
-            Replace(text_, StepBack(text_, caret_));
+            MoveOnScreen(-1);
             break;
         case Key::Right:
-            Replace(text_, StepForward(text_, caret_));
+            MoveOnScreen(1);
             break;
         case Key::Home:
             Replace(text_, 0);
@@ -170,10 +173,17 @@ void TextInput::Update() {
     Text* shown = textComponent_.Get();
     if (shown && shownDirty_) {
         // The caret is a plain bar while editing.
-        shown->SetText(focused_ ? text_.substr(0, caret_) + "|" + text_.substr(caret_) : text_);
+        shown->SetText(focused_ ? ShowCaret(text_, {caret_, leading_}) : text_);
         shownDirty_ = false;
     }
     if (Text* placeholder = placeholder_.Get()) placeholder->SetEnabled(empty && !focused_);
+}
+
+void TextInput::MoveOnScreen(int step) {
+    const CaretPosition moved = MoveCaretOnScreen(text_, {caret_, leading_}, step);
+    caret_ = moved.offset;
+    leading_ = moved.leading;
+    shownDirty_ = true;
 }
 
 void TextInput::OnDisable() {

@@ -12,10 +12,11 @@ class Text;
 
 // A single-line text field. A click focuses it for editing (a click elsewhere ends the
 // editing) with the caret at the end; while focused, typed text goes in at the caret,
-// Backspace and Delete remove the character before or after it, Left, Right, Home and End
-// move it, Return or Escape end editing. It shows its text through `textComponent` (with
-// a bar at the caret while editing), or the placeholder while the text is empty and it is
-// not being edited.
+// Backspace and Delete remove the character before or after it, Left and Right move it one
+// place left or right on the screen (in Arabic, left is forward in the text), Home and End
+// to the text's start and end, Return or Escape end editing. It shows its text through
+// `textComponent` (with a bar at the caret while editing), or the placeholder while the text
+// is empty and it is not being edited.
 class TextInput : public Selectable, public PointerClickHandler {
   public:
     const std::string& GetText() const { return text_; }
@@ -51,10 +52,13 @@ class TextInput : public Selectable, public PointerClickHandler {
     friend class PointerInput;
     void SetFocusedState(bool focused);
     void Replace(std::string text, std::size_t caret);
+    void MoveOnScreen(int step);
 
     std::string text_;
     int characterLimit_ = 0;
     std::size_t caret_ = 0;
+    // Whether the caret stands by the letter after it (where directions meet).
+    bool leading_ = false;
     bool focused_ = false;
     bool shownDirty_ = true;
     WeakRef<Text> textComponent_;

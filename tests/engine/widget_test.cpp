@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/platform.hpp"
+#include "engine/ui/bidi_caret.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_list.hpp"
 #include "engine/ui/text.hpp"
@@ -81,6 +82,59 @@ TEST_F(WidgetTest, TheCaretMovesByCharactersAndEditsWhereItStands) {
         app.Frame();
         EXPECT_EQ(input.GetText(), step.text) << step.displayed;
         EXPECT_EQ(shown->GetText(), step.displayed);
+    }
+}
+
+// Left and Right move the caret one place on the screen: through Arabic, left is forward
+// in the text; where Arabic meets Latin each place between two letters is reached once.
+// The caret is counted in letters from the text's start; "lead" marks a caret that stands
+// by the letter after it.
+TEST_F(WidgetTest, TheCaretMovesInScreenOrderThroughArabicAndMixedText) {
+    struct Case {
+        const char* text;
+        Key start;
+        std::vector<Key> keys;
+        std::vector<std::string> carets;
+        const char* finallyShown;
+    };
+    const Key L = Key::Left;
+    const Key R = Key::Right;
+    const Case cases[] = {
+        // On screen "مالس": Home stands at the right end.
+        {"سلام", Key::Home, {L, L, L, L, L, R}, {"1", "2", "3", "4", "4", "3"}, "سلا|\u200Fم"},
+        // "Sam" stands left of the Arabic: from the right end through the Arabic and the
+        // space, then through "Sam" from its end to the place before its S.
+        {"يا Sam",
+         Key::Home,
+         {L, L, L, L, L, L, L},
+         {"1", "2", "3", "5", "4", "3 lead", "3 lead"},
+         "يا \u200E|Sam"},
+        // On screen "ab لس": End stands left of the Arabic word, after the space.
+        {"ab سل",
+         Key::End,
+         {R, R, R, L, L, L, L, L, L},
+         {"4", "3 lead", "3 lead", "4", "3", "2", "1", "0", "0"},
+         "\u200E|ab سل"},
+    };
+    for (const Case& c : cases) {
+        Text* shown = nullptr;
+        TextInput& input = MakeInput("Arabic", {0, 0}, &shown);
+        input.SetText(c.text);
+        input.Focus();
+        app.Input().PressKey(c.start);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            app.Input().PressKey(c.keys[i]);
+            app.Frame();
+            const std::string prefix = input.GetText().substr(0, input.Caret());
+            std::size_t letters = 0;
+            for (char ch : prefix) letters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+            const bool lead =
+                shown->GetText() != ShowCaret(input.GetText(), {input.Caret(), false});
+            EXPECT_EQ(std::to_string(letters) + (lead ? " lead" : ""), c.carets[i])
+                << c.text << " key " << i;
+        }
+        EXPECT_EQ(shown->GetText(), c.finallyShown) << c.text;
+        EXPECT_EQ(input.GetText(), c.text);
     }
 }
 
