@@ -36,20 +36,20 @@ void EventsPanelController::Close() {
 
 engine::Task<> EventsPanelController::OpenAsync() {
     frame.Show();
-    frame.SetStatus("Loading events...");
+    frame.SetStatus(engine::Localized("events.loading"));
     try {
         const auto answer = co_await RequireGame().GetEventsStatusAsync();
-        const std::string text = EventsText(answer.events);
+        engine::LocalText text([events = answer.events] { return EventsText(events); });
         for (const networking::EventSnapshot& event : answer.events) {
             content::ContentPackAccess* packs = content::ContentPackAccess::Current();
             if (event.remote && !networking::IsBlank(event.contentLabel) && packs) {
                 StartTask(Fetch(*packs, event.contentLabel));
             }
         }
-        if (eventsText) eventsText->SetText(text);
-        frame.SetStatus("");
+        if (eventsText) eventsText->SetText(std::move(text));
+        frame.ClearStatus();
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 

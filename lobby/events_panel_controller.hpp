@@ -13,7 +13,7 @@ namespace velmora::lobby {
 // the player meets it. No rows, no kept state, no actions.
 class EventsPanelController : public engine::Component {
   public:
-    static constexpr const char* SyncFailed = "Events sync failed: ";
+    static constexpr const char* SyncFailedKey = "events.sync_failed";
 
     PanelFrame<ClaimRowView> frame;
     engine::Text* eventsText = nullptr;

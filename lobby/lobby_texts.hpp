@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/localization/localization.hpp"
 #include "protocol/profile_records.hpp"
 
 namespace velmora::lobby {
@@ -12,6 +13,8 @@ namespace velmora::lobby {
 // An integer with thousands separators: 1234567 -> "1,234,567".
 std::string WithThousands(long long value);
 
+// An integer with thousands separators, as a number the locale writes in its digits.
+engine::TextArgument Grouped(long long value);
 // "COINS  {coins}     GEMS  {gems}", zero for a missing wallet.
 std::string WalletText(const networking::ProfileResponse& profile);
 // "{RANK}  •  LV {level}", BRONZE for a blank rank name.

@@ -67,7 +67,8 @@ ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int bu
         const float top = h - 6 - (buttonHeight + 6) * static_cast<float>(i);
         engine::Button& button = ui::MakeButton(
             row, i == 0 ? "Claim" : "ClaimPremium", {630, top - buttonHeight, 216, buttonHeight},
-            "CLAIM", i == 0 ? MatchPalette::Accent : MatchPalette::CardBack, kRowButtonText);
+            engine::Localized("rewards.claim"),
+            i == 0 ? MatchPalette::Accent : MatchPalette::CardBack, kRowButtonText);
         claim[static_cast<std::size_t>(i)] = &button;
         labels[static_cast<std::size_t>(i)] =
             button.GetNode().Find("Label")->GetComponent<engine::Text>();
@@ -102,14 +103,15 @@ Controller& ControllerNode(Node& panel, const char* name) {
 }  // namespace
 
 void BuildRewardsPanel(Node& panel, LobbyController& lobby) {
-    ui::MakeButton(panel, "ClaimDailyLogin", {50, 1120, 860, 130}, "CLAIM DAILY REWARD",
-                   MatchPalette::Accent,
+    ui::MakeButton(panel, "ClaimDailyLogin", {50, 1120, 860, 130},
+                   engine::Localized("rewards.claim_daily"), MatchPalette::Accent,
                    {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
         .AddListener([&lobby] { lobby.ClaimDailyLogin(); });
     lobby.dailyLoginStatusText =
         &ui::Label(ui::Child(panel, "DailyLoginStatus", {50, 1050, 860, 60}), "",
                    {32, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(panel, "MissionsLabel", {50, 980, 860, 60}), "DAILY MISSIONS",
+    ui::Label(ui::Child(panel, "MissionsLabel", {50, 980, 860, 60}),
+              engine::Localized("rewards.daily_missions"),
               {30, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleLeft});
     constexpr float kMissionHeight = 150;
     for (int i = 0; i < 3; ++i) {
@@ -119,7 +121,8 @@ void BuildRewardsPanel(Node& panel, LobbyController& lobby) {
         row.GetNode().SetActive(false);
         lobby.missionRows.push_back(&row);
     }
-    ui::MakeButton(panel, "OpenChests", {50, 200, 860, 120}, "CHESTS", MatchPalette::CardBack,
+    ui::MakeButton(panel, "OpenChests", {50, 200, 860, 120}, engine::Localized("lobby.chests"),
+                   MatchPalette::CardBack,
                    {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
         .AddListener([&lobby] { lobby.ShowChests(); });
 }
@@ -160,7 +163,7 @@ void BuildChestsPanel(Node& panel, LobbyController& lobby) {
             &ui::Label(ui::Child(box, "Label", {30, 20, 520, 170}), "",
                        {36, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
         buttons[i] = &ui::MakeButton(box, std::string(names[i]) + "Open", {580, 45, 250, 120},
-                                     "OPEN", fills[i],
+                                     engine::Localized("chests.open"), fills[i],
                                      {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     }
     buttons[0]->AddListener([&chests] { chests.ClaimFree(); });
