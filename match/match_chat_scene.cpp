@@ -70,8 +70,9 @@ void BuildMatchChat(Node& canvas) {
     auto& chat = host.AddComponent<MatchChatController>();
 
     // Above the surrender button: the lower right corner holds the voice controls.
-    engine::Button& chatButton = ui::MakeButton(canvas, "ChatButton", {30, 215, 280, 90}, "CHAT",
-                                                kChatColor, {30, FontStyle::Bold, {1, 1, 1, 1}});
+    engine::Button& chatButton =
+        ui::MakeButton(canvas, "ChatButton", {30, 215, 280, 90}, engine::Localized("chat.button"),
+                       kChatColor, {30, FontStyle::Bold, {1, 1, 1, 1}});
     chat.chatButtonLabel = chatButton.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     chatButton.AddListener([&chat] { chat.TogglePanel(); });
 
@@ -82,8 +83,8 @@ void BuildMatchChat(Node& canvas) {
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), "CHAT",
               {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
-    ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, "CLOSE", {0.3f, 0.34f, 0.44f, 1},
-                   kSmallButton)
+    ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, engine::Localized("chat.close"),
+                   {0.3f, 0.34f, 0.44f, 1}, kSmallButton)
         .AddListener([&chat] { chat.Close(); });
 
     engine::ScrollList& list = engine::widgets::MakeScrollList(
@@ -103,15 +104,17 @@ void BuildMatchChat(Node& canvas) {
     AddQuickRow(box, chat, "emoji", networking::kDefaultEmojiIds, 505, false);
     AddQuickRow(box, chat, "sticker", networking::kDefaultStickerIds, 410, false);
 
-    engine::TextInput& input = engine::widgets::MakeTextInput(box, "ChatInput", "MESSAGE", 34);
+    engine::TextInput& input =
+        engine::widgets::MakeTextInput(box, "ChatInput", engine::Localized("chat.message"), 34);
     Place(input.GetNode(), {20, 290, 700, 100});
     input.SetCharacterLimit(static_cast<int>(MatchChatController::TextLimit) + 40);
     chat.inputField = &input;
-    ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, "SEND", MatchPalette::Accent,
-                   {34, FontStyle::Bold, {1, 1, 1, 1}})
+    ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, engine::Localized("chat.send"),
+                   MatchPalette::Accent, {34, FontStyle::Bold, {1, 1, 1, 1}})
         .AddListener([&chat] { chat.SendText(); });
 
-    engine::Toggle& toggle = engine::widgets::MakeToggle(box, "TeamOnly", "TEAM ONLY", false, 30);
+    engine::Toggle& toggle = engine::widgets::MakeToggle(
+        box, "TeamOnly", engine::Localized("chat.team_only"), false, 30);
     Place(toggle.GetNode(), {20, 195, 420, 70});
     chat.teamOnlyToggle = &toggle;
     toggle.GetNode().SetActive(false);
