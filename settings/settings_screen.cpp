@@ -193,7 +193,8 @@ void SettingsScreen::Refresh() {
     }
     if (speakerText_) speakerText_->SetText(Percent(speakerVolume_));
     if (micText_) micText_->SetText(Percent(micGain_));
-    if (graphicsText_) graphicsText_->SetText(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]);
+    if (graphicsText_)
+        graphicsText_->SetText(Localized(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]));
     if (languageText_) {
         languageText_->SetText(
             Localized(language_ == "ar" ? "settings.language.ar" : "settings.language.en"));
