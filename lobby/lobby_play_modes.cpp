@@ -140,7 +140,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
             co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(players);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.share_code"));
@@ -167,7 +167,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
         const networking::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(0);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.waiting"));
@@ -178,7 +178,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
 
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
     _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
-    if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
     if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
     SetStatus(engine::Localized("lobby.status.joined_friend_room"));

@@ -245,7 +245,7 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "ProfilePanel", "lobby.profile");
+    Node& panel = AddPanel(root, "ProfilePanel", "profile.title");
     lobby.profilePanel = &panel;
     lobby.profileIdText =
         &ui::Label(ui::Child(panel, "PlayerId", {kButtonX, 1230, kButtonWidth, 50}), "",

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "engine/localization/localization.hpp"
 #include "ui/exception_text.hpp"
 #include "ui/text_rules.hpp"
@@ -31,8 +33,14 @@ std::string WalletText(const networking::ProfileResponse& profile) {
 std::string RankLevelText(const networking::ProfileResponse& profile) {
     const std::string rank = networking::IsBlank(profile.rankName)
                                  ? engine::Tr("lobby.rank.default")
-                                 : networking::ToUpperAscii(profile.rankName);
+                                 : networking::ToUpperAscii(RankName(profile.rankName));
     return engine::Tr("lobby.rank_level", rank, profile.level);
+}
+
+std::string RankName(const std::string& rank) {
+    std::string key = "rank." + rank;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : rank;
 }
 
 std::string ShownName(const networking::ProfileResponse& profile) {
@@ -46,7 +54,7 @@ std::string ProfileStatsText(const networking::ProfileResponse& p) {
                        engine::TextArgument::Number(fmt::format("{:.1f}", p.winRate)), p.winStreak,
                        p.bestWinStreak) +
             "\n";
-    text += engine::Tr("profile.stats.rank", p.rankName, p.rating, p.globalRank) + "\n";
+    text += engine::Tr("profile.stats.rank", RankName(p.rankName), p.rating, p.globalRank) + "\n";
     text += engine::Tr("profile.stats.captures", p.captures, p.finishedPawns) + "\n";
     text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
     if (!p.equipped) return text + engine::Tr("profile.stats.default_cosmetics");

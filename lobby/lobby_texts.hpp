@@ -21,6 +21,8 @@ std::string WalletText(const networking::ProfileResponse& profile);
 std::string RankLevelText(const networking::ProfileResponse& profile);
 // The seven pieces of the profile panel's statistics, cosmetics last.
 std::string ProfileStatsText(const networking::ProfileResponse& profile);
+// A rank the server names ("Gold") in the selected locale; an unknown one as it came.
+std::string RankName(const std::string& rank);
 // The display name, or the user name when it is blank.
 std::string ShownName(const networking::ProfileResponse& profile);
 

@@ -57,6 +57,8 @@ std::string NotificationsPanelController::DisplaySubject(const std::string& subj
     if (subject == "ROOM_INVITE") return engine::Tr("notifications.room_invite");
     if (subject == "TOURNAMENT_MATCH_READY") return engine::Tr("notifications.tournament_ready");
     if (subject == "TOURNAMENT_CHAMPION") return engine::Tr("notifications.tournament_champion");
+    if (subject == "FRIEND_REQUEST") return engine::Tr("notifications.friend_request");
+    if (subject == "FRIEND_ACCEPTED") return engine::Tr("notifications.friend_accepted");
     if (networking::IsBlank(subject)) return engine::Tr("notifications.default");
     std::string shown = subject;
     for (char& c : shown) {

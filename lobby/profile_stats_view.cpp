@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "lobby/lobby_texts.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/text_rules.hpp"
@@ -29,7 +30,7 @@ std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& p) {
         {Tr("profile.stat.losses"), TrNumber(p.losses)},
         {Tr("profile.stat.streak"), TrNumber(p.winStreak)},
         {Tr("profile.stat.best_streak"), TrNumber(p.bestWinStreak)},
-        {Tr("profile.stat.rank"), networking::IsBlank(p.rankName) ? "-" : p.rankName},
+        {Tr("profile.stat.rank"), networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
         {Tr("profile.stat.points"), TrNumber(p.rating)},
         {Tr("profile.stat.global"), Tr("profile.stat.global_rank", p.globalRank)},
         {Tr("profile.stat.captures"), TrNumber(p.captures)},

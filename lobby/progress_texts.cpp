@@ -38,7 +38,7 @@ std::string SeasonRewardText(int coins, int gems, const std::string& item) {
     std::string text;
     if (coins > 0) text = engine::TrCount("common.coins", coins);
     if (gems > 0) Append(text, engine::TrCount("common.gems", gems));
-    if (!networking::IsBlank(item)) Append(text, Upper(item));
+    if (!networking::IsBlank(item)) Append(text, engine::Tr("season.reward_item", Upper(item)));
     return text.empty() ? "\u2014" : text;
 }
 
@@ -106,7 +106,8 @@ std::string EventsText(const std::vector<networking::EventSnapshot>& events) {
     std::string text;
     for (const networking::EventSnapshot& event : events) {
         if (!text.empty()) text += "\n\n";
-        text += event.title.empty() ? engine::Tr("events.default_title") : Upper(event.title);
+        text += event.title.empty() ? engine::Tr("events.default_title")
+                                    : engine::Tr("events.title", Upper(event.title));
         text += '\n';
         text += engine::Tr("events.multipliers",
                            engine::TextArgument::Number(Multiplier(event.coinMultiplier)),

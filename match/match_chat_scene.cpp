@@ -52,11 +52,15 @@ void AddQuickRow(Node& box, MatchChatController& chat, const char* kind,
     const float width = (980 - gap * static_cast<float>(N - 1)) / static_cast<float>(N);
     for (std::size_t i = 0; i < N; ++i) {
         const std::string id(ids[i]);
-        const std::string label = phrases ? MatchChatController::QuickLabel(id) : Upper(id);
-        engine::Button& button =
-            ui::MakeButton(box, std::string(kind) + "_" + id,
-                           {20 + (width + gap) * static_cast<float>(i), y, width, 80}, label,
-                           MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
+        const std::string key = std::string("chat.") + kind + "." + id;
+        engine::LocalText label([phrases, id, key] {
+            if (phrases) return MatchChatController::QuickLabel(id);
+            return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : Upper(id);
+        });
+        engine::Button& button = ui::MakeButton(
+            box, std::string(kind) + "_" + id,
+            {20 + (width + gap) * static_cast<float>(i), y, width, 80}, std::move(label),
+            MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
         button.GetNode().AddComponent<QuickChatButton>().Configure(&chat, kind, id);
     }
 }
@@ -81,7 +85,7 @@ void BuildMatchChat(Node& canvas) {
     chat.panel = &panel;
     Node& box = ui::Child(panel, "ChatBox", {30, 220, 1020, 1480});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
-    ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), "CHAT",
+    ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), engine::Localized("chat.title"),
               {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, engine::Localized("chat.close"),
                    {0.3f, 0.34f, 0.44f, 1}, kSmallButton)

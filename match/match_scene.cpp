@@ -235,7 +235,7 @@ Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& b
     ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
-    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), "MATCH OVER",
+    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), engine::Localized("match.over"),
               {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     texts.result =
         &ui::Label(ui::Child(box, "ResultText", {24, 122, 560, 104}), "",

@@ -93,7 +93,7 @@ void PlayerSeatView::SetConnected(bool connected) {
 
 void PlayerSeatView::SetBotControlled(bool controlled) {
     if (!connection_ || !controlled) return;
-    connection_->SetText(engine::Localized("match.bot"));
+    connection_->SetText(engine::Localized("match.plate.bot"));
     connection_->SetColor(BotColor);
 }
 

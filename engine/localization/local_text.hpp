@@ -12,11 +12,15 @@ namespace velmora::engine {
 // one re-resolves it, so a language switch reaches every visible label at once.
 class LocalText {
   public:
-    explicit LocalText(std::function<std::string()> make) : make_(std::move(make)) {}
+    explicit LocalText(std::function<std::string()> make, bool verbatim = false)
+        : make_(std::move(make)), verbatim_(verbatim) {}
     std::string Resolve() const { return make_ ? make_() : std::string(); }
+    // Data shown as it is (Verbatim): no table text is expected in it.
+    bool IsVerbatim() const { return verbatim_; }
 
   private:
     std::function<std::string()> make_;
+    bool verbatim_ = false;
 };
 
 // The text of a key with its arguments (copied), as Tr makes it.
@@ -36,7 +40,7 @@ LocalText LocalizedCount(std::string key, long long count, Args... args) {
 
 // Shown as it is in every locale: a player's name, a room code, a message from the server.
 inline LocalText Verbatim(std::string text) {
-    return LocalText([text = std::move(text)] { return text; });
+    return LocalText([text = std::move(text)] { return text; }, true);
 }
 
 }  // namespace velmora::engine

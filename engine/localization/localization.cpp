@@ -185,7 +185,8 @@ std::string Localization::Fill(const std::string& pattern,
         }
         out += pattern[i];
     }
-    return out;
+    if (!mark_) return out;
+    return std::string(TableTextBegin).append(out).append(TableTextEnd);
 }
 
 Localization& CurrentLocalization() {

@@ -85,6 +85,16 @@ class Localization {
                        const std::vector<TextArgument>& arguments = {});
     // Western digits, signs and separators rewritten in the selected locale's digits.
     std::string WriteNumber(std::string_view westernDigits) const;
+    // Marks every text made from a table between TableTextBegin and TableTextEnd, so that a
+    // test can tell what on a screen did not come from the tables.
+    void SetMarkTableTexts(bool mark) {
+        mark_ = mark;
+        ++generation_;
+        changed_.Raise();
+    }
+    static constexpr const char* TableTextBegin = "\uE000";
+    static constexpr const char* TableTextEnd = "\uE001";
+
     // Whether the selected locale's own table holds `key`.
     bool HasText(std::string_view key) const;
     // Whether the selected locale or English holds `key`: for optional keys made from data
@@ -106,6 +116,7 @@ class Localization {
     std::string selected_ = "en";
     std::uint64_t generation_ = 1;
     std::optional<DigitStyle> digitsOverride_;
+    bool mark_ = false;
     Event<> changed_;
     std::mutex reportedMutex_;
     std::set<std::string, std::less<>> reported_;

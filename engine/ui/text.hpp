@@ -42,6 +42,8 @@ class Text : public Graphic {
     void SetText(LocalText text);
     // Whether the text came through the localisation (a LocalText).
     bool IsLocalized() const { return source_.has_value(); }
+    // Whether it shows data as it is (engine::Verbatim).
+    bool IsVerbatim() const { return source_ && source_->IsVerbatim(); }
     const std::string& Font() const { return font_; }
     void SetFont(std::string font) { font_ = std::move(font); }
     int FontSize() const { return fontSize_; }
