@@ -70,7 +70,9 @@ TEST_F(ArabicScreensTest, EveryVisibleTextComesFromTheStringTables) {
     }
     Walk(a, "home");
     Visit(a, "ProfileButton", "ProfilePanelBack", [&] { return Shows(a, "PlayerId"); });
-    Visit(a, "PlayOnline", "ModePanelBack", [] { return true; });
+    Visit(a, "PlayOnline", nullptr, [] { return true; });
+    Visit(a, "QuickOneVsOne", "Cancel", [&] { return Shows(a, "SearchWaited"); });
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Tap("ModePanelBack"); }));
     Visit(a, "PlayOffline", "OfflinePanelBack", [] { return true; });
     Visit(a, "PrivateRoom", "PrivatePanelBack", [] { return true; });
     Visit(a, "Store", "StorePanelBack", [&] { return Shows(a, "StoreWallet"); });
@@ -159,6 +161,48 @@ TEST_F(ArabicScreensTest, EveryVisibleTextComesFromTheStringTables) {
     ASSERT_TRUE(a.Tap("Easy"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Scene() == "Match"; }));
     Walk(a, "local match");
+}
+
+// The language switch of the settings screen: the lobby behind it reads in Arabic at once,
+// back in English at the next switch, and a restarted app keeps the choice.
+TEST_F(ArabicScreensTest, TheLanguageSwitchAppliesAtOnceAndIsKept) {
+    StartBoth();
+    const auto label = [&](const char* button) {
+        return a.Engine()
+            .FindNode(button)
+            ->FindChild("Label")
+            ->GetComponent<engine::Text>()
+            ->GetText();
+    };
+    const auto switchLanguage = [&] {
+        EXPECT_TRUE(a.Tap("Settings"));
+        a.Frame();
+        engine::Node* screen = a.Engine().FindNode("SettingsScreen");
+        ASSERT_NE(screen, nullptr);
+        for (const char* button : {"Panel/Row12/Cycle", "Panel/Save", "Panel/Close"}) {
+            {
+                engine::Engine::Binding bound(a.Engine());
+                a.App().Input().Click(*screen->Find(button));
+            }
+            a.Frame();
+        }
+        a.Frame();
+    };
+    const std::string wallet = a.TextOf("WalletStrip");
+    EXPECT_EQ(label("PlayOnline"), "PLAY ONLINE");
+    switchLanguage();
+    EXPECT_EQ(Tables(a).SelectedLocale(), "ar");
+    EXPECT_EQ(label("PlayOnline"), "اللعب عبر الإنترنت");
+    EXPECT_EQ(a.TextOf("WalletStrip"), "العملات  ٥٠٠     الجواهر  ١٠");
+    EXPECT_NE(a.TextOf("RankLevel").find("برونزي"), std::string::npos) << a.TextOf("RankLevel");
+    switchLanguage();
+    EXPECT_EQ(label("PlayOnline"), "PLAY ONLINE");
+    EXPECT_EQ(a.TextOf("WalletStrip"), wallet);
+    switchLanguage();
+    a.Restart();
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
+    EXPECT_EQ(Tables(a).SelectedLocale(), "ar");
+    EXPECT_EQ(label("PlayOnline"), "اللعب عبر الإنترنت");
 }
 
 // Pictures in Arabic beside the English ones of the other screenshot tests, for people to
