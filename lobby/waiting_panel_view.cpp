@@ -24,6 +24,7 @@ void WaitingPanelView::ShowSearch(const std::string& modeKey, int players) {
     if (views_.inviteButton) views_.inviteButton->SetActive(false);
     if (views_.searchInfo) views_.searchInfo->SetActive(true);
     if (views_.modeText) views_.modeText->SetText(engine::Localized(modeKey));
+    shownSeconds_ = 0;
     if (views_.waitedText) views_.waitedText->SetText(WaitedText(0));
     SetPlayersFound(1, players);
 }
@@ -45,7 +46,12 @@ void WaitingPanelView::SetPlayersFound(int found, int players) {
 
 void WaitingPanelView::Update() {
     if (!searching_ || !views_.waitedText) return;
-    views_.waitedText->SetText(WaitedText(GetEngine().GetTime().RealTime() - startedAt_));
+    // A new label only when the shown second changes.
+    const double seconds = GetEngine().GetTime().RealTime() - startedAt_;
+    const int whole = static_cast<int>(std::floor(std::max(0.0, seconds)));
+    if (whole == shownSeconds_) return;
+    shownSeconds_ = whole;
+    views_.waitedText->SetText(WaitedText(seconds));
 }
 
 }  // namespace velmora::lobby

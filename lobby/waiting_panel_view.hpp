@@ -49,6 +49,7 @@ class WaitingPanelView : public engine::Component {
     const Views views_;
     bool searching_ = false;
     double startedAt_ = 0;
+    int shownSeconds_ = 0;
     int players_ = 0;
 };
 
