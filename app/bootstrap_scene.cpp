@@ -22,9 +22,10 @@ void BuildBootstrapScene(engine::Engine& engine,
     engine::Node& canvas = engine::widgets::MakeCanvas(engine, "SplashCanvas").GetNode();
     canvas.Rect().Stretch();
     ui::Fill(ui::Cover(canvas, "Background"), kBackground).SetRaycastTarget(false);
-    ui::Label(ui::Child(canvas, "Title", {0, 960, 1080, 170}), "VELMORA",
+    ui::Label(ui::Child(canvas, "Title", {0, 960, 1080, 170}), engine::Localized("lobby.title"),
               {128, engine::FontStyle::Bold, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(canvas, "Connecting", {0, 860, 1080, 70}), "CONNECTING...",
+    ui::Label(ui::Child(canvas, "Connecting", {0, 860, 1080, 70}),
+              engine::Localized("startup.connecting"),
               {34, engine::FontStyle::Normal, kMuted, engine::TextAnchor::MiddleCenter});
 
     engine::Node& host = engine.CreateNode("[Velmora Bootstrap]");

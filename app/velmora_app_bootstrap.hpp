@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/math.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/scene/component.hpp"
@@ -61,7 +62,7 @@ class VelmoraAppBootstrap : public engine::Component {
     static void ShowBlockingOverlay(const std::string& title, const std::string& message,
                                     bool updateRequired, const std::string& updateUrl);
     static engine::Text& CreateText(engine::Node& parent, const std::string& name,
-                                    const std::string& value, int size, engine::FontStyle style);
+                                    engine::LocalText value, int size, engine::FontStyle style);
     static void SetRect(engine::RectTransform& rect, engine::Vec2 anchor, engine::Vec2 size);
 
   protected:

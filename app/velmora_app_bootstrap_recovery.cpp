@@ -14,10 +14,10 @@ namespace {
 
 // Both hang from the anchor of the update button, one under the other: an offset in canvas
 // units keeps them apart at every window shape.
-engine::Button& AddButton(engine::Node& parent, const char* name, const char* label,
+engine::Button& AddButton(engine::Node& parent, const char* name, const char* labelKey,
                           engine::Color color, engine::Color labelColor, float offsetY) {
-    engine::Button& button =
-        engine::widgets::MakeButton(parent, name, label, color, 30, labelColor);
+    engine::Button& button = engine::widgets::MakeButton(parent, name, engine::Localized(labelKey),
+                                                         color, 30, labelColor);
     VelmoraAppBootstrap::SetRect(button.GetNode().Rect(), {0.5f, 0.32f}, {520, 100});
     button.GetNode().Rect().SetAnchoredPosition({0, offsetY});
     button.GetNode().Find("Label")->GetComponent<engine::Text>()->SetFont("LegacyRuntime.ttf");
@@ -30,10 +30,10 @@ void VelmoraAppBootstrap::AddRecoveryButtons() {
     engine::Node* overlay = GetEngine().FindNode(OverlayName);
     engine::Node* background = overlay ? overlay->Find("Background") : nullptr;
     if (!background) return;
-    AddButton(*background, RetryButtonName, "RETRY", {0.75f, 0.55f, 0.14f, 1},
+    AddButton(*background, RetryButtonName, "reconnect.retry", {0.75f, 0.55f, 0.14f, 1},
               {0.08f, 0.06f, 0.04f, 1}, 0)
         .AddListener([this] { RetryStartup(); });
-    AddButton(*background, PlayOfflineButtonName, "PLAY OFFLINE", {0.2f, 0.3f, 0.48f, 1},
+    AddButton(*background, PlayOfflineButtonName, "lobby.play_offline", {0.2f, 0.3f, 0.48f, 1},
               {1, 1, 1, 1}, -130)
         .AddListener([this] { PlayOffline(); });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/input/pointer_input.hpp"
+#include "engine/localization/localization.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
@@ -31,6 +32,12 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
     renderer_ = std::make_unique<Renderer>(backend_->Renderer(), options_.assetsFolder);
     input_ = std::make_unique<PointerInput>(*this);
     platform_ = std::make_unique<Platform>(*backend_);
+    localization_ = std::make_unique<Localization>(options_.assetsFolder / "locales");
+    // The screens read in the direction of the selected locale's script.
+    localizationChanged_ = EventSubscription<>(localization_->Changed(), [this] {
+        SetLayoutDirection(localization_->IsRightToLeft() ? LayoutDirection::RightToLeft
+                                                          : LayoutDirection::LeftToRight);
+    });
     audio_ = std::make_unique<Audio>(options_.assetsFolder);
     voiceAudio_ = backend_->CreateVoiceAudio();
     platform_->SetMicrophoneSource(

@@ -21,6 +21,7 @@ namespace velmora::engine {
 class Audio;
 class Canvas;
 class KeyValueStore;
+class Localization;
 class Platform;
 class PointerInput;
 class Renderer;
@@ -28,7 +29,7 @@ class Renderer;
 struct EngineOptions {
     // Folder of the persisted store's file; empty keeps the store in memory only.
     std::filesystem::path dataFolder;
-    // Folder holding fonts/, sounds/ and pictures.
+    // Folder holding fonts/, sounds/, locales/ and pictures.
     std::filesystem::path assetsFolder;
     int targetFrameRate = 60;
     int vsyncInterval = 1;
@@ -157,6 +158,8 @@ class Engine {
     // The user's data folder of this run; empty when the run keeps nothing on disk.
     const std::filesystem::path& DataFolder() const { return options_.dataFolder; }
     Platform& GetPlatform() { return *platform_; }
+    // The string tables of assets/locales and the selected locale.
+    Localization& GetLocalization() { return *localization_; }
     Audio& GetAudio() { return *audio_; }
     VoiceAudioDevices& GetVoiceAudio() { return *voiceAudio_; }
     // The scripted devices of the headless backend; null on real devices.
@@ -216,6 +219,8 @@ class Engine {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PointerInput> input_;
     std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Localization> localization_;
+    EventSubscription<> localizationChanged_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<VoiceAudioDevices> voiceAudio_;
     std::unique_ptr<KeyValueStore> store_;

@@ -39,22 +39,24 @@ engine::Task<> AchievementsPanelController::RefreshAsync() {
         const auto answer = co_await RequireGame().GetAchievementsStatusAsync();
         Show(answer.achievements);
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
 void AchievementsPanelController::Show(const std::vector<networking::AchievementSnapshot>& list) {
-    frame.RenderRows(GetEngine(), RowPrefix, list,
-                     [this](ClaimRowView& row, const networking::AchievementSnapshot& achievement) {
-                         row.Show(achievement.title.empty() ? achievement.id : achievement.title,
-                                  fmt::format("{}/{}", achievement.progress, achievement.target),
-                                  AchievementRewardText(achievement));
-                         const char* label = achievement.claimed     ? "CLAIMED"
-                                             : achievement.claimable ? "CLAIM"
-                                                                     : "LOCKED";
-                         row.SetButton(0, label, achievement.claimable,
-                                       [this, id = achievement.id] { Claim(id); });
-                     });
+    frame.RenderRows(
+        GetEngine(), RowPrefix, list,
+        [this](ClaimRowView& row, const networking::AchievementSnapshot& achievement) {
+            row.Show(
+                engine::Verbatim(achievement.title.empty() ? achievement.id : achievement.title),
+                engine::Localized("rewards.progress", achievement.progress, achievement.target),
+                engine::LocalText([achievement] { return AchievementRewardText(achievement); }));
+            const char* label = achievement.claimed     ? "rewards.claimed"
+                                : achievement.claimable ? "rewards.claim"
+                                                        : "rewards.locked";
+            row.SetButton(0, label, achievement.claimable,
+                          [this, id = achievement.id] { Claim(id); });
+        });
     if (rowPitch <= 0) return;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
         frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
@@ -70,12 +72,15 @@ engine::Task<> AchievementsPanelController::ClaimAsync(std::string id) {
     ui::ScopedBusy busy(frame.busy);
     try {
         const auto answer = co_await RequireGame().ClaimAchievementAsync(id);
-        frame.SetStatus(answer.alreadyClaimed ? "Achievement already claimed."
-                                              : PaidText(answer.coins, answer.gems));
+        frame.SetStatus(answer.alreadyClaimed
+                            ? engine::Localized("achievements.already_claimed")
+                            : engine::LocalText([coins = answer.coins, gems = answer.gems] {
+                                  return PaidText(coins, gems);
+                              }));
         co_await RefreshAsync();
         if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
-        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
 }
 

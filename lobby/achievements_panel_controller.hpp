@@ -15,8 +15,8 @@ namespace velmora::lobby {
 class AchievementsPanelController : public engine::Component {
   public:
     static constexpr const char* RowPrefix = "Achievement_";
-    static constexpr const char* SyncFailed = "Achievements sync failed: ";
-    static constexpr const char* ActionFailed = "Achievement: ";
+    static constexpr const char* SyncFailedKey = "achievements.sync_failed";
+    static constexpr const char* ActionFailedKey = "achievements.action_failed";
 
     PanelFrame<ClaimRowView> frame;
     float rowPitch = 0;

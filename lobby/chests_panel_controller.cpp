@@ -11,8 +11,16 @@
 namespace velmora::lobby {
 namespace {
 
-void Fill(engine::Text* label, const std::string& text) {
-    if (label && label->GetText() != text) label->SetText(text);
+// Skips an unchanged text, as the free chest's countdown is made again every frame.
+void Fill(engine::Text* label, engine::LocalText text) {
+    if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
+        label->SetText(std::move(text));
+    }
+}
+
+// The free chest's label, counting down by the device's clock.
+engine::LocalText FreeChest(const networking::ChestsStatusResponse& state) {
+    return engine::LocalText([state] { return FreeChestText(state, DeviceUnixNow()); });
 }
 
 void Enable(engine::Button* button, bool enabled) {
@@ -57,16 +65,17 @@ engine::Task<> ChestsPanelController::RefreshAsync() {
         _state = co_await RequireGame().GetChestsStatusAsync();
         Render();
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
 void ChestsPanelController::Render() {
     if (!_state) return;
-    Fill(freeText, FreeChestText(*_state, DeviceUnixNow()));
-    Fill(victoryText, VictoryChestText(*_state));
-    Fill(tournamentText, TournamentChestText(*_state));
-    Fill(seasonText, SeasonChestText(*_state));
+    const networking::ChestsStatusResponse state = *_state;
+    Fill(freeText, FreeChest(state));
+    Fill(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
+    Fill(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));
+    Fill(seasonText, engine::LocalText([state] { return SeasonChestText(state); }));
     Enable(freeButton, _state->freeAvailable);
     Enable(victoryButton, _state->victoryReady);
     Enable(tournamentButton, _state->tournamentChests > 0);
@@ -76,7 +85,7 @@ void ChestsPanelController::Render() {
 void ChestsPanelController::Update() {
     if (!_state || _state->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
         return;
-    Fill(freeText, FreeChestText(*_state, DeviceUnixNow()));
+    Fill(freeText, FreeChest(*_state));
 }
 
 void ChestsPanelController::Claim(const std::string& type) {
@@ -88,14 +97,15 @@ engine::Task<> ChestsPanelController::ClaimAsync(std::string type) {
     ui::ScopedBusy busy(frame.busy);
     try {
         const auto answer = co_await RequireGame().ClaimChestAsync(type);
-        frame.SetStatus(PaidText(answer.coins, answer.gems));
+        frame.SetStatus(engine::LocalText(
+            [coins = answer.coins, gems = answer.gems] { return PaidText(coins, gems); }));
         if (answer.status) {
             _state = answer.status;
             Render();
         }
         if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
-        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
 }
 

@@ -20,8 +20,8 @@ namespace velmora::lobby {
 // wait to be opened. Opening answers the new state, which the panel shows.
 class ChestsPanelController : public engine::Component {
   public:
-    static constexpr const char* SyncFailed = "Chests sync failed: ";
-    static constexpr const char* ActionFailed = "Chest: ";
+    static constexpr const char* SyncFailedKey = "chests.sync_failed";
+    static constexpr const char* ActionFailedKey = "chests.action_failed";
 
     PanelFrame<ClaimRowView> frame;
     engine::Text* freeText = nullptr;

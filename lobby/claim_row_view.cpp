@@ -32,12 +32,12 @@ void ClaimRowView::OnDestroy() {
     }
 }
 
-void ClaimRowView::Show(const std::string& title, const std::string& progress,
-                        const std::string& reward) {
+void ClaimRowView::Show(engine::LocalText title, engine::LocalText progress,
+                        engine::LocalText reward) {
     GetNode().SetActive(true);
-    if (titleText) titleText->SetText(title);
-    if (progressText) progressText->SetText(progress);
-    if (rewardText) rewardText->SetText(reward);
+    if (titleText) titleText->SetText(std::move(title));
+    if (progressText) progressText->SetText(std::move(progress));
+    if (rewardText) rewardText->SetText(std::move(reward));
 }
 
 void ClaimRowView::Hide() {
@@ -45,12 +45,12 @@ void ClaimRowView::Hide() {
     GetNode().SetActive(false);
 }
 
-void ClaimRowView::SetButton(std::size_t index, const char* label, bool enabled,
+void ClaimRowView::SetButton(std::size_t index, const char* labelKey, bool enabled,
                              std::function<void()> claim) {
     claims_[index] = std::move(claim);
     if (!buttons[index]) return;
     buttons[index]->SetInteractable(enabled);
-    if (label && buttonLabels[index]) buttonLabels[index]->SetText(label);
+    if (labelKey && buttonLabels[index]) buttonLabels[index]->SetText(engine::Localized(labelKey));
 }
 
 void ClaimRowView::Press(std::size_t index) {

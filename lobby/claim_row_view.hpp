@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::engine {
@@ -29,12 +30,13 @@ class ClaimRowView : public engine::Component {
     void Configure(engine::Text* title, engine::Text* progress, engine::Text* reward,
                    std::array<engine::Button*, 2> claim, std::array<engine::Text*, 2> labels);
     // Shows the row with its three lines; a missing label is skipped.
-    void Show(const std::string& title, const std::string& progress, const std::string& reward);
+    void Show(engine::LocalText title, engine::LocalText progress, engine::LocalText reward);
     // Hides the row and forgets its claims.
     void Hide();
     // Button `index`: its label (left alone when null), whether it may be pressed, and the
     // claim it makes.
-    void SetButton(std::size_t index, const char* label, bool enabled, std::function<void()> claim);
+    void SetButton(std::size_t index, const char* labelKey, bool enabled,
+                   std::function<void()> claim);
     void Press(std::size_t index);
 
     std::unique_ptr<engine::Component> Clone() const override;

@@ -37,7 +37,7 @@ void EventRowView::Bind(EventsPanelController* controller, const networking::Eve
     _label = std::move(label);
     _address = std::move(address);
     GetNode().SetActive(true);
-    if (eventText) eventText->SetText(EventText(event));
+    if (eventText) eventText->SetText(engine::LocalText([event] { return EventText(event); }));
     if (artImage) {
         artImage->SetSprite({});
         artImage->GetNode().SetActive(false);
@@ -56,15 +56,16 @@ void EventRowView::Hide() {
 }
 
 void EventRowView::ShowLoading() {
-    ShowPlaceholder(EventsPanelController::ArtLoading, false);
+    ShowPlaceholder(engine::Localized(EventsPanelController::ArtLoadingKey), false);
 }
 
 void EventRowView::ShowDownload(float fraction) {
-    ShowPlaceholder(EventArtDownloadText(fraction), false);
+    ShowPlaceholder(engine::LocalText([fraction] { return EventArtDownloadText(fraction); }),
+                    false);
 }
 
 void EventRowView::ShowFailed() {
-    ShowPlaceholder(EventsPanelController::ArtFailed, true);
+    ShowPlaceholder(engine::Localized(EventsPanelController::ArtFailedKey), true);
 }
 
 void EventRowView::ShowArt(std::shared_ptr<engine::Texture> picture) {
@@ -74,10 +75,10 @@ void EventRowView::ShowArt(std::shared_ptr<engine::Texture> picture) {
     if (placeholder) placeholder->SetActive(false);
 }
 
-void EventRowView::ShowPlaceholder(const std::string& text, bool retry) {
+void EventRowView::ShowPlaceholder(engine::LocalText text, bool retry) {
     if (artImage) artImage->GetNode().SetActive(false);
     if (placeholder) placeholder->SetActive(true);
-    if (placeholderText) placeholderText->SetText(text);
+    if (placeholderText) placeholderText->SetText(std::move(text));
     if (retryButton) retryButton->GetNode().SetActive(retry);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "protocol/event_records.hpp"
 
@@ -57,7 +58,7 @@ class EventRowView : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void ShowPlaceholder(const std::string& text, bool retry);
+    void ShowPlaceholder(engine::LocalText text, bool retry);
 
     EventsPanelController* _controller = nullptr;
     std::string _label;

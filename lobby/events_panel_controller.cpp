@@ -35,13 +35,13 @@ void EventsPanelController::RetryArt(const std::string& label) {
 
 engine::Task<> EventsPanelController::OpenAsync() {
     frame.Show();
-    frame.SetStatus("Loading events...");
+    frame.SetStatus(engine::Localized("events.loading"));
     try {
         const auto answer = co_await RequireGame().GetEventsStatusAsync();
         Render(answer.events);
-        frame.SetStatus("");
+        frame.ClearStatus();
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
@@ -63,7 +63,9 @@ void EventsPanelController::Render(const std::vector<networking::EventSnapshot>&
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
         frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
     }
-    if (eventsText) eventsText->SetText(events.empty() ? NoEventsText : "");
+    if (eventsText) {
+        eventsText->SetText(events.empty() ? engine::Localized(NoEventsKey) : engine::Verbatim(""));
+    }
     for (const std::string& label : labels) {
         if (!_fetching.contains(label)) StartArt(label, false);
     }

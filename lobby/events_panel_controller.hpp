@@ -18,9 +18,9 @@ namespace velmora::lobby {
 // fetched, with RETRY, which downloads the pack at the player's request.
 class EventsPanelController : public engine::Component {
   public:
-    static constexpr const char* SyncFailed = "Events sync failed: ";
-    static constexpr const char* ArtLoading = "LOADING ART...";
-    static constexpr const char* ArtFailed = "ART NOT DOWNLOADED";
+    static constexpr const char* SyncFailedKey = "events.sync_failed";
+    static constexpr const char* ArtLoadingKey = "events.art_loading";
+    static constexpr const char* ArtFailedKey = "events.art_failed";
 
     PanelFrame<EventRowView> frame;
     // The line shown when no event runs.

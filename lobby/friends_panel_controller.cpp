@@ -26,7 +26,7 @@ constexpr float kButtonHeight = 58;
 
 struct RowAction {
     const char* name;
-    const char* label;
+    const char* labelKey;
     float anchorX;
     float width;
     enum { Invite, Accept, Delete } action;
@@ -35,17 +35,17 @@ struct RowAction {
 std::vector<RowAction> ActionsFor(int state) {
     switch (state) {
         case 0:
-            return {{"Invite", "INVITE", 0.69f, 145, RowAction::Invite},
-                    {"Delete", "DELETE", 0.88f, 145, RowAction::Delete}};
+            return {{"Invite", "friends.invite", 0.69f, 145, RowAction::Invite},
+                    {"Delete", "friends.delete", 0.88f, 145, RowAction::Delete}};
         case 1:
-            return {{"Delete", "CANCEL", 0.83f, 190, RowAction::Delete}};
+            return {{"Delete", "friends.cancel", 0.83f, 190, RowAction::Delete}};
         case 2:
-            return {{"Accept", "ACCEPT", 0.69f, 145, RowAction::Accept},
-                    {"Reject", "REJECT", 0.88f, 145, RowAction::Delete}};
+            return {{"Accept", "friends.accept", 0.69f, 145, RowAction::Accept},
+                    {"Reject", "friends.reject", 0.88f, 145, RowAction::Delete}};
         case 3:
-            return {{"Delete", "REMOVE", 0.83f, 190, RowAction::Delete}};
+            return {{"Delete", "friends.remove", 0.83f, 190, RowAction::Delete}};
         default:
-            return {{"Delete", "CANCEL", 0.83f, 190, RowAction::Delete}};
+            return {{"Delete", "friends.cancel", 0.83f, 190, RowAction::Delete}};
     }
 }
 
@@ -54,16 +54,17 @@ std::vector<RowAction> ActionsFor(int state) {
 std::string FriendsPanelController::StateText(const networking::Friend& entry) {
     switch (entry.state) {
         case 0:
-            if (!entry.user.online) return "OFFLINE";
-            return entry.user.inMatch ? "IN MATCH" : "ONLINE";
+            if (!entry.user.online) return engine::Tr("friends.state.offline");
+            return engine::Tr(entry.user.inMatch ? "friends.state.in_match"
+                                                 : "friends.state.online");
         case 1:
-            return "REQUEST SENT";
+            return engine::Tr("friends.state.request_sent");
         case 2:
-            return "REQUEST RECEIVED";
+            return engine::Tr("friends.state.request_received");
         case 3:
-            return "BLOCKED";
+            return engine::Tr("friends.state.blocked");
         default:
-            return "UNKNOWN";
+            return engine::Tr("friends.state.unknown");
     }
 }
 
@@ -105,17 +106,17 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
             if (entry.user.id.empty()) continue;
             CreateRow(entry, drawn++);
         }
-        frame.SetStatus(drawn == 0 ? "No friends yet."
-                                   : std::to_string(drawn) + " social connection(s)");
+        frame.SetStatus(drawn == 0 ? engine::Localized("friends.none")
+                                   : engine::LocalizedCount("friends.count", drawn));
     } catch (const std::exception& error) {
-        frame.SetStatus("Friends load failed: " + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized("friends.load_failed", PanelFriendly(&error)));
     }
 }
 
 engine::Task<> FriendsPanelController::AddByUsernameAsync() {
     const std::string name = networking::TrimWhiteSpace(usernameInput->GetText());
     if (name.empty()) {
-        frame.SetStatus("Enter username.");
+        frame.SetStatus(engine::Localized("friends.enter_username"));
         co_return;
     }
     ui::ScopedBusy busy(frame.busy);
@@ -124,11 +125,11 @@ engine::Task<> FriendsPanelController::AddByUsernameAsync() {
         if (!friends) throw std::logic_error(FriendsService::NotReady);
         co_await friends->AddOrAcceptFriendByUsernameAsync(name);
         usernameInput->SetText("");
-        frame.SetStatus("Friend request sent.");
+        frame.SetStatus(engine::Localized("friends.request_sent"));
         busy.Release();
         co_await RefreshAsync();
     } catch (const std::exception& error) {
-        frame.SetStatus("Friend request failed: " + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized("friends.request_failed", PanelFriendly(&error)));
     }
 }
 
@@ -140,9 +141,9 @@ engine::Task<> FriendsPanelController::AcceptAsync(std::string userId) {
             FriendsService* friends = FriendsService::Instance();
             if (!friends) throw std::logic_error(FriendsService::NotReady);
             co_await friends->AddOrAcceptFriendByIdAsync(userId);
-            frame.SetStatus("Friend accepted.");
+            frame.SetStatus(engine::Localized("friends.accepted"));
         } catch (const std::exception& error) {
-            frame.SetStatus("Accept failed: " + PanelFriendly(&error));
+            frame.SetStatus(engine::Localized("friends.accept_failed", PanelFriendly(&error)));
         }
     }
     co_await RefreshAsync();
@@ -156,9 +157,9 @@ engine::Task<> FriendsPanelController::DeleteAsync(std::string userId) {
             FriendsService* friends = FriendsService::Instance();
             if (!friends) throw std::logic_error(FriendsService::NotReady);
             co_await friends->DeleteOrRejectFriendAsync(userId);
-            frame.SetStatus("Updated.");
+            frame.SetStatus(engine::Localized("friends.updated"));
         } catch (const std::exception& error) {
-            frame.SetStatus("Update failed: " + PanelFriendly(&error));
+            frame.SetStatus(engine::Localized("friends.update_failed", PanelFriendly(&error)));
         }
     }
     co_await RefreshAsync();
@@ -171,9 +172,9 @@ engine::Task<> FriendsPanelController::InviteAsync(std::string userId) {
         FriendsService* friends = FriendsService::Instance();
         if (!friends) throw std::logic_error(FriendsService::NotReady);
         co_await friends->SendRoomInviteAsync(userId, frame.lobby->CurrentRoomCode());
-        frame.SetStatus("Room invite sent.");
+        frame.SetStatus(engine::Localized("friends.invite_sent"));
     } catch (const std::exception& error) {
-        frame.SetStatus("Invite failed: " + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized("friends.invite_failed", PanelFriendly(&error)));
     }
 }
 
@@ -191,16 +192,17 @@ void FriendsPanelController::CreateRow(const networking::Friend& entry, int inde
                             RowStep * static_cast<float>(index), kRowColor);
     const std::string name =
         networking::IsBlank(entry.user.displayName) ? entry.user.username : entry.user.displayName;
-    layout::RowText(row, "Name", name, {0.27f, 0.64f}, {330, 34}, 22, FontStyle::Bold, {1, 1, 1, 1},
-                    TextAnchor::MiddleLeft);
+    layout::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22,
+                    FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
     const bool online = entry.state == 0 && entry.user.online;
-    layout::RowText(row, "State", StateText(entry), {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
+    layout::RowText(row, "State", engine::LocalText([entry] { return StateText(entry); }),
+                    {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
                     online ? kOnlineColor : kStateColor, TextAnchor::MiddleLeft);
     const std::string userId = entry.user.id;
     for (const RowAction& action : ActionsFor(entry.state)) {
-        engine::Button& button =
-            layout::RowButton(row, action.name, action.label, {action.anchorX, 0.5f},
-                              {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
+        engine::Button& button = layout::RowButton(
+            row, action.name, engine::Localized(action.labelKey), {action.anchorX, 0.5f},
+            {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
         switch (action.action) {
             case RowAction::Invite:
                 button.SetInteractable(CanInvite());

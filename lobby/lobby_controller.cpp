@@ -21,7 +21,7 @@ using networking::QuorviGameService;
 void LobbyController::Start() {
     QuorviGameService* game = QuorviGameService::Instance();
     if (playerNameText && game && game->Session()) {
-        playerNameText->SetText(game->Session()->Username());
+        playerNameText->SetText(engine::Verbatim(game->Session()->Username()));
     }
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (_realtime) {
@@ -35,7 +35,7 @@ void LobbyController::Start() {
     }
     if (ServerUnreachable()) {
         ShowOffline();
-        SetStatus(ServerUnreachableText);
+        SetStatus(engine::Localized("lobby.status.unreachable"));
         return;
     }
     ShowHome();
@@ -54,7 +54,7 @@ engine::Task<> LobbyController::StartupAsync() {
         ApplyProfile(co_await game->GetProfileAsync());
         ApplyHome(co_await game->GetPlayerHomeAsync());
     } catch (const std::exception& error) {
-        SetStatus(ProfileSyncFailed + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.profile_sync_failed", Friendly(&error)));
     }
 }
 
@@ -72,13 +72,13 @@ void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) 
 
 void LobbyController::ShowHome() {
     SetPanels(true, false, false, false);
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ShowProfile() {
     SetPanels(false, false, false, false);
     if (profilePanel) profilePanel->SetActive(true);
-    SetStatus("");
+    ClearStatus();
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
 }
 
@@ -86,14 +86,14 @@ void LobbyController::ShowStore() {
     SetPanels(false, false, false, false);
     if (storePanel) storePanel->SetActive(true);
     if (storeController) storeController->Open();
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ShowFriends() {
     SetPanels(false, false, false, false);
     if (friendsPanel) friendsPanel->SetActive(true);
     if (friendsController) friendsController->Open();
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::CloseFriends() {
@@ -105,7 +105,7 @@ void LobbyController::ShowNotifications() {
     SetPanels(false, false, false, false);
     if (notificationsPanel) notificationsPanel->SetActive(true);
     if (notificationsController) notificationsController->Open();
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ConfigureNotifications(engine::Node* root,
@@ -114,25 +114,36 @@ void LobbyController::ConfigureNotifications(engine::Node* root,
     notificationsController = controller;
 }
 
-void LobbyController::SetStatus(const std::string& message) {
-    if (statusText) statusText->SetText(message);
+void LobbyController::SetStatus(engine::LocalText message) {
+    if (statusText) statusText->SetText(std::move(message));
+}
+
+void LobbyController::ClearStatus() {
+    if (statusText) statusText->SetText(std::string());
 }
 
 void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
     _currentProfile = profile;
-    if (playerNameText) playerNameText->SetText(ShownName(profile));
-    if (walletText) walletText->SetText(WalletText(profile));
-    if (rankLevelText) rankLevelText->SetText(RankLevelText(profile));
+    if (playerNameText) playerNameText->SetText(engine::Verbatim(ShownName(profile)));
+    if (walletText)
+        walletText->SetText(engine::LocalText([profile] { return WalletText(profile); }));
+    if (rankLevelText) {
+        rankLevelText->SetText(engine::LocalText([profile] { return RankLevelText(profile); }));
+    }
     PopulateProfilePanel(profile);
 }
 
 void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {
-    if (profileIdText) profileIdText->SetText("PLAYER ID  " + profile.userId);
+    if (profileIdText)
+        profileIdText->SetText(engine::Localized("profile.player_id", profile.userId));
     if (displayNameInput && !displayNameInput->IsFocused()) {
         displayNameInput->SetText(ShownName(profile));
     }
     if (countryInput && !countryInput->IsFocused()) countryInput->SetText(profile.country);
-    if (profileStatsText) profileStatsText->SetText(ProfileStatsText(profile));
+    if (profileStatsText) {
+        profileStatsText->SetText(
+            engine::LocalText([profile] { return ProfileStatsText(profile); }));
+    }
     if (profileStatsView) profileStatsView->Show(profile);
 }
 
@@ -152,7 +163,7 @@ engine::Task<> LobbyController::RefreshProfileAsync() {
     try {
         ApplyProfile(co_await game->GetProfileAsync());
     } catch (const std::exception& error) {
-        SetStatus(ProfileSyncFailed + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.profile_sync_failed", Friendly(&error)));
     }
 }
 
@@ -169,9 +180,9 @@ engine::Task<> LobbyController::SaveProfileAsync() {
         QuorviGameService* game = QuorviGameService::Instance();
         if (!game) throw std::logic_error("Quorvi is not ready.");
         ApplyProfile(co_await game->UpdateProfileAsync(displayName, avatarUrl, country, country));
-        SetStatus("Profile saved.");
+        SetStatus(engine::Localized("lobby.status.profile_saved"));
     } catch (const std::exception& error) {
-        SetStatus("Profile save failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.profile_save_failed", Friendly(&error)));
     }
 }
 
@@ -182,7 +193,7 @@ void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
     }
     if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
     _loadingMatch = true;
-    SetStatus("Match ready...");
+    SetStatus(engine::Localized("lobby.status.match_ready"));
     GetEngine().LoadScene(scenes::kMatchSceneName);
 }
 

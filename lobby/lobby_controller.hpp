@@ -7,6 +7,7 @@
 
 #include "core/player_color.hpp"
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "protocol/home_records.hpp"
@@ -48,7 +49,6 @@ class WaitingPanelView;
 
 class LobbyController : public engine::Component {
   public:
-    static constexpr const char* ProfileSyncFailed = "Profile sync failed: ";
     static constexpr const char* ServerUnreachableText = "The game server is unreachable.";
 
     // Panels and labels, set with the scene; any may be missing.
@@ -115,7 +115,7 @@ class LobbyController : public engine::Component {
     void ShowEvents();
     void ShowTournament();
     void ConfigureTournament(engine::Node* root, TournamentPanelController* controller);
-    void ShowWaiting(const std::string& message);
+    void ShowWaiting(engine::LocalText message);
     void ShowWaitingForInvite(const std::string& roomCode);
     void ShowFriends();
     // Back to the waiting screen while a private room is current, else home.
@@ -150,7 +150,8 @@ class LobbyController : public engine::Component {
     void CopyRoomCode();
     void CancelWaiting();
 
-    void SetStatus(const std::string& message);
+    void SetStatus(engine::LocalText message);
+    void ClearStatus();
     void ApplyProfile(const networking::ProfileResponse& profile);
     void PopulateProfilePanel(const networking::ProfileResponse& profile);
     void ApplyHome(const networking::PlayerHomeResponse& home);

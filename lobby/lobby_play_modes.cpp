@@ -23,10 +23,10 @@ namespace {
 
 constexpr std::size_t kRoomCodeLength = 6;
 
-// The name of a public search on its waiting screen, as its button says it.
+// The key of a public search's name on its waiting screen, as its button says it.
 const char* SearchModeName(int players, bool ranked) {
-    if (ranked) return "RANKED 1 VS 1";
-    return players == 4 ? "QUICK 4 PLAYERS" : "QUICK 1 VS 1";
+    if (ranked) return "lobby.ranked_1v1";
+    return players == 4 ? "lobby.quick_4" : "lobby.quick_1v1";
 }
 
 QuorviGameService& RequireGame() {
@@ -39,23 +39,23 @@ QuorviGameService& RequireGame() {
 
 void LobbyController::ShowModes() {
     SetPanels(false, true, false, false);
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ShowPrivate() {
     SetPanels(false, false, true, false);
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ShowOffline() {
     SetPanels(false, false, false, false);
     if (offlinePanel) offlinePanel->SetActive(true);
-    SetStatus("");
+    ClearStatus();
 }
 
-void LobbyController::ShowWaiting(const std::string& message) {
+void LobbyController::ShowWaiting(engine::LocalText message) {
     SetPanels(false, false, false, true);
-    SetStatus(message);
+    SetStatus(std::move(message));
 }
 
 void LobbyController::StartOfflineBot(core::BotDifficulty difficulty) {
@@ -113,36 +113,39 @@ engine::Task<> LobbyController::BeginMatchmaking(int players, std::string mode, 
     WriteOnlineContext();
     _currentRoomCode.clear();
     SetPanels(false, false, false, true);
-    if (roomCodeText) roomCodeText->SetText(ranked ? "RANKED" : "QUICK MATCH");
+    if (roomCodeText) {
+        roomCodeText->SetText(
+            engine::Localized(ranked ? "lobby.search.ranked" : "lobby.search.quick"));
+    }
     if (waitingView) waitingView->ShowSearch(SearchModeName(players, ranked), players);
-    SetStatus("Searching for players...");
+    SetStatus(engine::Localized("lobby.status.searching"));
     try {
         co_await RequireGame().StartMatchmakingAsync(players, std::move(mode), ranked);
     } catch (const std::exception& error) {
         ShowModes();
-        SetStatus("Matchmaking failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.matchmaking_failed", Friendly(&error)));
     }
 }
 
 void LobbyController::OnMatchmakingStageChanged(int stage, int range) {
-    SetStatus(MatchmakingStageText(stage, range));
+    SetStatus(engine::LocalText([stage, range] { return MatchmakingStageText(stage, range); }));
 }
 
 engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, bool quick) {
     WriteOnlineContext();
-    SetStatus("Creating room...");
+    SetStatus(engine::Localized("lobby.status.creating_room"));
     try {
         QuorviGameService& game = RequireGame();
         const networking::RoomRpcResponse room =
             co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(players);
         SetPanels(false, false, false, true);
-        SetStatus("Share this code with your friends.");
+        SetStatus(engine::Localized("lobby.status.share_code"));
     } catch (const std::exception& error) {
-        SetStatus("Room creation failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.room_creation_failed", Friendly(&error)));
     }
 }
 
@@ -151,34 +154,34 @@ void LobbyController::JoinPrivateByCode() {
     const std::string typed = joinCodeInput ? joinCodeInput->GetText() : "";
     const std::string code = networking::ToUpperAscii(networking::TrimWhiteSpace(typed));
     if (code.size() != kRoomCodeLength) {
-        SetStatus("Enter a 6-character room code.");
+        SetStatus(engine::Localized("lobby.status.enter_code"));
         return;
     }
     StartTask(JoinPrivateByCodeAsync(code));
 }
 
 engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
-    SetStatus("Joining room...");
+    SetStatus(engine::Localized("lobby.status.joining_room"));
     try {
         QuorviGameService& game = RequireGame();
         const networking::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(0);
         SetPanels(false, false, false, true);
-        SetStatus("Waiting for players...");
+        SetStatus(engine::Localized("lobby.status.waiting"));
     } catch (const std::exception& error) {
-        SetStatus("Room join failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.room_join_failed", Friendly(&error)));
     }
 }
 
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
     _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
-    if (roomCodeText) roomCodeText->SetText(_currentRoomCode);
+    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
     if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
-    SetStatus("Joined friend room. Waiting for players...");
+    SetStatus(engine::Localized("lobby.status.joined_friend_room"));
 }
 
 void LobbyController::CopyRoomCode() {
@@ -186,7 +189,7 @@ void LobbyController::CopyRoomCode() {
     if (networking::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
     if (networking::IsBlank(text)) return;
     GetEngine().GetPlatform().SetClipboardText(networking::TrimWhiteSpace(text));
-    SetStatus("Room code copied.");
+    SetStatus(engine::Localized("lobby.status.code_copied"));
 }
 
 void LobbyController::CancelWaiting() {

@@ -21,7 +21,7 @@ namespace velmora::lobby {
 void LobbyController::ShowPanel(engine::Node* panel) {
     SetPanels(false, false, false, false);
     if (panel) panel->SetActive(true);
-    SetStatus("");
+    ClearStatus();
 }
 
 void LobbyController::ShowSeason() {
@@ -64,7 +64,7 @@ engine::Task<> LobbyController::ShowRewardsAsync() {
     try {
         ApplyHome(co_await RequireGame().GetPlayerHomeAsync());
     } catch (const std::exception& error) {
-        SetStatus("Rewards sync failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.rewards_sync_failed", Friendly(&error)));
     }
 }
 
@@ -79,9 +79,13 @@ void LobbyController::BindMissionRows(const networking::PlayerHomeResponse& home
             continue;
         }
         const networking::DailyMissionSnapshot& mission = (*missions)[i];
-        row->Show(MissionTitle(mission.type, mission.target),
-                  fmt::format("{}/{}", mission.progress, mission.target),
-                  mission.claimed ? "CLAIMED" : fmt::format("+{} COINS", mission.rewardCoins));
+        row->Show(engine::LocalText([type = mission.type, target = mission.target] {
+                      return MissionTitle(type, target);
+                  }),
+                  engine::Localized("rewards.progress", mission.progress, mission.target),
+                  mission.claimed
+                      ? engine::Localized("rewards.claimed")
+                      : engine::LocalizedCount("reward.plus_coins", mission.rewardCoins));
         row->SetButton(
             0, nullptr,
             !mission.claimed && mission.progress >= mission.target && !mission.id.empty(),
@@ -103,13 +107,13 @@ engine::Task<> LobbyController::ClaimDailyLoginAsync() {
         if (dailyLoginStatusText) {
             dailyLoginStatusText->SetText(
                 answer.alreadyClaimed
-                    ? fmt::format("DAY {} \u2022 ALREADY CLAIMED", answer.streak)
-                    : fmt::format("+{} COINS \u2022 STREAK {}/7", answer.coins, answer.streak));
+                    ? engine::Localized("rewards.daily.already_claimed", answer.streak)
+                    : engine::Localized("rewards.daily.claimed", answer.coins, answer.streak));
         }
         ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
-        SetStatus("Daily reward failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.daily_failed", Friendly(&error)));
     }
 }
 
@@ -122,12 +126,13 @@ engine::Task<> LobbyController::ClaimMissionAsync(std::string missionId) {
     try {
         networking::QuorviGameService& game = RequireGame();
         const auto answer = co_await game.ClaimMissionAsync(missionId);
-        SetStatus(answer.alreadyClaimed ? "Mission reward already claimed."
-                                        : fmt::format("+{} coins claimed.", answer.coins));
+        SetStatus(answer.alreadyClaimed
+                      ? engine::Localized("lobby.status.mission_already_claimed")
+                      : engine::LocalizedCount("lobby.status.mission_claimed", answer.coins));
         ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
-        SetStatus("Mission claim failed: " + Friendly(&error));
+        SetStatus(engine::Localized("lobby.status.mission_claim_failed", Friendly(&error)));
     }
 }
 

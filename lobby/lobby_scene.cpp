@@ -24,6 +24,7 @@ namespace velmora::lobby {
 
 using engine::Color;
 using engine::FontStyle;
+using engine::Localized;
 using engine::Node;
 using engine::RectF;
 using engine::Shape;
@@ -52,32 +53,35 @@ const Color kOfflineColor = MatchPalette::Seat(core::PlayerColor::Blue);
 const Color kFriendsColor =
     MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Green), 0.2f);
 
-void AddButton(Node& parent, const char* name, RectF frame, const char* label, Color fill,
+void AddButton(Node& parent, const char* name, RectF frame, const char* labelKey, Color fill,
                std::function<void()> action) {
-    ui::MakeButton(parent, name, frame, label, fill, kButtonText).AddListener(std::move(action));
+    ui::MakeButton(parent, name, frame, Localized(labelKey), fill, kButtonText)
+        .AddListener(std::move(action));
 }
 
 // A full-width button of the column, its top edge at `top`.
-void AddRowButton(Node& parent, const char* name, float top, const char* label, Color fill,
+void AddRowButton(Node& parent, const char* name, float top, const char* labelKey, Color fill,
                   std::function<void()> action) {
-    AddButton(parent, name, {kButtonX, top - kButtonHeight, kButtonWidth, kButtonHeight}, label,
+    AddButton(parent, name, {kButtonX, top - kButtonHeight, kButtonWidth, kButtonHeight}, labelKey,
               fill, std::move(action));
 }
 
-Node& AddPanel(Node& root, const char* name, const char* title) {
+Node& AddPanel(Node& root, const char* name, const char* titleKey) {
     Node& panel = ui::Child(root, name, kPanelFrame);
     ui::Fill(panel, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
-    if (title) ui::Label(ui::Child(panel, "Title", {0, 1300, 960, 90}), title, kTitleText);
+    ui::Label(ui::Child(panel, "Title", {0, 1300, 960, 90}), Localized(titleKey), kTitleText);
     return panel;
 }
 
 void AddBackButton(Node& panel, LobbyController& lobby) {
-    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
-              kBackColor, [&lobby] { lobby.ShowHome(); });
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130},
+              "lobby.back", kBackColor, [&lobby] { lobby.ShowHome(); });
 }
 
-engine::TextInput& AddInput(Node& panel, const char* name, RectF frame, const char* placeholder) {
-    engine::TextInput& input = engine::widgets::MakeTextInput(panel, name, placeholder, 40);
+engine::TextInput& AddInput(Node& panel, const char* name, RectF frame,
+                            const char* placeholderKey) {
+    engine::TextInput& input =
+        engine::widgets::MakeTextInput(panel, name, Localized(placeholderKey), 40);
     input.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
     input.GetNode().Rect().SetSizeDelta(frame.Size());
     input.GetNode().Rect().SetAnchoredPosition(frame.Center());
@@ -120,81 +124,83 @@ void BuildHome(Node& root, LobbyController& lobby) {
         piece.SetColor(MatchPalette::Seat(colors[i]));
         piece.SetRaycastTarget(false);
     }
-    ui::Label(ui::Child(panel, "Title", {0, 1090, 960, 170}), "VELMORA",
+    ui::Label(ui::Child(panel, "Title", {0, 1090, 960, 170}), Localized("lobby.title"),
               {128, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(panel, "Subtitle", {0, 1020, 960, 70}),
-              "DRAW A CARD. RACE YOUR PAWNS HOME.",
+    ui::Label(ui::Child(panel, "Subtitle", {0, 1020, 960, 70}), Localized("lobby.subtitle"),
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
 
-    AddRowButton(panel, "PlayOnline", 990, "PLAY ONLINE", kOnlineColor,
+    AddRowButton(panel, "PlayOnline", 990, "lobby.play_online", kOnlineColor,
                  [&lobby] { lobby.ShowModes(); });
-    AddRowButton(panel, "PrivateRoom", 815, "PRIVATE ROOM", kPrivateColor,
+    AddRowButton(panel, "PrivateRoom", 815, "lobby.private_room", kPrivateColor,
                  [&lobby] { lobby.ShowPrivate(); });
-    AddRowButton(panel, "PlayOffline", 640, "PLAY OFFLINE", kOfflineColor,
+    AddRowButton(panel, "PlayOffline", 640, "lobby.play_offline", kOfflineColor,
                  [&lobby] { lobby.ShowOffline(); });
-    AddButton(panel, "Friends", {kButtonX, 345, 420, 130}, "FRIENDS", kFriendsColor,
+    AddButton(panel, "Friends", {kButtonX, 345, 420, 130}, "lobby.friends", kFriendsColor,
               [&lobby] { lobby.ShowFriends(); });
-    AddButton(panel, "Notifications", {490, 345, 420, 130}, "INBOX", kFriendsColor,
+    AddButton(panel, "Notifications", {490, 345, 420, 130}, "lobby.inbox", kFriendsColor,
               [&lobby] { lobby.ShowNotifications(); });
-    AddButton(panel, "Profile", {kButtonX, 195, 273, 130}, "PROFILE", kBackColor,
+    AddButton(panel, "Profile", {kButtonX, 195, 273, 130}, "lobby.profile", kBackColor,
               [&lobby] { lobby.ShowProfile(); });
-    AddButton(panel, "Store", {343, 195, 274, 130}, "STORE",
+    AddButton(panel, "Store", {343, 195, 274, 130}, "lobby.store",
               MatchPalette::Darker(kOnlineColor, 0.2f), [&lobby] { lobby.ShowStore(); });
     // Opened by the settings screen built last (see BuildLobbyScene).
-    ui::MakeButton(panel, "Settings", {637, 195, 273, 130}, "SETTINGS", kBackColor, kButtonText);
+    ui::MakeButton(panel, "Settings", {637, 195, 273, 130}, Localized("lobby.settings"), kBackColor,
+                   kButtonText);
     const ui::TextStyle small{19, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     const std::pair<const char*, void (LobbyController::*)()> progress[] = {
-        {"REWARDS", &LobbyController::ShowRewards},
-        {"SEASON", &LobbyController::ShowSeason},
-        {"ACHIEVEMENTS", &LobbyController::ShowAchievements},
-        {"EVENTS", &LobbyController::ShowEvents},
-        {"TOURNAMENT", &LobbyController::ShowTournament}};
+        {"lobby.rewards", &LobbyController::ShowRewards},
+        {"lobby.season", &LobbyController::ShowSeason},
+        {"lobby.achievements", &LobbyController::ShowAchievements},
+        {"lobby.events", &LobbyController::ShowEvents},
+        {"lobby.tournament", &LobbyController::ShowTournament}};
     const char* names[] = {"Rewards", "Season", "Achievements", "Events", "Tournament"};
     for (int i = 0; i < 5; ++i) {
-        ui::MakeButton(panel, names[i], {kButtonX + 174.0f * i, 40, 164, 130}, progress[i].first,
-                       MatchPalette::Darker(kPrivateColor, 0.15f), small)
+        ui::MakeButton(panel, names[i], {kButtonX + 174.0f * i, 40, 164, 130},
+                       Localized(progress[i].first), MatchPalette::Darker(kPrivateColor, 0.15f),
+                       small)
             .AddListener([&lobby, show = progress[i].second] { (lobby.*show)(); });
     }
 }
 
 void BuildModes(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "ModePanel", "PLAY ONLINE");
+    Node& panel = AddPanel(root, "ModePanel", "lobby.play_online");
     lobby.modePanel = &panel;
-    AddRowButton(panel, "QuickOneVsOne", 1230, "QUICK 1 VS 1", kOnlineColor,
+    AddRowButton(panel, "QuickOneVsOne", 1230, "lobby.quick_1v1", kOnlineColor,
                  [&lobby] { lobby.QuickOneVsOne(); });
-    AddRowButton(panel, "RankedOneVsOne", 1050, "RANKED 1 VS 1",
+    AddRowButton(panel, "RankedOneVsOne", 1050, "lobby.ranked_1v1",
                  MatchPalette::Seat(core::PlayerColor::Red), [&lobby] { lobby.RankedOneVsOne(); });
-    AddRowButton(panel, "QuickFourPlayer", 870, "QUICK 4 PLAYERS",
+    AddRowButton(panel, "QuickFourPlayer", 870, "lobby.quick_4",
                  MatchPalette::Seat(core::PlayerColor::Green),
                  [&lobby] { lobby.QuickFourPlayer(); });
-    AddRowButton(panel, "Private", 690, "PRIVATE ROOM", kPrivateColor,
+    AddRowButton(panel, "Private", 690, "lobby.private_room", kPrivateColor,
                  [&lobby] { lobby.ShowPrivate(); });
     AddBackButton(panel, lobby);
 }
 
 void BuildPrivate(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "PrivatePanel", "PRIVATE ROOM");
+    Node& panel = AddPanel(root, "PrivatePanel", "lobby.private_room");
     lobby.privatePanel = &panel;
-    ui::Label(ui::Child(panel, "CreateLabel", {kButtonX, 1220, kButtonWidth, 60}), "CREATE A ROOM",
-              kSectionText);
-    AddRowButton(panel, "CreateTwoClassic", 1210, "2 PLAYERS", kPrivateColor,
+    ui::Label(ui::Child(panel, "CreateLabel", {kButtonX, 1220, kButtonWidth, 60}),
+              Localized("lobby.create_room"), kSectionText);
+    AddRowButton(panel, "CreateTwoClassic", 1210, "lobby.room_two", kPrivateColor,
                  [&lobby] { lobby.CreatePrivateTwoClassic(); });
-    AddRowButton(panel, "CreateTwoQuick", 1040, "2 PLAYERS  \u2022  QUICK", kPrivateColor,
+    AddRowButton(panel, "CreateTwoQuick", 1040, "lobby.room_two_quick", kPrivateColor,
                  [&lobby] { lobby.CreatePrivateTwoQuick(); });
-    AddRowButton(panel, "CreateFourClassic", 870, "4 PLAYERS", kPrivateColor,
+    AddRowButton(panel, "CreateFourClassic", 870, "lobby.room_four", kPrivateColor,
                  [&lobby] { lobby.CreatePrivateFourClassic(); });
-    ui::Label(ui::Child(panel, "JoinLabel", {kButtonX, 620, kButtonWidth, 60}), "JOIN WITH A CODE",
-              kSectionText);
-    engine::TextInput& code = AddInput(panel, "JoinCode", {kButtonX, 470, 560, 140}, "ROOM CODE");
+    ui::Label(ui::Child(panel, "JoinLabel", {kButtonX, 620, kButtonWidth, 60}),
+              Localized("lobby.join_with_code"), kSectionText);
+    engine::TextInput& code =
+        AddInput(panel, "JoinCode", {kButtonX, 470, 560, 140}, "lobby.room_code");
     code.SetCharacterLimit(12);
     lobby.joinCodeInput = &code;
-    AddButton(panel, "Join", {630, 470, 280, 140}, "JOIN", kOnlineColor,
+    AddButton(panel, "Join", {630, 470, 280, 140}, "lobby.join", kOnlineColor,
               [&lobby] { lobby.JoinPrivateByCode(); });
     AddBackButton(panel, lobby);
 }
 
 void BuildWaiting(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "WaitingPanel", "WAITING FOR PLAYERS");
+    Node& panel = AddPanel(root, "WaitingPanel", "lobby.waiting_for_players");
     lobby.waitingPanel = &panel;
     Node& codeBox = ui::Child(panel, "CodeBox", {130, 900, 700, 240});
     ui::Fill(codeBox, MatchPalette::Background, Shape::Kind::RoundedRectangle, 36)
@@ -209,9 +215,10 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
         piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
         piece.SetRaycastTarget(false);
     }
-    AddRowButton(panel, "CopyCode", 640, "COPY CODE", kPrivateColor,
+    AddRowButton(panel, "CopyCode", 640, "lobby.copy_code", kPrivateColor,
                  [&lobby] { lobby.CopyRoomCode(); });
-    AddRowButton(panel, "Cancel", 460, "CANCEL", kBackColor, [&lobby] { lobby.CancelWaiting(); });
+    AddRowButton(panel, "Cancel", 460, "lobby.cancel", kBackColor,
+                 [&lobby] { lobby.CancelWaiting(); });
 
     // The search's own lines, where a room has its copy button.
     Node& info = ui::Child(panel, "SearchInfo", {kButtonX, 480, kButtonWidth, 220});
@@ -228,7 +235,7 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
     views.foundText =
         &ui::Label(ui::Child(info, "SearchFound", {0, 16, kButtonWidth, 50}), "",
                    {34, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    AddRowButton(panel, "InviteFriends", 280, "INVITE FRIENDS", kFriendsColor,
+    AddRowButton(panel, "InviteFriends", 280, "lobby.invite_friends", kFriendsColor,
                  [&lobby] { lobby.ShowFriends(); });
     views.inviteButton = panel.Find("InviteFriends");
     info.SetActive(false);
@@ -239,22 +246,24 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
 }
 
 void BuildProfile(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "ProfilePanel", "PROFILE");
+    Node& panel = AddPanel(root, "ProfilePanel", "profile.title");
     lobby.profilePanel = &panel;
     lobby.profileIdText =
         &ui::Label(ui::Child(panel, "PlayerId", {kButtonX, 1230, kButtonWidth, 50}), "",
                    {24, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(panel, "NameLabel", {kButtonX, 1150, kButtonWidth, 50}), "NAME",
-              kSectionText);
+    ui::Label(ui::Child(panel, "NameLabel", {kButtonX, 1150, kButtonWidth, 50}),
+              Localized("lobby.name"), kSectionText);
     engine::TextInput& name =
-        AddInput(panel, "DisplayName", {kButtonX, 1030, kButtonWidth, 120}, "NAME");
+        AddInput(panel, "DisplayName", {kButtonX, 1030, kButtonWidth, 120}, "lobby.name");
     name.SetCharacterLimit(24);
     lobby.displayNameInput = &name;
-    ui::Label(ui::Child(panel, "CountryLabel", {kButtonX, 960, 420, 50}), "COUNTRY", kSectionText);
-    engine::TextInput& country = AddInput(panel, "Country", {kButtonX, 840, 420, 120}, "CODE");
+    ui::Label(ui::Child(panel, "CountryLabel", {kButtonX, 960, 420, 50}),
+              Localized("lobby.country"), kSectionText);
+    engine::TextInput& country =
+        AddInput(panel, "Country", {kButtonX, 840, 420, 120}, "lobby.country_code");
     country.SetCharacterLimit(8);
     lobby.countryInput = &country;
-    AddButton(panel, "Save", {490, 840, 420, 120}, "SAVE", kOnlineColor,
+    AddButton(panel, "Save", {490, 840, 420, 120}, "lobby.save", kOnlineColor,
               [&lobby] { lobby.SaveProfile(); });
 
     constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 580};
@@ -266,33 +275,33 @@ void BuildProfile(Node& root, LobbyController& lobby) {
 }
 
 void BuildOffline(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "OfflinePanel", "PLAY OFFLINE");
+    Node& panel = AddPanel(root, "OfflinePanel", "lobby.play_offline");
     lobby.offlinePanel = &panel;
     ui::Label(ui::Child(panel, "BotsLabel", {kButtonX, 1200, kButtonWidth, 60}),
-              "PLAY AGAINST A BOT", kSectionText);
+              Localized("lobby.play_against_bot"), kSectionText);
     const Color easy = MatchPalette::Seat(core::PlayerColor::Green);
     const Color normal = MatchPalette::Seat(core::PlayerColor::Blue);
     const Color hard = MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Yellow), 0.1f);
     const Color expert = MatchPalette::Seat(core::PlayerColor::Red);
-    AddButton(panel, "Easy", {50, 1030, 420, 150}, "EASY", easy,
+    AddButton(panel, "Easy", {50, 1030, 420, 150}, "lobby.easy", easy,
               [&lobby] { lobby.StartOfflineEasy(); });
-    AddButton(panel, "Normal", {490, 1030, 420, 150}, "NORMAL", normal,
+    AddButton(panel, "Normal", {490, 1030, 420, 150}, "lobby.normal", normal,
               [&lobby] { lobby.StartOfflineNormal(); });
-    AddButton(panel, "Hard", {50, 860, 420, 150}, "HARD", hard,
+    AddButton(panel, "Hard", {50, 860, 420, 150}, "lobby.hard", hard,
               [&lobby] { lobby.StartOfflineHard(); });
-    AddButton(panel, "Expert", {490, 860, 420, 150}, "EXPERT", expert,
+    AddButton(panel, "Expert", {490, 860, 420, 150}, "lobby.expert", expert,
               [&lobby] { lobby.StartOfflineExpert(); });
-    ui::Label(ui::Child(panel, "MoreLabel", {kButtonX, 740, kButtonWidth, 60}), "MORE WAYS TO PLAY",
-              kSectionText);
-    AddRowButton(panel, "Local", 730, "TWO PLAYERS, ONE DEVICE", MatchPalette::Accent,
+    ui::Label(ui::Child(panel, "MoreLabel", {kButtonX, 740, kButtonWidth, 60}),
+              Localized("lobby.more_ways"), kSectionText);
+    AddRowButton(panel, "Local", 730, "lobby.local", MatchPalette::Accent,
                  [&lobby] { lobby.StartLocalMultiplayer(); });
-    AddRowButton(panel, "Practice", 560, "PRACTICE", MatchPalette::CardBack,
+    AddRowButton(panel, "Practice", 560, "lobby.practice", MatchPalette::CardBack,
                  [&lobby] { lobby.StartPractice(); });
     AddBackButton(panel, lobby);
 }
 
 void BuildStore(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "StorePanel", "STORE");
+    Node& panel = AddPanel(root, "StorePanel", "lobby.store");
     lobby.storePanel = &panel;
     lobby.storeController = &BuildStorePanel(panel, lobby);
     AddBackButton(panel, lobby);
@@ -306,8 +315,8 @@ Node& AddProgressPanel(Node& root, const char* name, const char* title, LobbyCon
                        void (*build)(Node&, LobbyController&), bool backToRewards = false) {
     Node& panel = AddPanel(root, name, title);
     build(panel, lobby);
-    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130}, "BACK",
-              kBackColor, [&lobby, backToRewards] {
+    AddButton(panel, (panel.Name() + "Back").c_str(), {kButtonX, 50, kButtonWidth, 130},
+              "lobby.back", kBackColor, [&lobby, backToRewards] {
                   if (backToRewards) {
                       lobby.ShowRewards();
                   } else {
@@ -320,15 +329,16 @@ Node& AddProgressPanel(Node& root, const char* name, const char* title, LobbyCon
 
 void BuildProgress(Node& root, LobbyController& lobby) {
     lobby.rewardsPanel =
-        &AddProgressPanel(root, "RewardsPanel", "REWARDS", lobby, BuildRewardsPanel);
+        &AddProgressPanel(root, "RewardsPanel", "lobby.rewards", lobby, BuildRewardsPanel);
     lobby.seasonPanel =
-        &AddProgressPanel(root, "SeasonPanel", "SEASON PASS", lobby, BuildSeasonPanel);
+        &AddProgressPanel(root, "SeasonPanel", "lobby.season_pass", lobby, BuildSeasonPanel);
     lobby.chestsPanel =
-        &AddProgressPanel(root, "ChestsPanel", "CHESTS", lobby, BuildChestsPanel, true);
-    lobby.achievementsPanel =
-        &AddProgressPanel(root, "AchievementsPanel", "ACHIEVEMENTS", lobby, BuildAchievementsPanel);
-    lobby.eventsPanel = &AddProgressPanel(root, "EventsPanel", "EVENTS", lobby, BuildEventsPanel);
-    AddProgressPanel(root, "TournamentPanel", "TOURNAMENT", lobby, BuildTournamentPanel);
+        &AddProgressPanel(root, "ChestsPanel", "lobby.chests", lobby, BuildChestsPanel, true);
+    lobby.achievementsPanel = &AddProgressPanel(root, "AchievementsPanel", "lobby.achievements",
+                                                lobby, BuildAchievementsPanel);
+    lobby.eventsPanel =
+        &AddProgressPanel(root, "EventsPanel", "lobby.events", lobby, BuildEventsPanel);
+    AddProgressPanel(root, "TournamentPanel", "lobby.tournament", lobby, BuildTournamentPanel);
 }
 
 }  // namespace

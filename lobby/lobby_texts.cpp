@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
+#include "engine/localization/localization.hpp"
 #include "ui/exception_text.hpp"
 #include "ui/text_rules.hpp"
 
@@ -17,15 +20,27 @@ std::string WithThousands(long long value) {
     return grouped;
 }
 
+engine::TextArgument Grouped(long long value) {
+    return engine::TextArgument::Number(WithThousands(value));
+}
+
 std::string WalletText(const networking::ProfileResponse& profile) {
     const long long coins = profile.wallet ? profile.wallet->coins : 0;
     const long long gems = profile.wallet ? profile.wallet->gems : 0;
-    return "COINS  " + WithThousands(coins) + "     GEMS  " + WithThousands(gems);
+    return engine::Tr("lobby.wallet", Grouped(coins), Grouped(gems));
 }
 
 std::string RankLevelText(const networking::ProfileResponse& profile) {
-    const std::string rank = networking::IsBlank(profile.rankName) ? "Bronze" : profile.rankName;
-    return networking::ToUpperAscii(rank) + "  \u2022  LV " + std::to_string(profile.level);
+    const std::string rank = networking::IsBlank(profile.rankName)
+                                 ? engine::Tr("lobby.rank.default")
+                                 : networking::ToUpperAscii(RankName(profile.rankName));
+    return engine::Tr("lobby.rank_level", rank, profile.level);
+}
+
+std::string RankName(const std::string& rank) {
+    std::string key = "rank." + rank;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : rank;
 }
 
 std::string ShownName(const networking::ProfileResponse& profile) {
@@ -33,31 +48,31 @@ std::string ShownName(const networking::ProfileResponse& profile) {
 }
 
 std::string ProfileStatsText(const networking::ProfileResponse& p) {
-    std::string text = fmt::format("LEVEL  {}     XP  {}\n", p.level, p.xp);
-    text += fmt::format("MATCHES  {}     WINS  {}     LOSSES  {}\n", p.matches, p.wins, p.losses);
-    text += fmt::format("WIN RATE  {:.1f}%     STREAK  {}     BEST  {}\n", p.winRate, p.winStreak,
-                        p.bestWinStreak);
-    text += fmt::format("RANK  {}     POINTS  {}     GLOBAL  #{}\n", p.rankName, p.rating,
-                        p.globalRank);
-    text += fmt::format("CAPTURES  {}     FINISHED PAWNS  {}\n", p.captures, p.finishedPawns);
-    text += fmt::format("TOURNAMENT WINS  {}\n\n", p.tournamentWins);
-    if (!p.equipped) return text + "Default cosmetics";
+    std::string text = engine::Tr("profile.stats.level_xp", p.level, p.xp) + "\n";
+    text += engine::Tr("profile.stats.matches", p.matches, p.wins, p.losses) + "\n";
+    text += engine::Tr("profile.stats.rate",
+                       engine::TextArgument::Number(fmt::format("{:.1f}", p.winRate)), p.winStreak,
+                       p.bestWinStreak) +
+            "\n";
+    text += engine::Tr("profile.stats.rank", RankName(p.rankName), p.rating, p.globalRank) + "\n";
+    text += engine::Tr("profile.stats.captures", p.captures, p.finishedPawns) + "\n";
+    text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
+    if (!p.equipped) return text + engine::Tr("profile.stats.default_cosmetics");
     const networking::EquippedSnapshot& e = *p.equipped;
-    return text + "Card: " + e.card + "   Pawn: " + e.pawn + "\nBoard: " + e.board +
-           "   Frame: " + e.frame;
+    return text + engine::Tr("profile.stats.cosmetics", e.card, e.pawn, e.board, e.frame);
 }
 
 std::string MatchmakingStageText(int stage, int range) {
     if (stage <= 0) {
-        return range <= 0 ? "Searching nearby players..."
-                          : fmt::format("Searching similar skill (\u00b1{})...", range);
+        return range <= 0 ? engine::Tr("matchmaking.nearby")
+                          : engine::Tr("matchmaking.similar_skill", range);
     }
-    return range <= 0 ? "Expanding search globally..."
-                      : fmt::format("Expanding skill range (\u00b1{})...", range);
+    return range <= 0 ? engine::Tr("matchmaking.global")
+                      : engine::Tr("matchmaking.expanding", range);
 }
 
 std::string Friendly(const std::exception* error) {
-    if (!error) return "unknown error";
+    if (!error) return engine::Tr("error.unknown");
     const std::string message = error->what();
     return networking::IsBlank(message) ? bootstrap::ExceptionTypeName(*error) : message;
 }

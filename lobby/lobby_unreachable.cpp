@@ -12,7 +12,7 @@ bool LobbyController::ServerUnreachable() const {
 
 bool LobbyController::RefuseWhileUnreachable() {
     if (!ServerUnreachable()) return false;
-    SetStatus(ServerUnreachableText);
+    SetStatus(engine::Localized("lobby.status.unreachable"));
     return true;
 }
 

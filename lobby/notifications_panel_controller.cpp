@@ -54,10 +54,12 @@ void NotificationsPanelController::Close() {
 }
 
 std::string NotificationsPanelController::DisplaySubject(const std::string& subject) {
-    if (subject == "ROOM_INVITE") return "Room invite";
-    if (subject == "TOURNAMENT_MATCH_READY") return "Tournament match ready";
-    if (subject == "TOURNAMENT_CHAMPION") return "Tournament champion reward";
-    if (networking::IsBlank(subject)) return "Game notification";
+    if (subject == "ROOM_INVITE") return engine::Tr("notifications.room_invite");
+    if (subject == "TOURNAMENT_MATCH_READY") return engine::Tr("notifications.tournament_ready");
+    if (subject == "TOURNAMENT_CHAMPION") return engine::Tr("notifications.tournament_champion");
+    if (subject == "FRIEND_REQUEST") return engine::Tr("notifications.friend_request");
+    if (subject == "FRIEND_ACCEPTED") return engine::Tr("notifications.friend_accepted");
+    if (networking::IsBlank(subject)) return engine::Tr("notifications.default");
     std::string shown = subject;
     for (char& c : shown) {
         if (c == '_') c = ' ';
@@ -82,7 +84,7 @@ std::string NotificationsPanelController::FormatTime(const std::string& value) {
     localtime_r(&utc, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d  %H:%M", &local);
-    return text;
+    return engine::CurrentLocalization().WriteNumber(text);
 }
 
 std::string NotificationsPanelController::Entry(const networking::Notification& notification) {
@@ -98,23 +100,30 @@ std::string NotificationsPanelController::Entry(const networking::Notification& 
 engine::Task<> NotificationsPanelController::RefreshAsync() {
     if (_refreshing) co_return;
     ui::ScopedBusy refreshing(_refreshing);
-    frame.SetStatus("Loading notifications...");
+    frame.SetStatus(engine::Localized("notifications.loading"));
     try {
         social::FriendsService* friends = social::FriendsService::Instance();
         if (!friends) throw std::logic_error("Notification service is not ready.");
         const networking::NotificationList list =
             co_await friends->ListNotificationsAsync(RequestLimit);
-        std::string body;
-        int count = 0;
-        for (const networking::Notification& notification : list.notifications) {
-            if (count > 0) body += "\n\n";
-            body += Entry(notification);
-            ++count;
+        const int count = static_cast<int>(list.notifications.size());
+        if (bodyText) {
+            bodyText->SetText(engine::LocalText([notifications = list.notifications] {
+                std::string body;
+                for (const networking::Notification& notification : notifications) {
+                    if (!body.empty()) body += "\n\n";
+                    body += Entry(notification);
+                }
+                return body.empty() ? engine::Tr("notifications.none") : body;
+            }));
         }
-        if (bodyText) bodyText->SetText(count == 0 ? "No notifications yet." : body);
-        frame.SetStatus(count == 0 ? "" : std::to_string(count) + " recent notifications");
+        if (count == 0) {
+            frame.ClearStatus();
+        } else {
+            frame.SetStatus(engine::LocalizedCount("notifications.count", count));
+        }
     } catch (const std::exception& error) {
-        frame.SetStatus("Notifications: " + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized("notifications.failed", PanelFriendly(&error)));
     }
 }
 

@@ -36,8 +36,11 @@ struct PanelFrame {
         if (panel) panel->SetActive(true);
     }
 
-    void SetStatus(const std::string& value) const {
-        if (statusText) statusText->SetText(value);
+    void SetStatus(engine::LocalText value) const {
+        if (statusText) statusText->SetText(std::move(value));
+    }
+    void ClearStatus() const {
+        if (statusText) statusText->SetText(std::string());
     }
 
     // Grows `rows` to at least `count`: copies of `rowTemplate` under `contentRoot`, named

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "lobby/lobby_texts.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/text_rules.hpp"
@@ -17,21 +18,24 @@ using presentation::MatchPalette;
 namespace ui = layout;
 
 std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& p) {
+    using engine::Tr;
+    using engine::TrNumber;
     return {
-        {"LEVEL", std::to_string(p.level)},
-        {"XP", std::to_string(p.xp)},
-        {"MATCHES", std::to_string(p.matches)},
-        {"WIN RATE", fmt::format("{:.1f}%", p.winRate)},
-        {"WINS", std::to_string(p.wins)},
-        {"LOSSES", std::to_string(p.losses)},
-        {"STREAK", std::to_string(p.winStreak)},
-        {"BEST STREAK", std::to_string(p.bestWinStreak)},
-        {"RANK", networking::IsBlank(p.rankName) ? "-" : p.rankName},
-        {"POINTS", std::to_string(p.rating)},
-        {"GLOBAL", fmt::format("#{}", p.globalRank)},
-        {"CAPTURES", std::to_string(p.captures)},
-        {"PAWNS HOME", std::to_string(p.finishedPawns)},
-        {"TOURNAMENT WINS", std::to_string(p.tournamentWins)},
+        {Tr("profile.stat.level"), TrNumber(p.level)},
+        {Tr("profile.stat.xp"), TrNumber(p.xp)},
+        {Tr("profile.stat.matches"), TrNumber(p.matches)},
+        {Tr("profile.stat.win_rate"),
+         Tr("settings.percent", engine::TextArgument::Number(fmt::format("{:.1f}", p.winRate)))},
+        {Tr("profile.stat.wins"), TrNumber(p.wins)},
+        {Tr("profile.stat.losses"), TrNumber(p.losses)},
+        {Tr("profile.stat.streak"), TrNumber(p.winStreak)},
+        {Tr("profile.stat.best_streak"), TrNumber(p.bestWinStreak)},
+        {Tr("profile.stat.rank"), networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
+        {Tr("profile.stat.points"), TrNumber(p.rating)},
+        {Tr("profile.stat.global"), Tr("profile.stat.global_rank", p.globalRank)},
+        {Tr("profile.stat.captures"), TrNumber(p.captures)},
+        {Tr("profile.stat.pawns_home"), TrNumber(p.finishedPawns)},
+        {Tr("profile.stat.tournament_wins"), TrNumber(p.tournamentWins)},
     };
 }
 
@@ -39,11 +43,13 @@ std::string CosmeticsText(const networking::ProfileResponse& p) {
     if (!p.equipped) return "";
     const networking::EquippedSnapshot& e = *p.equipped;
     std::string text;
-    for (const auto& [label, item] : {std::pair{"CARD", &e.card}, std::pair{"PAWN", &e.pawn},
-                                      std::pair{"BOARD", &e.board}, std::pair{"FRAME", &e.frame}}) {
+    for (const auto& [key, item] :
+         {std::pair{"profile.cosmetic.card", &e.card}, std::pair{"profile.cosmetic.pawn", &e.pawn},
+          std::pair{"profile.cosmetic.board", &e.board},
+          std::pair{"profile.cosmetic.frame", &e.frame}}) {
         if (networking::IsBlank(*item)) continue;
         if (!text.empty()) text += "     ";
-        text += std::string(label) + "  " + *item;
+        text += engine::Tr(key, *item);
     }
     return text;
 }
@@ -85,11 +91,13 @@ ProfileStatsView& ProfileStatsView::Build(Node& node, engine::Vec2 size) {
 void ProfileStatsView::Show(const networking::ProfileResponse& profile) {
     const std::vector<ProfileStat> stats = ProfileStats(profile);
     for (std::size_t i = 0; i < cells_.size() && i < stats.size(); ++i) {
-        cells_[i].label->SetText(stats[i].label);
-        cells_[i].value->SetText(stats[i].value);
+        cells_[i].label->SetText(
+            engine::LocalText([profile, i] { return ProfileStats(profile)[i].label; }));
+        cells_[i].value->SetText(
+            engine::LocalText([profile, i] { return ProfileStats(profile)[i].value; }));
     }
     const std::string cosmetics = CosmeticsText(profile);
-    cosmetics_->SetText(cosmetics);
+    cosmetics_->SetText(engine::LocalText([profile] { return CosmeticsText(profile); }));
     cosmetics_->GetNode().SetActive(!cosmetics.empty());
 }
 

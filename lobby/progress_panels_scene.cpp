@@ -70,7 +70,8 @@ ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int bu
         const float top = h - 6 - (buttonHeight + 6) * static_cast<float>(i);
         engine::Button& button = ui::MakeButton(
             row, i == 0 ? "Claim" : "ClaimPremium", {630, top - buttonHeight, 216, buttonHeight},
-            "CLAIM", i == 0 ? MatchPalette::Accent : MatchPalette::CardBack, kRowButtonText);
+            engine::Localized("rewards.claim"),
+            i == 0 ? MatchPalette::Accent : MatchPalette::CardBack, kRowButtonText);
         claim[static_cast<std::size_t>(i)] = &button;
         labels[static_cast<std::size_t>(i)] =
             button.GetNode().Find("Label")->GetComponent<engine::Text>();
@@ -98,9 +99,9 @@ EventRowView& MakeEventRow(Node& parent, const std::string& name, RectF frame) {
     engine::Text& placeholderText =
         ui::Label(ui::Child(placeholder, "Label", {30, 92, 760, 62}), "",
                   {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    engine::Button& retry =
-        ui::MakeButton(placeholder, "RetryArt", {300, 16, 220, 70}, "RETRY", MatchPalette::Accent,
-                       {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    engine::Button& retry = ui::MakeButton(
+        placeholder, "RetryArt", {300, 16, 220, 70}, engine::Localized("events.retry"),
+        MatchPalette::Accent, {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     engine::Text& text =
         ui::Label(ui::Child(row, "EventText", {30, 14, 800, banner.y - 24}), "",
                   {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
@@ -134,14 +135,15 @@ Controller& ControllerNode(Node& panel, const char* name) {
 }  // namespace
 
 void BuildRewardsPanel(Node& panel, LobbyController& lobby) {
-    ui::MakeButton(panel, "ClaimDailyLogin", {50, 1120, 860, 130}, "CLAIM DAILY REWARD",
-                   MatchPalette::Accent,
+    ui::MakeButton(panel, "ClaimDailyLogin", {50, 1120, 860, 130},
+                   engine::Localized("rewards.claim_daily"), MatchPalette::Accent,
                    {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
         .AddListener([&lobby] { lobby.ClaimDailyLogin(); });
     lobby.dailyLoginStatusText =
         &ui::Label(ui::Child(panel, "DailyLoginStatus", {50, 1050, 860, 60}), "",
                    {32, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(panel, "MissionsLabel", {50, 980, 860, 60}), "DAILY MISSIONS",
+    ui::Label(ui::Child(panel, "MissionsLabel", {50, 980, 860, 60}),
+              engine::Localized("rewards.daily_missions"),
               {30, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleLeft});
     constexpr float kMissionHeight = 150;
     for (int i = 0; i < 3; ++i) {
@@ -151,7 +153,8 @@ void BuildRewardsPanel(Node& panel, LobbyController& lobby) {
         row.GetNode().SetActive(false);
         lobby.missionRows.push_back(&row);
     }
-    ui::MakeButton(panel, "OpenChests", {50, 200, 860, 120}, "CHESTS", MatchPalette::CardBack,
+    ui::MakeButton(panel, "OpenChests", {50, 200, 860, 120}, engine::Localized("lobby.chests"),
+                   MatchPalette::CardBack,
                    {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter})
         .AddListener([&lobby] { lobby.ShowChests(); });
 }
@@ -192,7 +195,7 @@ void BuildChestsPanel(Node& panel, LobbyController& lobby) {
             &ui::Label(ui::Child(box, "Label", {30, 20, 520, 170}), "",
                        {36, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
         buttons[i] = &ui::MakeButton(box, std::string(names[i]) + "Open", {580, 45, 250, 120},
-                                     "OPEN", fills[i],
+                                     engine::Localized("chests.open"), fills[i],
                                      {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     }
     buttons[0]->AddListener([&chests] { chests.ClaimFree(); });
@@ -254,10 +257,12 @@ void BuildTournamentPanel(Node& panel, LobbyController& lobby) {
                   {26, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::UpperLeft});
     bracket.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     const ui::TextStyle buttonText{34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
-    engine::Button& action = ui::MakeButton(panel, "TournamentAction", {50, 310, 420, 150},
-                                            "REGISTER", MatchPalette::Accent, buttonText);
+    engine::Button& action =
+        ui::MakeButton(panel, "TournamentAction", {50, 310, 420, 150},
+                       engine::Localized("tournament.register"), MatchPalette::Accent, buttonText);
     engine::Button& join = ui::MakeButton(panel, "TournamentJoin", {490, 310, 420, 150},
-                                          "NO MATCH YET", MatchPalette::CardBack, buttonText);
+                                          engine::Localized("tournament.no_match"),
+                                          MatchPalette::CardBack, buttonText);
     engine::Text& status = StatusLine(panel, "TournamentStatus");
     auto& tournament =
         ControllerNode<TournamentPanelController>(panel, "TournamentPanelController");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/localization/localization.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
@@ -28,58 +29,57 @@ void Append(std::string& text, const std::string& part) {
 }  // namespace
 
 std::string MissionTitle(const std::string& type, int target) {
-    if (type == "matches") return fmt::format("PLAY {} MATCHES", target);
-    if (type == "wins") return fmt::format("WIN {} MATCHES", target);
-    if (type == "captures") return fmt::format("CAPTURE {} PAWNS", target);
-    if (type == "finishes") return fmt::format("FINISH {} PAWNS", target);
-    if (type == "friend_matches") return fmt::format("PLAY {} WITH A FRIEND", target);
-    return type.empty() ? "MISSION" : Upper(type);
+    for (const char* known : {"matches", "wins", "captures", "finishes", "friend_matches"}) {
+        if (type == known) return engine::TrCount(std::string("mission.") + known, target);
+    }
+    return type.empty() ? engine::Tr("mission.default") : Upper(type);
 }
 
 std::string SeasonRewardText(int coins, int gems, const std::string& item) {
     std::string text;
-    if (coins > 0) text = fmt::format("{} COINS", coins);
-    if (gems > 0) Append(text, fmt::format("{} GEMS", gems));
-    if (!networking::IsBlank(item)) Append(text, Upper(item));
+    if (coins > 0) text = engine::TrCount("common.coins", coins);
+    if (gems > 0) Append(text, engine::TrCount("common.gems", gems));
+    if (!networking::IsBlank(item)) Append(text, engine::Tr("season.reward_item", Upper(item)));
     return text.empty() ? "\u2014" : text;
 }
 
 std::string AchievementRewardText(const networking::AchievementSnapshot& achievement) {
-    std::string text = fmt::format("+{} COINS", achievement.rewardCoins);
-    if (achievement.rewardGems > 0) text += fmt::format(" + {} GEMS", achievement.rewardGems);
+    std::string text = engine::TrCount("reward.plus_coins", achievement.rewardCoins);
+    if (achievement.rewardGems > 0) {
+        text += " + " + engine::TrCount("common.gems", achievement.rewardGems);
+    }
     if (!networking::IsBlank(achievement.rewardItemId)) text += " + " + achievement.rewardItemId;
     return text;
 }
 
 std::string PaidText(int coins, int gems) {
-    std::string text = fmt::format("+{} coins", coins);
-    if (gems >= 1) text += fmt::format(" + {} gems", gems);
+    std::string text = engine::TrCount("reward.paid_coins", coins);
+    if (gems >= 1) text += " + " + engine::TrCount("reward.paid_gems", gems);
     return text;
 }
 
 std::string TimeUntil(std::int64_t unix, std::int64_t now) {
     const std::int64_t left = std::max<std::int64_t>(0, unix - now);
-    char text[48];
-    std::snprintf(text, sizeof text, "READY IN %02lld:%02lld", static_cast<long long>(left / 3600),
-                  static_cast<long long>(left % 3600 / 60));
-    return text;
+    return engine::Tr("chest.ready_in",
+                      engine::TextArgument::Number(fmt::format("{:02}", left / 3600)),
+                      engine::TextArgument::Number(fmt::format("{:02}", left % 3600 / 60)));
 }
 
 std::string FreeChestText(const networking::ChestsStatusResponse& state, std::int64_t now) {
-    return "FREE CHEST\n" +
-           (state.freeAvailable ? std::string("READY") : TimeUntil(state.freeAvailableAt, now));
+    return engine::Tr("chest.free", state.freeAvailable ? engine::Tr("chest.ready")
+                                                        : TimeUntil(state.freeAvailableAt, now));
 }
 
 std::string VictoryChestText(const networking::ChestsStatusResponse& state) {
-    return fmt::format("VICTORY CHEST\n{}/{}", state.victoryWins, state.victoryTarget);
+    return engine::Tr("chest.victory", state.victoryWins, state.victoryTarget);
 }
 
 std::string TournamentChestText(const networking::ChestsStatusResponse& state) {
-    return fmt::format("TOURNAMENT CHEST\n{} READY", state.tournamentChests);
+    return engine::Tr("chest.tournament", state.tournamentChests);
 }
 
 std::string SeasonChestText(const networking::ChestsStatusResponse& state) {
-    return fmt::format("SEASON CHEST\n{} READY", state.seasonChests);
+    return engine::Tr("chest.season", state.seasonChests);
 }
 
 std::string FormatUtc(std::int64_t unix) {
@@ -88,9 +88,9 @@ std::string FormatUtc(std::int64_t unix) {
     const std::time_t time = static_cast<std::time_t>(unix);
     std::tm parts{};
     if (!gmtime_r(&time, &parts)) return "";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &parts);
-    return text;
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &parts);
+    return engine::Tr("time.utc", engine::TextArgument::Number(date));
 }
 
 std::string Multiplier(float value) {
@@ -103,16 +103,23 @@ std::string Multiplier(float value) {
 }
 
 std::string EventText(const networking::EventSnapshot& event) {
-    std::string text = event.title.empty() ? "EVENT" : Upper(event.title);
-    text += "\nCOINS x" + Multiplier(event.coinMultiplier) + "   \u2022   XP x" +
-            Multiplier(event.xpMultiplier);
-    if (event.endsAt > 0) text += "\nEnds: " + FormatUtc(event.endsAt);
+    std::string text = event.title.empty() ? engine::Tr("events.default_title")
+                                           : engine::Tr("events.title", Upper(event.title));
+    text += '\n';
+    text += engine::Tr("events.multipliers",
+                       engine::TextArgument::Number(Multiplier(event.coinMultiplier)),
+                       engine::TextArgument::Number(Multiplier(event.xpMultiplier)));
+    if (event.endsAt > 0) {
+        text += '\n';
+        text += engine::Tr("events.ends", FormatUtc(event.endsAt));
+    }
     return text;
 }
 
 std::string EventArtDownloadText(float fraction) {
     const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
-    return "DOWNLOADING ART " + std::to_string(percent) + "%";
+    return engine::Tr("events.art_downloading",
+                      engine::TextArgument::Number(std::to_string(percent)));
 }
 
 std::int64_t DeviceUnixNow() {

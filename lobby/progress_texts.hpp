@@ -35,8 +35,8 @@ std::string SeasonChestText(const networking::ChestsStatusResponse& state);
 std::string FormatUtc(std::int64_t unix);
 // A multiplier with at most two decimals, trailing zeros dropped: 1.5, 2.
 std::string Multiplier(float value);
-// What the events panel shows when no event runs.
-inline constexpr const char* NoEventsText = "No active events right now.";
+// The key of what the events panel shows when no event runs.
+inline constexpr const char* NoEventsKey = "events.none";
 // The text of one event's row: its title upper-cased ("EVENT" without one), its multipliers,
 // and its end when it has one.
 std::string EventText(const networking::EventSnapshot& event);

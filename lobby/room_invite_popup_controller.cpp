@@ -21,24 +21,25 @@ void RoomInvitePopupController::OnDestroy() {
     _invites.Reset();
 }
 
-void RoomInvitePopupController::SetStatus(const std::string& value) {
-    if (statusText) statusText->SetText(value);
+void RoomInvitePopupController::SetStatus(engine::LocalText value) {
+    if (statusText) statusText->SetText(std::move(value));
 }
 
 void RoomInvitePopupController::OnInvite(const networking::RoomInvitePayload& invite) {
     _pending = invite;
-    if (titleText) titleText->SetText("ROOM INVITE");
+    if (titleText) titleText->SetText(engine::Localized("invite.title"));
     if (roomCodeText) {
-        roomCodeText->SetText(networking::IsBlank(invite.roomCode) ? "------" : invite.roomCode);
+        roomCodeText->SetText(
+            engine::Verbatim(networking::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
     }
-    SetStatus("A friend invited you to play.");
+    SetStatus(engine::Localized("invite.message"));
     if (panel) panel->SetActive(true);
 }
 
 void RoomInvitePopupController::Dismiss() {
     _pending.reset();
     if (panel) panel->SetActive(false);
-    SetStatus("");
+    if (statusText) statusText->SetText(std::string());
 }
 
 void RoomInvitePopupController::Accept() {
@@ -48,7 +49,7 @@ void RoomInvitePopupController::Accept() {
 
 engine::Task<> RoomInvitePopupController::AcceptAsync() {
     ui::ScopedBusy busy(_busy);
-    SetStatus("Joining room...");
+    SetStatus(engine::Localized("lobby.status.joining_room"));
     const networking::RoomInvitePayload invite = *_pending;
     Dismiss();
     try {
@@ -58,7 +59,7 @@ engine::Task<> RoomInvitePopupController::AcceptAsync() {
         if (lobby) lobby->ShowWaitingForInvite(invite.roomCode);
     } catch (const std::exception& error) {
         if (panel) panel->SetActive(true);
-        SetStatus(std::string("Join failed: ") + error.what());
+        SetStatus(engine::Localized("invite.join_failed", std::string(error.what())));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "protocol/room_records.hpp"
@@ -38,7 +39,7 @@ class RoomInvitePopupController : public engine::Component {
 
   private:
     engine::Task<> AcceptAsync();
-    void SetStatus(const std::string& value);
+    void SetStatus(engine::LocalText value);
 
     std::optional<networking::RoomInvitePayload> _pending;
     bool _busy = false;

@@ -60,7 +60,7 @@ engine::Task<> SeasonPanelController::RefreshAsync() {
         _state = co_await RequireGame().GetSeasonStatusAsync();
         Render();
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
@@ -69,11 +69,16 @@ void SeasonPanelController::Render() {
     const auto& config = *_state->config;
     const auto& progress = *_state->progress;
     if (titleText)
-        titleText->SetText(networking::IsBlank(config.title) ? "SEASON" : Upper(config.title));
+        titleText->SetText(networking::IsBlank(config.title)
+                               ? engine::Localized("season.default_title")
+                               : engine::Verbatim(Upper(config.title)));
     if (progressText) {
-        progressText->SetText(fmt::format("XP {} \u2022 TIER {}", progress.xp, progress.tier));
+        progressText->SetText(engine::Localized("season.progress", progress.xp, progress.tier));
     }
-    if (premiumText) premiumText->SetText(progress.premium ? "PREMIUM ACTIVE" : "FREE TRACK");
+    if (premiumText) {
+        premiumText->SetText(
+            engine::Localized(progress.premium ? "season.premium_active" : "season.free_track"));
+    }
     frame.RenderRows(GetEngine(), RowPrefix, config.rewards,
                      [&](ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward) {
                          BindRow(row, reward, progress);
@@ -87,22 +92,25 @@ void SeasonPanelController::Render() {
 void SeasonPanelController::BindRow(ClaimRowView& row,
                                     const networking::SeasonTierRewardSnapshot& reward,
                                     const networking::SeasonProgressSnapshot& progress) {
-    row.Show(fmt::format("TIER {}", reward.tier), fmt::format("{} XP", reward.xpRequired),
-             SeasonRewardText(reward.freeCoins, reward.freeGems, reward.freeItemId) + "\n" +
-                 SeasonRewardText(reward.premiumCoins, reward.premiumGems, reward.premiumItemId));
+    row.Show(
+        engine::Localized("season.tier", reward.tier),
+        engine::Localized("season.xp_required", reward.xpRequired), engine::LocalText([reward] {
+            return SeasonRewardText(reward.freeCoins, reward.freeGems, reward.freeItemId) + "\n" +
+                   SeasonRewardText(reward.premiumCoins, reward.premiumGems, reward.premiumItemId);
+        }));
     const bool claimedFree = Contains(progress.claimedFree, reward.tier);
     const bool claimedPremium = Contains(progress.claimedPremium, reward.tier);
     const bool locked = progress.xp < reward.xpRequired;
     const int tier = reward.tier;
     row.SetButton(0,
-                  claimedFree ? "CLAIMED"
-                  : locked    ? "LOCKED"
-                              : "CLAIM FREE",
+                  claimedFree ? "rewards.claimed"
+                  : locked    ? "rewards.locked"
+                              : "season.claim_free",
                   !claimedFree && !locked, [this, tier] { Claim(tier, false); });
-    const char* premiumLabel = claimedPremium      ? "CLAIMED"
-                               : !progress.premium ? "PREMIUM"
-                               : locked            ? "LOCKED"
-                                                   : "CLAIM";
+    const char* premiumLabel = claimedPremium      ? "rewards.claimed"
+                               : !progress.premium ? "season.premium"
+                               : locked            ? "rewards.locked"
+                                                   : "rewards.claim";
     row.SetButton(1, premiumLabel, !locked && !claimedPremium && progress.premium,
                   [this, tier] { Claim(tier, true); });
 }
@@ -116,12 +124,12 @@ engine::Task<> SeasonPanelController::ClaimAsync(int tier, bool premium) {
     ui::ScopedBusy busy(frame.busy);
     try {
         const auto answer = co_await RequireGame().ClaimSeasonTierAsync(tier, premium);
-        frame.SetStatus(answer.alreadyClaimed ? "Reward already claimed."
-                                              : "Season reward claimed.");
+        frame.SetStatus(
+            engine::Localized(answer.alreadyClaimed ? "season.already_claimed" : "season.claimed"));
         co_await RefreshAsync();
         if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
-        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
 }
 

@@ -16,8 +16,8 @@ namespace velmora::lobby {
 class SeasonPanelController : public engine::Component {
   public:
     static constexpr const char* RowPrefix = "SeasonTier_";
-    static constexpr const char* SyncFailed = "Season sync failed: ";
-    static constexpr const char* ActionFailed = "Season: ";
+    static constexpr const char* SyncFailedKey = "season.sync_failed";
+    static constexpr const char* ActionFailedKey = "season.action_failed";
 
     PanelFrame<ClaimRowView> frame;
     engine::Text* titleText = nullptr;

@@ -37,17 +37,19 @@ const ui::TextStyle kStatusText{30, FontStyle::Bold, MatchPalette::MutedText,
                                 TextAnchor::MiddleCenter};
 const Color kBackColor{0.3f, 0.34f, 0.44f, 1};
 
-Node& AddPanel(Node& root, const char* name, const char* title) {
+Node& AddPanel(Node& root, const char* name, const char* titleKey) {
     Node& panel = ui::Child(root, name, kPanelFrame);
     ui::Fill(panel, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
-    ui::Label(ui::Child(panel, "Title", {0, 1300, 960, 90}), title, kTitleText);
+    ui::Label(ui::Child(panel, "Title", {0, 1300, 960, 90}), engine::Localized(titleKey),
+              kTitleText);
     panel.SetActive(false);
     return panel;
 }
 
-void AddButton(Node& parent, const std::string& name, RectF frame, const char* label, Color fill,
+void AddButton(Node& parent, const std::string& name, RectF frame, const char* labelKey, Color fill,
                std::function<void()> action) {
-    ui::MakeButton(parent, name, frame, label, fill, kButtonText).AddListener(std::move(action));
+    ui::MakeButton(parent, name, frame, engine::Localized(labelKey), fill, kButtonText)
+        .AddListener(std::move(action));
 }
 
 // A scrolling list covering `frame` of `panel`, drawn `frame.width / units` times larger
@@ -72,34 +74,34 @@ Node& AddStatus(Node& panel, const char* name, engine::Text*& target) {
 }
 
 void BuildFriends(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "FriendsPanel", "FRIENDS");
+    Node& panel = AddPanel(root, "FriendsPanel", "lobby.friends");
     auto& friends = panel.AddComponent<FriendsPanelController>();
     lobby.friendsPanel = &panel;
     lobby.friendsController = &friends;
     friends.frame.panel = &panel;
     friends.frame.lobby = &lobby;
 
-    engine::TextInput& input =
-        engine::widgets::MakeTextInput(panel, "FriendUsername", "USERNAME", 40);
+    engine::TextInput& input = engine::widgets::MakeTextInput(
+        panel, "FriendUsername", engine::Localized("friends.username"), 40);
     input.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
     input.GetNode().Rect().SetSizeDelta({560, 120});
     input.GetNode().Rect().SetAnchoredPosition(RectF{50, 1150, 560, 120}.Center());
     input.SetCharacterLimit(24);
     friends.usernameInput = &input;
-    AddButton(panel, "AddFriend", {630, 1150, 280, 120}, "ADD", MatchPalette::Accent,
+    AddButton(panel, "AddFriend", {630, 1150, 280, 120}, "friends.add", MatchPalette::Accent,
               [&friends] { friends.AddByUsername(); });
 
     friends.frame.contentRoot =
         &AddScaledList(panel, "FriendsList", {50, 310, 860, 810}, kListUnits);
     AddStatus(panel, "FriendsStatus", friends.frame.statusText);
-    AddButton(panel, "FriendsRefresh", {50, 50, 420, 130}, "REFRESH", MatchPalette::CardBack,
-              [&friends] { friends.Refresh(); });
-    AddButton(panel, "FriendsPanelBack", {490, 50, 420, 130}, "BACK", kBackColor,
+    AddButton(panel, "FriendsRefresh", {50, 50, 420, 130}, "friends.refresh",
+              MatchPalette::CardBack, [&friends] { friends.Refresh(); });
+    AddButton(panel, "FriendsPanelBack", {490, 50, 420, 130}, "lobby.back", kBackColor,
               [&lobby] { lobby.CloseFriends(); });
 }
 
 void BuildNotifications(Node& root, LobbyController& lobby) {
-    Node& panel = AddPanel(root, "NotificationsPanel", "NOTIFICATIONS");
+    Node& panel = AddPanel(root, "NotificationsPanel", "notifications.title");
     auto& notifications = panel.AddComponent<NotificationsPanelController>();
     Node& body = AddScaledList(panel, "NotificationsList", {50, 310, 860, 960}, 860);
     Node& bodyNode = body.GetEngine().CreateNode("NotificationsBody", &body);
@@ -114,9 +116,9 @@ void BuildNotifications(Node& root, LobbyController& lobby) {
                    {32, FontStyle::Normal, MatchPalette::PlateText, TextAnchor::UpperLeft}),
         status, &lobby);
     lobby.ConfigureNotifications(&panel, &notifications);
-    AddButton(panel, "NotificationsRefresh", {50, 50, 420, 130}, "REFRESH", MatchPalette::CardBack,
-              [&notifications] { notifications.Refresh(); });
-    AddButton(panel, "NotificationsPanelBack", {490, 50, 420, 130}, "BACK", kBackColor,
+    AddButton(panel, "NotificationsRefresh", {50, 50, 420, 130}, "friends.refresh",
+              MatchPalette::CardBack, [&notifications] { notifications.Refresh(); });
+    AddButton(panel, "NotificationsPanelBack", {490, 50, 420, 130}, "lobby.back", kBackColor,
               [&notifications] { notifications.Close(); });
 }
 
@@ -148,9 +150,9 @@ void BuildRoomInvitePopup(Node& root, LobbyController& lobby) {
     popup.statusText =
         &ui::Label(ui::Child(box, "InviteStatus", {40, 240, 780, 100}), "", kStatusText);
     popup.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
-    AddButton(box, "InviteAccept", {40, 50, 380, 150}, "JOIN", MatchPalette::Accent,
+    AddButton(box, "InviteAccept", {40, 50, 380, 150}, "lobby.join", MatchPalette::Accent,
               [&popup] { popup.Accept(); });
-    AddButton(box, "InviteDismiss", {440, 50, 380, 150}, "CLOSE", kBackColor,
+    AddButton(box, "InviteDismiss", {440, 50, 380, 150}, "invite.close", kBackColor,
               [&popup] { popup.Dismiss(); });
     overlay.SetActive(false);
 }

@@ -39,22 +39,31 @@ void StoreItemRowView::Bind(StorePanelController* controller,
     }
     _item = *item;
     GetNode().SetActive(true);
-    if (titleText) titleText->SetText(item->title.empty() ? item->id : item->title);
-    if (detailsText) detailsText->SetText(StoreItemDetails(*item));
-    if (stateText) stateText->SetText(StoreItemState(owned, equipped));
-    const StoreAction action = StoreActionFor(*item, owned, equipped);
-    ShowAction(action.label, action.enabled);
+    if (titleText)
+        titleText->SetText(engine::Verbatim(item->title.empty() ? item->id : item->title));
+    if (detailsText) {
+        detailsText->SetText(
+            engine::LocalText([shown = *item] { return StoreItemDetails(shown); }));
+    }
+    if (stateText) {
+        stateText->SetText(
+            engine::LocalText([owned, equipped] { return StoreItemState(owned, equipped); }));
+    }
+    ShowAction(engine::LocalText([shown = *item, owned, equipped] {
+                   return StoreActionFor(shown, owned, equipped).label;
+               }),
+               StoreActionFor(*item, owned, equipped).enabled);
 }
 
 void StoreItemRowView::ShowDownload(float fraction) {
-    const StoreAction action = StoreDownloadAction(fraction);
-    ShowAction(action.label, action.enabled);
+    ShowAction(engine::LocalText([fraction] { return StoreDownloadAction(fraction).label; }),
+               StoreDownloadAction(fraction).enabled);
 }
 
-void StoreItemRowView::ShowAction(const std::string& label, bool enabled) {
+void StoreItemRowView::ShowAction(engine::LocalText label, bool enabled) {
     if (!actionButton) return;
     actionButton->SetInteractable(enabled);
-    if (actionLabel) actionLabel->SetText(label);
+    if (actionLabel) actionLabel->SetText(std::move(label));
 }
 
 void StoreItemRowView::OnAction() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "protocol/store_records.hpp"
 
@@ -45,7 +46,7 @@ class StoreItemRowView : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void ShowAction(const std::string& label, bool enabled);
+    void ShowAction(engine::LocalText label, bool enabled);
 
     StorePanelController* _controller = nullptr;
     std::optional<networking::StoreItemSnapshot> _item;

@@ -56,9 +56,9 @@ engine::Task<> StorePanelController::RefreshAsync() {
     try {
         _state = co_await RequireGame().GetStoreAsync();
         Render();
-        SetStatus("");
+        ClearStatus();
     } catch (const std::exception& error) {
-        SetStatus(SyncFailed + PanelFriendly(&error));
+        SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
@@ -70,7 +70,8 @@ void StorePanelController::Show(networking::StoreResponse state) {
 void StorePanelController::Render() {
     if (!_state || !_state->catalog) return;
     if (walletText)
-        walletText->SetText(StoreWalletText(_state->wallet ? &*_state->wallet : nullptr));
+        walletText->SetText(engine::LocalText(
+            [wallet = _state->wallet] { return StoreWalletText(wallet ? &*wallet : nullptr); }));
     const auto* inventory = _state->inventory ? &*_state->inventory : nullptr;
     const auto* equipped = _state->equipped ? &*_state->equipped : nullptr;
     frame.RenderRows(GetEngine(), RowPrefix, _state->catalog->items,
@@ -92,7 +93,7 @@ void StorePanelController::ActOnItem(const networking::StoreItemSnapshot& item) 
 
 engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapshot item) {
     ui::ScopedBusy busy(frame.busy);
-    SetStatus("");
+    ClearStatus();
     try {
         if (!IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item)) {
             _state = co_await RequireGame().PurchaseStoreItemAsync(item.id);
@@ -100,15 +101,15 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
         if (item.remote) co_await DownloadPackAsync(item);
         if (IsEquippable(item.type)) {
             _state = co_await RequireGame().EquipStoreItemAsync(item.id);
-            SetStatus(item.title + " equipped.");
+            SetStatus(engine::Localized("store.status.equipped", item.title));
         } else {
             _state = co_await RequireGame().GetStoreAsync();
-            SetStatus(item.title + " unlocked.");
+            SetStatus(engine::Localized("store.status.unlocked", item.title));
         }
         Render();
         if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
-        SetStatus(ActionFailed + PanelFriendly(&error));
+        SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
 }
 
@@ -116,7 +117,7 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
 engine::Task<> StorePanelController::DownloadPackAsync(const networking::StoreItemSnapshot& item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs) throw std::runtime_error("Content manager is not ready.");
-    SetStatus("Downloading " + item.title + "...");
+    SetStatus(engine::Localized("store.status.downloading", item.title));
     if (StoreItemRowView* row = RowOf(item.id)) row->ShowDownload(0);
     engine::EventSubscription<const std::string&, float> progress(
         packs->ProgressChanged, [this, label = item.contentLabel, id = item.id](

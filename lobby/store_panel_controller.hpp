@@ -19,8 +19,8 @@ namespace velmora::lobby {
 class StorePanelController : public engine::Component {
   public:
     static constexpr const char* RowPrefix = "StoreItem_";
-    static constexpr const char* SyncFailed = "Store sync failed: ";
-    static constexpr const char* ActionFailed = "Store: ";
+    static constexpr const char* SyncFailedKey = "store.sync_failed";
+    static constexpr const char* ActionFailedKey = "store.action_failed";
 
     PanelFrame<StoreItemRowView> frame;
     engine::Text* walletText = nullptr;
@@ -36,7 +36,8 @@ class StorePanelController : public engine::Component {
     engine::Task<> RefreshAsync();
     void Render();
     void ActOnItem(const networking::StoreItemSnapshot& item);
-    void SetStatus(const std::string& value) { frame.SetStatus(value); }
+    void SetStatus(engine::LocalText value) { frame.SetStatus(std::move(value)); }
+    void ClearStatus() { frame.ClearStatus(); }
 
     // Shows `state` as if the server had answered it.
     void Show(networking::StoreResponse state);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/localization/localization.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "lobby/store_panel_controller.hpp"
 
@@ -18,32 +19,37 @@ std::string Upper(std::string text) {
 }  // namespace
 
 std::string StoreWalletText(const networking::WalletSnapshot* wallet) {
-    return "COINS " + WithThousands(wallet ? wallet->coins : 0) + "    GEMS " +
-           WithThousands(wallet ? wallet->gems : 0);
+    return engine::Tr("store.wallet", Grouped(wallet ? wallet->coins : 0),
+                      Grouped(wallet ? wallet->gems : 0));
 }
 
 std::string StoreItemDetails(const networking::StoreItemSnapshot& item) {
-    return Upper(item.type) + (item.remote ? " \u2022 REMOTE PACK" : " \u2022 CORE");
+    const std::string typeKey = "store.type." + item.type;
+    const std::string type =
+        engine::CurrentLocalization().Knows(typeKey) ? engine::Tr(typeKey) : Upper(item.type);
+    return engine::Tr(item.remote ? "store.details.remote" : "store.details.core", type);
 }
 
 std::string StoreItemState(bool owned, bool equipped) {
-    return equipped ? "EQUIPPED" : owned ? "OWNED" : "";
+    return equipped ? engine::Tr("store.equipped") : owned ? engine::Tr("store.owned") : "";
 }
 
 StoreAction StoreActionFor(const networking::StoreItemSnapshot& item, bool owned, bool equipped) {
-    if (equipped) return {"EQUIPPED", false};
+    if (equipped) return {engine::Tr("store.equipped"), false};
     const bool equippable = StorePanelController::IsEquippable(item.type);
-    if (owned && !equippable) return {"OWNED", false};
-    if (owned) return {item.remote ? "DOWNLOAD + EQUIP" : "EQUIP", true};
-    if (item.price <= 0) return {"GET", true};
-    return {
-        std::to_string(item.price) + " " + Upper(item.currency.empty() ? "coins" : item.currency),
-        true};
+    if (owned && !equippable) return {engine::Tr("store.owned"), false};
+    if (owned) return {engine::Tr(item.remote ? "store.download_equip" : "store.equip"), true};
+    if (item.price <= 0) return {engine::Tr("store.get"), true};
+    if (item.currency.empty() || item.currency == "coins") {
+        return {engine::TrCount("common.coins", item.price), true};
+    }
+    if (item.currency == "gems") return {engine::TrCount("common.gems", item.price), true};
+    return {engine::Tr("store.price", item.price, Upper(item.currency)), true};
 }
 
 StoreAction StoreDownloadAction(float fraction) {
     const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
-    return {"DOWNLOAD " + std::to_string(percent) + "%", false};
+    return {engine::Tr("store.downloading_percent", percent), false};
 }
 
 }  // namespace velmora::lobby

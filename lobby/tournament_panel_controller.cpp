@@ -1,5 +1,6 @@
 #include "lobby/tournament_panel_controller.hpp"
 
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
@@ -14,8 +15,11 @@
 namespace velmora::lobby {
 namespace {
 
-void Fill(engine::Text* label, const std::string& text) {
-    if (label && label->GetText() != text) label->SetText(text);
+// Skips an unchanged text, as every refresh renders the panel again.
+void Fill(engine::Text* label, engine::LocalText text) {
+    if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
+        label->SetText(std::move(text));
+    }
 }
 
 void Enable(engine::Button* button, bool enabled) {
@@ -70,32 +74,36 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
         _state = co_await RequireGame().GetTournamentStatusAsync();
         Render();
     } catch (const std::exception& error) {
-        frame.SetStatus(SyncFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
     }
 }
 
 void TournamentPanelController::Render() {
     if (!_state || !_state->tournament || !_state->config) return;
     const networking::TournamentStateSnapshot& t = *_state->tournament;
-    Fill(titleText,
-         networking::IsBlank(t.title) ? "TOURNAMENT" : networking::ToUpperAscii(t.title));
-    Fill(summaryText, TournamentSummary(t, *_state->config));
-    Fill(bracketText, BuildBracket(&t, t.participants, t.games));
+    Fill(titleText, networking::IsBlank(t.title)
+                        ? engine::Localized("tournament.title")
+                        : engine::Verbatim(networking::ToUpperAscii(t.title)));
+    Fill(summaryText,
+         engine::LocalText([t, config = *_state->config] { return TournamentSummary(t, config); }));
+    Fill(bracketText, engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
     Enable(actionButton, registration && (_state->registered || _state->canRegister));
-    Fill(actionLabel, registration              ? (_state->registered ? "LEAVE" : "REGISTER")
-                      : t.status == "completed" ? "COMPLETED"
-                                                : "LOCKED");
+    Fill(actionLabel, engine::Localized(registration ? (_state->registered ? "tournament.leave"
+                                                                           : "tournament.register")
+                                        : t.status == "completed" ? "tournament.completed_button"
+                                                                  : "tournament.locked"));
     const bool assigned = !networking::IsBlank(_state->myMatchId);
     Enable(joinButton, assigned);
-    Fill(joinLabel, assigned ? "JOIN MATCH" : "NO MATCH YET");
+    Fill(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
-        frame.SetStatus(networking::IsBlank(name) ? "Tournament completed." : "Champion: " + name);
+        frame.SetStatus(networking::IsBlank(name) ? engine::Localized("tournament.completed")
+                                                  : engine::Localized("tournament.champion", name));
     } else if (_state->registered && !assigned && t.status == "running") {
-        frame.SetStatus(IsEliminated(_state->userId, &t.games)
-                            ? "Eliminated — bracket is still live."
-                            : "Qualified / waiting for the next round.");
+        frame.SetStatus(engine::Localized(IsEliminated(_state->userId, &t.games)
+                                              ? "tournament.eliminated"
+                                              : "tournament.qualified"));
     }
 }
 
@@ -111,15 +119,15 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
                            _state->tournament->status == "registration";
         if (leave) {
             _state = co_await RequireGame().UnregisterTournamentAsync();
-            frame.SetStatus("Registration removed.");
+            frame.SetStatus(engine::Localized("tournament.unregistered"));
         } else {
             _state = co_await RequireGame().RegisterTournamentAsync();
-            frame.SetStatus("Registered for the tournament.");
+            frame.SetStatus(engine::Localized("tournament.registered"));
         }
         Render();
         if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
-        frame.SetStatus(ActionFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
 }
 
@@ -130,15 +138,15 @@ void TournamentPanelController::JoinAssignedMatch() {
 
 engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
     ui::ScopedBusy busy(frame.busy);
-    frame.SetStatus("Joining tournament match...");
+    frame.SetStatus(engine::Localized("tournament.joining"));
     try {
         scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
-        frame.SetStatus("Waiting for opponent...");
+        frame.SetStatus(engine::Localized("tournament.waiting"));
         Enable(joinButton, false);
-        Fill(joinLabel, "WAITING");
+        Fill(joinLabel, engine::Localized("tournament.waiting_button"));
     } catch (const std::exception& error) {
-        frame.SetStatus(JoinFailed + PanelFriendly(&error));
+        frame.SetStatus(engine::Localized(JoinFailedKey, PanelFriendly(&error)));
     }
 }
 

@@ -22,9 +22,9 @@ class ClaimRowView;
 // follows the games as they finish.
 class TournamentPanelController : public engine::Component {
   public:
-    static constexpr const char* SyncFailed = "Tournament sync failed: ";
-    static constexpr const char* ActionFailed = "Tournament: ";
-    static constexpr const char* JoinFailed = "Join failed: ";
+    static constexpr const char* SyncFailedKey = "tournament.sync_failed";
+    static constexpr const char* ActionFailedKey = "tournament.action_failed";
+    static constexpr const char* JoinFailedKey = "tournament.join_failed";
     static constexpr double RefreshSeconds = 3;
 
     PanelFrame<ClaimRowView> frame;

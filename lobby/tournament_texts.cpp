@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/localization/localization.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
 
 std::string TournamentStateLabel(const std::string* value) {
-    if (value == nullptr) return "UNKNOWN";
-    if (*value == "registration") return "REGISTRATION";
-    if (*value == "starting") return "STARTING";
-    if (*value == "running") return "LIVE";
-    if (*value == "advancing") return "ADVANCING";
-    if (*value == "completed") return "COMPLETED";
+    if (value == nullptr) return engine::Tr("tournament.state.unknown");
+    for (const char* known : {"registration", "starting", "running", "advancing", "completed"}) {
+        if (*value == known) return engine::Tr(std::string("tournament.state.") + known);
+    }
     return networking::ToUpperAscii(*value);
 }
 
@@ -22,10 +21,11 @@ std::string NameFor(const std::vector<networking::TournamentParticipantSnapshot>
     if (participants == nullptr || networking::IsBlank(userId)) return "";
     for (const auto& participant : *participants) {
         if (participant.userId == userId) {
-            return networking::IsBlank(participant.username) ? "Player" : participant.username;
+            return networking::IsBlank(participant.username) ? engine::Tr("tournament.player")
+                                                             : participant.username;
         }
     }
-    return "Player";
+    return engine::Tr("tournament.player");
 }
 
 bool IsEliminated(std::string_view userId,
@@ -40,23 +40,25 @@ bool IsEliminated(std::string_view userId,
 std::string BuildBracket(const networking::TournamentStateSnapshot*,
                          const std::vector<networking::TournamentParticipantSnapshot>& participants,
                          const std::vector<networking::TournamentGameSnapshot>& games) {
-    if (games.empty()) return "Bracket will be generated when all players register.";
+    if (games.empty()) return engine::Tr("tournament.bracket_pending");
     int maxRound = 0;
     for (const auto& game : games) maxRound = std::max(maxRound, game.round);
     std::string text;
     for (int round = 1; round <= maxRound; ++round) {
         if (!text.empty()) text += "\n";
-        text += "ROUND " + std::to_string(round) + "\n";
+        text += engine::Tr("tournament.round", engine::TextArgument::Number(std::to_string(round)));
+        text += "\n";
         for (int slot = 0; slot < 8; ++slot) {
             const auto game = std::find_if(games.begin(), games.end(), [&](const auto& g) {
                 return g.round == round && g.slot == slot;
             });
             if (game == games.end()) continue;
-            text += "• " + NameFor(&participants, game->playerA) + "  vs  " +
-                    NameFor(&participants, game->playerB);
+            const std::string a = NameFor(&participants, game->playerA);
+            const std::string b = NameFor(&participants, game->playerB);
             text += game->status == "completed"
-                        ? "   →   " + NameFor(&participants, game->winnerUserId)
-                        : std::string("   [LIVE]");
+                        ? engine::Tr("tournament.game_decided", a, b,
+                                     NameFor(&participants, game->winnerUserId))
+                        : engine::Tr("tournament.game_live", a, b);
             text += "\n";
         }
     }
@@ -66,13 +68,18 @@ std::string BuildBracket(const networking::TournamentStateSnapshot*,
 
 std::string TournamentSummary(const networking::TournamentStateSnapshot& tournament,
                               const networking::TournamentConfigSnapshot& config) {
-    std::string text = std::to_string(tournament.participants.size()) + "/" +
-                       std::to_string(tournament.capacity) + " PLAYERS  •  " +
-                       TournamentStateLabel(&tournament.status);
-    if (tournament.currentRound > 0)
-        text += "  •  ROUND " + std::to_string(tournament.currentRound);
-    text += "\nCHAMPION REWARD  " + WithThousands(config.championCoins) + " COINS + " +
-            std::to_string(config.championGems) + " GEMS";
+    std::string text =
+        engine::Tr("tournament.summary_players",
+                   engine::TextArgument::Number(std::to_string(tournament.participants.size())),
+                   engine::TextArgument::Number(std::to_string(tournament.capacity)),
+                   TournamentStateLabel(&tournament.status));
+    if (tournament.currentRound > 0) {
+        text += engine::Tr("tournament.summary_round",
+                           engine::TextArgument::Number(std::to_string(tournament.currentRound)));
+    }
+    text += "\n";
+    text += engine::Tr("tournament.summary_reward", Grouped(config.championCoins),
+                       Grouped(config.championGems));
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 
 namespace velmora::engine {
@@ -27,19 +28,19 @@ class WaitingPanelView : public engine::Component {
         engine::Text* foundText = nullptr;
     };
 
-    static constexpr const char* SearchTitle = "FINDING A MATCH";
-    static constexpr const char* RoomTitle = "WAITING FOR PLAYERS";
+    static constexpr const char* SearchTitleKey = "lobby.finding_match";
+    static constexpr const char* RoomTitleKey = "lobby.waiting_for_players";
 
     explicit WaitingPanelView(Views views) : views_(views) {}
 
-    void ShowSearch(const std::string& modeName, int players);
+    void ShowSearch(const std::string& modeKey, int players);
     void ShowRoom(int players);
     // Seats taken out of seats in all, as the server's snapshots of the match report them.
     void SetPlayersFound(int found, int players);
     bool Searching() const { return searching_; }
 
     // "WAITED  0:07" for 7 seconds.
-    static std::string WaitedText(double seconds);
+    static engine::LocalText WaitedText(double seconds);
 
   protected:
     void Update() override;
@@ -48,6 +49,7 @@ class WaitingPanelView : public engine::Component {
     const Views views_;
     bool searching_ = false;
     double startedAt_ = 0;
+    int shownSeconds_ = 0;
     int players_ = 0;
 };
 

@@ -80,7 +80,7 @@ engine::Task<> CardFlipAnimator::Reveal(int result, std::function<void()> onComp
             revealed = true;
             SetActive(backFace, false);
             SetActive(frontFace, true);
-            if (numberText) numberText->SetText(std::to_string(result));
+            if (numberText) numberText->SetText(engine::Localized("common.number", result));
         }
     }
     if (rect) {

@@ -19,24 +19,24 @@ const engine::Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
 ConfirmViews BuildConfirmButton(Node& canvas, engine::RectF frame, const ConfirmTexts& texts,
                                 engine::Color confirmColor) {
     ConfirmViews views;
-    views.openButton =
-        &ui::MakeButton(canvas, texts.name + "Button", frame, texts.buttonLabel, confirmColor,
-                        {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    views.openButton = &ui::MakeButton(
+        canvas, texts.name + "Button", frame, engine::Localized(texts.buttonLabel), confirmColor,
+        {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     Node& panel = ui::Cover(canvas, texts.name + "Confirm");
     ui::Fill(panel, kDim);
     Node& box = ui::Child(panel, "Box", {90, 700, 900, 520});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
-    ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), texts.question,
+    ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), engine::Localized(texts.question),
               {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), texts.hint,
+    ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), engine::Localized(texts.hint),
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    views.confirmButton =
-        &ui::MakeButton(box, "ConfirmButton", {40, 60, 400, 140}, texts.confirmLabel, confirmColor,
-                        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    views.confirmButton = &ui::MakeButton(
+        box, "ConfirmButton", {40, 60, 400, 140}, engine::Localized(texts.confirmLabel),
+        confirmColor, {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.cancelButton = &ui::MakeButton(
-        box, "CancelButton", {460, 60, 400, 140}, texts.cancelLabel, MatchPalette::Accent,
-        {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+        box, "CancelButton", {460, 60, 400, 140}, engine::Localized(texts.cancelLabel),
+        MatchPalette::Accent, {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.confirmPanel = &panel;
     panel.SetActive(false);
     return views;

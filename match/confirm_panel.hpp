@@ -21,7 +21,8 @@ struct ConfirmViews {
 };
 
 struct ConfirmTexts {
-    // Node names: the button is `name` + "Button", the panel `name` + "Confirm".
+    // Node names: the button is `name` + "Button", the panel `name` + "Confirm". The others
+    // are the keys of the texts.
     std::string name;
     std::string buttonLabel;
     std::string question;

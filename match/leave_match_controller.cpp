@@ -14,8 +14,8 @@ LeaveMatchController& LeaveMatchController::Build(engine::Node& canvas,
                                                   OfflineMatchController& driver) {
     const ConfirmViews views =
         BuildConfirmButton(canvas, {30, 80, 280, 120},
-                           {"Leave", "LEAVE", "LEAVE THIS MATCH?", "This match will not be kept.",
-                            "LEAVE", "KEEP PLAYING"},
+                           {"Leave", "match.leave", "match.leave.question", "match.leave.hint",
+                            "match.leave", "match.keep_playing"},
                            kLeaveColor);
     return canvas.GetEngine()
         .CreateNode("LeaveMatch")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/localization/localization.hpp"
+
 namespace velmora::presentation {
 
 using core::BotDifficulty;
@@ -42,24 +44,28 @@ bool LocalMatchSetup::IsBotSeat(PlayerColor color) const {
 std::string BotLabel(BotDifficulty difficulty) {
     switch (difficulty) {
         case BotDifficulty::Easy:
-            return "EASY BOT";
+            return engine::Tr("match.bot.easy");
         case BotDifficulty::Normal:
-            return "NORMAL BOT";
+            return engine::Tr("match.bot.normal");
         case BotDifficulty::Hard:
-            return "HARD BOT";
+            return engine::Tr("match.bot.hard");
         case BotDifficulty::Expert:
-            return "EXPERT BOT";
+            return engine::Tr("match.bot.expert");
     }
-    return "BOT";
+    return engine::Tr("match.bot");
 }
 
 LocalSeat SeatFor(const LocalMatchSetup& setup, PlayerColor color, BotDifficulty difficulty) {
     if (color == LocalMatchSetup::LocalColor) {
-        if (setup.LocalMultiplayer) return {"local-player-1", "PLAYER 1", 0, false};
-        return {"offline-local", "YOU", 0, false};
+        if (setup.LocalMultiplayer) {
+            return {"local-player-1", engine::Tr("match.local.player1"), 0, false};
+        }
+        return {"offline-local", engine::Tr("match.you"), 0, false};
     }
-    if (setup.LocalMultiplayer) return {"local-player-2", "PLAYER 2", 1, false};
-    return {"offline-bot", setup.Practice ? "PRACTICE BOT" : BotLabel(difficulty), 1, true};
+    if (setup.LocalMultiplayer)
+        return {"local-player-2", engine::Tr("match.local.player2"), 1, false};
+    return {"offline-bot", setup.Practice ? engine::Tr("match.practice_bot") : BotLabel(difficulty),
+            1, true};
 }
 
 }  // namespace velmora::presentation

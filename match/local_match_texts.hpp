@@ -7,8 +7,8 @@
 
 namespace velmora::presentation {
 
-inline constexpr const char* kChoosePawnText = "CHOOSE A PAWN";
-inline constexpr const char* kThreeSixesText = "THREE SIXES - TURN LOST";
+inline constexpr const char* kChoosePawnKey = "match.choose_pawn";
+inline constexpr const char* kThreeSixesKey = "match.three_sixes";
 
 // The status line at the start of a turn.
 std::string TurnStatusText(const LocalMatchSetup& setup, core::PlayerColor color,

@@ -33,19 +33,17 @@ std::string LocalUserId() {
 }  // namespace
 
 std::string MatchChatController::QuickLabel(const std::string& id) {
-    if (id == "good_luck") return "Good luck!";
-    if (id == "nice_move") return "Nice move!";
-    if (id == "well_played") return "Well played!";
-    if (id == "oops") return "Oops!";
-    if (id == "thanks") return "Thanks!";
+    for (const char* known : {"good_luck", "nice_move", "well_played", "oops", "thanks"}) {
+        if (id == known) return engine::Tr(std::string("chat.quick.") + known);
+    }
     return id;
 }
 
 std::string MatchChatController::FormatBody(const networking::ChatMessage& message) {
     if (message.kind == "text") return message.value;
     if (message.kind == "quick") return QuickLabel(message.value);
-    if (message.kind == "emoji") return "[EMOJI] " + message.value;
-    if (message.kind == "sticker") return "[STICKER] " + message.value;
+    if (message.kind == "emoji") return engine::Tr("chat.emoji", message.value);
+    if (message.kind == "sticker") return engine::Tr("chat.sticker", message.value);
     return message.value;
 }
 
@@ -114,11 +112,12 @@ void MatchChatController::SetOpen(bool value) {
 
 void MatchChatController::RefreshButtonLabel() {
     if (!chatButtonLabel) return;
-    chatButtonLabel->SetText(_unread <= 0 ? "CHAT" : "CHAT (" + std::to_string(_unread) + ")");
+    chatButtonLabel->SetText(_unread <= 0 ? engine::Localized("chat.button")
+                                          : engine::Localized("chat.button_unread", _unread));
 }
 
-void MatchChatController::SetStatus(const std::string& value) {
-    if (statusText) statusText->SetText(value);
+void MatchChatController::SetStatus(engine::LocalText value) {
+    if (statusText) statusText->SetText(std::move(value));
 }
 
 void MatchChatController::OnSnapshot(const networking::MatchSnapshot& snapshot) {
@@ -156,9 +155,9 @@ engine::Task<> MatchChatController::SendAsync(std::string kind, std::string valu
     try {
         if (!_realtime) throw std::logic_error("Quorvi session is not ready.");
         co_await _realtime->SendChatAsync(std::move(kind), std::move(value), teamOnly);
-        SetStatus("");
+        if (statusText) statusText->SetText(std::string());
     } catch (const std::exception& error) {
-        SetStatus(std::string("Send failed: ") + error.what());
+        SetStatus(engine::Localized("chat.send_failed", std::string(error.what())));
     }
 }
 
@@ -184,22 +183,27 @@ void MatchChatController::CreateRow(const networking::ChatMessage& message) {
     engine::Node& row =
         layout::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
                             RowStep * static_cast<float>(_rowCount), kRowColor);
-    const std::string name = networking::IsBlank(message.username) ? "PLAYER" : message.username;
-    layout::RowText(row, "Name", name, {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold,
-                    PlayerColor(message.color), TextAnchor::MiddleLeft);
-    layout::RowText(row, "Body", FormatBody(message), {0.33f, 0.28f}, {530, 42}, 17,
-                    FontStyle::Normal, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+    layout::RowText(row, "Name",
+                    networking::IsBlank(message.username) ? engine::Localized("match.player")
+                                                          : engine::Verbatim(message.username),
+                    {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold, PlayerColor(message.color),
+                    TextAnchor::MiddleLeft);
+    layout::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
+                    {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
+                    TextAnchor::MiddleLeft);
     if (message.userId != LocalUserId()) {
         const std::string userId = message.userId;
         const struct {
             const char* name;
-            const char* label;
+            const char* labelKey;
             float x;
-        } buttons[] = {
-            {"Mute", "MUTE", 0.7f}, {"Block", "BLOCK", 0.83f}, {"Report", "REPORT", 0.94f}};
+        } buttons[] = {{"Mute", "chat.mute", 0.7f},
+                       {"Block", "chat.block", 0.83f},
+                       {"Report", "chat.report", 0.94f}};
         for (const auto& b : buttons) {
-            engine::Button& button = layout::RowButton(row, b.name, b.label, {b.x, 0.7f}, {110, 44},
-                                                       kButtonColor, 12, kButtonLabelColor);
+            engine::Button& button =
+                layout::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.7f},
+                                  {110, 44}, kButtonColor, 12, kButtonLabelColor);
             const std::string which = b.name;
             button.AddListener([this, userId, which] {
                 if (which == "Mute") {
@@ -228,7 +232,7 @@ void MatchChatController::Mute(const std::string& userId) {
     if (networking::IsBlank(userId)) return;
     _muted.insert(userId);
     SaveMuted();
-    SetStatus("Player muted.");
+    SetStatus(engine::Localized("chat.muted"));
 }
 
 engine::Task<> MatchChatController::BlockAsync(std::string userId) {
@@ -237,9 +241,9 @@ engine::Task<> MatchChatController::BlockAsync(std::string userId) {
             co_await friends->BlockFriendAsync(userId);
         }
         Mute(userId);
-        SetStatus("Player blocked.");
+        SetStatus(engine::Localized("chat.blocked"));
     } catch (const std::exception& error) {
-        SetStatus(std::string("Block failed: ") + error.what());
+        SetStatus(engine::Localized("chat.block_failed", std::string(error.what())));
     }
 }
 
@@ -250,9 +254,10 @@ engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
     try {
         const networking::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
             matchId, targetUserId, "chat_abuse", "Reported from in-match chat.");
-        SetStatus(answer.duplicate ? "Report already received." : "Report sent.");
+        SetStatus(
+            engine::Localized(answer.duplicate ? "chat.report_duplicate" : "chat.report_sent"));
     } catch (const std::exception& error) {
-        SetStatus(std::string("Report failed: ") + error.what());
+        SetStatus(engine::Localized("chat.report_failed", std::string(error.what())));
     }
 }
 

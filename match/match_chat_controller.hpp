@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/math.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
@@ -79,7 +80,7 @@ class MatchChatController : public engine::Component {
     void CreateRow(const networking::ChatMessage& message);
     void SetOpen(bool value);
     void RefreshButtonLabel();
-    void SetStatus(const std::string& value);
+    void SetStatus(engine::LocalText value);
     void LoadMuted();
     void SaveMuted();
 

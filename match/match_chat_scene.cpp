@@ -52,11 +52,15 @@ void AddQuickRow(Node& box, MatchChatController& chat, const char* kind,
     const float width = (980 - gap * static_cast<float>(N - 1)) / static_cast<float>(N);
     for (std::size_t i = 0; i < N; ++i) {
         const std::string id(ids[i]);
-        const std::string label = phrases ? MatchChatController::QuickLabel(id) : Upper(id);
-        engine::Button& button =
-            ui::MakeButton(box, std::string(kind) + "_" + id,
-                           {20 + (width + gap) * static_cast<float>(i), y, width, 80}, label,
-                           MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
+        const std::string key = std::string("chat.") + kind + "." + id;
+        engine::LocalText label([phrases, id, key] {
+            if (phrases) return MatchChatController::QuickLabel(id);
+            return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : Upper(id);
+        });
+        engine::Button& button = ui::MakeButton(
+            box, std::string(kind) + "_" + id,
+            {20 + (width + gap) * static_cast<float>(i), y, width, 80}, std::move(label),
+            MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
         button.GetNode().AddComponent<QuickChatButton>().Configure(&chat, kind, id);
     }
 }
@@ -70,8 +74,9 @@ void BuildMatchChat(Node& canvas) {
     auto& chat = host.AddComponent<MatchChatController>();
 
     // Above the surrender button: the lower right corner holds the voice controls.
-    engine::Button& chatButton = ui::MakeButton(canvas, "ChatButton", {30, 215, 280, 90}, "CHAT",
-                                                kChatColor, {30, FontStyle::Bold, {1, 1, 1, 1}});
+    engine::Button& chatButton =
+        ui::MakeButton(canvas, "ChatButton", {30, 215, 280, 90}, engine::Localized("chat.button"),
+                       kChatColor, {30, FontStyle::Bold, {1, 1, 1, 1}});
     chat.chatButtonLabel = chatButton.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     chatButton.AddListener([&chat] { chat.TogglePanel(); });
 
@@ -80,10 +85,10 @@ void BuildMatchChat(Node& canvas) {
     chat.panel = &panel;
     Node& box = ui::Child(panel, "ChatBox", {30, 220, 1020, 1480});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
-    ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), "CHAT",
+    ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), engine::Localized("chat.title"),
               {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
-    ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, "CLOSE", {0.3f, 0.34f, 0.44f, 1},
-                   kSmallButton)
+    ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, engine::Localized("chat.close"),
+                   {0.3f, 0.34f, 0.44f, 1}, kSmallButton)
         .AddListener([&chat] { chat.Close(); });
 
     engine::ScrollList& list = engine::widgets::MakeScrollList(
@@ -103,15 +108,17 @@ void BuildMatchChat(Node& canvas) {
     AddQuickRow(box, chat, "emoji", networking::kDefaultEmojiIds, 505, false);
     AddQuickRow(box, chat, "sticker", networking::kDefaultStickerIds, 410, false);
 
-    engine::TextInput& input = engine::widgets::MakeTextInput(box, "ChatInput", "MESSAGE", 34);
+    engine::TextInput& input =
+        engine::widgets::MakeTextInput(box, "ChatInput", engine::Localized("chat.message"), 34);
     Place(input.GetNode(), {20, 290, 700, 100});
     input.SetCharacterLimit(static_cast<int>(MatchChatController::TextLimit) + 40);
     chat.inputField = &input;
-    ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, "SEND", MatchPalette::Accent,
-                   {34, FontStyle::Bold, {1, 1, 1, 1}})
+    ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, engine::Localized("chat.send"),
+                   MatchPalette::Accent, {34, FontStyle::Bold, {1, 1, 1, 1}})
         .AddListener([&chat] { chat.SendText(); });
 
-    engine::Toggle& toggle = engine::widgets::MakeToggle(box, "TeamOnly", "TEAM ONLY", false, 30);
+    engine::Toggle& toggle = engine::widgets::MakeToggle(
+        box, "TeamOnly", engine::Localized("chat.team_only"), false, 30);
     Place(toggle.GetNode(), {20, 195, 420, 70});
     chat.teamOnlyToggle = &toggle;
     toggle.GetNode().SetActive(false);

@@ -159,7 +159,7 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
         if (PawnView* view = View(message.color, index)) view->SetSelectable(true);
     }
     if (!message.legalPawns.empty() && views_.modeStatusText)
-        views_.modeStatusText->SetText(ChooseAPawnText);
+        views_.modeStatusText->SetText(engine::Localized("match.choose_pawn"));
 }
 
 void MatchPresentationController::OnPawnClicked(PawnView& view) {

@@ -211,7 +211,8 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     Node& noMove = ui::Child(holder, "NoMove", {-35, 18, 240, 64});
     ui::Fill(noMove, MatchPalette::NoMove, Shape::Kind::RoundedRectangle, 20)
         .SetRaycastTarget(false);
-    ui::Label(noMove, "NO MOVE", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    ui::Label(noMove, engine::Localized("match.no_move"),
+              {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     noMove.SetActive(false);
 
     CardFlipAnimator& animator = holder.AddComponent<CardFlipAnimator>();
@@ -239,7 +240,7 @@ Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& b
     ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
-    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), "MATCH OVER",
+    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), engine::Localized("match.over"),
               {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     texts.result =
         &ui::Label(ui::Child(box, "ResultText", {24, 122, 560, 104}), "",
@@ -250,8 +251,9 @@ Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& b
     texts.cardRecord =
         &ui::Label(ui::Child(box, "CardRecordText", {24, 6, 560, 80}), "",
                    {16, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    backButton = &ui::MakeButton(box, "BackButton", {610, 64, 386, 140}, "BACK TO LOBBY",
-                                 MatchPalette::Accent, {36, FontStyle::Bold, {1, 1, 1, 1}});
+    backButton = &ui::MakeButton(box, "BackButton", {610, 64, 386, 140},
+                                 engine::Localized("match.back_to_lobby"), MatchPalette::Accent,
+                                 {36, FontStyle::Bold, {1, 1, 1, 1}});
     return panel;
 }
 
@@ -286,9 +288,9 @@ void BuildMatchScene(engine::Engine& engine) {
     }
 
     CardFlipAnimator& card = BuildCard(canvas);
-    engine::Button& drawButton =
-        ui::MakeButton(canvas, "DrawButton", {330, 70, 420, 140}, "DRAW CARD", MatchPalette::Accent,
-                       {46, FontStyle::Bold, {1, 1, 1, 1}});
+    engine::Button& drawButton = ui::MakeButton(
+        canvas, "DrawButton", {330, 70, 420, 140}, engine::Localized("match.draw_card"),
+        MatchPalette::Accent, {46, FontStyle::Bold, {1, 1, 1, 1}});
 
     ResultPanelTexts resultTexts;
     engine::Button* backButton = nullptr;

@@ -138,8 +138,8 @@ bool OfflineMatchController::IsHumanTurn() const {
     return state_ && setup_.IsHumanSeat(state_->TurnColor);
 }
 
-void OfflineMatchController::SetStatus(const std::string& text) {
-    if (views_.modeStatusText) views_.modeStatusText->SetText(text);
+void OfflineMatchController::SetStatus(engine::LocalText text) {
+    if (views_.modeStatusText) views_.modeStatusText->SetText(std::move(text));
 }
 
 void OfflineMatchController::SetCardInteractable(bool value) {
@@ -151,7 +151,9 @@ void OfflineMatchController::BeginTurn(PlayerColor color) {
     TurnFlow::BeginTurn(*state_, color);
     turnDeadline_ = GetEngine().GetTime().RealTime() + rules_.TurnSeconds;
     UpdateSeatTurns();
-    SetStatus(TurnStatusText(setup_, color, difficulty_));
+    SetStatus(engine::LocalText([setup = setup_, color, difficulty = difficulty_] {
+        return TurnStatusText(setup, color, difficulty);
+    }));
     if (setup_.IsHumanSeat(color)) {
         SetCardInteractable(true);
         return;
@@ -209,7 +211,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     const core::DrawOutcome outcome = TurnFlow::ResolveDraw(*state_, rules_, color, roll);
     if (outcome.Forfeited) {
         pendingRoll_ = 0;
-        SetStatus(kThreeSixesText);
+        SetStatus(engine::Localized(kThreeSixesKey));
         co_await engine::WaitRealSeconds(ThreeSixesPauseSeconds);
         busy.Release();
         AdvanceTurn();
@@ -239,7 +241,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
             if (PawnView* view = View(move.Color, move.PawnIndex)) view->SetSelectable(true);
         }
         busy.Release();
-        SetStatus(kChoosePawnText);
+        SetStatus(engine::Localized(kChoosePawnKey));
         co_return;
     }
     const MoveOption chosen =
@@ -333,8 +335,12 @@ void OfflineMatchController::Update() {
 void OfflineMatchController::ShowResult(PlayerColor winner) {
     SetCardInteractable(false);
     const ResultTexts texts = ResultTextsFor(setup_, winner);
-    SetStatus(texts.Status);
-    if (views_.resultText) views_.resultText->SetText(texts.Panel);
+    SetStatus(engine::LocalText(
+        [setup = setup_, winner] { return ResultTextsFor(setup, winner).Status; }));
+    if (views_.resultText) {
+        views_.resultText->SetText(engine::LocalText(
+            [setup = setup_, winner] { return ResultTextsFor(setup, winner).Panel; }));
+    }
     if (views_.resultPanel) views_.resultPanel->SetActive(true);
     ResultShown.Raise(winner);
 }

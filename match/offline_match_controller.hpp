@@ -12,6 +12,7 @@
 #include "core/move_option.hpp"
 #include "core/ruleset_config.hpp"
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "match/local_match_setup.hpp"
@@ -90,7 +91,7 @@ class OfflineMatchController : public engine::Component {
     void ClearSelection();
     void ClearPendingCard();
     void SetCardInteractable(bool value);
-    void SetStatus(const std::string& text);
+    void SetStatus(engine::LocalText text);
     void ShowNoMove(bool shown);
     void ShowResult(core::PlayerColor winner);
     bool IsHumanTurn() const;

@@ -35,8 +35,8 @@ const Color kDim{0.02f, 0.03f, 0.07f, 0.78f};
 
 ConfirmViews BuildSurrender(Node& canvas) {
     return BuildConfirmButton(canvas, {30, 80, 280, 120},
-                              {"Surrender", "SURRENDER", "GIVE UP THIS MATCH?",
-                               "Your opponent wins at once.", "SURRENDER", "KEEP PLAYING"},
+                              {"Surrender", "match.surrender", "match.surrender.question",
+                               "match.surrender.hint", "match.surrender", "match.keep_playing"},
                               kSurrenderColor);
 }
 
@@ -66,10 +66,11 @@ void BuildReconnectOverlay(engine::Engine& engine) {
     }
     Node& actions = ui::Child(box, "ReconnectActions", {0, 0, 800, 170});
     const ui::TextStyle label{44, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
-    views.retryButton = &ui::MakeButton(actions, "RetryButton", {40, 40, 350, 130}, "RETRY",
-                                        MatchPalette::Accent, label);
-    views.leaveButton = &ui::MakeButton(actions, "LeaveButton", {410, 40, 350, 130}, "LEAVE",
-                                        kSurrenderColor, label);
+    views.retryButton =
+        &ui::MakeButton(actions, "RetryButton", {40, 40, 350, 130},
+                        engine::Localized("reconnect.retry"), MatchPalette::Accent, label);
+    views.leaveButton = &ui::MakeButton(actions, "LeaveButton", {410, 40, 350, 130},
+                                        engine::Localized("match.leave"), kSurrenderColor, label);
     views.waitingMarks = &marks;
     views.actions = &actions;
     actions.SetActive(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.hpp"
+#include "engine/localization/localization.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
@@ -14,56 +15,83 @@
 
 namespace velmora::presentation {
 
+namespace {
+constexpr const char* kCardRecordColors[] = {"match.card_record.red", "match.card_record.green",
+                                             "match.card_record.yellow", "match.card_record.blue"};
+}  // namespace
+
 std::string OnlineMatchStatusController::CardRecordText(const networking::CardCheckResult* check) {
     std::string text;
     if (!check) return text;
-    for (const std::string& line : check->Record.Lines()) {
+    for (const networking::PlayerCardRecord& player : check->Record.Players()) {
         if (!text.empty()) text += '\n';
-        text += line;
+        const auto& n = player.Counts;
+        text += engine::Tr(
+            "match.card_record",
+            engine::Tr(player.Color >= 0 && player.Color < 4 ? kCardRecordColors[player.Color]
+                                                             : "match.color.unknown"),
+            n[0], n[1], n[2], n[3], n[4], n[5], player.LongestWaitForSix);
     }
     return text;
 }
 
+std::string OnlineMatchStatusController::CardVerdictText(const networking::CardCheckResult& check) {
+    if (check.Result == networking::CardCheckResult::Outcome::Verified) {
+        return engine::Tr("match.cards_verified");
+    }
+    return engine::Tr("match.cards_not_verified", check.Message);
+}
+
 std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
-    if (turnColor == localColor) return YourTurnText;
-    return "TURN: " + SeatLabel(snapshot, turnColor);
+    if (turnColor == localColor) return engine::Tr("match.your_turn");
+    return engine::Tr("match.turn_of", SeatLabel(snapshot, turnColor));
 }
 
 void OnlineMatchStatusController::Start() {
     if (views_.resultPanel) views_.resultPanel->SetActive(false);
     if (engine::Button* back = views_.resultBackButton)
         _backSubscription = {back->OnClick(), [this] { ReturnToLobby(); }};
-    SetStatus(WaitingText);
+    SetStatus(engine::Localized("match.waiting_for_players"));
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!_realtime) return;
     _snapshotSubscription = {_realtime->SnapshotReceived,
                              [this](const networking::MatchSnapshot& s) {
-                                 if (s.started) SetStatus(TurnText(&s, LocalColor(), s.turnColor));
+                                 if (s.started) ShowTurn(s.turnColor);
                              }};
-    _turnSubscription = {_realtime->TurnChanged, [this](const networking::TurnChangedMessage& m) {
-                             SetStatus(TurnText(_realtime->LastSnapshot(), LocalColor(), m.color));
-                         }};
-    _endedSubscription = {_realtime->MatchEnded, [this](const networking::MatchEndedMessage& m) {
-                              const auto* game = networking::QuorviGameService::Instance();
-                              const std::string userId = game && game->Session()
-                                                             ? game->Session()->UserId()
-                                                             : std::string();
-                              const OnlineResultTexts texts = OnlineResultTexts::For(
-                                  _realtime->LastSnapshot(), LocalColor(), userId, m);
-                              SetStatus(texts.Status);
-                              if (views_.resultText) views_.resultText->SetText(texts.Panel);
-                              const networking::CardCheckResult* check = _realtime->LastCardCheck();
-                              if (views_.cardCheckVerdict) {
-                                  views_.cardCheckVerdict->SetText(check ? check->Message : "");
-                              }
-                              if (views_.cardRecordText) {
-                                  views_.cardRecordText->SetText(CardRecordText(check));
-                              }
-                              if (views_.resultPanel) views_.resultPanel->SetActive(true);
-                          }};
+    _turnSubscription = {_realtime->TurnChanged,
+                         [this](const networking::TurnChangedMessage& m) { ShowTurn(m.color); }};
+    _endedSubscription = {
+        _realtime->MatchEnded, [this](const networking::MatchEndedMessage& m) {
+            const auto* game = networking::QuorviGameService::Instance();
+            const std::string userId =
+                game && game->Session() ? game->Session()->UserId() : std::string();
+            const networking::MatchSnapshot last = _realtime->LastSnapshot()
+                                                       ? *_realtime->LastSnapshot()
+                                                       : networking::MatchSnapshot{};
+            const bool known = _realtime->LastSnapshot() != nullptr;
+            const auto texts = [last, known, local = LocalColor(), userId, m] {
+                return OnlineResultTexts::For(known ? &last : nullptr, local, userId, m);
+            };
+            SetStatus(engine::LocalText([texts] { return texts().Status; }));
+            if (views_.resultText) {
+                views_.resultText->SetText(engine::LocalText([texts] { return texts().Panel; }));
+            }
+            const networking::CardCheckResult* check = _realtime->LastCardCheck();
+            if (views_.cardCheckVerdict) {
+                views_.cardCheckVerdict->SetText(
+                    check ? engine::LocalText([shown = *check] { return CardVerdictText(shown); })
+                          : engine::Verbatim(""));
+            }
+            if (views_.cardRecordText) {
+                views_.cardRecordText->SetText(
+                    check ? engine::LocalText([shown = *check] { return CardRecordText(&shown); })
+                          : engine::Verbatim(""));
+            }
+            if (views_.resultPanel) views_.resultPanel->SetActive(true);
+        }};
     if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
-        SetStatus(TurnText(last, LocalColor(), last->turnColor));
+        ShowTurn(last->turnColor);
     }
 }
 
@@ -84,8 +112,16 @@ int OnlineMatchStatusController::LocalColor() const {
     return -1;
 }
 
-void OnlineMatchStatusController::SetStatus(const std::string& text) {
-    if (views_.modeStatusText) views_.modeStatusText->SetText(text);
+void OnlineMatchStatusController::SetStatus(engine::LocalText text) {
+    if (views_.modeStatusText) views_.modeStatusText->SetText(std::move(text));
+}
+
+void OnlineMatchStatusController::ShowTurn(int turnColor) {
+    const networking::MatchSnapshot* known = _realtime ? _realtime->LastSnapshot() : nullptr;
+    SetStatus(engine::LocalText([snapshot = known ? *known : networking::MatchSnapshot{},
+                                 hasSnapshot = known != nullptr, local = LocalColor(), turnColor] {
+        return TurnText(hasSnapshot ? &snapshot : nullptr, local, turnColor);
+    }));
 }
 
 void OnlineMatchStatusController::ReturnToLobby() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/event.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "match/match_scene_views.hpp"
 #include "protocol/match_messages.hpp"
@@ -30,6 +31,8 @@ class OnlineMatchStatusController : public engine::Component {
 
     // One line per seat of the card check's record.
     static std::string CardRecordText(const networking::CardCheckResult* check);
+    // "Cards verified", or what failed.
+    static std::string CardVerdictText(const networking::CardCheckResult& check);
 
     void ReturnToLobby();
 
@@ -39,7 +42,8 @@ class OnlineMatchStatusController : public engine::Component {
 
   private:
     int LocalColor() const;
-    void SetStatus(const std::string& text);
+    void SetStatus(engine::LocalText text);
+    void ShowTurn(int turnColor);
 
     const MatchSceneViews views_;
     networking::MatchRealtimeService* _realtime = nullptr;

@@ -34,7 +34,7 @@ void PawnStackBadges::Update() {
     for (const auto& [cell, stack] : stacks) {
         if (stack.count < 2 || !stack.top->badge) continue;
         stack.top->badge->GetNode().SetActive(true);
-        stack.top->badge->SetText(std::to_string(stack.count));
+        stack.top->badge->SetText(engine::Localized("common.number", stack.count));
     }
 }
 

@@ -49,12 +49,14 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
     // The name the player saved comes first; the account's user name stands in for it.
     if (name_) {
         if (!engine::IsBlank(player->displayName)) {
-            name_->SetText(player->displayName);
+            name_->SetText(engine::Verbatim(player->displayName));
+        } else if (engine::IsBlank(player->username)) {
+            name_->SetText(engine::Localized("match.player"));
         } else {
-            name_->SetText(engine::IsBlank(player->username) ? "PLAYER" : player->username);
+            name_->SetText(engine::Verbatim(player->username));
         }
     }
-    if (level_) level_->SetText("LV 1");
+    if (level_) level_->SetText(engine::Localized("match.level", 1));
     SetConnected(player->connected);
     SetBotControlled(player->botControlled);
 }
@@ -62,22 +64,36 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
 void PlayerSeatView::SetTurn(bool active, float seconds) {
     SetShown(glow_, active);
     SetShown(timer_, active);
-    if (timer_) timer_->SetText(active ? WholeSeconds(seconds) : "");
+    shownSeconds_.reset();
+    if (!timer_) return;
+    if (active) {
+        ShowSeconds(seconds);
+    } else {
+        timer_->SetText(std::string());
+    }
 }
 
 void PlayerSeatView::SetTimer(float seconds) {
-    if (IsShown(timer_)) timer_->SetText(WholeSeconds(seconds));
+    if (IsShown(timer_)) ShowSeconds(seconds);
+}
+
+// Only a new whole second makes a new label: the countdown is set on every frame.
+void PlayerSeatView::ShowSeconds(float seconds) {
+    const std::string whole = WholeSeconds(seconds);
+    if (shownSeconds_ == whole) return;
+    shownSeconds_ = whole;
+    timer_->SetText(engine::Localized("common.number", engine::TextArgument::Number(whole)));
 }
 
 void PlayerSeatView::SetConnected(bool connected) {
     if (!connection_) return;
-    connection_->SetText(connected ? "●" : "○");
+    connection_->SetText(engine::Verbatim(connected ? "●" : "○"));
     connection_->SetColor(connected ? ConnectedColor : DisconnectedColor);
 }
 
 void PlayerSeatView::SetBotControlled(bool controlled) {
     if (!connection_ || !controlled) return;
-    connection_->SetText("BOT");
+    connection_->SetText(engine::Localized("match.plate.bot"));
     connection_->SetColor(BotColor);
 }
 
@@ -94,8 +110,11 @@ void PlayerSeatView::SetSpeaking(bool speaking) {
 void PlayerSeatView::ShowMicrophone() {
     if (!mic_) return;
     if (!micColor_) micColor_ = mic_->GetColor();
-    const std::string text = speaking_ ? "● MIC" : micOpen_ ? "MIC" : "MUTE";
-    if (mic_->GetText() != text) mic_->SetText(text);
+    const char* key = speaking_ ? "match.mic_speaking" : micOpen_ ? "match.mic" : "match.mic_muted";
+    if (shownMicKey_ != key) {
+        shownMicKey_ = key;
+        mic_->SetText(engine::Localized(key));
+    }
     const engine::Color color = speaking_ ? SpeakingColor : *micColor_;
     if (!(mic_->GetColor() == color)) mic_->SetColor(color);
 }

@@ -46,6 +46,9 @@ class PlayerSeatView : public engine::Component {
     static std::string WholeSeconds(float seconds);
 
   private:
+    void ShowSeconds(float seconds);
+    std::optional<std::string> shownSeconds_;
+    const char* shownMicKey_ = nullptr;
     void ShowMicrophone();
     int color_ = 0;
     engine::Graphic* frame_ = nullptr;

@@ -48,19 +48,19 @@ void ReconnectOverlayController::ShowReconnecting() {
     _lost = false;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(true);
     if (views_.actions) views_.actions->SetActive(false);
-    SetVisible(true, ReconnectingText);
+    SetVisible(true, "reconnect.reconnecting");
 }
 
 void ReconnectOverlayController::ShowLost() {
     _lost = true;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(false);
     if (views_.actions) views_.actions->SetActive(true);
-    SetVisible(true, ConnectionLostText);
+    SetVisible(true, "reconnect.lost");
 }
 
 void ReconnectOverlayController::Hide() {
     _lost = false;
-    SetVisible(false, "");
+    SetVisible(false, nullptr);
 }
 
 void ReconnectOverlayController::Retry() {
@@ -76,8 +76,10 @@ void ReconnectOverlayController::Leave() {
     GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
-void ReconnectOverlayController::SetVisible(bool visible, const std::string& message) {
-    if (views_.messageText) views_.messageText->SetText(message);
+void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey) {
+    if (views_.messageText && messageKey) {
+        views_.messageText->SetText(engine::Localized(messageKey));
+    }
     if (views_.overlay) views_.overlay->SetActive(visible);
 }
 

@@ -44,7 +44,7 @@ class ReconnectOverlayController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void SetVisible(bool visible, const std::string& message);
+    void SetVisible(bool visible, const char* messageKey);
     void ShowReconnecting();
     void ShowLost();
     void Hide();

@@ -31,18 +31,19 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
     Node& bar = ui::Child(canvas, "VoiceControls", {770, 40, 290, 230});
     controls.bar = &bar;
     controls.resultPanel = views.resultPanel;
-    controls.micButton =
-        &ui::MakeButton(bar, "MicButton", {0, 100, 290, 84}, "MIC OFF", kVoiceColor, label);
+    controls.micButton = &ui::MakeButton(bar, "MicButton", {0, 100, 290, 84},
+                                         engine::Localized("voice.mic_off"), kVoiceColor, label);
     controls.micLabel =
         controls.micButton->GetNode().FindChild("Label")->GetComponent<engine::Text>();
     // Not a Button: its press and release must reach the hold-to-talk handlers.
     Node& talk = ui::Child(bar, "TalkButton", {0, 0, 125, 84});
     ui::Fill(talk, kTalkColor, engine::Shape::Kind::RoundedRectangle, 84 * 0.28f);
-    ui::Label(ui::Cover(talk, "Label"), "HOLD", label);
+    ui::Label(ui::Cover(talk, "Label"), engine::Localized("voice.hold"), label);
     controls.muteAllButton =
-        &ui::MakeButton(bar, "SpeakerButton", {135, 0, 155, 84}, "SPEAKER", kVoiceColor, label);
+        &ui::MakeButton(bar, "SpeakerButton", {135, 0, 155, 84}, engine::Localized("voice.speaker"),
+                        kVoiceColor, label);
     controls.voiceStatus =
-        &ui::Label(ui::Child(bar, "VoiceStatus", {0, 190, 290, 40}), "VOICE OFF",
+        &ui::Label(ui::Child(bar, "VoiceStatus", {0, 190, 290, 40}), engine::Localized("voice.off"),
                    {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     controls.seats = views.seats;
     for (PlayerSeatView* seat : views.seats) {

@@ -50,17 +50,17 @@ void VoiceMatchController::Start() {
 
 engine::Task<> VoiceMatchController::StartAsync() {
     if (!CurrentMatch()) {
-        SetStatus("VOICE OFF");
+        SetStatus("voice.off");
         co_return;
     }
     auto* voice = VoiceChatService::Instance();
     if (!voice) {
-        SetStatus("VOICE OFF");
+        SetStatus("voice.off");
         co_return;
     }
     auto* settings = SettingsService::Instance();
     if (settings && !settings->VoiceEnabled()) {
-        SetStatus("VOICE OFF");
+        SetStatus("voice.off");
         SetButton(false);
         co_return;
     }
@@ -89,20 +89,20 @@ engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
     auto* voice = VoiceChatService::Instance();
     if (_connecting || !match || !voice) co_return;
     _connecting = true;
-    SetStatus("VOICE...");
+    SetStatus("voice.connecting");
     SetButton(false);
     std::string failure;
     try {
         co_await voice->ConnectAsync(match->matchId, _teamOnly, _openMic, _pushToTalk, _dataSaver);
         RefreshMicLabel();
         SetButton(true);
-        SetStatus("VOICE ON");
+        SetStatus("voice.on");
     } catch (const std::exception& error) {
         failure = error.what();
     }
     if (!failure.empty()) {
         engine::Log().warn("Voice connect failed: {}", failure);
-        SetStatus("VOICE OFF");
+        SetStatus("voice.off");
         SetButton(true);
     }
     _connecting = false;
@@ -137,7 +137,7 @@ void VoiceMatchController::ToggleMuteAll() {
     store.SetInt(MuteAllKey, muted ? 1 : 0);
     store.Flush();
     if (auto* voice = VoiceChatService::Instance()) voice->SetMuteAll(muted);
-    SetStatus(muted ? "SPEAKER MUTED" : "VOICE ON");
+    SetStatus(muted ? "voice.speaker_muted" : "voice.on");
 }
 
 void VoiceMatchController::ToggleParticipantMute(int seat) {
@@ -153,13 +153,13 @@ void VoiceMatchController::ToggleParticipantMute(int seat) {
 }
 
 void VoiceMatchController::OnConnectionChanged(bool connected) {
-    SetStatus(connected ? "VOICE ON" : "VOICE OFF");
+    SetStatus(connected ? "voice.on" : "voice.off");
     RefreshMicLabel();
 }
 
 void VoiceMatchController::OnVoiceError(const std::string& message) {
     engine::Log().warn("Voice error: {}", message);
-    SetStatus("VOICE OFF");
+    SetStatus("voice.off");
 }
 
 void VoiceMatchController::RefreshMicLabel() {
@@ -167,9 +167,9 @@ void VoiceMatchController::RefreshMicLabel() {
     const auto* voice = VoiceChatService::Instance();
     const bool open = voice && voice->MicrophoneEnabled();
     if (_pushToTalk)
-        views_.micLabel->SetText(open ? "TALKING" : "HOLD TO TALK");
+        views_.micLabel->SetText(engine::Localized(open ? "voice.talking" : "voice.hold_to_talk"));
     else
-        views_.micLabel->SetText(open ? "MIC ON" : "MIC OFF");
+        views_.micLabel->SetText(engine::Localized(open ? "voice.mic_on" : "voice.mic_off"));
 }
 
 // Each plate: the player's microphone (open and heard here), and the speaking light.
@@ -211,8 +211,8 @@ void VoiceMatchController::SetButton(bool enabled) {
     if (views_.micButton) views_.micButton->SetInteractable(enabled);
 }
 
-void VoiceMatchController::SetStatus(const char* value) {
-    if (views_.voiceStatus) views_.voiceStatus->SetText(value);
+void VoiceMatchController::SetStatus(const char* key) {
+    if (views_.voiceStatus) views_.voiceStatus->SetText(engine::Localized(key));
 }
 
 void PushToTalkButton::OnPointerDown(const engine::PointerEvent&) {

@@ -61,7 +61,7 @@ class VoiceMatchController : public engine::Component {
     void RefreshMicLabel();
     void RefreshSeats();
     void SetButton(bool enabled);
-    void SetStatus(const char* value);
+    void SetStatus(const char* key);
     engine::Task<> StartAsync();
 
     Views views_;

@@ -13,6 +13,7 @@ namespace velmora::settings {
 
 using engine::Color;
 using engine::FontStyle;
+using engine::Localized;
 using engine::Node;
 using engine::RectF;
 using engine::Shape;
@@ -22,10 +23,11 @@ namespace ui = layout;
 namespace {
 
 constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
-    "SOUND",     "MUSIC",        "VOICE CHAT",
-    "OPEN MIC",  "PUSH TO TALK", "TEAM VOICE ONLY",
-    "VIBRATION", "DATA SAVER",   "DOWNLOAD ON WI-FI ONLY"};
-constexpr const char* kGraphicsNames[] = {"LOW", "MEDIUM", "HIGH"};
+    "settings.sound",     "settings.music",        "settings.voice_chat",
+    "settings.open_mic",  "settings.push_to_talk", "settings.team_voice_only",
+    "settings.vibration", "settings.data_saver",   "settings.wifi_only"};
+constexpr const char* kGraphicsNames[] = {"settings.graphics.low", "settings.graphics.medium",
+                                          "settings.graphics.high"};
 
 constexpr Color kPanel{0.130f, 0.170f, 0.270f, 1};
 constexpr Color kRow{0.170f, 0.215f, 0.330f, 1};
@@ -45,12 +47,12 @@ Node& Row(Node& panel, int index, const char* label) {
     Node& row = ui::Child(panel, std::string("Row") + std::to_string(index),
                           {40, top - kRowHeight, kPanelWidth - 80, kRowHeight});
     ui::Fill(row, kRow, Shape::Kind::RoundedRectangle, 20).SetRaycastTarget(false);
-    ui::Label(ui::Child(row, "Label", {28, 0, 560, kRowHeight}), label, kRowLabel);
+    ui::Label(ui::Child(row, "Label", {28, 0, 560, kRowHeight}), Localized(label), kRowLabel);
     return row;
 }
 
-std::string Percent(float value) {
-    return std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+engine::LocalText Percent(float value) {
+    return Localized("settings.percent", static_cast<int>(std::lround(value * 100)));
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
     SettingsScreen& screen = overlay.AddComponent<SettingsScreen>();
     Node& panel = ui::Child(overlay, "Panel", {60, 190, kPanelWidth, 1540});
     ui::Fill(panel, kPanel, Shape::Kind::RoundedRectangle, 44);
-    ui::Label(ui::Child(panel, "Title", {0, 1400, kPanelWidth, 110}), "SETTINGS",
+    ui::Label(ui::Child(panel, "Title", {0, 1400, kPanelWidth, 110}), Localized("settings.title"),
               {60, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     for (int i = 0; i < SwitchCount; ++i) {
@@ -85,15 +87,15 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
                                   std::function<void(int)> step) {
         Node& row = Row(panel, index, label);
         const float right = kPanelWidth - 80;
-        ui::MakeButton(row, "Less", {right - 330, 8, 90, 64}, "-", kOff, kValue)
+        ui::MakeButton(row, "Less", {right - 330, 8, 90, 64}, engine::Verbatim("-"), kOff, kValue)
             .AddListener([step] { step(-1); });
         value = &ui::Label(ui::Child(row, "Value", {right - 236, 0, 130, kRowHeight}), "", kValue);
-        ui::MakeButton(row, "More", {right - 116, 8, 90, 64}, "+", kOff, kValue)
+        ui::MakeButton(row, "More", {right - 116, 8, 90, 64}, engine::Verbatim("+"), kOff, kValue)
             .AddListener([step] { step(1); });
     };
-    stepper(9, "SPEAKER VOLUME", screen.speakerText_,
+    stepper(9, "settings.speaker_volume", screen.speakerText_,
             [&screen](int s) { screen.StepSpeakerVolume(s); });
-    stepper(10, "MICROPHONE GAIN", screen.micText_, [&screen](int s) { screen.StepMicGain(s); });
+    stepper(10, "settings.mic_gain", screen.micText_, [&screen](int s) { screen.StepMicGain(s); });
 
     const auto cycler = [&panel](int index, const char* label, engine::Text*& value,
                                  std::function<void()> cycle) {
@@ -103,16 +105,16 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
         button.AddListener(std::move(cycle));
         value = button.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     };
-    cycler(11, "GRAPHICS", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
-    cycler(12, "LANGUAGE", screen.languageText_, [&screen] { screen.CycleLanguage(); });
+    cycler(11, "settings.graphics", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
+    cycler(12, "settings.language", screen.languageText_, [&screen] { screen.CycleLanguage(); });
 
     screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 166, kPanelWidth - 80, 56}), "",
                                     {30, FontStyle::Normal, kMuted, TextAnchor::MiddleCenter});
-    ui::MakeButton(panel, "Close", {60, 40, 380, 110}, "CLOSE", kOff,
+    ui::MakeButton(panel, "Close", {60, 40, 380, 110}, Localized("settings.close"), kOff,
                    {40, FontStyle::Bold, {1, 1, 1, 1}})
         .AddListener([&screen] { screen.Close(); });
-    ui::MakeButton(panel, "Save", {kPanelWidth - 440, 40, 380, 110}, "SAVE", kAccent,
-                   {40, FontStyle::Bold, {1, 1, 1, 1}})
+    ui::MakeButton(panel, "Save", {kPanelWidth - 440, 40, 380, 110}, Localized("settings.save"),
+                   kAccent, {40, FontStyle::Bold, {1, 1, 1, 1}})
         .AddListener([&screen] { screen.SaveAll(); });
     overlay.SetActive(false);
     return screen;
@@ -143,13 +145,13 @@ void SettingsScreen::Close() {
 void SettingsScreen::SaveAll() {
     SettingsService* service = SettingsService::Instance();
     if (!service) {
-        if (statusText_) statusText_->SetText("Settings are not ready.");
+        if (statusText_) statusText_->SetText(Localized("settings.not_ready"));
         return;
     }
     service->Save(SettingsValues{Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5),
                                  Switch(6), Switch(7), Switch(8), speakerVolume_, micGain_,
                                  graphicsQuality_, language_});
-    if (statusText_) statusText_->SetText("Settings saved.");
+    if (statusText_) statusText_->SetText(Localized("settings.saved"));
 }
 
 void SettingsScreen::SetSwitch(int index, bool on) {
@@ -186,13 +188,17 @@ void SettingsScreen::CycleLanguage() {
 void SettingsScreen::Refresh() {
     for (int i = 0; i < SwitchCount; ++i) {
         if (engine::Text* label = switchLabels_[static_cast<size_t>(i)]) {
-            label->SetText(Switch(i) ? "ON" : "OFF");
+            label->SetText(Localized(Switch(i) ? "settings.on" : "settings.off"));
         }
     }
     if (speakerText_) speakerText_->SetText(Percent(speakerVolume_));
     if (micText_) micText_->SetText(Percent(micGain_));
-    if (graphicsText_) graphicsText_->SetText(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]);
-    if (languageText_) languageText_->SetText(language_ == "ar" ? "العربية" : "ENGLISH");
+    if (graphicsText_)
+        graphicsText_->SetText(Localized(kGraphicsNames[std::clamp(graphicsQuality_, 0, 2)]));
+    if (languageText_) {
+        languageText_->SetText(
+            Localized(language_ == "ar" ? "settings.language.ar" : "settings.language.en"));
+    }
 }
 
 }  // namespace velmora::settings

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/engine.hpp"
+#include "engine/localization/localization.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -144,11 +145,11 @@ void SettingsService::ApplyGraphics() {
 }
 
 void SettingsService::ApplyLocalization() {
-    engine::Platform& platform = GetEngine().GetPlatform();
+    engine::Localization& localization = GetEngine().GetLocalization();
     try {
-        for (const std::string& locale : platform.AvailableLocales()) {
+        for (const std::string& locale : localization.AvailableLocales()) {
             if (StartsWithIgnoringCase(locale, language_)) {
-                platform.SelectLocale(locale);
+                localization.SelectLocale(locale);
                 return;
             }
         }

@@ -43,6 +43,19 @@ Text& Label(Node& node, std::string text, TextStyle style) {
     return label;
 }
 
+Text& Label(Node& node, engine::LocalText text, TextStyle style) {
+    Text& label = Label(node, std::string(), style);
+    label.SetText(std::move(text));
+    return label;
+}
+
+Button& MakeButton(Node& parent, std::string name, RectF frame, engine::LocalText label, Color fill,
+                   TextStyle style) {
+    Button& button = MakeButton(parent, std::move(name), frame, std::string(), fill, style);
+    button.GetNode().FindChild("Label")->GetComponent<Text>()->SetText(std::move(label));
+    return button;
+}
+
 Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
                    TextStyle style) {
     Node& node = Child(parent, std::move(name), frame);

@@ -45,9 +45,12 @@ struct TextStyle {
 // A text label covering the node, broken into lines only at "\n"; it takes no pointer
 // input.
 Text& Label(Node& node, std::string text, TextStyle style);
+Text& Label(Node& node, engine::LocalText text, TextStyle style);
 
 // The screens' button: rounded, with a centred label (the node's child "Label").
 Button& MakeButton(Node& parent, std::string name, RectF frame, std::string label, Color fill,
+                   TextStyle style);
+Button& MakeButton(Node& parent, std::string name, RectF frame, engine::LocalText label, Color fill,
                    TextStyle style);
 
 }  // namespace velmora::layout

@@ -33,6 +33,24 @@ engine::Text& RowText(engine::Node& row, const std::string& name, const std::str
     return text;
 }
 
+engine::Text& RowText(engine::Node& row, const std::string& name, engine::LocalText value,
+                      engine::Vec2 anchor, engine::Vec2 size, int fontSize, engine::FontStyle style,
+                      engine::Color color, engine::TextAnchor alignment) {
+    engine::Text& text =
+        RowText(row, name, std::string(), anchor, size, fontSize, style, color, alignment);
+    text.SetText(std::move(value));
+    return text;
+}
+
+engine::Button& RowButton(engine::Node& row, const std::string& name, engine::LocalText label,
+                          engine::Vec2 anchor, engine::Vec2 size, engine::Color fill, int labelSize,
+                          engine::Color labelColor) {
+    engine::Button& button =
+        RowButton(row, name, std::string(), anchor, size, fill, labelSize, labelColor);
+    button.GetNode().FindChild("Label")->GetComponent<engine::Text>()->SetText(std::move(label));
+    return button;
+}
+
 engine::Button& RowButton(engine::Node& row, const std::string& name, const std::string& label,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Color fill, int labelSize,
                           engine::Color labelColor) {

@@ -27,8 +27,14 @@ void PlaceListRow(engine::Node& row, float top);
 engine::Text& RowText(engine::Node& row, const std::string& name, const std::string& value,
                       engine::Vec2 anchor, engine::Vec2 size, int fontSize, engine::FontStyle style,
                       engine::Color color, engine::TextAnchor alignment);
+engine::Text& RowText(engine::Node& row, const std::string& name, engine::LocalText value,
+                      engine::Vec2 anchor, engine::Vec2 size, int fontSize, engine::FontStyle style,
+                      engine::Color color, engine::TextAnchor alignment);
 // An image button centred at `anchor` of `row` with a bold label ("Label") stretched over it.
 engine::Button& RowButton(engine::Node& row, const std::string& name, const std::string& label,
+                          engine::Vec2 anchor, engine::Vec2 size, engine::Color fill, int labelSize,
+                          engine::Color labelColor);
+engine::Button& RowButton(engine::Node& row, const std::string& name, engine::LocalText label,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Color fill, int labelSize,
                           engine::Color labelColor);
 

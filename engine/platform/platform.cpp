@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
 #include "engine/log.hpp"
 
@@ -107,11 +106,6 @@ bool Platform::RequestMicrophonePermission() {
 std::vector<std::string> Platform::MicrophoneDevices() const {
     if (microphones_) return *microphones_;
     return microphoneSource_ ? microphoneSource_() : std::vector<std::string>{};
-}
-
-const std::vector<std::string>& Platform::AvailableLocales() const {
-    if (localesUnavailable_) throw std::runtime_error("The localization system is not ready.");
-    return locales_;
 }
 
 }  // namespace velmora::engine

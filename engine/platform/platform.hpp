@@ -70,14 +70,6 @@ class Platform {
         microphoneSource_ = std::move(source);
     }
 
-    // The localisation system: its locales in order ("en", "en-GB", "ar") and the selected
-    // one. While unavailable, reading the list throws std::runtime_error.
-    const std::vector<std::string>& AvailableLocales() const;
-    void SetAvailableLocales(std::vector<std::string> locales) { locales_ = std::move(locales); }
-    void SetLocalesUnavailable(bool unavailable) { localesUnavailable_ = unavailable; }
-    const std::string& SelectedLocale() const { return selectedLocale_; }
-    void SelectLocale(std::string locale) { selectedLocale_ = std::move(locale); }
-
     const GraphicsQuality& Graphics() const { return graphics_; }
     void SetGraphics(GraphicsQuality quality) { graphics_ = quality; }
 
@@ -100,9 +92,6 @@ class Platform {
     bool requestPending_ = false;
     std::optional<std::vector<std::string>> microphones_;
     std::function<std::vector<std::string>()> microphoneSource_;
-    std::vector<std::string> locales_{"en", "ar"};
-    bool localesUnavailable_ = false;
-    std::string selectedLocale_ = "en";
     GraphicsQuality graphics_;
     int vibrations_ = 0;
 };

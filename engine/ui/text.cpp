@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/engine.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_shaping.hpp"
 #include "engine/scene/node.hpp"
@@ -27,10 +28,37 @@ TextAnchor Mirrored(TextAnchor a) {
 Text::Text() = default;
 Text::~Text() = default;
 
+const std::string& Text::GetText() const {
+    ResolveIfStale();
+    return text_;
+}
+
+void Text::SetText(std::string text) {
+    source_.reset();
+    text_ = std::move(text);
+}
+
+void Text::SetText(LocalText text) {
+    source_ = std::move(text);
+    resolvedGeneration_ = 0;
+    ResolveIfStale();
+}
+
+void Text::ResolveIfStale() const {
+    if (!source_) return;
+    Engine& engine = GetEngine();
+    const std::uint64_t generation = engine.GetLocalization().Generation();
+    if (generation == resolvedGeneration_) return;
+    Engine::Binding binding(engine);
+    text_ = source_->Resolve();
+    resolvedGeneration_ = generation;
+}
+
 std::unique_ptr<Component> Text::Clone() const {
     auto copy = std::make_unique<Text>();
     copy->CopyGraphicSettings(*this);
     copy->text_ = text_;
+    copy->source_ = source_;
     copy->font_ = font_;
     copy->fontSize_ = fontSize_;
     copy->style_ = style_;
@@ -82,6 +110,7 @@ void Text::Draw(Renderer& renderer, float alpha) {
     int wrapPixels = horizontal_ == HorizontalOverflow::Wrap
                          ? std::max(1, static_cast<int>(std::floor(r.width * scaleX)))
                          : 0;
+    ResolveIfStale();
     const TextAnchor alignment = rect.LayoutMirrored() ? Mirrored(alignment_) : alignment_;
     if (!CacheIsCurrent(pixelSize, wrapPixels, alignment))
         Render(renderer, pixelSize, wrapPixels, alignment);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/localization/local_text.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/graphic.hpp"
@@ -27,14 +30,21 @@ enum class VerticalOverflow { Truncate, Overflow };
 // units, normal or bold, with a colour, an alignment in the rectangle, and what happens
 // at its edges (wrap lines at the width or run past it; cut at the height or run past).
 // Lines break at "\n". The text is rendered once per change at the screen's pixel size. In
-// a mirrored layout its left and right alignments swap.
+// a mirrored layout its left and right alignments swap. A text set as a LocalText is
+// localised: it is made again when the selected locale changes. A plain string is shown as
+// it is (typed text) and marks the label unlocalised.
 class Text : public Graphic {
   public:
     Text();
     ~Text() override;
 
-    const std::string& GetText() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    const std::string& GetText() const;
+    void SetText(std::string text);
+    void SetText(LocalText text);
+    // Whether the text came through the localisation (a LocalText).
+    bool IsLocalized() const { return source_.has_value(); }
+    // Whether it shows data as it is (engine::Verbatim).
+    bool IsVerbatim() const { return source_ && source_->IsVerbatim(); }
     const std::string& Font() const { return font_; }
     void SetFont(std::string font) { font_ = std::move(font); }
     int FontSize() const { return fontSize_; }
@@ -56,9 +66,12 @@ class Text : public Graphic {
 
   private:
     bool CacheIsCurrent(int pixelSize, int wrapPixels, TextAnchor alignment) const;
+    void ResolveIfStale() const;
     void Render(Renderer& renderer, int pixelSize, int wrapPixels, TextAnchor alignment);
 
-    std::string text_;
+    mutable std::string text_;
+    std::optional<LocalText> source_;
+    mutable std::uint64_t resolvedGeneration_ = 0;
     std::string font_;
     int fontSize_ = 14;
     FontStyle style_ = FontStyle::Normal;

@@ -39,6 +39,33 @@ Text& MakeText(Node& parent, const std::string& name, const std::string& value, 
     return text;
 }
 
+Text& MakeText(Node& parent, const std::string& name, LocalText value, int size, FontStyle style,
+               Color color, TextAnchor alignment) {
+    Text& text = MakeText(parent, name, std::string(), size, style, color, alignment);
+    text.SetText(std::move(value));
+    return text;
+}
+
+Button& MakeButton(Node& parent, const std::string& name, LocalText label, Color color,
+                   int fontSize, Color labelColor) {
+    Button& button = MakeButton(parent, name, std::string(), color, fontSize, labelColor);
+    button.GetNode().FindChild("Label")->GetComponent<Text>()->SetText(std::move(label));
+    return button;
+}
+
+TextInput& MakeTextInput(Node& parent, const std::string& name, LocalText placeholder,
+                         int fontSize) {
+    TextInput& input = MakeTextInput(parent, name, std::string(), fontSize);
+    input.GetNode().FindChild("Placeholder")->GetComponent<Text>()->SetText(std::move(placeholder));
+    return input;
+}
+
+Toggle& MakeToggle(Node& parent, const std::string& name, LocalText label, bool on, int fontSize) {
+    Toggle& toggle = MakeToggle(parent, name, std::string(), on, fontSize);
+    toggle.GetNode().FindChild("Label")->GetComponent<Text>()->SetText(std::move(label));
+    return toggle;
+}
+
 Button& MakeButton(Node& parent, const std::string& name, const std::string& label, Color color,
                    int fontSize, Color labelColor) {
     Image& image = MakeImage(parent, name, color);

@@ -227,7 +227,7 @@ TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheSer
     client.Frame();
     for (const char* online : {"QuickOneVsOne", "RankedOneVsOne", "QuickFourPlayer", "Private",
                                "CreateTwoClassic", "Join"}) {
-        client.Lobby()->SetStatus("");
+        client.Lobby()->ClearStatus();
         ASSERT_TRUE(client.Tap(online)) << online;
         client.Frame();
         if (std::string(online) == "Private") continue;  // only opens the room panel

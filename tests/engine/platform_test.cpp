@@ -71,11 +71,6 @@ TEST(PlatformTest, OverridesReplaceTheSystemFacts) {
     platform.SetMicrophonePermission(MicrophonePermission::Denied);
     EXPECT_FALSE(platform.RequestMicrophonePermission());
 
-    platform.SetAvailableLocales({"en-GB", "ar"});
-    EXPECT_EQ(platform.AvailableLocales().front(), "en-GB");
-    platform.SetLocalesUnavailable(true);
-    EXPECT_THROW(platform.AvailableLocales(), std::runtime_error);
-
     platform.SetGraphics({36, 4});
     EXPECT_EQ(platform.Graphics().antiAliasingSamples, 4);
     platform.Vibrate();

@@ -96,7 +96,7 @@ class EventsArtTest : public ::testing::TestWithParam<Shape> {
     bool ShowsFailure(std::size_t i) {
         lobby::EventRowView& row = Row(i);
         return row.placeholder->ActiveSelf() && !row.artImage->GetNode().ActiveSelf() &&
-               row.placeholderText->GetText() == lobby::EventsPanelController::ArtFailed &&
+               row.placeholderText->GetText() == "ART NOT DOWNLOADED" &&
                row.retryButton->GetNode().ActiveSelf();
     }
 

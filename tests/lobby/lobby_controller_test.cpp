@@ -85,7 +85,7 @@ TEST_F(LobbyControllerTest, AProfileRefreshLeavesTheInputBeingEditedAlone) {
 
 TEST_F(LobbyControllerTest, CopyingFallsBackToTheWaitingLabelAndSkipsBlanks) {
     lobby->roomCodeText->SetText("");
-    lobby->SetStatus("before");
+    lobby->SetStatus(engine::Verbatim("before"));
     lobby->CopyRoomCode();
     EXPECT_EQ(lobby->statusText->GetText(), "before");
     EXPECT_EQ(engine.GetPlatform().ClipboardText(), "");

@@ -161,7 +161,11 @@ TEST_F(MatchChatFlowTest, TeamOnlyReachesTheOwnTeamInTwoAgainstTwo) {
     ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] { return Chat(b).RowCount() == 1; }));
     ASSERT_TRUE(c.Tap("ChatButton"));
     ASSERT_TRUE(c.Tap("quick_well_played"));
-    ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] { return byD.Has(2) && Chat(b).RowCount() == 2; }));
+    // c's own line comes back from the server like everyone's: wait for it too.
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] {
+        return byD.Has(2) && Chat(b).RowCount() == 2 && Chat(c).RowCount() == 1 &&
+               Chat(d).RowCount() == 1;
+    }));
     EXPECT_EQ(Bodies(b), (std::vector<std::string>{"team plan", "Well played!"}));
     EXPECT_EQ(Bodies(d), (std::vector<std::string>{"Well played!"}));
     EXPECT_FALSE(byD.Has(1)) << "the other team never received the team line";

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/localization/localization.hpp"
+
 namespace velmora::lobby {
 namespace {
 
@@ -42,7 +44,7 @@ TEST(ProgressTexts, ChestWaitsInHoursAndMinutes) {
 }
 
 TEST(ProgressTexts, EventRows) {
-    EXPECT_STREQ(NoEventsText, "No active events right now.");
+    EXPECT_EQ(engine::Tr(NoEventsKey), "No active events right now.");
     networking::EventSnapshot rush{.title = "weekend rush",
                                    .endsAt = 0,
                                    .coinMultiplier = 1.5f,

@@ -183,7 +183,7 @@ TEST_F(StorePanelTest, Screenshots) {
     const std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     store->Show(EveryState());
-    store->SetStatus("");
+    store->ClearStatus();
     app.Frames(2);
     ASSERT_TRUE(engine.SaveScreenshot(folder / "store-rows.png"));
     store->frame.rows[5]->OnAction();

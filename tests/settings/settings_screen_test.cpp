@@ -42,8 +42,13 @@ TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
     EXPECT_TRUE(screen->Switch(4));
     EXPECT_FLOAT_EQ(screen->SpeakerVolume(), 0.4f);
     EXPECT_EQ(screen->GraphicsQuality(), 2);
+    // The saved "ar" is in effect at once: the screen reads in Arabic, with Arabic digits.
+    EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "٤٠٪");
+    EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "عالية");
+    service->Save(false, true, true, false, true, false, true, false, true, 0.4f, 1.5f, 2, "en");
     EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "40%");
     EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "HIGH");
+    EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->GetText(), "SETTINGS");
 }
 
 TEST_F(SettingsScreenTest, SaveHandsAllThirteenValuesToTheService) {
@@ -65,7 +70,9 @@ TEST_F(SettingsScreenTest, SaveHandsAllThirteenValuesToTheService) {
     EXPECT_FLOAT_EQ(store.GetFloat(S::KeyMicGain, -1), 1.1f);
     EXPECT_EQ(store.GetInt(S::KeyGraphics, -1), 2);
     EXPECT_EQ(store.GetString(S::KeyLanguage), "ar");
-    EXPECT_EQ(Find("Panel/Status").GetComponent<engine::Text>()->GetText(), "Settings saved.");
+    // Saved in Arabic, the switch has already changed every label, this one too.
+    EXPECT_EQ(Find("Panel/Status").GetComponent<engine::Text>()->GetText(), "تم حفظ الإعدادات.");
+    EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->GetText(), "الإعدادات");
     app.Input().Click(Find("Panel/Close"));
     EXPECT_FALSE(screen->GetNode().ActiveSelf());
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/headless/headless_app.hpp"
+#include "engine/localization/localization.hpp"
 #include "engine/log_capture.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -52,7 +53,7 @@ TEST_F(SettingsServiceTest, AFreshInstallTakesTheDefaults) {
 TEST_F(SettingsServiceTest, AnArabicDeviceStartsInArabic) {
     engine.GetPlatform().SetSystemLanguage("Arabic", "ar");
     EXPECT_EQ(Create().Language(), "ar");
-    EXPECT_EQ(engine.GetPlatform().SelectedLocale(), "ar");
+    EXPECT_EQ(engine.GetLocalization().SelectedLocale(), "ar");
 }
 
 TEST_F(SettingsServiceTest, LoadRules) {
@@ -168,21 +169,21 @@ TEST_F(SettingsServiceTest, GraphicsQualitySetsShadowsAndAntiAliasing) {
 }
 
 TEST_F(SettingsServiceTest, TheLocaleIsTheFirstMatchIgnoringCaseAndAFailureIsLogged) {
-    engine::Platform& platform = engine.GetPlatform();
-    platform.SetAvailableLocales({"fr", "EN-gb", "en", "ar-EG"});
+    engine::Localization& localization = engine.GetLocalization();
+    localization.SetAvailableLocales({"fr", "EN-gb", "en", "ar-EG"});
     SettingsService& service = Create();
-    EXPECT_EQ(platform.SelectedLocale(), "EN-gb");
+    EXPECT_EQ(localization.SelectedLocale(), "EN-gb");
     service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "ar");
-    EXPECT_EQ(platform.SelectedLocale(), "ar-EG");
-    platform.SetAvailableLocales({"fr"});
+    EXPECT_EQ(localization.SelectedLocale(), "ar-EG");
+    localization.SetAvailableLocales({"fr"});
     service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 2, "en");
-    EXPECT_EQ(platform.SelectedLocale(), "ar-EG");
+    EXPECT_EQ(localization.SelectedLocale(), "ar-EG");
 
     engine::LogCapture log;
-    platform.SetLocalesUnavailable(true);
+    localization.SetUnavailable(true);
     service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 0, "en");
     EXPECT_TRUE(log.Contains(spdlog::level::warn, "Localization apply skipped: "));
-    EXPECT_EQ(platform.Graphics().shadowDistance, 0);
+    EXPECT_EQ(engine.GetPlatform().Graphics().shadowDistance, 0);
 }
 
 TEST_F(SettingsServiceTest, ASecondServiceDestroysItselfAndTheFirstSurvivesSceneLoads) {
