@@ -11,13 +11,6 @@
 namespace velmora::lobby {
 namespace {
 
-// Skips an unchanged text, as the free chest's countdown is made again every frame.
-void Fill(engine::Text* label, engine::LocalText text) {
-    if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
-        label->SetText(std::move(text));
-    }
-}
-
 // The free chest's label, counting down by the device's clock.
 engine::LocalText FreeChest(const networking::ChestsStatusResponse& state) {
     return engine::LocalText([state] { return FreeChestText(state, DeviceUnixNow()); });
@@ -72,10 +65,10 @@ engine::Task<> ChestsPanelController::RefreshAsync() {
 void ChestsPanelController::Render() {
     if (!_state) return;
     const networking::ChestsStatusResponse state = *_state;
-    Fill(freeText, FreeChest(state));
-    Fill(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
-    Fill(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));
-    Fill(seasonText, engine::LocalText([state] { return SeasonChestText(state); }));
+    FillText(freeText, FreeChest(state));
+    FillText(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
+    FillText(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));
+    FillText(seasonText, engine::LocalText([state] { return SeasonChestText(state); }));
     Enable(freeButton, _state->freeAvailable);
     Enable(victoryButton, _state->victoryReady);
     Enable(tournamentButton, _state->tournamentChests > 0);
@@ -85,7 +78,7 @@ void ChestsPanelController::Render() {
 void ChestsPanelController::Update() {
     if (!_state || _state->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
         return;
-    Fill(freeText, FreeChest(*_state));
+    FillText(freeText, FreeChest(*_state));
 }
 
 void ChestsPanelController::Claim(const std::string& type) {

@@ -17,6 +17,14 @@ class LobbyController;
 // there is none or it is blank. (The lobby's own status line names the type instead.)
 std::string PanelFriendly(const std::exception* error);
 
+// Sets a label's localised text unless it already shows it: panels that render again on every
+// refresh or frame (a countdown) leave an unchanged label, and its picture, alone.
+inline void FillText(engine::Text* label, engine::LocalText text) {
+    if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
+        label->SetText(std::move(text));
+    }
+}
+
 // What every lobby panel controller shares, held as a member: the references its Configure
 // sets, the rows copied from a template on demand, the busy flag of its actions and its own
 // status line. A panel adds only its records, its rows' binding and its actions.

@@ -15,13 +15,6 @@
 namespace velmora::lobby {
 namespace {
 
-// Skips an unchanged text, as every refresh renders the panel again.
-void Fill(engine::Text* label, engine::LocalText text) {
-    if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
-        label->SetText(std::move(text));
-    }
-}
-
 void Enable(engine::Button* button, bool enabled) {
     if (button) button->SetInteractable(enabled);
 }
@@ -81,21 +74,24 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
 void TournamentPanelController::Render() {
     if (!_state || !_state->tournament || !_state->config) return;
     const networking::TournamentStateSnapshot& t = *_state->tournament;
-    Fill(titleText, networking::IsBlank(t.title)
-                        ? engine::Localized("tournament.title")
-                        : engine::Verbatim(networking::ToUpperAscii(t.title)));
-    Fill(summaryText,
-         engine::LocalText([t, config = *_state->config] { return TournamentSummary(t, config); }));
-    Fill(bracketText, engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
+    FillText(titleText, networking::IsBlank(t.title)
+                            ? engine::Localized("tournament.title")
+                            : engine::Verbatim(networking::ToUpperAscii(t.title)));
+    FillText(summaryText, engine::LocalText([t, config = *_state->config] {
+                 return TournamentSummary(t, config);
+             }));
+    FillText(bracketText,
+             engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
     Enable(actionButton, registration && (_state->registered || _state->canRegister));
-    Fill(actionLabel, engine::Localized(registration ? (_state->registered ? "tournament.leave"
-                                                                           : "tournament.register")
-                                        : t.status == "completed" ? "tournament.completed_button"
-                                                                  : "tournament.locked"));
+    FillText(actionLabel,
+             engine::Localized(
+                 registration ? (_state->registered ? "tournament.leave" : "tournament.register")
+                 : t.status == "completed" ? "tournament.completed_button"
+                                           : "tournament.locked"));
     const bool assigned = !networking::IsBlank(_state->myMatchId);
     Enable(joinButton, assigned);
-    Fill(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
+    FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
         frame.SetStatus(networking::IsBlank(name) ? engine::Localized("tournament.completed")
@@ -144,7 +140,7 @@ engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
         frame.SetStatus(engine::Localized("tournament.waiting"));
         Enable(joinButton, false);
-        Fill(joinLabel, engine::Localized("tournament.waiting_button"));
+        FillText(joinLabel, engine::Localized("tournament.waiting_button"));
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(JoinFailedKey, PanelFriendly(&error)));
     }

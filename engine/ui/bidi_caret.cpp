@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/utf8_steps.hpp"
 #include "engine/render/text_shaping.hpp"
 
 namespace velmora::engine {
@@ -13,10 +14,6 @@ namespace {
 constexpr const char* kBar = "|";
 constexpr const char* kLeftToRightMark = "\u200E";
 constexpr const char* kRightToLeftMark = "\u200F";
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // The byte offset where each code point starts, and the end.
 std::vector<std::size_t> Boundaries(const std::string& text) {
@@ -61,20 +58,6 @@ std::size_t PlaceOnScreen(const Shown& shown) {
         if (i != shown.bar && i != shown.mark && bidi.visual[i] < bidi.visual[shown.bar]) ++left;
     }
     return left;
-}
-
-std::size_t StepBack(const std::string& text, std::size_t at) {
-    if (at == 0) return 0;
-    do --at;
-    while (at > 0 && IsContinuationByte(text[at]));
-    return at;
-}
-
-std::size_t StepForward(const std::string& text, std::size_t at) {
-    if (at >= text.size()) return text.size();
-    do ++at;
-    while (at < text.size() && IsContinuationByte(text[at]));
-    return at;
 }
 
 }  // namespace

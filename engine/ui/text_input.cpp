@@ -1,5 +1,6 @@
 #include "engine/ui/text_input.hpp"
 
+#include "engine/base/utf8_steps.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/platform/platform.hpp"
@@ -10,10 +11,6 @@
 namespace velmora::engine {
 
 namespace {
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 std::size_t CodePoints(const std::string& text) {
     std::size_t n = 0;
     for (char c : text) n += IsContinuationByte(c) ? 0 : 1;
@@ -33,20 +30,6 @@ void CutToCodePoints(std::string& text, std::size_t limit) {
     }
 }
 
-// The offset of the character boundary before or after `at`.
-std::size_t StepBack(const std::string& text, std::size_t at) {
-    if (at == 0) return 0;
-    do --at;
-    while (at > 0 && IsContinuationByte(text[at]));
-    return at;
-}
-
-std::size_t StepForward(const std::string& text, std::size_t at) {
-    if (at >= text.size()) return text.size();
-    do ++at;
-    while (at < text.size() && IsContinuationByte(text[at]));
-    return at;
-}
 }  // namespace
 
 void TextInput::SetText(std::string text) {

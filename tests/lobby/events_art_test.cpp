@@ -81,7 +81,12 @@ class EventsArtTest : public ::testing::TestWithParam<Shape> {
         options.folder = a.DataFolder() / "content";
         options.chunkBytes = 64 << 10;
         engine::Engine::Binding binding(a.Engine());
-        content::ContentPackManager::Instance()->Configure(std::move(options));
+        content::ContentPackManager* packs = content::ContentPackManager::Instance();
+        packs->Configure(std::move(options));
+        // Configuring abandons the start's catalogue check when it still runs: check again.
+        engine::Task<> checked = packs->InitializeAsync();
+        ASSERT_TRUE(Pump([&] { return checked.IsDone(); }));
+        checked.Result();
     }
 
     void SetNetwork(engine::Reachability reachability) {
