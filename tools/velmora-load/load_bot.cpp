@@ -32,7 +32,7 @@ void LoadBot::Start(ClientLoop& loop, const Endpoint& endpoint, const std::strin
             return;
         }
         self->counters_.Connected = true;
-        self->Queue();
+        self->BetweenMatches();
     };
     handlers.Message = [weak](std::string_view text) {
         if (auto self = weak.lock()) self->OnMessage(text);
@@ -80,6 +80,15 @@ void LoadBot::Queue() {
              .dump());
 }
 
+void LoadBot::BetweenMatches() {
+    if (betweenMatches_) return betweenMatches_();
+    Queue();
+}
+
+void LoadBot::JoinMatch(const std::string& matchId) {
+    Send(json{{networking::envelope::kMatchJoin, {{"matchId", matchId}}}}.dump());
+}
+
 void LoadBot::Act(std::string text, bool isMove) {
     auto self = shared_from_this();
     auto beforeSend = [self, isMove] {
@@ -124,7 +133,12 @@ void LoadBot::OnEnvelope(const json& message) {
         color_ = match.self.color;
         return;
     }
-    if (message.contains(envelope::kError)) return void(++counters_.Errors);
+    if (message.contains(envelope::kError)) {
+        ++counters_.Errors;
+        // Outside a match the error answers a join: the bot is between matches again.
+        if (matchId_.empty() && betweenMatches_) betweenMatches_();
+        return;
+    }
     const auto data = message.find(envelope::kMatchData);
     if (data == message.end()) return;
     const auto received = data->get<networking::MatchDataMessage>();
@@ -175,7 +189,8 @@ void LoadBot::OnEnvelope(const json& message) {
             ++counters_.Errors;
             break;
         case OpCode::MatchEnded:
-            Queue();
+            matchId_.clear();
+            BetweenMatches();
             break;
         default:
             break;

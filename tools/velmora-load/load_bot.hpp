@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <random>
@@ -39,6 +40,13 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     // Drops the socket (after the client loop has stopped).
     void Release() { socket_.reset(); }
     void SetMeasuring(bool on) { measuring_ = on; }
+    // Runs, on the socket's callback context, instead of queueing: once connected, after
+    // every match, and when a join is refused. Set before Start.
+    void SetBetweenMatches(std::function<void()> betweenMatches) {
+        betweenMatches_ = std::move(betweenMatches);
+    }
+    // Takes the bot's seat in `matchId`. Thread-safe.
+    void JoinMatch(const std::string& matchId);
 
     BotCounters& Counters() { return counters_; }
     // Send-to-broadcast times of this bot's moves, in microseconds (read after Stop).
@@ -48,6 +56,7 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     void OnMessage(std::string_view text);
     void OnEnvelope(const nlohmann::json& message);
     void Queue();
+    void BetweenMatches();
     void Act(std::string text, bool isMove);
     void Send(std::string text);
     void MaybeChat();
@@ -58,6 +67,7 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     std::chrono::steady_clock::time_point lastChat_;
     std::mt19937 random_;
     std::shared_ptr<GameSocket> socket_;
+    std::function<void()> betweenMatches_;
     BotCounters counters_;
     std::atomic<bool> measuring_{false};
     std::vector<std::uint32_t> latencies_;

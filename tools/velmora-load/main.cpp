@@ -14,6 +14,7 @@
 #include "tools/velmora-load/load_bot.hpp"
 #include "tools/velmora-load/process_usage.hpp"
 #include "tools/velmora-load/server_key.hpp"
+#include "tools/velmora-load/tournament_players.hpp"
 
 namespace {
 
@@ -30,6 +31,8 @@ struct Options {
     double Ramp = 10;
     int ThinkMs = 0;
     int ChatSeconds = 0;
+    int TournamentPlayers = 0;
+    int TournamentPollMs = 3000;
     int Threads = 4;
     int Concurrency = 16;
     std::string Procedure{networking::procedure::ProfileGet};
@@ -154,14 +157,15 @@ Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
 int RunPlay(const Options& options) {
     const std::string run = RunId();
     const int players = options.Matches * 2;
-    std::vector<std::string> tokens(static_cast<std::size_t>(players));
+    const int everyone = players + options.TournamentPlayers;
+    std::vector<std::string> tokens(static_cast<std::size_t>(everyone));
     std::atomic<int> next{0};
     std::atomic<std::uint64_t> errors{0};
     OnWorkers(
         options, options.Concurrency,
         [&](int, HttpClient& http, auto&) {
             const int index = next++;
-            if (index >= players) return false;
+            if (index >= everyone) return false;
             tokens[static_cast<std::size_t>(index)] =
                 Authenticate(http, options, "load-play-" + run + "-" + std::to_string(index));
             return true;
@@ -172,27 +176,42 @@ int RunPlay(const Options& options) {
     {
         ClientLoop loop(options.Threads);
         std::mt19937 seeds(12345);
+        TournamentPlayers tournaments(options.Server, {tokens.begin() + players, tokens.end()},
+                                      options.ThinkMs, options.TournamentPollMs,
+                                      options.Concurrency, 54321);
         const auto rampStart = Clock::now();
-        for (int index = 0; index < players; ++index) {
-            auto bot =
-                std::make_shared<LoadBot>(index / 2, options.ThinkMs, seeds(), options.ChatSeconds);
-            bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(index)]);
-            bots.push_back(bot);
-            // Spread the connections over the ramp-up.
+        // Tournament players connect evenly between the others, all over the ramp-up.
+        int tournamentConnected = 0;
+        for (int index = 0; index < everyone; ++index) {
+            if (static_cast<long long>(index + 1) * options.TournamentPlayers / everyone >
+                tournamentConnected) {
+                tournaments.Connect(tournamentConnected++, loop);
+            } else {
+                const int player = index - tournamentConnected;
+                auto bot = std::make_shared<LoadBot>(player / 2, options.ThinkMs, seeds(),
+                                                     options.ChatSeconds);
+                bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(player)]);
+                bots.push_back(bot);
+            }
             const auto due =
-                rampStart + std::chrono::duration<double>(options.Ramp * (index + 1) / players);
+                rampStart + std::chrono::duration<double>(options.Ramp * (index + 1) / everyone);
             std::this_thread::sleep_until(due);
         }
+        for (auto& bot : tournaments.Bots()) bots.push_back(bot);
+        auto& played = tournaments.Counters();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (auto& bot : bots) bot->SetMeasuring(true);
         const auto usage = options.ServerPid ? ReadProcessUsage(options.ServerPid) : std::nullopt;
         const Totals before = Sum(bots);
+        const std::uint64_t pollsBefore = played.Polls, joinedBefore = played.GamesJoined;
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(options.Duration));
         const Totals after = Sum(bots);
+        const std::uint64_t pollsAfter = played.Polls, joinedAfter = played.GamesJoined;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (auto& bot : bots) bot->SetMeasuring(false);
         const std::string usageText = UsageFields(options, usage, seconds);
+        tournaments.StopPolling();
         for (auto& bot : bots) bot->Stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -209,6 +228,16 @@ int RunPlay(const Options& options) {
             (after.Moves - before.Moves) / seconds,
             static_cast<unsigned long long>(after.Errors + errors.load()),
             static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+        if (options.TournamentPlayers > 0) {
+            std::printf(
+                " tournament_players=%d tournament_polls_per_s=%.0f tournament_games_joined=%llu "
+                "tournament_registrations=%llu tournament_refusals=%llu tournament_errors=%llu",
+                options.TournamentPlayers, (pollsAfter - pollsBefore) / seconds,
+                static_cast<unsigned long long>(joinedAfter - joinedBefore),
+                static_cast<unsigned long long>(played.Registrations.load()),
+                static_cast<unsigned long long>(played.Refusals.load()),
+                static_cast<unsigned long long>(played.Errors.load()));
+        }
         // With the threads stopped the samples are safe to read, and the sockets go
         // while their loop still exists.
         loop.Stop();
@@ -248,6 +277,10 @@ int main(int argc, char** argv) {
     cli.add_option("--ramp", options.Ramp, "seconds to open the connections (play)");
     cli.add_option("--chat-seconds", options.ChatSeconds,
                    "every player also sends a chat line this often in its matches; 0 never");
+    cli.add_option("--tournament-players", options.TournamentPlayers,
+                   "players who also play knockout tournaments (play)");
+    cli.add_option("--tournament-poll-ms", options.TournamentPollMs,
+                   "how often a tournament player between games asks for its status");
     cli.add_option("--think-ms", options.ThinkMs,
                    "mean think time before each action; 0 acts at once (saturation)");
     cli.add_option("--threads", options.Threads, "client socket threads (play)");
