@@ -221,7 +221,7 @@ void BuildAchievementsPanel(Node& panel, LobbyController& lobby) {
 }
 
 void BuildEventsPanel(Node& panel, LobbyController& lobby) {
-    constexpr float kRowHeight = 404;
+    constexpr float kRowHeight = 440;  // three lines of Arabic under the banner
     constexpr float kListTopEdge = kListTop + 60;
     engine::ScrollList& list = engine::widgets::MakeScrollList(panel, "EventList");
     const float height = kListTopEdge - kListBottom;

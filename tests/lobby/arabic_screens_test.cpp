@@ -234,6 +234,17 @@ TEST_F(ArabicScreensTest, Screenshots) {
     ASSERT_TRUE(a.Tap("Rewards"));
     shoot("ar-rewards.png");
     ASSERT_TRUE(a.Tap("RewardsPanelBack"));
+    ASSERT_TRUE(a.Tap("Events"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        engine::Node* row = a.Engine().FindNode("Event0");
+        return row && row->ActiveInHierarchy();
+    }));
+    shoot("ar-events.png");
+    ASSERT_TRUE(a.Tap("EventsPanelBack"));
+    ASSERT_TRUE(a.Tap("Tournament"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return Shows(a, "TournamentSummary"); }));
+    shoot("ar-tournament.png");
+    ASSERT_TRUE(a.Tap("TournamentPanelBack"));
     ASSERT_TRUE(a.Tap("Settings"));
     shoot("ar-settings.png");
     ASSERT_TRUE(a.Tap("Close"));
