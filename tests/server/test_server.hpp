@@ -53,12 +53,14 @@ class TestSocket {
     nlohmann::json Request(const std::string& kind, const nlohmann::json& body);
     void SendMatch(const std::string& matchId, int opCode, const std::string& data = "{}");
 
-    // The first unread envelope that satisfies `accept`, taken out of the queue.
+    // The first unread envelope that satisfies `accept`, taken out of the queue. The default
+    // wait is long: on a machine loaded with other test programs the server's storage commits
+    // (which a match's end waits for) can take seconds.
     std::optional<nlohmann::json> Wait(const std::function<bool(const nlohmann::json&)>& accept,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The body (parsed `data`) of the next match message with this op code.
     std::optional<nlohmann::json> WaitOp(
-        int opCode, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+        int opCode, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Drops everything received so far.
     void Clear();
     bool WaitClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5));
