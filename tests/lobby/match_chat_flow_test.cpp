@@ -142,6 +142,7 @@ TEST_F(MatchChatFlowTest, AStickerBoughtDuringTheMatchJoinsThePanelAndIsRelayed)
     ASSERT_NE(sticker, nullptr);
     EXPECT_EQ(sticker->FindChild("Label")->GetComponent<engine::Text>()->GetText(), "Star");
     EXPECT_NE(a.Engine().FindNode("sticker_crown"), nullptr) << "the default set stays";
+    Shoot(a, "match-chat-owned-sticker.png");
     ASSERT_TRUE(a.Tap("sticker_sticker_star"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return Chat(b).RowCount() == 1; }));
     EXPECT_EQ(Bodies(b), (std::vector<std::string>{"[STICKER] sticker_star"}));
