@@ -107,7 +107,15 @@ void MatchChatController::SetOpen(bool value) {
     if (value) {
         _unread = 0;
         RefreshButtonLabel();
+        RefreshItemRows();
     }
+}
+
+void MatchChatController::RefreshItemRows() {
+    const networking::QuorviGameService* game = networking::QuorviGameService::Instance();
+    const networking::StoreResponse* store = game ? game->LastStore() : nullptr;
+    if (emojiRow) emojiRow->Show(ItemChoices("emoji", store));
+    if (stickerRow) stickerRow->Show(ItemChoices("sticker", store));
 }
 
 void MatchChatController::RefreshButtonLabel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/math.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "match/chat_button_row.hpp"
 #include "protocol/chat_records.hpp"
 #include "protocol/match_snapshot.hpp"
 
@@ -45,6 +47,9 @@ class MatchChatController : public engine::Component {
     engine::Toggle* teamOnlyToggle = nullptr;
     engine::Text* statusText = nullptr;
     engine::Text* chatButtonLabel = nullptr;
+    // The emoji and sticker buttons: the default sets and what the player owns.
+    std::optional<ChatButtonRow> emojiRow;
+    std::optional<ChatButtonRow> stickerRow;
 
     void TogglePanel();
     void Close();
@@ -56,6 +61,9 @@ class MatchChatController : public engine::Component {
     void OnChatMessage(const networking::ChatMessage* message);
     void OnSnapshot(const networking::MatchSnapshot& snapshot);
     void Mute(const std::string& userId);
+    // Offers the emoji and stickers of the session's last store answer besides the default
+    // sets; the panel calls it when it opens, so that a purchase shows there at once.
+    void RefreshItemRows();
 
     int RowCount() const { return _rowCount; }
     int Unread() const { return _unread; }

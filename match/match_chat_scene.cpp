@@ -1,7 +1,5 @@
 #include "match/match_chat_scene.hpp"
 
-#include <array>
-#include <cctype>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -11,7 +9,6 @@
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/widgets.hpp"
 #include "match/match_chat_controller.hpp"
-#include "protocol/chat_records.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
@@ -32,37 +29,10 @@ const Color kDim{0.02f, 0.03f, 0.07f, 0.7f};
 const Color kChatColor = MatchPalette::CardBack;
 const ui::TextStyle kSmallButton{24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
 
-std::string Upper(std::string_view id) {
-    std::string text(id);
-    for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::toupper(c));
-    return text;
-}
-
 void Place(Node& node, RectF frame) {
     node.Rect().SetAnchors({0, 0}, {0, 0});
     node.Rect().SetSizeDelta(frame.Size());
     node.Rect().SetAnchoredPosition(frame.Center());
-}
-
-// A row of buttons that each send one fixed message of `kind`.
-template <std::size_t N>
-void AddQuickRow(Node& box, MatchChatController& chat, const char* kind,
-                 const std::array<std::string_view, N>& ids, float y, bool phrases) {
-    const float gap = 12;
-    const float width = (980 - gap * static_cast<float>(N - 1)) / static_cast<float>(N);
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string id(ids[i]);
-        const std::string key = std::string("chat.") + kind + "." + id;
-        engine::LocalText label([phrases, id, key] {
-            if (phrases) return MatchChatController::QuickLabel(id);
-            return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : Upper(id);
-        });
-        engine::Button& button = ui::MakeButton(
-            box, std::string(kind) + "_" + id,
-            {20 + (width + gap) * static_cast<float>(i), y, width, 80}, std::move(label),
-            MatchPalette::Darker(kChatColor, phrases ? 0.0f : 0.3f), kSmallButton);
-        button.GetNode().AddComponent<QuickChatButton>().Configure(&chat, kind, id);
-    }
 }
 
 }  // namespace
@@ -104,9 +74,11 @@ void BuildMatchChat(Node& canvas) {
     chat.listRoot = list.Content();
     chat.listRoot->Rect().SetSizeDelta({0, MatchChatController::MinListHeight});
 
-    AddQuickRow(box, chat, "quick", networking::kQuickPhraseIds, 600, true);
-    AddQuickRow(box, chat, "emoji", networking::kDefaultEmojiIds, 505, false);
-    AddQuickRow(box, chat, "sticker", networking::kDefaultStickerIds, 410, false);
+    ChatButtonRow(box, chat, "quick", 600, kChatColor).Show(QuickPhraseChoices());
+    const Color itemColor = MatchPalette::Darker(kChatColor, 0.3f);
+    chat.emojiRow.emplace(box, chat, "emoji", 505, itemColor);
+    chat.stickerRow.emplace(box, chat, "sticker", 410, itemColor);
+    chat.RefreshItemRows();
 
     engine::TextInput& input =
         engine::widgets::MakeTextInput(box, "ChatInput", engine::Localized("chat.message"), 34);

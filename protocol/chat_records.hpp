@@ -12,8 +12,8 @@ namespace velmora::networking {
 // The ids of the quick phrases the chat offers.
 inline constexpr std::array<std::string_view, 5> kQuickPhraseIds = {
     "good_luck", "nice_move", "well_played", "oops", "thanks"};
-// The emoji and stickers every player owns until the store sells more; the server relays
-// no others.
+// The emoji and stickers every player keeps; besides these the server relays only the
+// store's emoji and sticker items that the sender owns.
 inline constexpr std::array<std::string_view, 6> kDefaultEmojiIds = {"smile", "laugh", "wow",
                                                                      "cry",   "angry", "heart"};
 inline constexpr std::array<std::string_view, 4> kDefaultStickerIds = {"crown", "rocket", "trophy",

@@ -323,6 +323,10 @@ void AuthoritativeMatch::SetEquipped(const std::string& userId,
     if (Seat* seat = SeatOf(userId)) seat->Equipped = equipped;
 }
 
+void AuthoritativeMatch::SetChatItems(const std::string& userId, const OwnedChatItems& items) {
+    if (Seat* seat = SeatOf(userId)) seat->ChatItems = items;
+}
+
 bool AuthoritativeMatch::HasOpenSeat() const {
     return !settings_.ReservedSeats && std::any_of(seats_.begin(), seats_.end(),
                                                    [](const Seat& s) { return s.UserId.empty(); });
@@ -558,7 +562,8 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     if (!request) return Error(seat.UserId, "invalid_body");
     const std::string& kind = request->kind;
     const bool teamOnly = request->teamOnly;
-    const auto relayed = ChatValueToRelay(kind, request->value, settings_.ChatFilter);
+    const auto relayed =
+        ChatValueToRelay(kind, request->value, settings_.ChatFilter, seat.ChatItems);
     if (!relayed) return Error(seat.UserId, "chat_invalid");
     const std::string& value = *relayed;
     const std::int64_t window = std::int64_t{settings_.ChatWindowSeconds} * kTicksPerSecond;

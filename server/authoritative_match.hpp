@@ -19,6 +19,7 @@
 #include "protocol/match_snapshot.hpp"
 #include "protocol/op_code.hpp"
 #include "server/card_test_hooks.hpp"
+#include "server/chat_rules.hpp"
 
 namespace velmora::server {
 
@@ -125,6 +126,8 @@ class AuthoritativeMatch {
     void Disconnect(const std::string& userId);
     // The cosmetics the user's seat shows in every snapshot from now on.
     void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
+    // The store's emoji and stickers that the user's chat may send from now on.
+    void SetChatItems(const std::string& userId, const OwnedChatItems& items);
     void HandleMessage(const std::string& userId, std::int64_t opCode, std::string_view body);
     void Tick();
 
@@ -167,6 +170,7 @@ class AuthoritativeMatch {
         std::string ClientSeed;
         std::deque<std::int64_t> ChatTicks;
         networking::EquippedSnapshot Equipped;
+        OwnedChatItems ChatItems;
     };
 
     Seat* SeatOf(const std::string& userId);

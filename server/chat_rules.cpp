@@ -18,8 +18,8 @@ bool IsWordByte(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-template <std::size_t N>
-bool Listed(const std::array<std::string_view, N>& ids, std::string_view id) {
+template <typename Ids>
+bool Listed(const Ids& ids, std::string_view id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -48,7 +48,7 @@ std::string WordFilter::Mask(std::string text) const {
 }
 
 std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_view value,
-                                            const WordFilter* filter) {
+                                            const WordFilter* filter, const OwnedChatItems& owned) {
     const std::string_view trimmed = engine::TrimWhiteSpace(value);
     if (trimmed.empty() || CodePointCount(trimmed) < 0 || HasControlCharacter(trimmed)) {
         return std::nullopt;
@@ -61,10 +61,12 @@ std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_v
         if (trimmed.size() > kChatIdLimit) return std::nullopt;
         return std::string(trimmed);
     }
-    if (kind == "emoji" && Listed(networking::kDefaultEmojiIds, trimmed)) {
+    if (kind == "emoji" &&
+        (Listed(networking::kDefaultEmojiIds, trimmed) || Listed(owned.Emojis, trimmed))) {
         return std::string(trimmed);
     }
-    if (kind == "sticker" && Listed(networking::kDefaultStickerIds, trimmed)) {
+    if (kind == "sticker" &&
+        (Listed(networking::kDefaultStickerIds, trimmed) || Listed(owned.Stickers, trimmed))) {
         return std::string(trimmed);
     }
     return std::nullopt;

@@ -26,12 +26,19 @@ class WordFilter {
     std::vector<std::string> words_;  // lower case, none empty
 };
 
+// The emoji and sticker items of the store that a player owns: chat relays them besides the
+// default sets, which every player keeps.
+struct OwnedChatItems {
+    std::vector<std::string> Emojis;
+    std::vector<std::string> Stickers;
+};
+
 // The value a chat message is relayed with, or nullopt when it is refused (chat_invalid):
 // an unknown kind; a value that is empty after trimming, not UTF-8 or holds a control
-// character (C0, DEL or C1); a quick id over kChatIdLimit bytes; an emoji or sticker the
-// player does not own (everyone owns the default set). Text is cut to kChatTextLimit code
-// points and masked by `filter` when there is one.
+// character (C0, DEL or C1); a quick id over kChatIdLimit bytes; an emoji or sticker that is
+// neither in its default set nor among the `owned` items of its type. Text is cut to kChatTextLimit
+// code points and masked by `filter` when there is one.
 std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_view value,
-                                            const WordFilter* filter);
+                                            const WordFilter* filter, const OwnedChatItems& owned);
 
 }  // namespace velmora::server

@@ -13,6 +13,7 @@
 #include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
 #include "server/socket_envelope.hpp"
+#include "server/store_answer.hpp"
 #include "server/unix_time.hpp"
 
 namespace velmora::server {
@@ -182,8 +183,8 @@ std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
     db_.Submit([this, userId = user.UserId](Storage& storage) -> DbWorker::Continuation {
         const auto account = storage.FindAccount(userId);
         if (!account) return nullptr;
-        return [this, userId, equipped = EquippedOf(account->Equipped)] {
-            if (sessionOfUser_.count(userId) != 0) equipped_.emplace(userId, equipped);
+        return [this, userId, items = HeldItemsOf(*account, storage.OwnedItems(userId))] {
+            if (sessionOfUser_.count(userId) != 0) items_.emplace(userId, items);
         };
     });
     spdlog::debug("event=socket_open user={}", user.UserId);
@@ -204,7 +205,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
     if (auto owner = sessionOfUser_.find(session.UserId);
         owner != sessionOfUser_.end() && owner->second == sessionId) {
         sessionOfUser_.erase(owner);
-        equipped_.erase(session.UserId);
+        items_.erase(session.UserId);
     }
     spdlog::debug("event=socket_closed user={}", session.UserId);
     sessions_.erase(it);
@@ -336,34 +337,44 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
                                       .size = match.Size()}));
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
-    match.SetEquipped(session.UserId, EquippedOfUser(session.UserId));
+    const HeldItems& items = ItemsOfUser(session.UserId);
+    match.SetEquipped(session.UserId, items.Equipped);
+    match.SetChatItems(session.UserId, items.ChatItems);
     match.Welcome(session.UserId, rejoined);
+}
+
+GameHub::HeldItems GameHub::HeldItemsOf(const Account& account,
+                                        const std::vector<OwnedItem>& owned) {
+    const networking::StoreResponse answer = StoreAnswer(account, owned);
+    return {.Equipped = EquippedOf(account.Equipped), .ChatItems = ChatItemsOf(answer)};
 }
 
 // Read at once when the socket's own read has not come back yet, so that the first
 // snapshot of the match already shows the user's cosmetics.
-const networking::EquippedSnapshot& GameHub::EquippedOfUser(const std::string& userId) {
-    if (const auto known = equipped_.find(userId); known != equipped_.end()) return known->second;
-    networking::EquippedSnapshot equipped;
+const GameHub::HeldItems& GameHub::ItemsOfUser(const std::string& userId) {
+    if (const auto known = items_.find(userId); known != items_.end()) return known->second;
+    HeldItems items;
     try {
         db_.RunCommitted([&](Storage& storage) {
             if (const auto account = storage.FindAccount(userId)) {
-                equipped = EquippedOf(account->Equipped);
+                items = HeldItemsOf(*account, storage.OwnedItems(userId));
             }
         });
     } catch (const std::exception& error) {
         spdlog::warn("event=equipped_not_read user={} error=\"{}\"", userId, error.what());
     }
-    return equipped_.insert_or_assign(userId, equipped).first->second;
+    return items_.insert_or_assign(userId, items).first->second;
 }
 
-void GameHub::SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped) {
+void GameHub::SetItems(const std::string& userId, const networking::EquippedSnapshot& equipped,
+                       const OwnedChatItems& chatItems) {
     const auto session = sessionOfUser_.find(userId);
     if (session == sessionOfUser_.end()) return;
-    equipped_.insert_or_assign(userId, equipped);
+    items_.insert_or_assign(userId, HeldItems{equipped, chatItems});
     for (const std::string& matchId : sessions_.at(session->second).Matches) {
         if (auto entry = matches_.find(matchId); entry != matches_.end()) {
             entry->second.Match->SetEquipped(userId, equipped);
+            entry->second.Match->SetChatItems(userId, chatItems);
         }
     }
 }

@@ -86,8 +86,10 @@ class GameHub final : public MatchEvents {
         clock_ = &clock;
     }
 
-    // The user's cosmetics changed: every match they sit in shows the new ones.
-    void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
+    // The user's cosmetics or owned chat items changed: every match they sit in shows the new
+    // cosmetics, and their chat there may send the new items.
+    void SetItems(const std::string& userId, const networking::EquippedSnapshot& equipped,
+                  const OwnedChatItems& chatItems);
 
     void SetMatchOwner(MatchOwner* owner) { owner_ = owner; }
     // A one-against-one match of two reserved seats under `id`; a seat not joined within
@@ -190,7 +192,13 @@ class GameHub final : public MatchEvents {
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
     void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record, bool owned);
-    const networking::EquippedSnapshot& EquippedOfUser(const std::string& userId);
+    // What a user wears and may send in chat, as a match seat takes it.
+    struct HeldItems {
+        networking::EquippedSnapshot Equipped;
+        OwnedChatItems ChatItems;
+    };
+    static HeldItems HeldItemsOf(const Account& account, const std::vector<OwnedItem>& owned);
+    const HeldItems& ItemsOfUser(const std::string& userId);
     // Pushes what was stored for the user while it had no socket.
     void DeliverStoredNotifications(const std::string& userId);
 
@@ -210,8 +218,9 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, PendingWrite> pendingWrites_;
     std::function<void()> matchEndObserver_;
     MatchOwner* owner_ = nullptr;
-    // The cosmetics of the users with a socket, read when it opens.
-    std::unordered_map<std::string, networking::EquippedSnapshot> equipped_;
+    // The cosmetics and chat items of the users with a socket, read when it opens and kept
+    // current by the store procedures.
+    std::unordered_map<std::string, HeldItems> items_;
     std::vector<std::function<void(const std::string&)>> matchEndedObservers_;
     Matchmaker matchmaker_;
     WordFilter chatFilter_;

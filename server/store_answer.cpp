@@ -28,6 +28,11 @@ networking::StoreResponse StoreAnswer(const Account& account, const std::vector<
             .wallet = WalletOf(account)};
 }
 
+OwnedChatItems ChatItemsOf(const networking::StoreResponse& answer) {
+    if (!answer.inventory) return {};
+    return {.Emojis = answer.inventory->emojis, .Stickers = answer.inventory->stickers};
+}
+
 std::string StoreAnswerBody(const StoreCatalog& catalog, const networking::StoreResponse& answer) {
     std::string body = networking::ToBody(answer);
     // The rest of the answer holds item ids, which never hold a quote: the key is found once.

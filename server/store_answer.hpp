@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "protocol/store_records.hpp"
+#include "server/chat_rules.hpp"
 #include "server/storage.hpp"
 #include "server/store_catalog.hpp"
 
@@ -11,6 +12,9 @@ namespace velmora::server {
 // The store as one player sees it, without the catalogue: what they own, what they wear
 // and their wallet.
 networking::StoreResponse StoreAnswer(const Account& account, const std::vector<OwnedItem>& owned);
+
+// The emoji and stickers of `answer`'s inventory, which the player's chat may send.
+OwnedChatItems ChatItemsOf(const networking::StoreResponse& answer);
 
 // The body of `answer` with the whole catalogue (items not on sale too, marked inactive)
 // as its `catalog`: the catalogue's text written once, put in place of the answer's null.

@@ -104,7 +104,7 @@ StoreResponse Equip(Storage& storage, const std::string& userId,
 }
 
 // Like AnswerFromStorage, and once the change has committed the realtime side learns
-// the caller's cosmetics, so that their matches show them.
+// the caller's cosmetics and chat items, so that their matches show and accept them.
 void AnswerAndTellHub(ApiContext& api, Respond respond, const std::string& userId,
                       std::function<StoreResponse(Storage&)> work) {
     auto shared = std::make_shared<Respond>(std::move(respond));
@@ -113,8 +113,9 @@ void AnswerAndTellHub(ApiContext& api, Respond respond, const std::string& userI
             try {
                 StoreResponse answer = work(storage);
                 return [&api, shared, userId, answer = std::move(answer)] {
-                    api.Hub.SetEquipped(userId,
-                                        answer.equipped.value_or(networking::EquippedSnapshot{}));
+                    api.Hub.SetItems(userId,
+                                     answer.equipped.value_or(networking::EquippedSnapshot{}),
+                                     ChatItemsOf(answer));
                     (*shared)(HttpResponse{200, StoreAnswerBody(api.Catalog, answer)});
                 };
             } catch (const ApiError& error) {
@@ -139,10 +140,10 @@ void GetStore(ApiContext& api, const TokenClaims& caller, const json&, Respond r
 void PurchaseStoreItem(ApiContext& api, const TokenClaims& caller, const json& body,
                        Respond respond) {
     const auto& item = RequireItem(api.Catalog, RequestedItemId(body));
-    AnswerFromStorage(api.Db, std::move(respond),
-                      [&catalog = api.Catalog, &item, userId = caller.UserId](Storage& storage) {
-                          return StoreAnswerBody(catalog, Purchase(storage, userId, item));
-                      });
+    AnswerAndTellHub(api, std::move(respond), caller.UserId,
+                     [&item, userId = caller.UserId](Storage& storage) {
+                         return Purchase(storage, userId, item);
+                     });
 }
 
 void EquipStoreItem(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {

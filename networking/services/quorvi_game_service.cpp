@@ -68,6 +68,8 @@ engine::Task<> QuorviGameService::AuthenticateGuestAsync() {
     auto session = co_await client_->AuthenticateDeviceAsync(deviceId, "", true,
                                                              DeviceVars(GetEngine().GetPlatform()));
     session_ = std::make_shared<networking::Session>(std::move(session));
+    lastStore_.reset();
+    lastStoreCall_ = storeCallsSent_;
     PersistSession();
 }
 

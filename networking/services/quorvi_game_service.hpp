@@ -80,6 +80,9 @@ class QuorviGameService : public engine::Component {
     engine::Task<PlayerHomeResponse> GetPlayerHomeAsync();
     engine::Task<DailyLoginResponse> ClaimDailyLoginAsync();
     engine::Task<MissionClaimResponse> ClaimMissionAsync(std::string missionId);
+    // The last store answer of this session (catalogue, inventory, wallet), or nullptr when
+    // none has come yet.
+    const StoreResponse* LastStore() const { return lastStore_ ? &*lastStore_ : nullptr; }
     engine::Task<StoreResponse> GetStoreAsync();
     engine::Task<StoreResponse> PurchaseStoreItemAsync(std::string itemId);
     engine::Task<StoreResponse> EquipStoreItemAsync(std::string itemId);
@@ -152,6 +155,9 @@ class QuorviGameService : public engine::Component {
   private:
     template <class Response>
     engine::Task<Response> RpcAsync(std::string_view id, std::string body);
+    // A store procedure whose answer becomes LastStore(), unless the answer to a later call
+    // came first (answers may overtake each other).
+    engine::Task<StoreResponse> StoreRpcAsync(std::string_view id, std::string body);
 
     void OnSocketClosed(const std::string& reason);
     void OnMatchmakerMatched(const MatchmakerMatched& matched);
@@ -180,6 +186,9 @@ class QuorviGameService : public engine::Component {
     std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
     std::optional<JoinedMatch> currentMatch_;
+    std::optional<StoreResponse> lastStore_;
+    std::uint64_t storeCallsSent_ = 0;
+    std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is
     bool initialized_ = false;
 
     ConnectGate connectGate_;

@@ -39,18 +39,29 @@ engine::Task<MissionClaimResponse> QuorviGameService::ClaimMissionAsync(std::str
                                           ToBody(MissionClaimRequest{.id = std::move(missionId)}));
 }
 
+engine::Task<StoreResponse> QuorviGameService::StoreRpcAsync(std::string_view id,
+                                                             std::string body) {
+    const std::uint64_t call = ++storeCallsSent_;
+    StoreResponse answer = co_await RpcAsync<StoreResponse>(id, std::move(body));
+    if (call > lastStoreCall_) {
+        lastStore_ = answer;
+        lastStoreCall_ = call;
+    }
+    co_return answer;
+}
+
 engine::Task<StoreResponse> QuorviGameService::GetStoreAsync() {
-    return RpcAsync<StoreResponse>(procedure::StoreCatalog, Empty());
+    return StoreRpcAsync(procedure::StoreCatalog, Empty());
 }
 
 engine::Task<StoreResponse> QuorviGameService::PurchaseStoreItemAsync(std::string itemId) {
-    return RpcAsync<StoreResponse>(procedure::StorePurchase,
-                                   ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
+    return StoreRpcAsync(procedure::StorePurchase,
+                         ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
 }
 
 engine::Task<StoreResponse> QuorviGameService::EquipStoreItemAsync(std::string itemId) {
-    return RpcAsync<StoreResponse>(procedure::StoreEquip,
-                                   ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
+    return StoreRpcAsync(procedure::StoreEquip,
+                         ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
 }
 
 engine::Task<SeasonStatusResponse> QuorviGameService::GetSeasonStatusAsync() {

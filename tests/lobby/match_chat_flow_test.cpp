@@ -17,6 +17,11 @@ namespace {
 
 using presentation::MatchChatController;
 
+engine::Task<> Buy(networking::QuorviGameService& game, std::string itemId, bool& done) {
+    co_await game.PurchaseStoreItemAsync(std::move(itemId));
+    done = true;
+}
+
 // Chat between whole game apps in live matches on a real server.
 class MatchChatFlowTest : public OnlineFixture {
   protected:
@@ -119,6 +124,28 @@ TEST_F(MatchChatFlowTest, EveryKindArrivesAndMuteReportAndRestartBehave) {
     Type(a, "can you hear me");
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return heard.Has(6); }));
     EXPECT_EQ(Chat(b).RowCount(), 0) << "the muted player's line is not shown";
+}
+
+TEST_F(MatchChatFlowTest, AStickerBoughtDuringTheMatchJoinsThePanelAndIsRelayed) {
+    StartPrivateMatch();
+    ASSERT_TRUE(a.Tap("ChatButton"));
+    EXPECT_EQ(a.Engine().FindNode("sticker_sticker_star"), nullptr) << "not owned yet";
+    bool bought = false;
+    {
+        engine::Engine::Binding binding(a.Engine());
+        a.Engine().Spawn(Buy(*a.Quorvi(), "sticker_star", bought));
+    }
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return bought; }));
+    ASSERT_TRUE(a.Tap("ChatClose"));
+    ASSERT_TRUE(a.Tap("ChatButton"));
+    engine::Node* sticker = a.Engine().FindNode("sticker_sticker_star");
+    ASSERT_NE(sticker, nullptr);
+    EXPECT_EQ(sticker->FindChild("Label")->GetComponent<engine::Text>()->GetText(), "Star");
+    EXPECT_NE(a.Engine().FindNode("sticker_crown"), nullptr) << "the default set stays";
+    Shoot(a, "match-chat-owned-sticker.png");
+    ASSERT_TRUE(a.Tap("sticker_sticker_star"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return Chat(b).RowCount() == 1; }));
+    EXPECT_EQ(Bodies(b), (std::vector<std::string>{"[STICKER] sticker_star"}));
 }
 
 TEST_F(MatchChatFlowTest, TeamOnlyReachesTheOwnTeamInTwoAgainstTwo) {

@@ -34,10 +34,14 @@ TEST(ChatRulesTest, ValuesAreRelayedCleanedOrRefused) {
         {"emoji", "dragon", std::nullopt},
         {"sticker", " crown ", "crown"},
         {"sticker", "heart", std::nullopt},
+        {"sticker", "sticker_star", "sticker_star"},
+        {"emoji", "sticker_star", std::nullopt},
+        {"emoji", "emoji_neon_crown", std::nullopt},
         {"shout", "hello", std::nullopt},
     };
+    const OwnedChatItems owned{.Emojis = {}, .Stickers = {"sticker_star"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(ChatValueToRelay(c.kind, c.value, &filter), c.relayed)
+        EXPECT_EQ(ChatValueToRelay(c.kind, c.value, &filter, owned), c.relayed)
             << c.kind << " " << c.value;
     }
 }
@@ -45,7 +49,7 @@ TEST(ChatRulesTest, ValuesAreRelayedCleanedOrRefused) {
 TEST(ChatRulesTest, OperatorsListReplacesTheDefault) {
     const WordFilter filter({"Rude", ""});
     EXPECT_EQ(filter.Mask("so RUDE, rude-ish; idiot"), "so ****, ****-ish; idiot");
-    EXPECT_EQ(ChatValueToRelay("text", "idiot", nullptr), "idiot") << "no filter, no masking";
+    EXPECT_EQ(ChatValueToRelay("text", "idiot", nullptr, {}), "idiot") << "no filter, no masking";
 }
 
 }  // namespace

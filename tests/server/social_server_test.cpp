@@ -325,5 +325,46 @@ TEST_F(SocialServerTest, ChatIsMaskedCutOrRefused) {
     EXPECT_EQ((*line)["value"], "oops") << "nothing of b's message was relayed";
 }
 
+TEST_F(SocialServerTest, ChatSendsTheDefaultSetAndTheStoreItemsOfItsTypeThePlayerOwns) {
+    auto sa = Socket(a), sb = Socket(b);
+    const auto [code, matchId] = JoinedRoom(a, *sa);
+    EXPECT_TRUE(sb->Request("match_join", {{"matchId", matchId}}).contains("match"));
+    ASSERT_TRUE(sb->WaitOp(104));
+    // Bought during the match: the seat's chat takes it at once.
+    ASSERT_EQ(CallRpc(*http_, b, "store_purchase", R"({"itemId":"sticker_star"})").first, 200);
+    struct Case {
+        const char* kind;
+        const char* value;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"emoji", "smile", true},
+        {"sticker", "sticker_star", true},
+        {"emoji", "emoji_neon_crown", false},
+        {"sticker", "sticker_neon_heart", false},
+        {"emoji", "sticker_star", false},
+    };
+    for (const Case& x : cases) {
+        sb->Clear();
+        sa->Clear();
+        sb->SendMatch(matchId, 6, json{{"kind", x.kind}, {"value", x.value}}.dump());
+        if (x.relayed) {
+            const auto line = sa->WaitOp(110);
+            ASSERT_TRUE(line) << x.kind << " " << x.value;
+            EXPECT_EQ((*line)["value"], x.value);
+        } else {
+            const auto error = sb->WaitOp(105);
+            ASSERT_TRUE(error) << x.kind << " " << x.value;
+            EXPECT_EQ((*error)["code"], "chat_invalid") << x.kind << " " << x.value;
+        }
+    }
+    // A player who has bought nothing sends only the default set.
+    sa->Clear();
+    sa->SendMatch(matchId, 6, R"({"kind":"sticker","value":"sticker_star"})");
+    const auto error = sa->WaitOp(105);
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "chat_invalid");
+}
+
 }  // namespace
 }  // namespace velmora::server::testing
