@@ -56,8 +56,9 @@ class TestSocket {
     // The first unread envelope that satisfies `accept`, taken out of the queue. The default
     // wait is long: on a machine loaded with other test programs the server's storage commits
     // (which a match's end waits for) can take seconds.
-    std::optional<nlohmann::json> Wait(const std::function<bool(const nlohmann::json&)>& accept,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<nlohmann::json> Wait(
+        const std::function<bool(const nlohmann::json&)>& accept,
+        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The body (parsed `data`) of the next match message with this op code.
     std::optional<nlohmann::json> WaitOp(
         int opCode, std::chrono::milliseconds timeout = std::chrono::seconds(20));
