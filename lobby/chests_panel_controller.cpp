@@ -16,10 +16,6 @@ engine::LocalText FreeChest(const networking::ChestsStatusResponse& state) {
     return engine::LocalText([state] { return FreeChestText(state, DeviceUnixNow()); });
 }
 
-void Enable(engine::Button* button, bool enabled) {
-    if (button) button->SetInteractable(enabled);
-}
-
 }  // namespace
 
 void ChestsPanelController::Configure(engine::Node* root, engine::Text* free, engine::Text* victory,
@@ -69,10 +65,10 @@ void ChestsPanelController::Render() {
     FillText(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
     FillText(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));
     FillText(seasonText, engine::LocalText([state] { return SeasonChestText(state); }));
-    Enable(freeButton, _state->freeAvailable);
-    Enable(victoryButton, _state->victoryReady);
-    Enable(tournamentButton, _state->tournamentChests > 0);
-    Enable(seasonButton, _state->seasonChests > 0);
+    EnableButton(freeButton, _state->freeAvailable);
+    EnableButton(victoryButton, _state->victoryReady);
+    EnableButton(tournamentButton, _state->tournamentChests > 0);
+    EnableButton(seasonButton, _state->seasonChests > 0);
 }
 
 void ChestsPanelController::Update() {

@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
 namespace velmora::lobby {
@@ -23,6 +24,11 @@ inline void FillText(engine::Text* label, engine::LocalText text) {
     if (label && !(label->IsLocalized() && label->GetText() == text.Resolve())) {
         label->SetText(std::move(text));
     }
+}
+
+// Makes a panel's button pressable or not; nothing for a button the panel was built without.
+inline void EnableButton(engine::Button* button, bool enabled) {
+    if (button) button->SetInteractable(enabled);
 }
 
 // What every lobby panel controller shares, held as a member: the references its Configure

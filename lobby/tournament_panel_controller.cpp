@@ -13,13 +13,6 @@
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
-namespace {
-
-void Enable(engine::Button* button, bool enabled) {
-    if (button) button->SetInteractable(enabled);
-}
-
-}  // namespace
 
 void TournamentPanelController::Configure(engine::Node* root, engine::Text* title,
                                           engine::Text* summary, engine::Text* bracket,
@@ -83,14 +76,14 @@ void TournamentPanelController::Render() {
     FillText(bracketText,
              engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
-    Enable(actionButton, registration && (_state->registered || _state->canRegister));
+    EnableButton(actionButton, registration && (_state->registered || _state->canRegister));
     FillText(actionLabel,
              engine::Localized(
                  registration ? (_state->registered ? "tournament.leave" : "tournament.register")
                  : t.status == "completed" ? "tournament.completed_button"
                                            : "tournament.locked"));
     const bool assigned = !networking::IsBlank(_state->myMatchId);
-    Enable(joinButton, assigned);
+    EnableButton(joinButton, assigned);
     FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
@@ -139,7 +132,7 @@ engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
         scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
         frame.SetStatus(engine::Localized("tournament.waiting"));
-        Enable(joinButton, false);
+        EnableButton(joinButton, false);
         FillText(joinLabel, engine::Localized("tournament.waiting_button"));
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(JoinFailedKey, PanelFriendly(&error)));
