@@ -20,6 +20,10 @@
 namespace velmora::server::testing {
 namespace {
 
+struct StartTimedOut : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The port of the log's `event=listening ... port=N` line, or 0 before it is there.
 int ListeningPort(const std::filesystem::path& log) {
     std::ifstream in(log);
@@ -58,8 +62,14 @@ ServerProcess::~ServerProcess() {
 void ServerProcess::Start(bool killAfterMatchEnd) {
     // A restart asks for the port it had; while the server was down another process on the
     // machine may have taken it (any outgoing connection can), and then it takes a new one.
-    if (Launch(killAfterMatchEnd)) return;
-    if (port_ == 0) throw std::runtime_error("velmora-server ended at start");
+    // A start that hangs is given up and tried once more on a new port, likewise.
+    bool listening = false;
+    try {
+        listening = Launch(killAfterMatchEnd);
+    } catch (const StartTimedOut&) {
+        listening = false;
+    }
+    if (listening) return;
     port_ = 0;
     if (!Launch(killAfterMatchEnd)) throw std::runtime_error("velmora-server ended at start");
 }
@@ -110,7 +120,7 @@ bool ServerProcess::Launch(bool killAfterMatchEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Kill();
-    throw std::runtime_error("velmora-server did not start listening");
+    throw StartTimedOut("velmora-server did not start listening");
 }
 
 int ServerProcess::WaitForSignal() {
