@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 
 namespace velmora::networking {
 
-// A running event. `endsAt` is Unix seconds UTC, 0 or less for no end shown;
-// `contentLabel` names the content pack to fetch for it.
+// One window of an event. `startsAt` and `endsAt` are Unix seconds UTC, 0 or less for none
+// shown; `contentLabel` names the content pack to fetch for it; `id` names the event in the
+// rules (its title's key in the string tables).
 struct EventSnapshot {
     std::string title{};
     std::int64_t endsAt = 0;
@@ -17,13 +19,18 @@ struct EventSnapshot {
     float xpMultiplier = 0.0f;
     std::string contentLabel{};
     bool remote = false;
+    std::string id{};
+    std::int64_t startsAt = 0;
 };
-VELMORA_RECORD(EventSnapshot, title, endsAt, coinMultiplier, xpMultiplier, contentLabel, remote)
+VELMORA_RECORD(EventSnapshot, title, endsAt, coinMultiplier, xpMultiplier, contentLabel, remote, id,
+               startsAt)
 
-// Answer of "events_status"; no events means none runs.
+// Answer of "events_status": the events running now (none: the list is empty), and the
+// window that starts soonest after now (absent when no event comes back).
 struct EventsStatusResponse {
     std::vector<EventSnapshot> events{};
+    std::optional<EventSnapshot> next{};
 };
-VELMORA_RECORD(EventsStatusResponse, events)
+VELMORA_RECORD(EventsStatusResponse, events, next)
 
 }  // namespace velmora::networking

@@ -410,16 +410,32 @@ networking::AchievementClaimResponse ClaimAchievement(Storage& storage,
             .gems = Clamp32(step.Pays.Gems)};
 }
 
+namespace {
+
+networking::EventSnapshot EventWindowSnapshot(const EventRule& event, const EventWindow& window) {
+    return {.title = event.Title,
+            .endsAt = window.EndsAt,
+            .coinMultiplier = static_cast<float>(event.CoinMultiplier),
+            .xpMultiplier = static_cast<float>(event.XpMultiplier),
+            .contentLabel = event.ContentLabel,
+            .remote = !event.ContentLabel.empty(),
+            .id = event.Id,
+            .startsAt = window.StartsAt};
+}
+
+}  // namespace
+
 networking::EventsStatusResponse EventsStatus(const ProgressionRules& rules, std::int64_t now) {
     networking::EventsStatusResponse answer;
     for (const EventRule& event : rules.Events) {
-        if (!event.Running(now)) continue;
-        answer.events.push_back({.title = event.Title,
-                                 .endsAt = event.EndsAt,
-                                 .coinMultiplier = static_cast<float>(event.CoinMultiplier),
-                                 .xpMultiplier = static_cast<float>(event.XpMultiplier),
-                                 .contentLabel = event.ContentLabel,
-                                 .remote = !event.ContentLabel.empty()});
+        if (const auto window = event.Schedule.WindowAt(now)) {
+            answer.events.push_back(EventWindowSnapshot(event, *window));
+        }
+        // The soonest next window; of two at the same moment, the first in the rules.
+        const auto next = event.Schedule.NextAfter(now);
+        if (next && (!answer.next || next->StartsAt < answer.next->startsAt)) {
+            answer.next = EventWindowSnapshot(event, *next);
+        }
     }
     return answer;
 }

@@ -1,6 +1,7 @@
 #include "server/progression_rules.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -126,6 +127,44 @@ void ReadAchievements(ProgressionRules& rules, const json& root, const std::stri
     }
 }
 
+EventRepeat ReadRepeat(const Reader& entry) {
+    const std::string repeat = entry.Text("repeat", false);
+    if (repeat.empty() || repeat == "once") return EventRepeat::Once;
+    if (repeat == "weekly") return EventRepeat::Weekly;
+    if (repeat == "monthly") return EventRepeat::Monthly;
+    entry.Refuse(entry.Field("repeat"), "must be once, weekly or monthly");
+}
+
+// The first window and how it repeats. A repeating window fits in its period, so that the
+// windows of one event never overlap; a monthly one starts on day 1 to 28, which every month
+// has, and before the year 10000, which the calendar can write.
+EventSchedule ReadSchedule(const Reader& entry) {
+    const EventRepeat repeat = ReadRepeat(entry);
+    constexpr std::int64_t kDay = 86400, kLastCalendarSecond = 253402300799LL;
+    const std::int64_t latest = repeat == EventRepeat::Once ? INT64_MAX / 2 : kLastCalendarSecond;
+    EventWindow first;
+    first.StartsAt = entry.Integer("startsAt", 0, latest);
+    first.EndsAt = entry.Integer("endsAt", 0, INT64_MAX / 2);
+    if (first.EndsAt <= first.StartsAt) {
+        entry.Refuse(entry.Field("endsAt"), "must be after startsAt");
+    }
+    if (repeat == EventRepeat::Weekly && first.EndsAt - first.StartsAt > 7 * kDay) {
+        entry.Refuse(entry.Field("endsAt"), "must be at most 7 days after startsAt when weekly");
+    }
+    if (repeat == EventRepeat::Monthly) {
+        if (first.EndsAt - first.StartsAt > 28 * kDay) {
+            entry.Refuse(entry.Field("endsAt"),
+                         "must be at most 28 days after startsAt when monthly");
+        }
+        const auto day = std::chrono::floor<std::chrono::days>(
+            std::chrono::sys_seconds{std::chrono::seconds{first.StartsAt}});
+        if (static_cast<unsigned>(std::chrono::year_month_day{day}.day()) > 28) {
+            entry.Refuse(entry.Field("startsAt"), "must be on day 1 to 28 of a month when monthly");
+        }
+    }
+    return EventSchedule(first, repeat);
+}
+
 void ReadEvents(ProgressionRules& rules, const json& root, const std::string& file) {
     const Reader read(root, file, "");
     const json* list = read.Find("events");
@@ -137,10 +176,7 @@ void ReadEvents(ProgressionRules& rules, const json& root, const std::string& fi
         rule.Id = entry.Id("id");
         if (!ids.insert(rule.Id).second) entry.Refuse(entry.Field("id"), "repeats " + rule.Id);
         rule.Title = entry.Text("title", true);
-        rule.StartsAt = entry.Integer("startsAt", 0, INT64_MAX / 2);
-        rule.EndsAt = entry.Integer("endsAt", 0, INT64_MAX / 2);
-        if (rule.EndsAt <= rule.StartsAt)
-            entry.Refuse(entry.Field("endsAt"), "must be after startsAt");
+        rule.Schedule = ReadSchedule(entry);
         rule.CoinMultiplier = entry.Number("coinMultiplier", 1, 10, 1);
         rule.XpMultiplier = entry.Number("xpMultiplier", 1, 10, 1);
         rule.ContentLabel = entry.Text("contentLabel", false);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/event_schedule.hpp"
+
 namespace velmora::server {
 
 class StoreCatalog;
@@ -73,13 +75,12 @@ struct AchievementRule {
 struct EventRule {
     std::string Id;
     std::string Title;
-    std::int64_t StartsAt = 0;
-    std::int64_t EndsAt = 0;
+    EventSchedule Schedule;
     double CoinMultiplier = 1;
     double XpMultiplier = 1;
     std::string ContentLabel;
 
-    bool Running(std::int64_t now) const { return StartsAt <= now && now < EndsAt; }
+    bool Running(std::int64_t now) const { return Schedule.WindowAt(now).has_value(); }
 };
 
 // Every rule of progression (docs/progression.md), read from its six files and checked once

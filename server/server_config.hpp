@@ -54,7 +54,7 @@ struct ServerConfig {
     int MinVersion = 1;
     bool Maintenance = false;
     bool VoiceEnabled = true;
-    int ContentCatalogVersion = 3;
+    int ContentCatalogVersion = 4;
     std::string MaintenanceMessage;
     std::string UpdateUrl;
     // The source folders of the content packs, `<label>/` each, built and served at start.

@@ -120,13 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ProgressionRecords, RecordReadingTest,
     testing::Values(
-        ReadCase{"NoEvents", Reread<EventsStatusResponse>(R"({"events":[]})"), R"({"events":[]})"},
+        ReadCase{"NoEvents", Reread<EventsStatusResponse>(R"({"events":[]})"),
+                 R"({"events":[],"next":null})"},
         ReadCase{"EventMultipliers",
                  Reread<EventsStatusResponse>(
                      R"({"events":[{"title":"Gold rush","endsAt":-1,"coinMultiplier":1.5,)"
-                     R"("xpMultiplier":2,"id":"e1"}]})"),
+                     R"("xpMultiplier":2,"id":"e1","kind":"gold"}]})"),
                  R"({"events":[{"title":"Gold rush","endsAt":-1,"coinMultiplier":1.5,)"
-                 R"("xpMultiplier":2.0,"contentLabel":"","remote":false}]})"},
+                 R"("xpMultiplier":2.0,"contentLabel":"","remote":false,"id":"e1","startsAt":0}],)"
+                 R"("next":null})"},
         ReadCase{"NullClaimedTiers",
                  Reread<SeasonProgressSnapshot>(R"({"tier":3,"claimedFree":[1,2],)"
                                                 R"("claimedPremium":null})"),

@@ -203,23 +203,38 @@ TEST_F(ProgressionFlow, AnAchievementIsClaimedTierByTier) {
     ExpectAuditClean();
 }
 
-TEST_F(ProgressionFlow, AnEventStartsAndEnds) {
+TEST_F(ProgressionFlow, AnEventStartsAndEndsAndTheNextIsNamed) {
     const TestUser user = User("device-progress-event");
     constexpr std::int64_t kRushStart = 1797724800, kRushEnd = 1799020800;
+    constexpr std::int64_t kWeekendStart = 1799452800, kWeekendEnd = 1799625600;
+    const json rush = {{"title", "Winter Rush"},
+                       {"endsAt", kRushEnd},
+                       {"coinMultiplier", 1.5},
+                       {"xpMultiplier", 2.0},
+                       {"contentLabel", "skins-classic"},
+                       {"remote", true},
+                       {"id", "winter_rush"},
+                       {"startsAt", kRushStart}};
+    const json weekend = {
+        {"title", "Weekend Rush"}, {"endsAt", kWeekendEnd},           {"coinMultiplier", 1.5},
+        {"xpMultiplier", 1.5},     {"contentLabel", "skins-classic"}, {"remote", true},
+        {"id", "weekend_rush"},    {"startsAt", kWeekendStart}};
     server_.SetClock(kRushStart - 1);
-    EXPECT_EQ(Ok(user, "events_status"), (json{{"events", json::array()}}));
+    EXPECT_EQ(Ok(user, "events_status"), (json{{"events", json::array()}, {"next", rush}}));
     server_.SetClock(kRushStart);
     EXPECT_EQ(Ok(user, "events_status"),
-              (json{{"events", json::array({json{{"title", "Winter Rush"},
-                                                 {"endsAt", kRushEnd},
-                                                 {"coinMultiplier", 1.5},
-                                                 {"xpMultiplier", 2.0},
-                                                 {"contentLabel", "skins-classic"},
-                                                 {"remote", true}}})}}));
+              (json{{"events", json::array({rush})}, {"next", weekend}}));
     // While it runs, the free chest's coins are multiplied.
     EXPECT_EQ(Ok(user, "chest_claim", {{"type", "free"}})["coins"], 60);
     server_.SetClock(kRushEnd);
-    EXPECT_EQ(Ok(user, "events_status")["events"], json::array());
+    EXPECT_EQ(Ok(user, "events_status"), (json{{"events", json::array()}, {"next", weekend}}));
+    // The weekly event comes back a week later, with the dates of that week.
+    server_.SetClock(kWeekendStart + 7 * kDay + 1);
+    const json again = Ok(user, "events_status");
+    ASSERT_EQ(again["events"].size(), 1u) << again.dump();
+    EXPECT_EQ(again["events"][0]["id"], "weekend_rush");
+    EXPECT_EQ(again["events"][0]["startsAt"], kWeekendStart + 7 * kDay);
+    EXPECT_EQ(again["next"]["startsAt"], kWeekendStart + 14 * kDay);
 }
 
 TEST_F(ProgressionFlow, BadInputAnswersClearErrorsAndChangesNothing) {
