@@ -32,12 +32,15 @@ void EventRowView::OnDestroy() {
 }
 
 void EventRowView::Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
-                        std::string label, std::string address) {
+                        bool upcoming, std::string label, std::string address) {
     _controller = controller;
     _label = std::move(label);
     _address = std::move(address);
     GetNode().SetActive(true);
-    if (eventText) eventText->SetText(engine::LocalText([event] { return EventText(event); }));
+    if (eventText) {
+        eventText->SetText(engine::LocalText(
+            [event, upcoming] { return upcoming ? UpcomingEventText(event) : EventText(event); }));
+    }
     if (artImage) {
         artImage->SetSprite({});
         artImage->GetNode().SetActive(false);

@@ -20,7 +20,7 @@ namespace velmora::lobby {
 
 class EventsPanelController;
 
-// One running event: its picture (the banner from its content pack) above its text. Until
+// One event, running or next: its picture (the banner from its content pack) above its text. Until
 // the picture is shown, a placeholder takes its place: loading, the download's percentage,
 // or, when the pack could not be fetched, that the art is missing and RETRY. Copies of the
 // panel's template; each copy points at its own parts.
@@ -34,10 +34,11 @@ class EventRowView : public engine::Component {
 
     void Configure(engine::Image* art, engine::Node* artPlaceholder, engine::Text* artText,
                    engine::Button* retry, engine::Text* text);
-    // Shows the row for `event`, its picture at `address` of the pack `label` to come (no
-    // picture at all when either is empty).
+    // Shows the row for `event`, running or, when `upcoming`, the one that comes next; its
+    // picture at `address` of the pack `label` to come (no picture at all when either is
+    // empty).
     void Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
-              std::string label, std::string address);
+              bool upcoming, std::string label, std::string address);
     void Hide();
 
     void ShowLoading();

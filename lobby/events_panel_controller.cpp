@@ -38,7 +38,7 @@ engine::Task<> EventsPanelController::OpenAsync() {
     frame.SetStatus(engine::Localized("events.loading"));
     try {
         const auto answer = co_await RequireGame().GetEventsStatusAsync();
-        Render(answer.events);
+        Render(answer);
         frame.ClearStatus();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -48,23 +48,29 @@ engine::Task<> EventsPanelController::OpenAsync() {
 // A remote event with a pack waits for its picture; each pack is fetched once, however many
 // events it serves, and a pack already being fetched is not asked for again (the content
 // system would refuse the second download).
-void EventsPanelController::Render(const std::vector<networking::EventSnapshot>& events) {
+void EventsPanelController::Render(const networking::EventsStatusResponse& answer) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
+    const bool upcoming = answer.events.empty() && answer.next.has_value();
+    const std::vector<networking::EventSnapshot> shown =
+        upcoming ? std::vector<networking::EventSnapshot>{*answer.next} : answer.events;
     std::set<std::string> labels;
     for (EventRowView* row : frame.rows) row->Hide();
     frame.RenderRows(
-        GetEngine(), "Event", events,
+        GetEngine(), "Event", shown,
         [&](EventRowView& row, const networking::EventSnapshot& event) {
             const bool art = event.remote && !networking::IsBlank(event.contentLabel) && packs;
             const std::string address = art ? networking::EventArtAddress(event.title) : "";
-            row.Bind(this, event, address.empty() ? "" : event.contentLabel, address);
+            row.Bind(this, event, upcoming, address.empty() ? "" : event.contentLabel, address);
             if (!address.empty()) labels.insert(event.contentLabel);
         });
+    const float top = upcoming ? upcomingOffset : 0;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
-        frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
+        frame.rows[i]->GetNode().Rect().SetAnchoredPosition(
+            {0, -top - rowPitch * static_cast<float>(i)});
     }
     if (eventsText) {
-        eventsText->SetText(events.empty() ? engine::Localized(NoEventsKey) : engine::Verbatim(""));
+        eventsText->SetText(answer.events.empty() ? engine::Localized(NoEventsKey)
+                                                  : engine::Verbatim(""));
     }
     for (const std::string& label : labels) {
         if (!_fetching.contains(label)) StartArt(label, false);

@@ -12,10 +12,11 @@
 namespace velmora::lobby {
 
 // The running events, one row each (title, multipliers, end time) under the event's picture
-// from its content pack. Opening the panel fetches the events anew and fetches the packs of
-// remote events in the background, under the network policy; a row shows its picture once
-// the pack is on the device, and a placeholder while it downloads or when it could not be
-// fetched, with RETRY, which downloads the pack at the player's request.
+// from its content pack; when none runs, that line and below it the event that comes next
+// (its start in place of its end). Opening the panel fetches the events anew and fetches the packs
+// of remote events in the background, under the network policy; a row shows its picture once the
+// pack is on the device, and a placeholder while it downloads or when it could not be fetched, with
+// RETRY, which downloads the pack at the player's request.
 class EventsPanelController : public engine::Component {
   public:
     static constexpr const char* SyncFailedKey = "events.sync_failed";
@@ -26,6 +27,8 @@ class EventsPanelController : public engine::Component {
     // The line shown when no event runs.
     engine::Text* eventsText = nullptr;
     float rowPitch = 0;
+    // How far the next event's row sits below the top, clear of that line.
+    float upcomingOffset = 0;
 
     void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
                    engine::Text* body, engine::Text* status, LobbyController* owner);
@@ -37,7 +40,7 @@ class EventsPanelController : public engine::Component {
 
   private:
     engine::Task<> OpenAsync();
-    void Render(const std::vector<networking::EventSnapshot>& events);
+    void Render(const networking::EventsStatusResponse& answer);
     void StartArt(const std::string& label, bool userInitiated);
     engine::Task<> ShowPackArtAsync(std::string label, bool userInitiated);
     engine::Task<> ShowRowArtAsync(std::string label, bool fetched);

@@ -239,6 +239,7 @@ void BuildEventsPanel(Node& panel, LobbyController& lobby) {
     auto& events = ControllerNode<EventsPanelController>(panel, "EventsPanelController");
     events.Configure(&panel, list.Content(), &row.GetNode(), &none, &status, &lobby);
     events.rowPitch = kRowHeight + kRowGap;
+    events.upcomingOffset = 120;
     lobby.eventsController = &events;
 }
 

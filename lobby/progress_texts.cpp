@@ -29,8 +29,9 @@ void Append(std::string& text, const std::string& part) {
 }  // namespace
 
 std::string MissionTitle(const std::string& type, int target) {
-    for (const char* known : {"matches", "wins", "captures", "finishes", "friend_matches"}) {
-        if (type == known) return engine::TrCount(std::string("mission.") + known, target);
+    const std::string key = "mission.type." + type;
+    if (!type.empty() && engine::CurrentLocalization().Knows(key)) {
+        return engine::TrCount(key, target);
     }
     return type.empty() ? engine::Tr("mission.default") : Upper(type);
 }
@@ -102,16 +103,39 @@ std::string Multiplier(float value) {
     return written;
 }
 
-std::string EventText(const networking::EventSnapshot& event) {
-    std::string text = event.title.empty() ? engine::Tr("events.default_title")
-                                           : engine::Tr("events.title", Upper(event.title));
+namespace {
+
+// The event's title from the string tables by its id, else the title the server sent,
+// upper-cased; then its multipliers.
+std::string EventTitleAndMultipliers(const networking::EventSnapshot& event) {
+    const std::string nameKey = "events.name." + event.id;
+    std::string text = !event.id.empty() && engine::CurrentLocalization().Knows(nameKey)
+                           ? engine::Tr(nameKey)
+                       : event.title.empty() ? engine::Tr("events.default_title")
+                                             : engine::Tr("events.title", Upper(event.title));
     text += '\n';
     text += engine::Tr("events.multipliers",
                        engine::TextArgument::Number(Multiplier(event.coinMultiplier)),
                        engine::TextArgument::Number(Multiplier(event.xpMultiplier)));
+    return text;
+}
+
+}  // namespace
+
+std::string EventText(const networking::EventSnapshot& event) {
+    std::string text = EventTitleAndMultipliers(event);
     if (event.endsAt > 0) {
         text += '\n';
         text += engine::Tr("events.ends", FormatUtc(event.endsAt));
+    }
+    return text;
+}
+
+std::string UpcomingEventText(const networking::EventSnapshot& event) {
+    std::string text = engine::Tr("events.next", EventTitleAndMultipliers(event));
+    if (event.startsAt > 0) {
+        text += '\n';
+        text += engine::Tr("events.starts", FormatUtc(event.startsAt));
     }
     return text;
 }

@@ -14,7 +14,8 @@ namespace velmora::lobby {
 // The texts of the rewards, season, chests, achievements and events panels, made from their
 // records. Numbers are plain decimal integers.
 
-// "PLAY {target} MATCHES", "WIN …", …; another type upper-cased; "MISSION" for none.
+// The title of the mission type's key ("mission.<type>": "PLAY {target} MATCHES", "WIN …",
+// …); a type without a key upper-cased; "MISSION" for none.
 std::string MissionTitle(const std::string& type, int target);
 // "{coins} COINS + {gems} GEMS + {ITEM}", the parts that are there; "—" for nothing.
 std::string SeasonRewardText(int coins, int gems, const std::string& item);
@@ -37,9 +38,11 @@ std::string FormatUtc(std::int64_t unix);
 std::string Multiplier(float value);
 // The key of what the events panel shows when no event runs.
 inline constexpr const char* NoEventsKey = "events.none";
-// The text of one event's row: its title upper-cased ("EVENT" without one), its multipliers,
-// and its end when it has one.
+// The text of one running event's row: its title (the tables' name of its id, else the title
+// upper-cased, "EVENT" without one), its multipliers, and its end when it has one.
 std::string EventText(const networking::EventSnapshot& event);
+// The same for the event that comes next, marked as next, with its start in place of its end.
+std::string UpcomingEventText(const networking::EventSnapshot& event);
 // The placeholder over an event's picture while its pack downloads: "DOWNLOADING ART 42%".
 std::string EventArtDownloadText(float fraction);
 

@@ -39,8 +39,7 @@ void StoreItemRowView::Bind(StorePanelController* controller,
     }
     _item = *item;
     GetNode().SetActive(true);
-    if (titleText)
-        titleText->SetText(engine::Verbatim(item->title.empty() ? item->id : item->title));
+    if (titleText) titleText->SetText(StoreItemTitle(*item));
     if (detailsText) {
         detailsText->SetText(
             engine::LocalText([shown = *item] { return StoreItemDetails(shown); }));

@@ -101,10 +101,10 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
         if (item.remote) co_await DownloadPackAsync(item);
         if (IsEquippable(item.type)) {
             _state = co_await RequireGame().EquipStoreItemAsync(item.id);
-            SetStatus(engine::Localized("store.status.equipped", item.title));
+            SetStatus(engine::Localized("store.status.equipped", StoreItemName(item)));
         } else {
             _state = co_await RequireGame().GetStoreAsync();
-            SetStatus(engine::Localized("store.status.unlocked", item.title));
+            SetStatus(engine::Localized("store.status.unlocked", StoreItemName(item)));
         }
         Render();
         if (frame.lobby) frame.lobby->RefreshProfile();
@@ -117,7 +117,7 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
 engine::Task<> StorePanelController::DownloadPackAsync(const networking::StoreItemSnapshot& item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs) throw std::runtime_error("Content manager is not ready.");
-    SetStatus(engine::Localized("store.status.downloading", item.title));
+    SetStatus(engine::Localized("store.status.downloading", StoreItemName(item)));
     if (StoreItemRowView* row = RowOf(item.id)) row->ShowDownload(0);
     engine::EventSubscription<const std::string&, float> progress(
         packs->ProgressChanged, [this, label = item.contentLabel, id = item.id](

@@ -23,6 +23,29 @@ std::string StoreWalletText(const networking::WalletSnapshot* wallet) {
                       Grouped(wallet ? wallet->gems : 0));
 }
 
+namespace {
+
+std::string ItemNameKey(const networking::StoreItemSnapshot& item) {
+    const std::string key = "store.item." + item.id;
+    return !item.id.empty() && engine::CurrentLocalization().Knows(key) ? key : "";
+}
+
+std::string ServerItemName(const networking::StoreItemSnapshot& item) {
+    return item.title.empty() ? item.id : item.title;
+}
+
+}  // namespace
+
+engine::LocalText StoreItemTitle(const networking::StoreItemSnapshot& item) {
+    const std::string key = ItemNameKey(item);
+    return key.empty() ? engine::Verbatim(ServerItemName(item)) : engine::Localized(key);
+}
+
+std::string StoreItemName(const networking::StoreItemSnapshot& item) {
+    const std::string key = ItemNameKey(item);
+    return key.empty() ? ServerItemName(item) : engine::Tr(key);
+}
+
 std::string StoreItemDetails(const networking::StoreItemSnapshot& item) {
     const std::string typeKey = "store.type." + item.type;
     const std::string type =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/localization/local_text.hpp"
 #include "protocol/store_records.hpp"
 
 namespace velmora::lobby {
@@ -10,6 +11,11 @@ namespace velmora::lobby {
 
 // "COINS {coins}    GEMS {gems}", zero for a missing wallet.
 std::string StoreWalletText(const networking::WalletSnapshot* wallet);
+// The item's name from the string tables by its id, else its title (its id without one) as
+// the server wrote it.
+engine::LocalText StoreItemTitle(const networking::StoreItemSnapshot& item);
+// The same name as a text of the selected locale, for the status line.
+std::string StoreItemName(const networking::StoreItemSnapshot& item);
 // The type upper-cased and " • REMOTE PACK" or " • CORE".
 std::string StoreItemDetails(const networking::StoreItemSnapshot& item);
 // "EQUIPPED", "OWNED" or "".

@@ -166,6 +166,23 @@ TEST_P(EventsArtTest, ThePlaceholderOffersRetryAndThePictureFollowsThePack) {
     Shoot("events-art");
 }
 
+// Before either event: the panel says none runs and shows the one that comes next, with its
+// start and its picture.
+TEST_P(EventsArtTest, WhenNoneRunsTheNextEventShowsWithItsStart) {
+    std::ofstream(clock, std::ios::trunc) << kInRush - 12 * 86400 << "\n";
+    ASSERT_TRUE(Pump([&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
+    SetNetwork(engine::Reachability::ViaLocalArea);
+    ASSERT_TRUE(a.Tap("Events"));
+    ASSERT_TRUE(Pump([&] { return !Events().frame.rows.empty() && ShowsArt(0); }));
+    EXPECT_EQ(Events().eventsText->GetText(), "No active events right now.");
+    EXPECT_EQ(Row(0).eventText->GetText(),
+              "NEXT: WINTER RUSH\nCOINS x1.5   \u2022   XP x2\nStarts: 2026-12-20 00:00 UTC");
+    EXPECT_TRUE(std::none_of(Events().frame.rows.begin() + 1, Events().frame.rows.end(),
+                             [](lobby::EventRowView* row) { return row->GetNode().ActiveSelf(); }))
+        << "only the next event";
+    Shoot("events-next");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, EventsArtTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                              return std::string("Shape") + info.param.name;

@@ -13,6 +13,10 @@ TEST(ProgressTexts, MissionTitlesByType) {
     EXPECT_EQ(MissionTitle("wins", 3), "WIN 3 MATCHES");
     EXPECT_EQ(MissionTitle("matches", 2), "PLAY 2 MATCHES");
     EXPECT_EQ(MissionTitle("finishes", 8), "FINISH 8 PAWNS");
+    EXPECT_EQ(MissionTitle("sixes", 10), "DRAW 10 SIXES");
+    EXPECT_EQ(MissionTitle("sixes", 1), "DRAW 1 SIX");
+    EXPECT_EQ(MissionTitle("online_matches", 2), "PLAY 2 ONLINE MATCHES");
+    EXPECT_EQ(MissionTitle("default", 1), "DEFAULT") << "not the key of the untyped title";
     EXPECT_EQ(MissionTitle("daily_bonus", 1), "DAILY_BONUS");
     EXPECT_EQ(MissionTitle("", 1), "MISSION");
 }
@@ -56,6 +60,19 @@ TEST(ProgressTexts, EventRows) {
     year.endsAt = 1767225600;  // 2026-01-01 00:00 UTC
     EXPECT_EQ(EventText(rush), "WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2");
     EXPECT_EQ(EventText(year), "EVENT\nCOINS x1.5   \u2022   XP x2\nEnds: 2026-01-01 00:00 UTC");
+    // A shipped event is named by its id in the tables; an unknown id keeps the title.
+    networking::EventSnapshot neon = rush;
+    neon.id = "neon_nights";
+    neon.title = "Neon Nights (renamed)";
+    EXPECT_EQ(EventText(neon), "NEON NIGHTS\nCOINS x1.5   \u2022   XP x2");
+    neon.id = "autumn_fair";
+    EXPECT_EQ(EventText(neon), "NEON NIGHTS (RENAMED)\nCOINS x1.5   \u2022   XP x2");
+    // The next event: marked as next, with its start.
+    networking::EventSnapshot next = rush;
+    next.startsAt = 1767225600;
+    next.endsAt = 1767225600 + 86400;
+    EXPECT_EQ(UpcomingEventText(next),
+              "NEXT: WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2\nStarts: 2026-01-01 00:00 UTC");
     EXPECT_EQ(EventArtDownloadText(0.424f), "DOWNLOADING ART 42%");
     EXPECT_EQ(EventArtDownloadText(1.5f), "DOWNLOADING ART 100%");
     EXPECT_EQ(Multiplier(1.25f), "1.25");

@@ -132,7 +132,7 @@ TEST_F(StorePanelTest, EachRowShowsItsStateAndItsOneAction) {
         EXPECT_EQ(TextAt(row.Index, "Action/Label"), row.Action) << row.Index;
         EXPECT_EQ(Enabled(row.Index), row.Enabled) << row.Index;
     }
-    EXPECT_EQ(TextAt(0, "Title"), "pawn_ember title");
+    EXPECT_EQ(TextAt(0, "Title"), "Ember Pawns") << "a shipped item is named by the tables";
     EXPECT_FALSE(store->frame.rows[2]->GetNode().ActiveSelf()) << "an inactive item's row hides";
     EXPECT_TRUE(store->frame.rows[3]->GetNode().ActiveSelf());
 }
@@ -145,7 +145,7 @@ TEST_F(StorePanelTest, ADownloadShowsItsPercentageOnTheRowAndBlocksOtherActions)
     app.Frames(1);
     EXPECT_EQ(TextAt(5, "Action/Label"), "DOWNLOAD 42%");
     EXPECT_FALSE(Enabled(5));
-    EXPECT_EQ(store->frame.statusText->GetText(), "Downloading board_walnut title...");
+    EXPECT_EQ(store->frame.statusText->GetText(), "Downloading Walnut Board...");
     EXPECT_TRUE(store->Busy());
     store->frame.rows[1]->OnAction();
     app.Frames(1);
