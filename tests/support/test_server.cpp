@@ -5,6 +5,7 @@
 
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
+#include "tests/support/test_clock.hpp"
 
 namespace velmora::testing {
 
@@ -15,6 +16,10 @@ TestServer::TestServer(const Tweak& tweak) {
     config_.DataDir = folder_ / "server";
     if (tweak) tweak(config_);
     std::filesystem::create_directories(config_.DataDir);
+    if (config_.TestClockFile.empty()) {
+        config_.TestClockFile = folder_ / "progression-clock";
+        std::ofstream(config_.TestClockFile) << kTestProgressionMoment << "\n";
+    }
     server::WriteSelfSignedCertificate(config_.CertPath(), config_.KeyPath());
 }
 

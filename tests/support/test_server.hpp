@@ -16,8 +16,10 @@ namespace velmora::testing {
 
 // A real velmora-server in this process, on its own thread: 127.0.0.1, a free port, its
 // data and its self-signed certificate in a folder of its own. Stop and Start again keep
-// the port and the data, as a server restart does. The server's and the client's tests
-// both stand on it.
+// the port and the data, as a server restart does. Its progression clock (days, events, the
+// season, tournaments' waits) stands still at kTestProgressionMoment unless the tweak names
+// a clock file. The server's and the client's
+// tests both stand on it.
 class TestServer {
   public:
     using Tweak = std::function<void(server::ServerConfig&)>;
