@@ -21,14 +21,17 @@ nlohmann::json Read(const std::filesystem::path& file) {
 // each of them itself, not by falling back to English.
 TEST(ShippedTexts, EveryMissionTypeEventAndItemHasItsTextInEveryLocale) {
     const std::filesystem::path rules = VELMORA_RULES_DIR;
+    const nlohmann::json missions = Read(rules / "missions.json");
+    const nlohmann::json events = Read(rules / "events.json");
+    const nlohmann::json catalog = Read(VELMORA_CATALOG_FILE);
     std::vector<std::string> keys;
-    for (const auto& mission : Read(rules / "missions.json").at("pool")) {
+    for (const auto& mission : missions.at("pool")) {
         keys.push_back("mission.type." + mission.at("type").get<std::string>());
     }
-    for (const auto& event : Read(rules / "events.json").at("events")) {
+    for (const auto& event : events.at("events")) {
         keys.push_back("events.name." + event.at("id").get<std::string>());
     }
-    for (const auto& item : Read(VELMORA_CATALOG_FILE).at("items")) {
+    for (const auto& item : catalog.at("items")) {
         keys.push_back("store.item." + item.at("id").get<std::string>());
         keys.push_back("store.type." + item.at("type").get<std::string>());
     }
