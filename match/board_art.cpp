@@ -76,20 +76,42 @@ void BoardView::SetColorsInPlay(std::array<bool, core::kColorCount> inPlay) {
     Repaint();
 }
 
+void BoardView::SetGround(std::shared_ptr<engine::Texture> ground) {
+    if (ground == ground_) return;
+    ground_ = std::move(ground);
+    Repaint();
+}
+
+// The plain frame with the grid's lines under the cells, or the skin's picture with the
+// lines as a see-through grid over it, so that the picture shows between the cells.
+void BoardView::PaintGround(engine::Renderer& renderer, const engine::Affine2& world,
+                            const RectF& local, const RectF& square) const {
+    if (!ground_) {
+        engine::FillRect(renderer, world, local, MatchPalette::BoardFrame);
+        engine::FillRect(renderer, world, square, MatchPalette::GridLine);
+        return;
+    }
+    renderer.DrawTexture(
+        *ground_,
+        {0, 0, static_cast<float>(ground_->Width()), static_cast<float>(ground_->Height())}, world,
+        local, {1, 1, 1, 1});
+    Color lines = MatchPalette::GridLine;
+    lines.a = 0.45f;
+    engine::FillRect(renderer, world, square, lines);
+}
+
 Color BoardView::ShownSeat(core::PlayerColor color) const {
     return InPlay(color) ? MatchPalette::Seat(color) : MatchPalette::SeatOutOfPlay;
 }
 
 void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
                       Color) {
-    engine::FillRect(renderer, world, local, MatchPalette::BoardFrame);
     const float side = std::min(local.width, local.height) - 2 * frameWidth;
     const RectF square{local.x + (local.width - side) / 2, local.y + (local.height - side) / 2,
                        side, side};
     const Grid grid{square, side / kGrid};
     const float line = std::max(1.0f, grid.cell * 0.04f);
-
-    engine::FillRect(renderer, world, square, MatchPalette::GridLine);
+    PaintGround(renderer, world, local, square);
 
     for (const GridCell cell : BoardGridMap::Ring) {
         engine::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
@@ -109,12 +131,15 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
         FillStar(renderer, world, grid.Point({float(start.x), float(start.y)}), grid.cell * 0.34f,
                  MatchPalette::PathCell);
 
-        // The yard: a coloured square, a light inner square, and four slots.
+        // The yard: a coloured square, a light inner square (the skin's picture shows through
+        // it), and four slots.
         const GridCell corner = kYardCorner[c];
+        Color inner = MatchPalette::YardInner;
+        if (ground_) inner.a = 0.55f;
         engine::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
         engine::FillRect(renderer, world,
                          grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
-                         MatchPalette::YardInner);
+                         inner);
         for (const Vec2 slot : BoardGridMap::Yard[c]) {
             FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
                        MatchPalette::Lighter(seat, 0.55f));

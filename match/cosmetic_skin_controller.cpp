@@ -7,6 +7,7 @@
 #include "engine/log.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/image.hpp"
+#include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/pawn_view.hpp"
@@ -142,8 +143,8 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnaps
         co_await ApplySeatFrame(player);
     }
     if (local) {
-        co_await ApplyPicture(boardImage, local->equipped->board, true);
-        co_await ApplyPicture(cardBackImage, local->equipped->card, false);
+        co_await ApplyBoard(local->equipped->board);
+        co_await ApplyCardBack(local->equipped->card);
     }
     _lastSignature = std::move(signature);
 }
@@ -176,13 +177,18 @@ engine::Task<> CosmeticSkinController::ApplySeatFrame(const networking::PlayerSn
     }
 }
 
-// The board's picture goes under the pawns; the card's back picture over the default back.
-engine::Task<> CosmeticSkinController::ApplyPicture(engine::Node* target, const std::string& itemId,
-                                                    bool underChildren) {
+// The board's picture is the ground under the board's cells, which stay drawn over it.
+engine::Task<> CosmeticSkinController::ApplyBoard(const std::string& itemId) {
     const auto picture = co_await ResolvePicture(itemId);
-    if (!picture || !target) co_return;
-    engine::Image& image = SkinImage(*target, "Skin");
-    if (underChildren) image.GetNode().SetSiblingIndex(0);
+    BoardView* board = boardImage ? boardImage->GetComponent<BoardView>() : nullptr;
+    if (picture && board) board->SetGround(picture);
+}
+
+// The card's back picture goes over the default back.
+engine::Task<> CosmeticSkinController::ApplyCardBack(const std::string& itemId) {
+    const auto picture = co_await ResolvePicture(itemId);
+    if (!picture || !cardBackImage) co_return;
+    engine::Image& image = SkinImage(*cardBackImage, "Skin");
     image.SetSprite(engine::Sprite::Whole(picture));
     image.SetPreserveAspect(true);
 }

@@ -34,7 +34,8 @@ struct MatchSceneViews;
 // default look.
 class CosmeticSkinController : public engine::Component {
   public:
-    // Where the board picture and the card's back picture go; set with the scene.
+    // The board's frame (its BoardView takes the board picture) and where the card's back
+    // picture goes; set with the scene.
     engine::Node* boardImage = nullptr;
     engine::Node* cardBackImage = nullptr;
     std::vector<PawnView*> pawnViews;
@@ -63,8 +64,8 @@ class CosmeticSkinController : public engine::Component {
     engine::Task<std::shared_ptr<engine::Texture>> ResolvePicture(const std::string& itemId);
     engine::Task<> ApplyPawnSkin(const networking::PlayerSnapshot& player);
     engine::Task<> ApplySeatFrame(const networking::PlayerSnapshot& player);
-    engine::Task<> ApplyPicture(engine::Node* target, const std::string& itemId,
-                                bool underChildren);
+    engine::Task<> ApplyBoard(const std::string& itemId);
+    engine::Task<> ApplyCardBack(const std::string& itemId);
     const networking::StoreItemSnapshot* FindItem(const std::string& id) const;
 
     networking::MatchRealtimeService* _realtime = nullptr;

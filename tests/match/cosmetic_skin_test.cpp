@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "content/content_pack_access.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/image.hpp"
+#include "match/board_art.hpp"
+#include "match/board_grid_map.hpp"
 #include "match/cosmetic_skin_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
@@ -127,6 +132,7 @@ class CosmeticSkinTest : public ::testing::Test {
         engine::Node* child = node ? node->FindChild(name) : nullptr;
         return child ? child->GetComponent<engine::Image>() : nullptr;
     }
+    BoardView& Board() { return *skins->boardImage->GetComponent<BoardView>(); }
     engine::Node* SeatFrame(int color) {
         for (PlayerSeatView* seat : skins->seatViews) {
             if (seat->Color() == color) return &seat->FrameImage()->GetNode();
@@ -161,7 +167,7 @@ TEST_F(CosmeticSkinTest, BothPlayersPawnsAndFramesTheLocalBoardAndCardBack) {
         EXPECT_EQ(frame->GetMode(), engine::Image::Mode::Sliced);
     }
     for (PawnView* pawn : PawnsOf(1)) EXPECT_EQ(SkinOf(&pawn->GetNode()), nullptr);
-    EXPECT_NE(SkinOf(skins->boardImage), nullptr);
+    EXPECT_NE(Board().Ground(), nullptr);
     EXPECT_NE(SkinOf(skins->cardBackImage), nullptr);
     EXPECT_EQ(packs.loads["board/board_walnut.png"], 1) << "only the local player's board";
 }
@@ -189,7 +195,7 @@ TEST_F(CosmeticSkinTest, WhatCannotBeShownKeepsTheDefaultLook) {
             EXPECT_TRUE(pawn->GetNode().GetComponent<PawnPiece>()->Enabled()) << color;
         }
     }
-    EXPECT_EQ(SkinOf(skins->boardImage), nullptr);
+    EXPECT_EQ(Board().Ground(), nullptr);
 }
 
 TEST_F(CosmeticSkinTest, TheSignatureListsEveryEquippedPlayerSorted) {
@@ -198,6 +204,66 @@ TEST_F(CosmeticSkinTest, TheSignatureListsEveryEquippedPlayerSorted) {
                         Player("u_a", 0, {.card = "c", .winEffect = "w"})};
     snapshot.players.push_back({.userId = "u_none", .color = 1});
     EXPECT_EQ(CosmeticSkinController::Signature(snapshot), "u_a:0:c::::w|u_b:2::p:::");
+}
+
+// The pixels at the centres of the ring's cells, the home lanes' and the home centre, as the
+// screen shows them now.
+std::vector<std::array<int, 3>> TrackPixels(testing::MatchSceneFixture& fixture,
+                                            engine::Node& board) {
+    fixture.app.Frames(1);
+    std::vector<GridCell> cells(BoardGridMap::Ring.begin(), BoardGridMap::Ring.end());
+    for (const auto& lane : BoardGridMap::Home) cells.insert(cells.end(), lane.begin(), lane.end());
+    cells.push_back({7, 7});
+    const engine::RectF rect = board.Rect().ScreenRect();
+    std::vector<std::array<int, 3>> pixels;
+    for (const GridCell cell : cells) {
+        // Grid cells are counted from the top left, as the screen's pixels are.
+        constexpr float kCells = BoardGridMap::GridSize;
+        const engine::Color c =
+            fixture.app.PixelAt(static_cast<int>(rect.x + (cell.x + 0.5f) / kCells * rect.width),
+                                static_cast<int>(rect.y + (cell.y + 0.5f) / kCells * rect.height));
+        pixels.push_back({static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
+                          static_cast<int>(c.b * 255)});
+    }
+    return pixels;
+}
+
+// A board skin's picture is the ground and the frame: with every shipped board, each cell of
+// the track shows where and as the classic board shows it, and the picture shows around it.
+TEST_F(CosmeticSkinTest, EveryShippedBoardKeepsTheClassicTrack) {
+    fixture.engine.SetDrawEnabled(true);
+    engine::Node& cells = *skins->boardImage->FindChild("Board");
+    const auto classic = TrackPixels(fixture, cells);
+    const engine::RectF frame = skins->boardImage->Rect().ScreenRect();
+    const auto corner = [&] {
+        return fixture.app.PixelAt(static_cast<int>(frame.x + 4), static_cast<int>(frame.y + 4));
+    };
+    const engine::Color plainCorner = corner();
+    std::ifstream file(VELMORA_CATALOG_FILE);
+    const nlohmann::json catalog = nlohmann::json::parse(file);
+    int boards = 0;
+    for (const auto& item : catalog.at("items")) {
+        if (item.at("type").get<std::string>() != "board") continue;
+        ++boards;
+        const std::filesystem::path art = std::filesystem::path(VELMORA_ASSETS_DIR) / "packs" /
+                                          item.at("contentLabel").get<std::string>() /
+                                          item.at("assetKey").get<std::string>();
+        auto picture = fixture.engine.GetRenderer().Textures().Load(art);
+        ASSERT_NE(picture, nullptr) << art;
+        Board().SetGround(picture);
+        EXPECT_EQ(TrackPixels(fixture, cells), classic) << item.at("id");
+        const engine::Color skinned = corner();
+        EXPECT_FALSE(skinned.r == plainCorner.r && skinned.g == plainCorner.g &&
+                     skinned.b == plainCorner.b)
+            << item.at("id") << ": the picture is the frame";
+    }
+    EXPECT_GE(boards, 2);
+    Board().SetGround(fixture.engine.GetRenderer().Textures().Load(
+        std::filesystem::path(VELMORA_ASSETS_DIR) / "packs/skins-classic/board/board_walnut.png"));
+    fixture.app.Frames(1);
+    const std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(fixture.engine.SaveScreenshot(folder / "match-board-walnut.png"));
 }
 
 // A picture for people to look at: both sides dressed.
