@@ -6,6 +6,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 #include "ui/scoped_busy.hpp"
 
 namespace velmora::lobby {
@@ -71,10 +72,17 @@ void ChestsPanelController::Render() {
     EnableButton(seasonButton, _state->seasonChests > 0);
 }
 
+// The free chest counts down; at zero the server is asked again, and its answer opens the
+// chest's button (the server's clock decides, not the device's).
 void ChestsPanelController::Update() {
     if (!_state || _state->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
         return;
     FillText(freeText, FreeChest(*_state));
+    if (DeviceUnixNow() >= _state->freeAvailableAt && _askedAtReady != _state->freeAvailableAt &&
+        networking::QuorviGameService::Instance()) {
+        _askedAtReady = _state->freeAvailableAt;
+        StartTask(RefreshAsync());
+    }
 }
 
 void ChestsPanelController::Claim(const std::string& type) {

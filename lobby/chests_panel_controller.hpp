@@ -59,6 +59,9 @@ class ChestsPanelController : public engine::Component {
     engine::Task<> ClaimAsync(std::string type);
 
     std::optional<networking::ChestsStatusResponse> _state;
+    // The free chest's ready time whose arrival was asked of the server, so that a device
+    // clock ahead of the server's asks once, not every frame.
+    std::int64_t _askedAtReady = 0;
 };
 
 }  // namespace velmora::lobby

@@ -178,5 +178,28 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
     Shoot("progress-events.png");
 }
 
+// The free chest opened so that it is ready two seconds later by the device's clock: when the
+// countdown ends the panel asks the server again, whose answer opens the button.
+TEST_F(ProgressPanelsTest, TheFreeChestOpensWhenItsCountdownEnds) {
+    const auto deviceNow = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    constexpr std::int64_t kWait = 4 * 3600;  // chests.json: freeWaitSeconds
+    SetClock(deviceNow() - kWait + 2);
+    ASSERT_TRUE(Pump([&] { return a.Lobby() && Lobby().CurrentHome(); }));
+    ASSERT_TRUE(a.Tap("Rewards"));
+    ASSERT_TRUE(a.Tap("OpenChests"));
+    lobby::ChestsPanelController& chests = *Lobby().chestsController;
+    ASSERT_TRUE(Pump([&] { return chests.State().has_value(); }));
+    Act([&] { chests.ClaimFree(); });
+    ASSERT_TRUE(Pump([&] { return chests.State() && !chests.State()->freeAvailable; }));
+    EXPECT_FALSE(chests.freeButton->Interactable());
+    SetClock(deviceNow() + 60);
+    ASSERT_TRUE(Pump([&] { return chests.freeButton->Interactable(); })) << Text(chests.freeText);
+    EXPECT_EQ(Text(chests.freeText), "FREE CHEST\nREADY");
+}
+
 }  // namespace
 }  // namespace velmora::testing
