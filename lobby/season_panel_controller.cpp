@@ -7,6 +7,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/lobby_texts.hpp"
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
 #include "ui/scoped_busy.hpp"
@@ -73,7 +74,8 @@ void SeasonPanelController::Render() {
                                ? engine::Localized("season.default_title")
                                : engine::Verbatim(Upper(config.title)));
     if (progressText) {
-        progressText->SetText(engine::Localized("season.progress", progress.xp, progress.tier));
+        progressText->SetText(
+            engine::Localized("season.progress", Grouped(progress.xp), progress.tier));
     }
     if (premiumText) {
         premiumText->SetText(
@@ -94,7 +96,8 @@ void SeasonPanelController::BindRow(ClaimRowView& row,
                                     const networking::SeasonProgressSnapshot& progress) {
     row.Show(
         engine::Localized("season.tier", reward.tier),
-        engine::Localized("season.xp_required", reward.xpRequired), engine::LocalText([reward] {
+        engine::Localized("season.xp_required", Grouped(reward.xpRequired)),
+        engine::LocalText([reward] {
             return SeasonRewardText(reward.freeCoins, reward.freeGems, reward.freeItemId) + "\n" +
                    SeasonRewardText(reward.premiumCoins, reward.premiumGems, reward.premiumItemId);
         }));
