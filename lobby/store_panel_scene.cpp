@@ -62,6 +62,8 @@ StorePanelController& BuildStorePanel(Node& panel, LobbyController& lobby) {
     engine::Text& status =
         ui::Label(ui::Child(panel, "StoreStatus", {50, 196, 860, 64}), "",
                   {28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    // A refusal from the server can be long ("…: Not enough gems …"): two lines, never cut.
+    status.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     StoreItemRowView& rowTemplate = BuildRowTemplate(panel);
 
     // On a node of its own, so that its actions run on while the panel is hidden.
