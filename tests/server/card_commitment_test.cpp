@@ -150,5 +150,36 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
     }
 }
 
+TEST(CardCommitmentTest, AFourPlayerExportWithASeatGivenUpReplaysTurnByTurn) {
+    const velmora::testing::TempFolder folder("velmora-cards");
+    PlayerClient client;
+    AuthoritativeMatch match("m_four", "four_player", false, MatchSettings{},
+                             std::vector<SeatAssignment>{{"p0", "name0", false},
+                                                         {"p1", "name1", false},
+                                                         {"bot_2", "Bot 2", true},
+                                                         {"bot_3", "Bot 3", true}},
+                             client);
+    match.Join("p0", "name0", "", kSeed);
+    match.Welcome("p0", false);
+    match.Join("p1", "name1", "", "");
+    match.Welcome("p1", false);
+    client.Play(match, 1);
+    match.HandleMessage("p1", ToWire(OpCode::Surrender), "{}");
+    client.Play(match, 60);
+    ASSERT_GE(client.cards, 60);
+
+    SqliteStorage storage(folder / "cards.sqlite3");
+    storage.AppendMoves(match.Id(), 0, client.moves);
+    storage.SaveMatchState(match.Id(), match.Serialize(), 1);
+    storage.FinishMatch(match.Id(), "abandoned", "{}", 2);
+    const auto exported =
+        networking::ParseBody<networking::MatchCardExport>(ExportMatchCards(storage, "m_four"));
+    ASSERT_EQ(exported.seats.size(), 4u);
+    EXPECT_TRUE(exported.seats[1].surrendered);
+    EXPECT_EQ(exported.seats[1].surrenderedAfterCard, 1);
+    const CardCheckResult result = sim::VerifyMatch(exported);
+    EXPECT_EQ(result.Result, CardCheckResult::Outcome::Verified) << result.Message;
+}
+
 }  // namespace
 }  // namespace velmora::server
