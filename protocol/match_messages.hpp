@@ -37,7 +37,8 @@ struct CaptureMessage {
 };
 VELMORA_RECORD(CaptureMessage, color, pawnIndex)
 
-// `from` and `to` are progress values; `capture` is empty when nothing was captured.
+// `from` and `to` are progress values; `capture` is empty when nothing was captured;
+// `cardNumber` is the card the move was played with (its 102's `cardNumber`).
 struct MoveAppliedMessage {
     std::int32_t v = 0;
     std::int32_t color = 0;
@@ -48,8 +49,10 @@ struct MoveAppliedMessage {
     std::optional<CaptureMessage> capture{};
     bool finish = false;
     bool automatic = false;
+    std::int32_t cardNumber = 0;
 };
-VELMORA_RECORD(MoveAppliedMessage, v, color, pawnIndex, from, to, roll, capture, finish, automatic)
+VELMORA_RECORD(MoveAppliedMessage, v, color, pawnIndex, from, to, roll, capture, finish, automatic,
+               cardNumber)
 
 // `extra` is set when the same colour plays again.
 struct TurnChangedMessage {

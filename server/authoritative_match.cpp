@@ -137,6 +137,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         core::PlayerState* player = state.GetPlayer(seat.Color);
         player->Connected = seat.ServerBot;
         player->Surrendered = seats[i].at("surrendered").get<bool>();
+        seat.SurrenderedAfterCard = seats[i].value("surrenderedAfterCard", -1);
         player->Captures = seats[i].at("captures").get<int>();
         player->FinishedPawns = seats[i].at("finished").get<int>();
     }
@@ -171,6 +172,7 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Field("serverBot", seat.ServerBot)
                      .Field("joined", seat.Joined)
                      .Field("surrendered", player->Surrendered)
+                     .Field("surrenderedAfterCard", seat.SurrenderedAfterCard)
                      .Field("captures", player->Captures)
                      .Field("finished", player->FinishedPawns)
                      .Field("clientSeed", seat.ClientSeed)
@@ -355,9 +357,17 @@ std::string AuthoritativeMatch::RevealedSeed() const {
 
 networking::MatchCardExport AuthoritativeMatch::CardExport() const {
     networking::MatchCardExport out{.matchId = id_,
+                                    .mode = mode_,
                                     .cardCommitment = cardCommitment_,
                                     .serverSeed = networking::CardSequence::ToHex(cardSeed_),
-                                    .clientSeeds = ClientSeeds()};
+                                    .clientSeeds = ClientSeeds(),
+                                    .cardsDrawn = cardsDrawn_};
+    for (const Seat& seat : seats_) {
+        out.seats.push_back({.color = core::ToInt(seat.Color),
+                             .team = seat.Team,
+                             .surrendered = state_.GetPlayer(seat.Color)->Surrendered,
+                             .surrenderedAfterCard = seat.SurrenderedAfterCard});
+    }
     for (std::size_t i = 0; i < cardLog_.size(); ++i) {
         const int code = cardLog_[i] - kCardLogFirst;
         out.cards.push_back({.cardNumber = static_cast<std::int32_t>(i + 1),
@@ -456,6 +466,8 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
+    if (settings_.CardHooks.ChangeNumber)
+        cardsDrawn_ = settings_.CardHooks.ChangeNumber(cardsDrawn_ + 1) - 1;
     const int number = ++cardsDrawn_;
     int card = draw_ ? draw_() : cardSequence_->Card(number);
     if (settings_.CardHooks.ChangeCard) card = settings_.CardHooks.ChangeCard(number, card);
@@ -499,7 +511,8 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
                                            .to = move.ToProgress,
                                            .roll = card,
                                            .finish = move.Finishes,
-                                           .automatic = automatic};
+                                           .automatic = automatic,
+                                           .cardNumber = cardsDrawn_};
     if (move.Captures) {
         applied.capture = networking::CaptureMessage{.color = core::ToInt(move.CapturedColor),
                                                      .pawnIndex = move.CapturedPawnIndex};
@@ -535,6 +548,7 @@ void AuthoritativeMatch::PlayForSeat(Seat& seat) {
 void AuthoritativeMatch::Surrender(Seat& seat) {
     core::PlayerState* player = state_.GetPlayer(seat.Color);
     player->Surrendered = true;
+    seat.SurrenderedAfterCard = cardsDrawn_;
     std::vector<int> teamsLeft;
     for (const core::PlayerState& other : state_.Players) {
         if (!other.Surrendered &&

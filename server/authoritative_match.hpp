@@ -168,6 +168,9 @@ class AuthoritativeMatch {
         bool BotControlled = false;
         std::int64_t DisconnectedAt = 0;
         std::string ClientSeed;
+        // The number of cards drawn when the seat gave up; -1 while it plays, and for a seat
+        // stored before this was kept.
+        int SurrenderedAfterCard = -1;
         std::deque<std::int64_t> ChatTicks;
         networking::EquippedSnapshot Equipped;
         OwnedChatItems ChatItems;

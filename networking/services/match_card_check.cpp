@@ -25,6 +25,10 @@ void MatchCardCheck::OnCard(const std::string& matchId, const CardResultMessage&
     verifier_.OnCard(card);
 }
 
+void MatchCardCheck::OnRejoin(const std::string& matchId) {
+    if (matchId == matchId_) verifier_.OnRejoin();
+}
+
 void MatchCardCheck::OnEnded(const std::string& matchId, const MatchEndedMessage& ended) {
     Follow(matchId);
     last_ = verifier_.Finish(matchId, ended.serverSeed);

@@ -10,13 +10,16 @@
 namespace velmora::networking {
 
 // The card check of the online matches this client plays. MatchRealtimeService hands it
-// every snapshot, card result and match end with the match's id; at the end it checks the
-// commitment and every card seen, keeps the verdict and logs it with the card record.
+// every snapshot, card result, rejoin and match end with the match's id; at the end it checks
+// the commitment, every card seen and their continuity, keeps the verdict and logs it with
+// the card record.
 class MatchCardCheck {
   public:
     void OnSnapshot(const std::string& matchId, const std::string& localUserId,
                     const MatchSnapshot& snapshot);
     void OnCard(const std::string& matchId, const CardResultMessage& card);
+    // A rejoin was accepted (109): the cards dealt while away were not seen.
+    void OnRejoin(const std::string& matchId);
     void OnEnded(const std::string& matchId, const MatchEndedMessage& ended);
 
     // The verdict of the last match that ended; none before the first.

@@ -96,6 +96,7 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
             break;
         }
         case ReconnectAcceptedOpcode:
+            cardCheck_.OnRejoin(message.matchId);
             ReconnectAccepted.Raise();
             break;
         default:

@@ -33,6 +33,12 @@ void CardSequenceVerifier::OnSnapshot(const MatchSnapshot& snapshot) {
         sawBeforeStart_ = true;
         return;
     }
+    // A count below the last card known keeps it: a card dealt again then shows as a repeat.
+    if (snapshot.cardsDrawn > lastKnown_) {
+        if (!mayMoveAhead_ && missingCard_ == 0) missingCard_ = lastKnown_ + 1;
+        lastKnown_ = snapshot.cardsDrawn;
+    }
+    mayMoveAhead_ = cards_.empty();
     if (!seedsConfirmed_) {
         clientSeeds_ = snapshot.clientSeeds;
         seedsConfirmed_ = true;
@@ -47,7 +53,33 @@ void CardSequenceVerifier::OnCard(const CardResultMessage& card) {
         unnumberedCard_ = true;
         return;
     }
+    NoteNumber(card.cardNumber);
     cards_.try_emplace(card.cardNumber, SeenCard{card.color, card.value});
+}
+
+void CardSequenceVerifier::OnRejoin() {
+    mayMoveAhead_ = true;
+}
+
+void CardSequenceVerifier::NoteNumber(int number) {
+    // A number up to the last one known was dealt already, seen here or counted by a snapshot.
+    if (number <= lastKnown_) {
+        if (repeatedCard_ == 0) repeatedCard_ = number;
+    } else if (number > lastKnown_ + 1 && missingCard_ == 0) {
+        missingCard_ = lastKnown_ + 1;
+    }
+    lastKnown_ = number;
+    mayMoveAhead_ = false;
+}
+
+std::string CardSequenceVerifier::ContinuityProblem() const {
+    if (repeatedCard_ != 0) {
+        return "Card check failed: card " + std::to_string(repeatedCard_) + " appears twice";
+    }
+    if (missingCard_ != 0) {
+        return "Card check failed: card " + std::to_string(missingCard_) + " is missing";
+    }
+    return {};
 }
 
 void CardSequenceVerifier::SetCommitment(std::string commitment,
@@ -68,7 +100,7 @@ std::string CardSequenceVerifier::Problem() const {
             return "Card check failed: the server left out this device's card seed";
         }
     }
-    return {};
+    return ContinuityProblem();
 }
 
 CardCheckResult CardSequenceVerifier::Finish(std::string_view matchId,

@@ -24,6 +24,12 @@ struct CardCheckResult {
 // with the match's snapshots and card results as they arrive, then finished with the
 // seed the server revealed at the end. No screen and no socket: the client, a tool or a
 // test feeds it.
+//
+// It also checks that the cards are continuous: each card seen is the one after the last
+// card known (the last card seen, or a snapshot's `cardsDrawn`), so none is skipped and
+// none dealt twice. A snapshot may move the count ahead only before the first card or after
+// a rejoin (the cards dealt while away were not seen); otherwise it must give the last card
+// seen.
 class CardSequenceVerifier {
   public:
     // The local seat's user id and the client seed it sent with its joins; the seed is
@@ -31,6 +37,8 @@ class CardSequenceVerifier {
     void SetLocalSeat(std::string userId, std::string clientSeed);
     void OnSnapshot(const MatchSnapshot& snapshot);
     void OnCard(const CardResultMessage& card);
+    // The server accepted a rejoin (109): the next snapshot may count cards not seen.
+    void OnRejoin();
     // For a stored match: the commitment and the confirmed seeds at once.
     void SetCommitment(std::string commitment, std::vector<ClientSeedSnapshot> clientSeeds);
 
@@ -43,6 +51,9 @@ class CardSequenceVerifier {
     };
 
     std::string Problem() const;
+    // The first gap or repeat in the numbers seen, as the failure text; empty when none.
+    std::string ContinuityProblem() const;
+    void NoteNumber(int number);
 
     std::string localUserId_;
     std::string localSeed_;
@@ -55,6 +66,10 @@ class CardSequenceVerifier {
     bool seedsChanged_ = false;
     bool unnumberedCard_ = false;
     std::map<int, SeenCard> cards_;
+    int lastKnown_ = 0;         // the last card seen, or the count of the last snapshot
+    bool mayMoveAhead_ = true;  // before the first card and after a rejoin
+    int missingCard_ = 0;       // the first card number skipped while connected
+    int repeatedCard_ = 0;      // the first card number dealt again
     CardRecord record_;
 };
 

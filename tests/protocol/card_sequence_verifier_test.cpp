@@ -15,8 +15,18 @@ using Outcome = CardCheckResult::Outcome;
 const std::string kMatchId = "m_verifier";
 const std::string kLocalSeed = "0a0b";
 
+std::vector<int> Numbers(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> numbers;
+    for (const auto& [first, last] : runs) {
+        for (int n = first; n <= last; ++n) numbers.push_back(n);
+    }
+    return numbers;
+}
+
 // What one client of a two-seat match sees: a snapshot before the start, the started
-// snapshot and 30 cards, played by Red and Yellow in turn. A case spoils one part.
+// snapshot and cards 1 to 30, played by Red and Yellow in turn. A case spoils one part, or
+// has the client away: before the card at `backAt` of `dealt` it gets a snapshot counting
+// `countBack` cards, after a rejoin (109) when `rejoined`.
 struct Feed {
     std::string seed = CardSequence::NewSeed();
     std::vector<ClientSeedSnapshot> seeds{{0, kLocalSeed}, {2, "ff"}};
@@ -24,6 +34,10 @@ struct Feed {
     std::string laterCommitment = CardSequence::Commitment(seed, kMatchId);
     std::vector<ClientSeedSnapshot> laterSeeds = seeds;
     int changedCard = 0;
+    std::vector<int> dealt = Numbers({{1, 30}});
+    std::size_t backAt = 0;
+    int countBack = 0;
+    bool rejoined = true;
 
     CardCheckResult Run() const {
         CardSequenceVerifier verifier;
@@ -36,7 +50,14 @@ struct Feed {
         snapshot.clientSeeds = seeds;
         verifier.OnSnapshot(snapshot);
         const CardSequence sequence(seed, {kLocalSeed, "ff"});
-        for (int number = 1; number <= 30; ++number) {
+        for (std::size_t i = 0; i < dealt.size(); ++i) {
+            const int number = dealt[i];
+            if (backAt != 0 && i == backAt) {
+                if (rejoined) verifier.OnRejoin();
+                MatchSnapshot back = snapshot;
+                back.cardsDrawn = countBack;
+                verifier.OnSnapshot(back);
+            }
             if (number == 15) {
                 snapshot.cardCommitment = laterCommitment;
                 snapshot.clientSeeds = laterSeeds;
@@ -86,7 +107,35 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::Failed, "Card check failed: the client seeds changed"},
         VerifyCase{"OwnSeedLeftOut",
                    [](Feed& f) { f.seeds[0].seed.clear(), f.laterSeeds = f.seeds; },
-                   Outcome::Failed, "Card check failed: the server left out this device's"}),
+                   Outcome::Failed, "Card check failed: the server left out this device's"},
+        VerifyCase{"CardSkipped",
+                   [](Feed& f) {
+                       f.dealt = Numbers({{1, 19}, {21, 30}});
+                   },
+                   Outcome::Failed, "Card check failed: card 20 is missing"},
+        VerifyCase{"CardDealtTwice",
+                   [](Feed& f) {
+                       f.dealt = Numbers({{1, 20}, {20, 30}});
+                   },
+                   Outcome::Failed, "Card check failed: card 20 appears twice"},
+        VerifyCase{"CardsDealtWhileAway",
+                   [](Feed& f) {
+                       f.dealt = Numbers({{1, 12}, {19, 30}});
+                       f.backAt = 12, f.countBack = 18;
+                   },
+                   Outcome::Verified, "Cards verified"},
+        VerifyCase{"CardsCountedWithoutARejoin",
+                   [](Feed& f) {
+                       f.dealt = Numbers({{1, 12}, {19, 30}});
+                       f.backAt = 12, f.countBack = 18, f.rejoined = false;
+                   },
+                   Outcome::Failed, "Card check failed: card 13 is missing"},
+        VerifyCase{"CardsDealtAgainAfterARejoin",
+                   [](Feed& f) {
+                       f.dealt = Numbers({{1, 20}, {17, 30}});
+                       f.backAt = 20, f.countBack = 16;
+                   },
+                   Outcome::Failed, "Card check failed: card 17 appears twice"}),
     [](const testing::TestParamInfo<VerifyCase>& info) { return info.param.name; });
 
 TEST(CardSequenceVerifierRecordTest, CountsValuesPerSeatAndTheLongestWaitForASix) {

@@ -42,8 +42,9 @@ TEST_P(RecordReadingTest, ReadsNamedFieldsAndDefaultsTheRest) {
     EXPECT_EQ(GetParam().readAndWrite(), GetParam().expected);
 }
 
-constexpr const char* kDefaultMove = R"({"v":0,"color":0,"pawnIndex":0,"from":0,"to":0,"roll":0,)"
-                                     R"("capture":null,"finish":false,"automatic":false})";
+constexpr const char* kDefaultMove =
+    R"({"v":0,"color":0,"pawnIndex":0,"from":0,"to":0,"roll":0,)"
+    R"("capture":null,"finish":false,"automatic":false,"cardNumber":0})";
 
 INSTANTIATE_TEST_SUITE_P(
     MatchRecords, RecordReadingTest,
@@ -51,13 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyObjectGivesDefaults", Reread<MoveAppliedMessage>("{}"), kDefaultMove},
         ReadCase{"AbsentNestedRecord", Reread<MoveAppliedMessage>(R"({"to":9})"),
                  R"({"v":0,"color":0,"pawnIndex":0,"from":0,"to":9,"roll":0,)"
-                 R"("capture":null,"finish":false,"automatic":false})"},
+                 R"("capture":null,"finish":false,"automatic":false,"cardNumber":0})"},
         ReadCase{"NullNestedRecord", Reread<MoveAppliedMessage>(R"({"capture":null})"),
                  kDefaultMove},
-        ReadCase{"NestedRecordWithAbsentFields",
-                 Reread<MoveAppliedMessage>(R"({"capture":{"pawnIndex":3}})"),
-                 R"({"v":0,"color":0,"pawnIndex":0,"from":0,"to":0,"roll":0,)"
-                 R"("capture":{"color":0,"pawnIndex":3},"finish":false,"automatic":false})"},
+        ReadCase{
+            "NestedRecordWithAbsentFields",
+            Reread<MoveAppliedMessage>(R"({"capture":{"pawnIndex":3}})"),
+            R"({"v":0,"color":0,"pawnIndex":0,"from":0,"to":0,"roll":0,)"
+            R"("capture":{"color":0,"pawnIndex":3},"finish":false,"automatic":false,"cardNumber":0})"},
         ReadCase{"NullScalarsKeepDefaults",
                  Reread<ChatSendRequest>(R"({"kind":null,"value":null,"teamOnly":null})"),
                  R"({"kind":"text","value":"","teamOnly":false})"},

@@ -53,11 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ToBody(MoveAppliedMessage{
                         .v = 1, .color = 2, .pawnIndex = 3, .from = 10, .to = 14, .roll = 4}),
                     R"({"v":1,"color":2,"pawnIndex":3,"from":10,"to":14,"roll":4,)"
-                    R"("capture":null,"finish":false,"automatic":false})"},
-        WrittenBody{"NestedRecord",
-                    ToBody(MoveAppliedMessage{1, 0, 1, 3, 8, 5, CaptureMessage{3, 2}, false, true}),
-                    R"({"v":1,"color":0,"pawnIndex":1,"from":3,"to":8,"roll":5,)"
-                    R"("capture":{"color":3,"pawnIndex":2},"finish":false,"automatic":true})"},
+                    R"("capture":null,"finish":false,"automatic":false,"cardNumber":0})"},
+        WrittenBody{
+            "NestedRecord",
+            ToBody(MoveAppliedMessage{1, 0, 1, 3, 8, 5, CaptureMessage{3, 2}, false, true}),
+            R"({"v":1,"color":0,"pawnIndex":1,"from":3,"to":8,"roll":5,)"
+            R"("capture":{"color":3,"pawnIndex":2},"finish":false,"automatic":true,"cardNumber":0})"},
         WrittenBody{"ArrayOfInt", ToBody(CardResultMessage{1, 2, 6, {0, 3}, false, false, false}),
                     R"({"v":1,"color":2,"value":6,"legalPawns":[0,3],"singleChoice":false,)"
                     R"("automatic":false,"forfeited":false,"cardNumber":0})"},

@@ -9,6 +9,7 @@
 #include "server/match_export.hpp"
 #include "server/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
+#include "tools/velmora-sim/match_verify.hpp"
 
 namespace velmora::server {
 namespace {
@@ -34,6 +35,8 @@ class PlayerClient : public MatchEvents {
             verifier.OnCard(card);
             ++cards;
             if (card.color == 0 && !card.legalPawns.empty()) pawnToMove = card.legalPawns[0];
+        } else if (opCode == OpCode::MoveApplied) {
+            moves.push_back(body);
         } else if (opCode == OpCode::MatchEnded) {
             ended = networking::ParseBody<networking::MatchEndedMessage>(body);
         }
@@ -56,6 +59,7 @@ class PlayerClient : public MatchEvents {
 
     CardSequenceVerifier verifier;
     std::optional<networking::MatchEndedMessage> ended;
+    std::vector<std::string> moves;
     int cards = 0;
     int pawnToMove = -1;
 };
@@ -115,6 +119,7 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
         EXPECT_THROW(ExportMatchCards(storage, match->Id()), std::runtime_error)
             << "a running match keeps its seed";
         match->HandleMessage("p0", ToWire(OpCode::Surrender), "{}");
+        storage.AppendMoves(match->Id(), 0, client.moves);
         storage.SaveMatchState(match->Id(), match->Serialize(), 2);
         storage.FinishMatch(match->Id(), "finished", "{}", 3);
 
@@ -130,7 +135,50 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
         }
         const CardCheckResult result = verifier.Finish("m_cards", exported.serverSeed);
         EXPECT_EQ(result.Result, CardCheckResult::Outcome::Verified) << result.Message;
+
+        ASSERT_EQ(exported.moves.size(), client.moves.size());
+        EXPECT_EQ(exported.cardsDrawn, client.cards);
+        for (const auto& move : exported.moves) {
+            ASSERT_GE(move.cardNumber, 1);
+            ASSERT_LE(move.cardNumber, exported.cardsDrawn);
+            const auto& card = exported.cards[static_cast<std::size_t>(move.cardNumber - 1)];
+            EXPECT_EQ(card.color, move.color) << "card " << move.cardNumber;
+            EXPECT_EQ(card.value, move.roll) << "card " << move.cardNumber;
+        }
+        const CardCheckResult replayed = sim::VerifyMatch(exported);
+        EXPECT_EQ(replayed.Result, CardCheckResult::Outcome::Verified) << replayed.Message;
     }
+}
+
+TEST(CardCommitmentTest, AFourPlayerExportWithASeatGivenUpReplaysTurnByTurn) {
+    const velmora::testing::TempFolder folder("velmora-cards");
+    PlayerClient client;
+    AuthoritativeMatch match("m_four", "four_player", false, MatchSettings{},
+                             std::vector<SeatAssignment>{{"p0", "name0", false},
+                                                         {"p1", "name1", false},
+                                                         {"bot_2", "Bot 2", true},
+                                                         {"bot_3", "Bot 3", true}},
+                             client);
+    match.Join("p0", "name0", "", kSeed);
+    match.Welcome("p0", false);
+    match.Join("p1", "name1", "", "");
+    match.Welcome("p1", false);
+    client.Play(match, 1);
+    match.HandleMessage("p1", ToWire(OpCode::Surrender), "{}");
+    client.Play(match, 60);
+    ASSERT_GE(client.cards, 60);
+
+    SqliteStorage storage(folder / "cards.sqlite3");
+    storage.AppendMoves(match.Id(), 0, client.moves);
+    storage.SaveMatchState(match.Id(), match.Serialize(), 1);
+    storage.FinishMatch(match.Id(), "abandoned", "{}", 2);
+    const auto exported =
+        networking::ParseBody<networking::MatchCardExport>(ExportMatchCards(storage, "m_four"));
+    ASSERT_EQ(exported.seats.size(), 4u);
+    EXPECT_TRUE(exported.seats[1].surrendered);
+    EXPECT_EQ(exported.seats[1].surrenderedAfterCard, 1);
+    const CardCheckResult result = sim::VerifyMatch(exported);
+    EXPECT_EQ(result.Result, CardCheckResult::Outcome::Verified) << result.Message;
 }
 
 }  // namespace

@@ -2,29 +2,58 @@
 
 #include <fmt/format.h>
 
+#include "tools/velmora-sim/match_turn_replay.hpp"
+
 namespace velmora::sim {
 namespace {
 
 using networking::CardCheckResult;
 
-// The first move whose card was not drawn, in order, by its colour; 0 when every one was.
-int FirstUnbackedMove(const networking::MatchCardExport& match) {
-    std::size_t next = 0;
+CardCheckResult Refused(CardCheckResult result, CardCheckResult::Outcome outcome,
+                        std::string message) {
+    result.Result = outcome;
+    result.Message = std::move(message);
+    return result;
+}
+
+// The first move that names no card, as the failure text; empty when each names one.
+std::string FirstUnnumberedMove(const networking::MatchCardExport& match) {
     for (std::size_t move = 0; move < match.moves.size(); ++move) {
-        const auto& played = match.moves[move];
-        while (next < match.cards.size() && (match.cards[next].color != played.color ||
-                                             match.cards[next].value != played.roll)) {
-            ++next;
+        if (match.moves[move].cardNumber <= 0) {
+            return fmt::format(
+                "Cards not verifiable: move {} names no card (the export is "
+                "older than moves that name their cards)",
+                move + 1);
         }
-        if (next == match.cards.size()) return static_cast<int>(move) + 1;
-        ++next;
     }
-    return 0;
+    return {};
+}
+
+// The first move whose card number does not rise above the one before, as the failure text.
+std::string FirstMoveOutOfOrder(const networking::MatchCardExport& match) {
+    for (std::size_t move = 1; move < match.moves.size(); ++move) {
+        const int before = match.moves[move - 1].cardNumber;
+        const int number = match.moves[move].cardNumber;
+        if (number == before) {
+            return fmt::format("Card check failed: card {} is named by moves {} and {}", number,
+                               move, move + 1);
+        }
+        if (number < before) {
+            return fmt::format(
+                "Card check failed: move {} names card {}, older than card {} of "
+                "move {}",
+                move + 1, number, before, move);
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
 CardCheckResult VerifyMatch(const networking::MatchCardExport& match) {
+    if (std::string problem = FirstUnnumberedMove(match); !problem.empty()) {
+        return Refused({}, CardCheckResult::Outcome::Unverifiable, std::move(problem));
+    }
     networking::CardSequenceVerifier verifier;
     verifier.SetCommitment(match.cardCommitment, match.clientSeeds);
     for (const auto& card : match.cards) {
@@ -32,11 +61,17 @@ CardCheckResult VerifyMatch(const networking::MatchCardExport& match) {
     }
     CardCheckResult result = verifier.Finish(match.matchId, match.serverSeed);
     if (result.Result != CardCheckResult::Outcome::Verified) return result;
-    if (const int move = FirstUnbackedMove(match)) {
-        result.Result = CardCheckResult::Outcome::Failed;
-        result.Message = fmt::format(
-            "Card check failed: move {} was played with a {} that its colour never drew", move,
-            match.moves[move - 1].roll);
+    const int last = match.cards.empty() ? 0 : match.cards.back().cardNumber;
+    if (last < match.cardsDrawn) {
+        return Refused(std::move(result), CardCheckResult::Outcome::Failed,
+                       fmt::format("Card check failed: card {} is missing", last + 1));
+    }
+    if (std::string problem = FirstMoveOutOfOrder(match); !problem.empty()) {
+        return Refused(std::move(result), CardCheckResult::Outcome::Failed, std::move(problem));
+    }
+    if (std::string problem = FirstTurnProblem(match); !problem.empty()) {
+        return Refused(std::move(result), CardCheckResult::Outcome::Failed,
+                       "Card check failed: " + problem);
     }
     return result;
 }

@@ -9,8 +9,9 @@
 namespace velmora::sim {
 
 // The card check of a stored match (`velmora-server export-match`): the commitment and the
-// seed, every card against the sequence, and every move played with a card of its colour
-// drawn in that order.
+// seed, every card against the sequence, the card numbers from 1 to `cardsDrawn` without a
+// gap or a repeat, and a replay of the turns: each card drawn by the colour whose turn it
+// was, each move played with the card it names.
 networking::CardCheckResult VerifyMatch(const networking::MatchCardExport& match);
 
 // Reads the export's JSON, prints the verdict and the card record; true when verified.

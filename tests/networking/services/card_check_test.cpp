@@ -193,6 +193,41 @@ TEST_F(WrongRevealTest, ASeedThatDoesNotMatchTheCommitmentIsCaught) {
               "Card check failed: the revealed seed does not match the commitment");
 }
 
+struct DealtNumbers {
+    const char* name;
+    std::function<int(int number)> change;  // the number the server deals for `number`
+    std::string verdict;
+};
+
+// The server deals a card under another number; the app's check at the end names the card.
+class DealtNumberTest : public CardCheckTest, public ::testing::WithParamInterface<DealtNumbers> {
+  protected:
+    DealtNumberTest()
+        : CardCheckTest([](server::ServerConfig& config) {
+              config.CardHooks.ChangeNumber = GetParam().change;
+          }) {}
+};
+
+TEST_P(DealtNumberTest, ACardSkippedOrDealtAgainIsNamed) {
+    Play();
+    const CardCheckResult& verdict = Verdict();
+    EXPECT_EQ(verdict.Result, Outcome::Failed);
+    EXPECT_EQ(verdict.Message, GetParam().verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dealt, DealtNumberTest,
+    ::testing::Values(DealtNumbers{"Skipped", [](int n) { return n == 12 ? 13 : n; },
+                                   "Card check failed: card 12 is missing"},
+                      DealtNumbers{"DealtAgain",
+                                   [again = true](int n) mutable {
+                                       if (n != 12 || !again) return n;
+                                       again = false;
+                                       return 11;
+                                   },
+                                   "Card check failed: card 11 appears twice"}),
+    [](const ::testing::TestParamInfo<DealtNumbers>& info) { return info.param.name; });
+
 TEST_F(CardCheckTest, AMatchRestoredAfterAServerRestartStillVerifies) {
     Play(25);
     server.Stop();
