@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <nlohmann/json.hpp>
 
@@ -14,12 +13,15 @@ namespace {
 
 constexpr std::string_view kSecret = "0123456789abcdef0123456789abcdef";
 
-// HMAC-SHA256 straight from OpenSSL, as an outside implementation would compute it.
+// HMAC-SHA256 through OpenSSL's one-shot MAC call, apart from the server's own code, as an
+// outside implementation would compute it.
 std::string Hmac(std::string_view key, std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length);
+    std::size_t length = 0;
+    EXPECT_NE(EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.data(), key.size(),
+                        reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest,
+                        sizeof digest, &length),
+              nullptr);
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
