@@ -26,6 +26,9 @@ inline constexpr std::string_view kTrackMuted = "track_muted";
 inline constexpr std::string_view kSubscribe = "subscribe";
 inline constexpr std::string_view kTransport = "transport";
 inline constexpr std::string_view kRoomEnded = "room_ended";
+// Why `room_ended` was sent: the match is over, or this participant gave up their seat.
+inline constexpr std::string_view kReasonMatchEnded = "match_ended";
+inline constexpr std::string_view kReasonSeatGivenUp = "seat_given_up";
 inline constexpr std::string_view kError = "error";
 inline constexpr std::string_view kPathUdp = "udp";
 inline constexpr std::string_view kPathWebSocket = "ws";

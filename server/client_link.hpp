@@ -16,7 +16,10 @@ class ClientLink {
     // write with the next frame; frames still leave in the order they were queued.
     virtual void SendSoon(std::shared_ptr<const std::string> frame) = 0;
     static constexpr std::chrono::milliseconds kSoonDelay{20};
+    // Drops what is still queued and closes.
     virtual void Close(int code, const std::string& reason) = 0;
+    // Closes once every frame queued before has been written: a last word, then the close.
+    virtual void CloseAfterQueued(int code, const std::string& reason) = 0;
 };
 
 }  // namespace velmora::server

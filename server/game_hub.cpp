@@ -161,7 +161,7 @@ std::optional<int> GameHub::VoiceTeamOf(const std::string& matchId,
     if (!color) return std::nullopt;
     const core::PlayerState* player =
         match.State().GetPlayer(static_cast<core::PlayerColor>(*color));
-    if (!player) return std::nullopt;
+    if (!player || player->Surrendered) return std::nullopt;
     return player->Team;
 }
 
@@ -407,7 +407,14 @@ void GameHub::ForwardMatchData(Session& session, const std::string* cid, const s
     if (session.Matches.count(matchId) == 0 || entry == matches_.end()) {
         return SendError(session, cid, "not_in_match", "Join the match first.");
     }
-    entry->second.Match->HandleMessage(session.UserId, opCode, payload);
+    AuthoritativeMatch& match = *entry->second.Match;
+    const bool voiced = opCode == static_cast<std::int64_t>(OpCode::Surrender) &&
+                        VoiceTeamOf(matchId, session.UserId);
+    match.HandleMessage(session.UserId, opCode, payload);
+    // A match that this surrender ended closes its voice room as a whole.
+    if (voiced && !match.Over() && !VoiceTeamOf(matchId, session.UserId)) {
+        for (const auto& observer : seatGivenUpObservers_) observer(matchId, session.UserId);
+    }
 }
 
 void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,

@@ -123,8 +123,13 @@ class GameHub final : public MatchEvents {
     bool TakeRoomInvite(const std::string& inviterId);
 
     // The user's team in a running match, for team-only voice (each seat has a team of its
-    // own in matches without teams); nullopt without a seat there.
+    // own in matches without teams); nullopt without a seat there or once it was given up.
     std::optional<int> VoiceTeamOf(const std::string& matchId, const std::string& userId) const;
+    // Called on the network thread when a player gives up their seat in a match that goes on.
+    void OnSeatGivenUp(
+        std::function<void(const std::string& matchId, const std::string& userId)> observer) {
+        seatGivenUpObservers_.push_back(std::move(observer));
+    }
     // Called on the network thread with the id of every match that ends.
     void OnMatchEnded(std::function<void(const std::string& matchId)> observer) {
         matchEndedObservers_.push_back(std::move(observer));
@@ -222,6 +227,7 @@ class GameHub final : public MatchEvents {
     // current by the store procedures.
     std::unordered_map<std::string, HeldItems> items_;
     std::vector<std::function<void(const std::string&)>> matchEndedObservers_;
+    std::vector<std::function<void(const std::string&, const std::string&)>> seatGivenUpObservers_;
     Matchmaker matchmaker_;
     WordFilter chatFilter_;
     std::unordered_set<std::string> blocks_;  // blocker '\n' blocked

@@ -145,6 +145,15 @@ class WebSocketSession final : public ClientLink,
                 websocket::close_reason(static_cast<websocket::close_code>(code), reason);
     }
 
+    void CloseAfterQueued(int code, const std::string& reason) override {
+        if (closing_) return;
+        closing_ = true;
+        pendingClose_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+        if (writing_) return;
+        if (queue_.empty()) return CloseNow(code, reason);
+        WriteNext();
+    }
+
   private:
     // False when the frame is not taken (closing, or the socket is too slow and now closes).
     bool Queue(std::shared_ptr<const std::string> frame) {
@@ -220,12 +229,12 @@ class WebSocketSession final : public ClientLink,
             queue_.clear();
             return;
         }
+        if (!queue_.empty()) return WriteNext();
         if (pendingClose_) {
             const auto reason = *pendingClose_;
             pendingClose_.reset();
-            return CloseNow(reason.code, std::string(reason.reason.c_str()));
+            CloseNow(reason.code, std::string(reason.reason.c_str()));
         }
-        if (!queue_.empty()) WriteNext();
     }
 
     void CloseNow(int code, const std::string& reason) {

@@ -209,6 +209,9 @@ void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, R
         throw ApiError::NotFound("match_not_found",
                                  "You have no seat in a running match of that id.");
     }
+    if (!api.Hub.VoiceTeamOf(matchId, caller.UserId)) {
+        throw ApiError(403, "seat_given_up", "You gave up your seat in that match.");
+    }
     const std::string ticket = RandomHex(32);
     // Only the ticket's hash is stored, so the table alone cannot be replayed.
     server::VoiceTicket stored{Sha256Hex(ticket), caller.UserId, matchId, scope,

@@ -57,13 +57,17 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         VoiceRoomLimits{static_cast<double>(config_.VoicePacketsPerSecond),
                         static_cast<double>(config_.VoicePacketBurst)},
         [hub = hub_.get()](const VoiceRoomClaims& claims) {
-            return hub->IsSeated(claims.MatchId, claims.UserId);
+            return hub->VoiceTeamOf(claims.MatchId, claims.UserId).has_value();
         },
         [net = net_.get()](const DatagramPeer& to, std::span<const std::uint8_t> bytes) {
             net->SendDatagram(to, bytes);
         });
     hub_->OnMatchEnded(
         [rooms = voiceRooms_.get()](const std::string& matchId) { rooms->EndMatch(matchId); });
+    hub_->OnSeatGivenUp(
+        [rooms = voiceRooms_.get()](const std::string& matchId, const std::string& userId) {
+            rooms->EndSeat(matchId, userId);
+        });
     api_ = std::make_unique<HttpApi>(ApiContext{config_, *signer_, *db_, *hub_, *content_,
                                                 *catalog_, *rules_, *clock_, voiceGateway_.get(),
                                                 tournaments_.get()});

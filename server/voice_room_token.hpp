@@ -16,8 +16,10 @@ struct VoiceRoomClaims {
     std::int64_t ExpiresAt = 0;
 };
 
-// Signs and checks room tokens: base64url(JSON) "." base64url(HMAC-SHA256). The key is
-// derived from the server secret for this purpose alone, so no session token verifies here.
+// Signs and checks room tokens: P "." base64url(HMAC-SHA256(key, P)) with P = base64url(JSON).
+// The MAC covers P as it travels, so a token is checked before anything in it is decoded.
+// The key is derived from the server secret for this purpose alone, so no session token
+// verifies here.
 class VoiceRoomTokens {
   public:
     explicit VoiceRoomTokens(std::string_view serverSecret);

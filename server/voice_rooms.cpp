@@ -308,21 +308,36 @@ void VoiceRooms::Close(std::uint64_t socketId) {
     if (found != bySocket_.end()) Remove(found->second, true);
 }
 
+// The participant's last word is `room_ended`; its socket closes once that is written.
+void VoiceRooms::Dismiss(std::uint16_t id, bool notify, std::string_view reason,
+                         const std::string& closeReason) {
+    ClientLink* link = participants_.at(id)->link;
+    Remove(id, notify);
+    link->Send(std::make_shared<const std::string>(
+        Body({.type = std::string(message::kRoomEnded), .reason = std::string(reason)})));
+    link->CloseAfterQueued(1000, closeReason);
+}
+
 void VoiceRooms::EndMatch(const std::string& matchId) {
     const auto room = rooms_.find(matchId);
     if (room == rooms_.end()) return;
-    const std::string ended =
-        Body({.type = std::string(message::kRoomEnded), .reason = "match_ended"});
     for (const std::uint16_t id : std::vector(room->second)) {
-        ClientLink* link = participants_.at(id)->link;
-        Remove(id, false);
-        link->Send(std::make_shared<const std::string>(ended));
-        link->Close(1000, "match ended");
+        Dismiss(id, false, message::kReasonMatchEnded, "match ended");
     }
     spdlog::info(
         "event=voice_room_end match={} forwarded={} forged={} replayed={} flooded={} unknown={}",
         matchId, counters_.Forwarded, counters_.Forged, counters_.Replayed, counters_.Flooded,
         counters_.Unknown);
+}
+
+void VoiceRooms::EndSeat(const std::string& matchId, const std::string& userId) {
+    const auto room = rooms_.find(matchId);
+    if (room == rooms_.end()) return;
+    for (const std::uint16_t id : std::vector(room->second)) {
+        if (participants_.at(id)->claims.UserId != userId) continue;
+        Dismiss(id, true, message::kReasonSeatGivenUp, "seat given up");
+        spdlog::info("event=voice_seat_end match={} user={}", matchId, userId);
+    }
 }
 
 }  // namespace velmora::server

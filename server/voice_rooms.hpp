@@ -40,7 +40,7 @@ struct VoiceRoomLimits {
 class VoiceRooms {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    // Whether the token's user still has a seat in the token's running match.
+    // Whether the token's user still plays a seat (not given up) in the token's running match.
     using SeatCheck = std::function<bool(const VoiceRoomClaims&)>;
 
     VoiceRooms(const VoiceRoomTokens& tokens, VoiceRoomLimits limits, SeatCheck seated,
@@ -58,6 +58,9 @@ class VoiceRooms {
     void OnDatagram(const DatagramPeer& from, std::span<const std::uint8_t> packet);
     // The match ended: its room closes and its keys are forgotten.
     void EndMatch(const std::string& matchId);
+    // The user gave up their seat in the running match: they leave its room, and the others
+    // hear of it as of any leave.
+    void EndSeat(const std::string& matchId, const std::string& userId);
 
     const VoiceCounters& Counters() const { return counters_; }
     std::size_t ParticipantCount() const { return participants_.size(); }
@@ -71,6 +74,8 @@ class VoiceRooms {
                     const DatagramPeer* viaUdp);
     void HandleControl(Participant& participant, std::string_view text);
     void Remove(std::uint16_t id, bool notify);
+    void Dismiss(std::uint16_t id, bool notify, std::string_view reason,
+                 const std::string& closeReason);
     void SendControl(Participant& to, const std::string& body);
     void Tell(Participant& about, const std::string& body);
     std::vector<Participant*> Audience(const Participant& of);

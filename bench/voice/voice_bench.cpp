@@ -218,6 +218,7 @@ void ServerCapacity() {
         void Send(std::shared_ptr<const std::string> frame) override { frames.push_back(*frame); }
         void SendSoon(std::shared_ptr<const std::string> frame) override { Send(frame); }
         void Close(int, const std::string&) override {}
+        void CloseAfterQueued(int, const std::string&) override {}
         std::vector<std::string> frames;
     };
     struct Speaker {

@@ -24,9 +24,18 @@ class RecordingLink : public ClientLink {
   public:
     void Send(std::shared_ptr<const std::string> frame) override { frames.push_back(*frame); }
     void SendSoon(std::shared_ptr<const std::string> frame) override { Send(frame); }
-    void Close(int code, const std::string&) override { closedWith = code; }
+    void Close(int code, const std::string& reason) override {
+        frames.clear();
+        closedWith = code;
+        closedFor = reason;
+    }
+    void CloseAfterQueued(int code, const std::string& reason) override {
+        closedWith = code;
+        closedFor = reason;
+    }
     std::deque<std::string> frames;
     int closedWith = 0;
+    std::string closedFor;
 };
 
 // One client of a room: its link, the key of its welcome, and its own counters.
@@ -309,8 +318,14 @@ TEST_F(VoiceRoomsTest, TheRoomEndsWithItsMatch) {
     Client& b = Join("u_b");
     ClearAll();
     rooms_.EndMatch("m_1");
-    EXPECT_EQ(a.Control().back().type, "room_ended");
-    EXPECT_EQ(b.link.closedWith, 1000);
+    for (Client* client : {&a, &b}) {
+        const auto told = client->Control();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].type, "room_ended");
+        EXPECT_EQ(told[0].reason, "match_ended");
+        EXPECT_EQ(client->link.closedWith, 1000);
+        EXPECT_EQ(client->link.closedFor, "match ended");
+    }
     EXPECT_EQ(rooms_.ParticipantCount(), 0u);
     Datagram(a, Media(a));
     EXPECT_EQ(rooms_.Counters().Unknown, 1u);
@@ -333,6 +348,53 @@ TEST_F(VoiceRoomsTest, AJoinAgainReplacesTheEarlierParticipant) {
     EXPECT_EQ(told[0].type, "track_unpublished");
     EXPECT_EQ(told[1].type, "participant_left");
     EXPECT_EQ(told[1].participant, oldId);
+}
+
+TEST_F(VoiceRoomsTest, ASeatGivenUpLeavesTheRoomWhileTheOthersGoOn) {
+    Client& a = Join("u_a");
+    Client& b = Join("u_b");
+    Client& c = Join("u_c");
+    const std::uint16_t leaver = b.id;
+    ClearAll();
+    rooms_.EndSeat("m_1", "u_b");
+    const auto bTold = b.Control();
+    ASSERT_EQ(bTold.size(), 1u);
+    EXPECT_EQ(bTold[0].reason, "seat_given_up");
+    EXPECT_EQ(b.link.closedWith, 1000);
+    for (Client* other : {&a, &c}) {
+        const auto told = other->Control();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0].type, "track_unpublished");
+        EXPECT_EQ(told[1].type, "participant_left");
+        EXPECT_EQ(told[1].participant, leaver);
+        EXPECT_EQ(other->link.closedWith, 0);
+    }
+    Datagram(b, Media(b));
+    EXPECT_EQ(rooms_.Counters().Unknown, 1u);
+    Datagram(a, Media(a));
+    EXPECT_EQ(c.HeardSpeakers(), std::vector<std::uint16_t>{a.id});
+    rooms_.Close(b.socket);
+}
+
+// A room token is not spent by its use: within its 30 s it admits again, and the new join
+// replaces the live participant of that user, as a join with any other token of theirs would.
+TEST_F(VoiceRoomsTest, TheSameRoomTokenAgainReplacesTheLiveParticipant) {
+    const std::string token = "Bearer " + Token("u_a", "all", 1);
+    Client first;
+    first.socket = rooms_.Open(first.link, *rooms_.Authorize(token));
+    Client& b = Join("u_b");
+    b.link.frames.clear();
+    const auto claims = rooms_.Authorize(token);
+    ASSERT_TRUE(claims);
+    Client second;
+    second.socket = rooms_.Open(second.link, *claims);
+    EXPECT_EQ(first.link.closedWith, 1000);
+    EXPECT_EQ(first.link.closedFor, "replaced");
+    EXPECT_EQ(second.link.closedWith, 0);
+    EXPECT_EQ(rooms_.ParticipantCount(), 2u);
+    std::vector<std::string> told;
+    for (const auto& m : b.Control()) told.push_back(m.type);
+    EXPECT_EQ(told, (std::vector<std::string>{"participant_left", "participant_joined"}));
 }
 
 }  // namespace

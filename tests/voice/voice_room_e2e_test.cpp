@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <random>
 
+#include "protocol/op_code.hpp"
 #include "tests/voice/voice_match_fixture.hpp"
+#include "voice/room/voice_link.hpp"
 
 namespace velmora::voice::testing {
 namespace {
@@ -306,6 +310,97 @@ TEST_F(VoiceRoomE2E, APlayerOutsideTheMatchIsRefusedAtTheGatewayAndAtTheRoom) {
         EXPECT_NE(connecting->Error().find("401"), std::string::npos) << connecting->Error();
     }
     EXPECT_FALSE(intruder.IsConnected());
+}
+
+TEST_F(VoiceRoomE2E, ASeatGivenUpLeavesTheRoomAndGetsNoMoreVoice) {
+    StartMatch(4, "four_player");
+    Client& stays = JoinVoice(0);
+    Client& leaves = JoinVoice(1);
+    JoinVoice(2);
+    ASSERT_TRUE(PumpUntil([&] { return stays.room->RemoteParticipants().size() == 2; }));
+    const auto spareTicket =
+        server::testing::CallRpc(*http_, users_[1], "voice_ticket",
+                                 nlohmann::json{{"matchId", matchId_}, {"scope", "all"}}.dump());
+    ASSERT_EQ(spareTicket.first, 200);
+    const auto [url, spareToken] = RoomToken(1, "all");
+
+    sockets_[1]->SendMatch(matchId_, static_cast<int>(networking::OpCode::Surrender));
+    ASSERT_TRUE(sockets_[0]->Wait([&](const nlohmann::json& m) {
+        if (!m.contains("match_data") || m["match_data"]["opCode"] != 101) return false;
+        const auto snapshot = nlohmann::json::parse(m["match_data"]["data"].get<std::string>());
+        for (const auto& player : snapshot["players"]) {
+            if (player["userId"] == users_[1].UserId) return player["surrendered"] == true;
+        }
+        return false;
+    }));
+    const auto stillHeard = [&] {
+        for (RemoteParticipant* remote : stays.room->RemoteParticipants()) {
+            if (remote->Identity() == users_[1].UserId) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !stillHeard() && !leaves.room->IsConnected(); }));
+    EXPECT_EQ(stays.room->RemoteParticipants().size(), 1u);
+    EXPECT_TRUE(stays.room->IsConnected());
+
+    const auto oldTicket = http_->Post(
+        "/api/voice/token", "", nlohmann::json{{"ticket", spareTicket.second["ticket"]}}.dump());
+    EXPECT_EQ(oldTicket.Status, 403) << oldTicket.Body;
+    const auto newTicket =
+        server::testing::CallRpc(*http_, users_[1], "voice_ticket",
+                                 nlohmann::json{{"matchId", matchId_}, {"scope", "all"}}.dump());
+    EXPECT_EQ(newTicket.first, 403);
+    EXPECT_EQ(newTicket.second["error"]["code"], "seat_given_up");
+    VoiceRoom again(*engine_, voiceLoop_);
+    RoomOptions options;
+    options.trustAnchorFile = server_.Config().CertPath().string();
+    const auto connecting = again.Connect(url, spareToken, options);
+    ASSERT_TRUE(PumpUntil([&] { return connecting->IsDone(); }));
+    EXPECT_NE(connecting->Error().find("401"), std::string::npos) << connecting->Error();
+}
+
+TEST_F(VoiceRoomE2E, TheMatchEndSaysRoomEndedBeforeTheSocketCloses) {
+    StartMatch(2, "one_vs_one");
+    const auto [url, token] = RoomToken(0, "all");
+    // What the control socket said, in order, ending with the close and its reason.
+    struct Heard {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> said;
+        bool connected = false;
+    };
+    auto heard = std::make_shared<Heard>();
+    const auto note = [heard](std::string what) {
+        std::lock_guard lock(heard->mutex);
+        heard->said.push_back(std::move(what));
+        heard->changed.notify_all();
+    };
+    VoiceLinkHandlers handlers;
+    handlers.onControl = [note](const networking::VoiceRoomMessage& in) {
+        note(in.type + " " + in.reason);
+    };
+    handlers.onClosed = [note](const std::string& reason) { note("closed " + reason); };
+    const auto link = VoiceLink::Create(
+        voiceLoop_, {url, token, server_.Config().CertPath().string(), nullptr}, handlers);
+    link->Connect([heard](std::optional<std::string> error) {
+        std::lock_guard lock(heard->mutex);
+        heard->connected = !error;
+        heard->changed.notify_all();
+    });
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        std::unique_lock lock(heard->mutex);
+        return heard->changed.wait_for(lock, std::chrono::seconds(20), done);
+    };
+    ASSERT_TRUE(waitFor([&] { return heard->connected; }));
+
+    sockets_[1]->SendMatch(matchId_, static_cast<int>(networking::OpCode::Surrender));
+    ASSERT_TRUE(
+        waitFor([&] { return !heard->said.empty() && heard->said.back().starts_with("closed"); }));
+    std::lock_guard lock(heard->mutex);
+    ASSERT_GE(heard->said.size(), 2u);
+    EXPECT_EQ(heard->said[heard->said.size() - 2], "room_ended match_ended");
+    EXPECT_EQ(heard->said.back(), "closed match ended");
+    link->Close();
 }
 
 }  // namespace
