@@ -1,5 +1,7 @@
 #include "server/wallet_ledger.hpp"
 
+#include "server/api_error.hpp"
+
 namespace velmora::server {
 
 LedgerPosting PostToWallet(Storage& storage, const std::string& accountId,
@@ -12,6 +14,19 @@ LedgerPosting PostToWallet(Storage& storage, const std::string& accountId,
                                                .Reason = std::move(reason),
                                                .OperationKey = std::move(operationKey),
                                                .CreatedAt = now});
+}
+
+LedgerPosting PostWithinLargest(Storage& storage, const std::string& accountId,
+                                std::string_view currency, std::int64_t amount, std::string reason,
+                                std::string operationKey, std::int64_t now) {
+    const LedgerPosting posting = PostToWallet(storage, accountId, currency, amount,
+                                               std::move(reason), std::move(operationKey), now);
+    if (posting == LedgerPosting::AboveLargest) {
+        throw ApiError(409, "balance_limit",
+                       "The wallet cannot hold more than " + std::to_string(kLargestBalance) + " " +
+                           std::string(currency) + ".");
+    }
+    return posting;
 }
 
 void GrantStartingWallet(Storage& storage, const std::string& accountId, std::int64_t coins,
