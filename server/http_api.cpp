@@ -70,6 +70,12 @@ void HttpApi::Handle(const HttpRequest& request, Respond respond) {
     auto shared = std::make_shared<Respond>(std::move(respond));
     Respond forward = [shared](HttpResponse response) { (*shared)(std::move(response)); };
     try {
+        // HEAD is answered as the GET of the same target; the network layer leaves out the body.
+        if (request.Method == "HEAD") {
+            HttpRequest get = request;
+            get.Method = "GET";
+            return Route(get, forward);
+        }
         Route(request, forward);
     } catch (const ApiError& error) {
         (*shared)(ErrorResponse(error.Status(), error.Code(), error.what()));
