@@ -44,6 +44,32 @@ HttpResponse ServeContent(const ContentHost& content, std::string_view rest,
     throw ApiError::NotFound("not_found", "Unknown path.");
 }
 
+constexpr std::size_t kMostKnownAccounts = 100'000;
+
+// Runs `route` with a copy of the answer, so that a refusal it throws after handing its
+// copy over can still be answered with the error form.
+template <class Route>
+void AnswerRefusals(const HttpRequest& request, const std::shared_ptr<Respond>& respond,
+                    Route route) {
+    Respond forward = [respond](HttpResponse response) { (*respond)(std::move(response)); };
+    try {
+        route(forward);
+    } catch (const ApiError& error) {
+        (*respond)(ErrorResponse(error.Status(), error.Code(), error.what()));
+    } catch (const std::exception& error) {
+        spdlog::error("event=http_failure path={} error=\"{}\"", PathOf(request.Target),
+                      error.what());
+        (*respond)(ErrorResponse(500, "internal", "The server failed."));
+    }
+}
+
+bool IsSessionPath(const HttpRequest& request, std::string_view path) {
+    if (IsSocialPath(path)) return true;
+    if (request.Method != "POST") return false;
+    return path.rfind(kRpcPrefix, 0) == 0 || path == "/v1/account/link/google" ||
+           path == "/v1/account/link/apple";
+}
+
 }  // namespace
 
 HttpApi::HttpApi(ApiContext context) : api_(context) {}
@@ -65,19 +91,50 @@ bool HttpApi::HasServerKey(std::string_view authorization) const {
 }
 
 void HttpApi::Handle(const HttpRequest& request, Respond respond) {
-    // Handlers take their own copy, so a refusal thrown after the hand-over can
-    // still be answered here.
-    auto shared = std::make_shared<Respond>(std::move(respond));
-    Respond forward = [shared](HttpResponse response) { (*shared)(std::move(response)); };
-    try {
+    AnswerRefusals(request, std::make_shared<Respond>(std::move(respond)), [&](Respond& forward) {
+        // HEAD is answered as the GET of the same target; the network layer leaves out the body.
+        if (request.Method == "HEAD") {
+            HttpRequest get = request;
+            get.Method = "GET";
+            return Route(get, forward);
+        }
         Route(request, forward);
-    } catch (const ApiError& error) {
-        (*shared)(ErrorResponse(error.Status(), error.Code(), error.what()));
-    } catch (const std::exception& error) {
-        spdlog::error("event=http_failure path={} error=\"{}\"", PathOf(request.Target),
-                      error.what());
-        (*shared)(ErrorResponse(500, "internal", "The server failed."));
+    });
+}
+
+void HttpApi::ForKnownAccount(const HttpRequest& request, const TokenClaims& caller,
+                              Respond& respond) {
+    if (knownAccounts_.count(caller.UserId) != 0) return RouteSession(request, caller, respond);
+    // A token verifies for as long as it has not expired, also when its account is gone
+    // from the database (one replaced, say): such a caller is refused like any other.
+    auto shared = std::make_shared<Respond>(std::move(respond));
+    api_.Db.Submit(
+        [this, request, caller, shared](Storage& storage) -> DbWorker::Continuation {
+            const bool found = storage.FindAccount(caller.UserId).has_value();
+            return [this, request, caller, shared, found] {
+                if (!found) {
+                    const ApiError refusal = ApiError::Unauthorized("Unknown account.");
+                    return (*shared)(
+                        ErrorResponse(refusal.Status(), refusal.Code(), refusal.what()));
+                }
+                if (knownAccounts_.size() >= kMostKnownAccounts) knownAccounts_.clear();
+                knownAccounts_.insert(caller.UserId);
+                AnswerRefusals(request, shared,
+                               [&](Respond& forward) { RouteSession(request, caller, forward); });
+            };
+        },
+        [shared] { (*shared)(ErrorResponse(500, "internal", "The server failed.")); });
+}
+
+void HttpApi::RouteSession(const HttpRequest& request, const TokenClaims& caller,
+                           Respond& respond) {
+    const std::string_view path = PathOf(request.Target);
+    if (IsSocialPath(path)) return RouteSocial(request, path, caller, respond);
+    if (path.rfind(kRpcPrefix, 0) == 0) {
+        const std::string id(path.substr(kRpcPrefix.size()));
+        return rpc_.Call(api_, id, caller, request.Body, std::move(respond));
     }
+    LinkAccount(std::move(respond));
 }
 
 void HttpApi::RouteSocial(const HttpRequest& request, std::string_view path,
@@ -114,27 +171,17 @@ void HttpApi::Route(const HttpRequest& request, Respond& respond) {
             }
             return RefreshSession(api_, body, std::move(respond));
         }
-        if (path == "/v1/account/link/google" || path == "/v1/account/link/apple") {
-            if (!SessionFromHeader(request.Authorization)) throw ApiError::Unauthorized();
-            return LinkAccount(std::move(respond));
-        }
     }
-    if (path.rfind(kRpcPrefix, 0) == 0 && request.Method == "POST") {
+    if (IsSessionPath(request, path)) {
         const auto caller = SessionFromHeader(request.Authorization);
         if (!caller) throw ApiError::Unauthorized();
-        const std::string id(path.substr(kRpcPrefix.size()));
-        return rpc_.Call(api_, id, *caller, request.Body, std::move(respond));
+        return ForKnownAccount(request, *caller, respond);
     }
     if (request.Method == "GET" && path.rfind(kContentPrefix, 0) == 0) {
         return respond(ServeContent(api_.Content, path.substr(kContentPrefix.size()), request));
     }
     if (path == "/api/voice/token" && request.Method == "POST" && api_.Voice) {
         return api_.Voice->Exchange(request, std::move(respond));
-    }
-    if (IsSocialPath(path)) {
-        const auto caller = SessionFromHeader(request.Authorization);
-        if (!caller) throw ApiError::Unauthorized();
-        return RouteSocial(request, path, *caller, respond);
     }
     throw ApiError::NotFound("not_found", "Unknown path.");
 }

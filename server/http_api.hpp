@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "server/api_context.hpp"
 #include "server/rpc_dispatcher.hpp"
@@ -21,11 +23,17 @@ class HttpApi {
   private:
     bool HasServerKey(std::string_view authorization) const;
     void Route(const HttpRequest& request, Respond& respond);
+    // The endpoints of a session token, once its account is known to exist.
+    void ForKnownAccount(const HttpRequest& request, const TokenClaims& caller, Respond& respond);
+    void RouteSession(const HttpRequest& request, const TokenClaims& caller, Respond& respond);
     void RouteSocial(const HttpRequest& request, std::string_view path, const TokenClaims& caller,
                      Respond& respond);
 
     ApiContext api_;
     RpcDispatcher rpc_;
+    // User ids whose account was found. Accounts are never deleted, so an id found once
+    // stays valid; the set is emptied when it reaches its bound, to cap its memory.
+    std::unordered_set<std::string> knownAccounts_;
 };
 
 }  // namespace velmora::server

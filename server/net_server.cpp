@@ -328,6 +328,7 @@ class HttpSession {
         auto request = parser_->release();
         if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
         const bool keepAlive = request.keep_alive();
+        const bool head = request.method() == http::verb::head;
         HttpRequest call{std::string(request.method_string()),
                          std::string(request.target()),
                          std::string(request[http::field::authorization]),
@@ -336,8 +337,8 @@ class HttpSession {
                          std::string(request[http::field::if_range]),
                          std::string(request[http::field::if_none_match])};
         shared_.Callbacks.Http(std::move(call),
-                               [self = Self().shared_from_this(), keepAlive](HttpResponse r) {
-                                   self->Write(std::move(r), keepAlive);
+                               [self = Self().shared_from_this(), keepAlive, head](HttpResponse r) {
+                                   self->Write(std::move(r), keepAlive, head);
                                });
     }
 
@@ -374,28 +375,41 @@ class HttpSession {
     }
 
     void Answer(int status, const char* code, const char* message, bool keepAlive) {
+        const bool head =
+            parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
         Write(HttpResponse{status, std::string("{\"error\":{\"code\":\"") + code +
                                        "\",\"message\":\"" + message + "\"}}"},
-              keepAlive);
+              keepAlive, head);
     }
 
-    void Write(HttpResponse answer, bool keepAlive) {
-        auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(answer.Status), 11);
-        response->set(http::field::server, "velmora-server");
-        response->set(http::field::content_type, answer.ContentType);
-        for (const auto& [name, value] : answer.Headers) response->set(name, value);
-        response->keep_alive(keepAlive);
-        response->body() = std::move(answer.Body);
-        response->prepare_payload();
+    // An answer and its serializer, alive until the write completes.
+    struct Outgoing {
+        http::response<http::string_body> Message;
+        http::response_serializer<http::string_body> Serializer{Message};
+    };
+
+    // The answer to a HEAD request is the GET's status and headers, Content-Length included,
+    // and no body: a body would be read as the start of the next answer on the connection.
+    void Write(HttpResponse answer, bool keepAlive, bool head) {
+        auto out = std::make_shared<Outgoing>();
+        http::response<http::string_body>& response = out->Message;
+        response.version(11);
+        response.result(static_cast<http::status>(answer.Status));
+        response.set(http::field::server, "velmora-server");
+        response.set(http::field::content_type, answer.ContentType);
+        for (const auto& [name, value] : answer.Headers) response.set(name, value);
+        response.keep_alive(keepAlive);
+        response.body() = std::move(answer.Body);
+        response.prepare_payload();
         Arm(kHttpIdle);
-        http::async_write(
-            Self().Stream(), *response,
-            [self = Self().shared_from_this(), response](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                if (!response->keep_alive()) return self->Shutdown();
-                self->ReadRequest();
-            });
+        auto done = [self = Self().shared_from_this(), out](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            if (!out->Message.keep_alive()) return self->Shutdown();
+            self->ReadRequest();
+        };
+        if (head)
+            return http::async_write_header(Self().Stream(), out->Serializer, std::move(done));
+        http::async_write(Self().Stream(), out->Serializer, std::move(done));
     }
 
     Shared& shared_;

@@ -54,8 +54,8 @@ void RequireAccount(Storage& storage, const std::string& userId) {
 // the inventory at no cost.
 void Pay(Storage& storage, const std::string& userId, const Reward& reward,
          const std::string& reason, const std::string& key, std::int64_t now) {
-    PostToWallet(storage, userId, kCoins, reward.Coins, reason, key, now);
-    PostToWallet(storage, userId, kGems, reward.Gems, reason, key, now);
+    PostWithinLargest(storage, userId, kCoins, reward.Coins, reason, key, now);
+    PostWithinLargest(storage, userId, kGems, reward.Gems, reason, key, now);
     if (!reward.ItemId.empty()) {
         storage.InsertOwnedItem(userId,
                                 OwnedItem{.ItemId = reward.ItemId,

@@ -24,12 +24,23 @@ std::string RequiredId(const json& body, std::string_view key) {
     return id;
 }
 
-// Runs a progression job on the storage thread with the rules and the time of the call.
+// Runs a progression job on the storage thread with the rules and the time of the call. A
+// claim refused at its payment (balance_limit) keeps nothing it wrote before, its claim key
+// included, so that it can be claimed again.
 template <class Work>
 void Answer(ApiContext& api, Respond respond, Work work) {
     AnswerFromStorage(api.Db, std::move(respond),
                       [&rules = api.Rules, now = api.Clock.Now(), work](Storage& storage) {
-                          return ToBody(work(storage, rules, now));
+                          storage.Savepoint();
+                          try {
+                              auto answer = work(storage, rules, now);
+                              storage.ReleaseSavepoint();
+                              return ToBody(answer);
+                          } catch (...) {
+                              storage.RollbackToSavepoint();
+                              storage.ReleaseSavepoint();
+                              throw;
+                          }
                       });
 }
 

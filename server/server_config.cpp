@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/storage.hpp"
+
 namespace velmora::server {
 namespace {
 
@@ -55,6 +57,16 @@ void ReadWords(const toml::table& table, std::string_view section, std::string_v
 
 void Require(bool condition, const char* message) {
     if (!condition) throw std::runtime_error(message);
+}
+
+// A payout is at most what a catalogue price or a rule's reward may be.
+constexpr std::int64_t kLargestAmount = 1'000'000'000;
+
+void RequireAmount(std::string_view key, std::int64_t value, std::int64_t most) {
+    if (value < 0 || value > most) {
+        throw std::runtime_error("setting " + std::string(key) + " must be 0 to " +
+                                 std::to_string(most) + ", not " + std::to_string(value));
+    }
 }
 
 }  // namespace
@@ -164,10 +176,10 @@ void ValidateConfig(const ServerConfig& config) {
     Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
             "limits.socket_* must be positive");
     Require(config.WriteQueueLimit >= 16, "limits.write_queue must be at least 16");
-    Require(config.StartingCoins >= 0 && config.StartingGems >= 0,
-            "economy.starting_* must be 0 or more");
-    Require(config.MatchWinCoins >= 0 && config.MatchPlayCoins >= 0,
-            "economy.match_*_coins must be 0 or more");
+    RequireAmount("economy.starting_coins", config.StartingCoins, kLargestBalance);
+    RequireAmount("economy.starting_gems", config.StartingGems, kLargestBalance);
+    RequireAmount("economy.match_win_coins", config.MatchWinCoins, kLargestAmount);
+    RequireAmount("economy.match_play_coins", config.MatchPlayCoins, kLargestAmount);
     Require(config.RoomInvites > 0 && config.RoomInviteWindowSeconds > 0,
             "limits.room_invite* must be positive");
 }

@@ -445,11 +445,20 @@ LedgerPosting SqliteStorage::PostLedgerEntry(const LedgerEntry& e) {
     const bool duplicate = posted.Step();
     posted.Reset();
     if (duplicate) return LedgerPosting::Duplicate;
-    const char* change =
-        e.Currency == "gems"
-            ? "UPDATE accounts SET gems = gems + ?2 WHERE id = ?1 AND gems + ?2 >= 0"
-            : "UPDATE accounts SET coins = coins + ?2 WHERE id = ?1 AND coins + ?2 >= 0";
-    Prepare(change).Bind(1, e.AccountId).Bind(2, e.Amount).Run();
+    const bool gems = e.Currency == "gems";
+    auto& balance = Prepare(gems ? "SELECT gems FROM accounts WHERE id = ?1"
+                                 : "SELECT coins FROM accounts WHERE id = ?1");
+    balance.Bind(1, e.AccountId);
+    const std::int64_t held = balance.Step() ? balance.Int(0) : 0;
+    balance.Reset();
+    // Checked here, not in SQL: SQLite turns an integer sum past 64 bits into a float.
+    if (e.Amount < 0 && held + e.Amount < 0) return LedgerPosting::Insufficient;
+    if (e.Amount > 0 && e.Amount > kLargestBalance - held) return LedgerPosting::AboveLargest;
+    Prepare(gems ? "UPDATE accounts SET gems = gems + ?2 WHERE id = ?1"
+                 : "UPDATE accounts SET coins = coins + ?2 WHERE id = ?1")
+        .Bind(1, e.AccountId)
+        .Bind(2, e.Amount)
+        .Run();
     if (sqlite3_changes(db_) != 1) return LedgerPosting::Insufficient;
     Prepare(
         "INSERT INTO ledger (account_id, currency, amount, reason, operation_key, created_at)"
@@ -508,27 +517,57 @@ void SqliteStorage::UpdateEquipped(const std::string& userId, const EquippedItem
         .Run();
 }
 
-std::vector<LedgerProblem> SqliteStorage::AuditLedger() {
-    std::vector<LedgerProblem> problems;
+namespace {
+
+// A ledger sum that says so when it leaves 64 bits instead of wrapping.
+struct LedgerSum {
+    std::int64_t Value = 0;
+    bool Overflowed = false;
+    void Add(std::int64_t amount) {
+        Overflowed = Overflowed || __builtin_add_overflow(Value, amount, &Value);
+    }
+};
+
+}  // namespace
+
+void SqliteStorage::AuditBalances(std::vector<LedgerProblem>& problems) {
+    // The sums are taken here rather than by SQL's SUM, which fails the whole query at the
+    // first overflow and so could not name the account.
     auto& balances = Prepare(
-        "SELECT a.id, a.coins, a.gems,"
-        " (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = a.id"
-        "  AND currency = 'coins'),"
-        " (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = a.id"
-        "  AND currency = 'gems') FROM accounts a ORDER BY a.id");
+        "SELECT id, coins, gems, typeof(coins) = 'integer', typeof(gems) = 'integer'"
+        " FROM accounts ORDER BY id");
+    auto& rows = Prepare("SELECT currency = 'gems', amount FROM ledger WHERE account_id = ?1");
     while (balances.Step()) {
         const std::string id = balances.Text(0);
+        LedgerSum sums[2];
+        rows.Bind(1, id);
+        while (rows.Step()) sums[rows.Int(0)].Add(rows.Int(1));
+        rows.Reset();
         const char* names[] = {"coins", "gems"};
         for (int c = 0; c < 2; ++c) {
-            const std::int64_t balance = balances.Int(1 + c), sum = balances.Int(3 + c);
-            if (balance != sum) {
-                problems.push_back({id, std::string(names[c]) + " balance " +
-                                            std::to_string(balance) + " but ledger sum " +
-                                            std::to_string(sum)});
+            const std::string name = names[c];
+            const std::int64_t balance = balances.Int(1 + c);
+            if (balances.Int(3 + c) == 0) {
+                problems.push_back({id, name + " balance is not stored as an integer"});
+            } else if (balance > kLargestBalance) {
+                problems.push_back({id, name + " balance " + std::to_string(balance) +
+                                            " is above the largest balance " +
+                                            std::to_string(kLargestBalance)});
+            }
+            if (sums[c].Overflowed) {
+                problems.push_back({id, name + " ledger sum overflows 64 bits"});
+            } else if (balance != sums[c].Value) {
+                problems.push_back({id, name + " balance " + std::to_string(balance) +
+                                            " but ledger sum " + std::to_string(sums[c].Value)});
             }
         }
     }
     balances.Reset();
+}
+
+std::vector<LedgerProblem> SqliteStorage::AuditLedger() {
+    std::vector<LedgerProblem> problems;
+    AuditBalances(problems);
     auto& unpaid = Prepare(
         "SELECT i.account_id, i.item_id FROM inventory i WHERE i.price > 0 AND NOT EXISTS"
         " (SELECT 1 FROM ledger l WHERE l.account_id = i.account_id AND l.currency = i.currency"

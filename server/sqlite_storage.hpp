@@ -119,6 +119,7 @@ class SqliteStorage final : public Storage {
     void Migrate();
     std::optional<Account> FindAccountWhere(const char* sql, const std::string& key);
     std::vector<StoredNotification> ReadNotifications(Statement& statement);
+    void AuditBalances(std::vector<LedgerProblem>& problems);
 
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;

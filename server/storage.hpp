@@ -82,10 +82,15 @@ struct LedgerEntry {
     std::int64_t CreatedAt = 0;
 };
 
+// No balance is ever above this, so that sums of balances and of ledger rows stay far from
+// the 64-bit limit.
+inline constexpr std::int64_t kLargestBalance = 1'000'000'000'000;
+
 enum class LedgerPosting {
     Posted,
     Duplicate,     // the operation key was posted before: nothing changed
     Insufficient,  // the balance would go below zero: nothing changed
+    AboveLargest,  // the balance would pass kLargestBalance: nothing changed
 };
 
 // An item of the store that an account owns, with what it paid.

@@ -136,8 +136,8 @@ Tournament Unregister(Storage& storage, const std::string& userId, std::int64_t 
                        "The tournament has started; you cannot leave it.");
     }
     std::erase_if(t.Entrants, [&](const TournamentEntrant& e) { return e.UserId == userId; });
-    PostToWallet(storage, userId, kCoins, t.EntryCoins, "tournament_refund",
-                 FeeKey(t, userId, "refund"), now);
+    PostWithinLargest(storage, userId, kCoins, t.EntryCoins, "tournament_refund",
+                      FeeKey(t, userId, "refund"), now);
     Save(storage, t, now);
     return t;
 }

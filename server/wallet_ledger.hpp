@@ -23,6 +23,13 @@ LedgerPosting PostToWallet(Storage& storage, const std::string& accountId,
                            std::string_view currency, std::int64_t amount, std::string reason,
                            std::string operationKey, std::int64_t now);
 
+// PostToWallet for a credit the caller asked for (a claim, a refund): one that would pass
+// kLargestBalance is refused with ApiError 409 balance_limit, so that the caller's job
+// writes nothing.
+LedgerPosting PostWithinLargest(Storage& storage, const std::string& accountId,
+                                std::string_view currency, std::int64_t amount, std::string reason,
+                                std::string operationKey, std::int64_t now);
+
 // The sums a new account starts with (operation key "signup").
 void GrantStartingWallet(Storage& storage, const std::string& accountId, std::int64_t coins,
                          std::int64_t gems, std::int64_t now);

@@ -70,6 +70,40 @@ masked_words = ["Rude", "crude"]
     EXPECT_THROW(ValidateConfig(bad), std::runtime_error);
 }
 
+TEST(ServerConfigMoney, EveryMoneySettingIsBoundedAndTheRefusalNamesKeyAndRange) {
+    struct Case {
+        const char* Text;
+        const char* Refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"starting_coins = 9223372036854775807",
+         "setting economy.starting_coins must be 0 to 1000000000000, not 9223372036854775807"},
+        {"starting_coins = 1000000000000", ""},
+        {"starting_coins = 1000000000001",
+         "setting economy.starting_coins must be 0 to 1000000000000, not 1000000000001"},
+        {"starting_gems = -1", "setting economy.starting_gems must be 0 to 1000000000000, not -1"},
+        {"match_win_coins = 1000000000", ""},
+        {"match_win_coins = 1000000001",
+         "setting economy.match_win_coins must be 0 to 1000000000, not 1000000001"},
+        {"match_play_coins = -5",
+         "setting economy.match_play_coins must be 0 to 1000000000, not -5"},
+    };
+    for (const Case& c : cases) {
+        const ServerConfig config =
+            LoadConfigText(std::string("[economy]\n") + c.Text + "\n", "money.toml");
+        if (std::string_view(c.Refusal).empty()) {
+            EXPECT_NO_THROW(ValidateConfig(config)) << c.Text;
+            continue;
+        }
+        try {
+            ValidateConfig(config);
+            ADD_FAILURE() << c.Text << " was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.Refusal);
+        }
+    }
+}
+
 TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {
     const auto path = dir_ / "secret";
     const std::string first = LoadOrCreateSecret(path);

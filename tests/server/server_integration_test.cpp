@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/base64.hpp"
+#include "protocol/procedure_ids.hpp"
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"
 #include "server/unix_time.hpp"
@@ -400,6 +401,50 @@ TEST_F(ServerIntegration, TamperedExpiredAndWrongKeyCredentialsAreRefused) {
         http_->Post("/v1/account/link/google", "Bearer " + user.Token, R"({"token":"anything"})");
     EXPECT_EQ(link.Status, 501);
     EXPECT_EQ(json::parse(link.Body)["error"]["code"], "not_configured");
+}
+
+// A session token the server signed for a user id that has no account (a database replaced
+// under a running secret): every endpoint of a session token refuses it as it refuses a bad
+// token, while the same endpoint answers a real account otherwise.
+TEST_F(ServerIntegration, EveryEndpointRefusesATokenOfAnAccountThatDoesNotExist) {
+    StartServer();
+    const TestUser user = User("device-ghost-0001");
+    const std::int64_t now = UnixNow();
+    const std::string ghost = TokenSigner(server_.Secret())
+                                  .Sign({"u_000000000000000000000000", "ghost", now + 600, now,
+                                         TokenKind::Session, std::string(32, 'a')});
+    namespace id = networking::procedure;
+    std::vector<std::pair<std::string, std::string>> endpoints;  // method, target
+    for (const std::string_view procedure :
+         {id::Bootstrap,        id::ProfileGet,         id::ProfileUpdate,
+          id::PlayerHome,       id::CreatePrivateRoom,  id::JoinRoomByCode,
+          id::ReportPlayer,     id::PushRegister,       id::PushUnregister,
+          id::PushStatus,       id::VoiceTicket,        id::ClaimDailyLogin,
+          id::ClaimMission,     id::StoreCatalog,       id::StorePurchase,
+          id::StoreEquip,       id::SeasonStatus,       id::SeasonClaim,
+          id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister,
+          id::EventsStatus,     id::AchievementsStatus, id::AchievementClaim,
+          id::ChestsStatus,     id::ChestClaim,         id::RoomInvite}) {
+        endpoints.emplace_back("POST", "/v1/rpc/" + std::string(procedure));
+    }
+    for (const char* target :
+         {"/v1/friend", "/v1/friend/delete", "/v1/friend/block", "/v1/notification/delete",
+          "/v1/account/link/google", "/v1/account/link/apple"}) {
+        endpoints.emplace_back("POST", target);
+    }
+    endpoints.emplace_back("GET", "/v1/friend");
+    endpoints.emplace_back("GET", "/v1/notification");
+    for (const auto& [method, target] : endpoints) {
+        const auto call = [&, &method = method, &target = target](const std::string& token) {
+            return method == "GET" ? http_->Get(target, "Bearer " + token)
+                                   : http_->Post(target, "Bearer " + token, "{}");
+        };
+        EXPECT_NE(call(user.Token).Status, 401) << method << " " << target;
+        const load::HttpResult refused = call(ghost);
+        EXPECT_EQ(refused.Status, 401) << method << " " << target;
+        const json body = json::parse(refused.Body, nullptr, false);
+        EXPECT_EQ(body["error"]["code"], "unauthorized") << method << " " << target;
+    }
 }
 
 json Ticket(const std::string& query, const std::string& mode, const std::string& queue,

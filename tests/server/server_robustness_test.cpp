@@ -56,6 +56,58 @@ TEST_F(ServerRobustness, MalformedRequestsAnswer400AndClose) {
               "HTTP/1.1 200");
 }
 
+// One answer of a kept-alive connection: its status line and headers, and its body (none
+// for a HEAD), cut off the front of `stream`.
+struct RawAnswer {
+    std::string Head;
+    std::string Body;
+};
+RawAnswer TakeAnswer(std::string& stream, bool head) {
+    const std::size_t end = stream.find("\r\n\r\n");
+    if (end == std::string::npos) return {};
+    RawAnswer answer{stream.substr(0, end + 4), {}};
+    const std::size_t length = answer.Head.find("Content-Length: ");
+    const std::size_t size =
+        length == std::string::npos ? 0 : std::stoul(answer.Head.substr(length + 16));
+    const std::size_t body = head ? 0 : std::min(size, stream.size() - end - 4);
+    answer.Body = stream.substr(end + 4, body);
+    stream.erase(0, end + 4 + body);
+    return answer;
+}
+
+// HEAD answers the GET's status and headers with no body, so that the next answer on the
+// same connection still parses: each target is asked with HEAD, then GET, on one connection.
+TEST_F(ServerRobustness, HeadAnswersTheGetsHeadersWithoutABodyOnAKeptAliveConnection) {
+    const std::string targets[] = {"/healthz",
+                                   "/v1/content/catalog",
+                                   "/v1/content/packs/skins-classic.zip",
+                                   "/v1/content/packs/nothing.zip",
+                                   "/v1/friend",
+                                   "/v1/rpc/x"};
+    std::string requests;
+    for (const std::string& target : targets) {
+        for (const char* method : {"HEAD", "GET"}) {
+            requests += std::string(method) + " " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
+        }
+    }
+    requests += "GET /healthz HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+    RawTlsConnection connection(server_.Endpoint());
+    connection.Write(requests);
+    std::string stream = connection.ReadToEnd();
+    for (const std::string& target : targets) {
+        const RawAnswer head = TakeAnswer(stream, true);
+        const RawAnswer get = TakeAnswer(stream, false);
+        EXPECT_EQ(head.Head.substr(0, 9), "HTTP/1.1 ") << target;
+        EXPECT_EQ(head.Head, get.Head) << target;
+        EXPECT_NE(get.Head.find("Content-Length: " + std::to_string(get.Body.size()) + "\r\n"),
+                  std::string::npos)
+            << target << "\n"
+            << get.Head;
+    }
+    EXPECT_EQ(TakeAnswer(stream, false).Body, R"({"ok":true})");
+    EXPECT_TRUE(stream.empty()) << stream.substr(0, 200);
+}
+
 // Sockets that send their close frame and drop TCP at once, several at a time, must
 // not take anyone else's connection with it: not the next ones to arrive, nor one that
 // stays open.

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "server/ledger_audit.hpp"
 #include "server/match_results.hpp"
 #include "server/secure_random.hpp"
 #include "server/sqlite_storage.hpp"
@@ -145,8 +147,8 @@ TEST_F(StorageTest, AMatchCountsTowardsProgressionOnce) {
 }
 
 // Each posting changes the balance and writes its row together; a repeated operation
-// key and a charge past zero change nothing.
-TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndNeverBelowZero) {
+// key, a charge past zero and a credit past the largest balance change nothing.
+TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
     SqliteStorage storage(file_);
     storage.Begin();
     storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
@@ -165,6 +167,12 @@ TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndNeverBelowZero) {
         {"coins", -100, "purchase:a", LedgerPosting::Posted, 0, 5},
         {"gems", -6, "purchase:b", LedgerPosting::Insufficient, 0, 5},
         {"gems", -5, "purchase:b", LedgerPosting::Posted, 0, 0},
+        {"coins", kLargestBalance, "grant:a", LedgerPosting::Posted, kLargestBalance, 0},
+        {"coins", 1, "grant:b", LedgerPosting::AboveLargest, kLargestBalance, 0},
+        {"coins", INT64_MAX, "grant:c", LedgerPosting::AboveLargest, kLargestBalance, 0},
+        {"gems", INT64_MAX, "grant:c", LedgerPosting::AboveLargest, kLargestBalance, 0},
+        {"coins", -120, "purchase:c", LedgerPosting::Posted, kLargestBalance - 120, 0},
+        {"coins", 120, "grant:b", LedgerPosting::Posted, kLargestBalance, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(storage.PostLedgerEntry({"u1", c.Currency, c.Amount, "test", c.Key, 1}),
@@ -176,6 +184,43 @@ TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndNeverBelowZero) {
     }
     EXPECT_TRUE(storage.AuditLedger().empty());
     storage.Commit();
+}
+
+// Rows written by hand (or by a server before the bounds) whose sums leave 64 bits: the
+// audit names the accounts and goes on instead of failing.
+TEST_F(StorageTest, TheAuditNamesAnAccountWhoseSumsOverflow) {
+    const std::filesystem::path file = folder_ / "velmora.sqlite3";
+    {
+        SqliteStorage storage(file);
+        storage.Begin();
+        for (const char* id : {"u1", "u2", "u3"}) {
+            storage.CreateAccount(NewAccount(id), std::string("device-") + id, "{}");
+        }
+        storage.Commit();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "INSERT INTO ledger (account_id, currency, amount, reason, operation_key,"
+                     " created_at) VALUES ('u1', 'coins', 9223372036854775807, 'signup', 'a',"
+                     " 1), ('u1', 'coins', 50, 'mission', 'b', 1);"
+                     " UPDATE accounts SET coins = 9223372036854775807 + 50 WHERE id = 'u2';"
+                     " UPDATE accounts SET gems = 1000000000001 WHERE id = 'u3';",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    std::ostringstream out;
+    EXPECT_EQ(RunLedgerAudit(folder_.Path(), out), 1);
+    const std::string report = out.str();
+    for (const char* line : {
+             "account u1: coins ledger sum overflows 64 bits\n",
+             "account u2: coins balance is not stored as an integer\n",
+             "account u3: gems balance 1000000000001 is above the largest balance 1000000000000\n",
+             "account u3: gems balance 1000000000001 but ledger sum 0\n",
+         }) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "in\n" << report;
+    }
 }
 
 TEST_F(StorageTest, AMatchResultRecordedTwicePaysOnce) {
