@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "engine/localization/localization.hpp"
 #include "ui/text_rules.hpp"
+#include "ui/utc_time_text.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -83,17 +83,6 @@ std::string SeasonChestText(const networking::ChestsStatusResponse& state) {
     return engine::Tr("chest.season", state.seasonChests);
 }
 
-std::string FormatUtc(std::int64_t unix) {
-    // Years 1 to 9999 only, as a calendar writes them.
-    if (unix < -62135596800LL || unix > 253402300799LL) return "";
-    const std::time_t time = static_cast<std::time_t>(unix);
-    std::tm parts{};
-    if (!gmtime_r(&time, &parts)) return "";
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &parts);
-    return engine::Tr("time.utc", engine::TextArgument::Number(date));
-}
-
 std::string Multiplier(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
@@ -126,7 +115,7 @@ std::string EventText(const networking::EventSnapshot& event) {
     std::string text = EventTitleAndMultipliers(event);
     if (event.endsAt > 0) {
         text += '\n';
-        text += engine::Tr("events.ends", FormatUtc(event.endsAt));
+        text += engine::Tr("events.ends", ui::FormatUtc(event.endsAt));
     }
     return text;
 }
@@ -135,7 +124,7 @@ std::string UpcomingEventText(const networking::EventSnapshot& event) {
     std::string text = engine::Tr("events.next", EventTitleAndMultipliers(event));
     if (event.startsAt > 0) {
         text += '\n';
-        text += engine::Tr("events.starts", FormatUtc(event.startsAt));
+        text += engine::Tr("events.starts", ui::FormatUtc(event.startsAt));
     }
     return text;
 }

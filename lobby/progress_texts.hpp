@@ -32,8 +32,6 @@ std::string VictoryChestText(const networking::ChestsStatusResponse& state);
 std::string TournamentChestText(const networking::ChestsStatusResponse& state);
 std::string SeasonChestText(const networking::ChestsStatusResponse& state);
 
-// "yyyy-MM-dd HH:mm UTC"; "" when the moment cannot be written.
-std::string FormatUtc(std::int64_t unix);
 // A multiplier with at most two decimals, trailing zeros dropped: 1.5, 2.
 std::string Multiplier(float value);
 // The key of what the events panel shows when no event runs.

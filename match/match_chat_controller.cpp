@@ -12,6 +12,7 @@
 #include "social/friends_service.hpp"
 #include "ui/list_rows.hpp"
 #include "ui/text_rules.hpp"
+#include "ui/utc_time_text.hpp"
 
 namespace velmora::presentation {
 namespace {
@@ -83,6 +84,8 @@ void MatchChatController::Start() {
                              [this](const networking::ChatMessage& m) { OnChatMessage(&m); }};
         _snapshotSubscription = {_realtime->SnapshotReceived,
                                  [this](const networking::MatchSnapshot& s) { OnSnapshot(s); }};
+        _errorSubscription = {_realtime->MatchError,
+                              [this](const networking::MatchErrorMessage& e) { OnMatchError(e); }};
         if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
     }
     Close();
@@ -91,6 +94,12 @@ void MatchChatController::Start() {
 void MatchChatController::OnDestroy() {
     _chatSubscription.Reset();
     _snapshotSubscription.Reset();
+    _errorSubscription.Reset();
+}
+
+void MatchChatController::OnMatchError(const networking::MatchErrorMessage& error) {
+    if (error.code != "chat_muted" || !error.mutedUntil) return;
+    SetStatus(engine::Localized("chat.muted_until", ui::FormatUtc(*error.mutedUntil)));
 }
 
 void MatchChatController::TogglePanel() {

@@ -12,6 +12,7 @@
 #include "engine/tasks/task.hpp"
 #include "match/chat_button_row.hpp"
 #include "protocol/chat_records.hpp"
+#include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
 namespace velmora::engine {
@@ -60,6 +61,9 @@ class MatchChatController : public engine::Component {
 
     void OnChatMessage(const networking::ChatMessage* message);
     void OnSnapshot(const networking::MatchSnapshot& snapshot);
+    // A chat message the server refused because an operator muted this player: the status
+    // line says until when.
+    void OnMatchError(const networking::MatchErrorMessage& error);
     void Mute(const std::string& userId);
     // Offers the emoji and stickers of the session's last store answer besides the default
     // sets; the panel calls it when it opens, so that a purchase shows there at once.
@@ -100,6 +104,7 @@ class MatchChatController : public engine::Component {
     bool _open = false;
     engine::EventSubscription<const networking::ChatMessage&> _chatSubscription;
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::MatchErrorMessage&> _errorSubscription;
 };
 
 // Sends one fixed quick phrase, emoji or sticker when the button on its node is pressed.

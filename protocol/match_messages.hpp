@@ -65,13 +65,14 @@ struct TurnChangedMessage {
 VELMORA_RECORD(TurnChangedMessage, v, color, turn, seconds, extra)
 
 // What one player's profile gained from the match: the rating change (ranked matches
-// only, else 0) and the experience.
+// only, else 0), the experience and the coins paid (0 for a match that earns no rewards).
 struct MatchEndSeat {
     std::string userId{};
     std::int32_t ratingChange = 0;
     std::int32_t xpGained = 0;
+    std::int64_t coins = 0;
 };
-VELMORA_RECORD(MatchEndSeat, userId, ratingChange, xpGained)
+VELMORA_RECORD(MatchEndSeat, userId, ratingChange, xpGained, coins)
 
 // `ranked` and `results` are optional: `results` lists the human seats whose profiles
 // took the result (empty for an abandoned match). `serverSeed` reveals the match's card
@@ -87,12 +88,14 @@ struct MatchEndedMessage {
 };
 VELMORA_RECORD(MatchEndedMessage, v, winnerColor, winnerTeam, reason, ranked, results, serverSeed)
 
-// A refused request.
+// A refused request. `mutedUntil` (Unix seconds) comes only with `chat_muted`: when the
+// sender's chat mute ends.
 struct MatchErrorMessage {
     std::int32_t v = 0;
     std::string code{};
+    std::optional<std::int64_t> mutedUntil{};
 };
-VELMORA_RECORD(MatchErrorMessage, v, code)
+VELMORA_RECORD(MatchErrorMessage, v, code, mutedUntil)
 
 // A player's connection or bot control changed.
 struct PlayerStatusMessage {

@@ -579,6 +579,12 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     const auto relayed =
         ChatValueToRelay(kind, request->value, settings_.ChatFilter, seat.ChatItems);
     if (!relayed) return Error(seat.UserId, "chat_invalid");
+    if (const auto mutedUntil = events_.ChatMutedUntil(seat.UserId)) {
+        return events_.Deliver(*this, {seat.UserId}, OpCode::MatchError,
+                               RecordText(networking::MatchErrorMessage{
+                                   .v = kVersion, .code = "chat_muted", .mutedUntil = mutedUntil}),
+                               nullptr);
+    }
     const std::string& value = *relayed;
     const std::int64_t window = std::int64_t{settings_.ChatWindowSeconds} * kTicksPerSecond;
     while (!seat.ChatTicks.empty() && seat.ChatTicks.front() <= tick_ - window) {
@@ -620,6 +626,7 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     result.WinnerTeam = winnerTeam;
     result.Ranked = ranked_;
     result.Moves = moveCount_;
+    result.Turns = cardsDrawn_;
     for (const Seat& seat : seats_) {
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
         const char six = static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + 5);
@@ -639,8 +646,10 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
                                         .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty()) continue;
-        ended.results.push_back(
-            {.userId = seat.UserId, .ratingChange = seat.RatingChange, .xpGained = seat.XpGained});
+        ended.results.push_back({.userId = seat.UserId,
+                                 .ratingChange = seat.RatingChange,
+                                 .xpGained = seat.XpGained,
+                                 .coins = seat.Coins});
     }
     endBody_ = ToBody(ended);
     Broadcast(OpCode::MatchEnded, endBody_);

@@ -61,9 +61,11 @@ struct SeatResult {
     int Captures = 0;
     int FinishedPawns = 0;
     int Sixes = 0;  // sixes the seat drew
-    // Filled in when the result is recorded: the seat's rating and experience changes.
+    // Filled in when the result is recorded: the seat's rating and experience changes and
+    // the coins paid.
     int RatingChange = 0;
     int XpGained = 0;
+    std::int64_t Coins = 0;
 };
 
 struct MatchResult {
@@ -72,6 +74,8 @@ struct MatchResult {
     int WinnerTeam = 0;
     bool Ranked = false;
     int Moves = 0;
+    int Turns = 0;             // cards drawn
+    bool PrivateRoom = false;  // set by the hub for the match of a private room
     std::vector<SeatResult> Seats;
 };
 
@@ -93,6 +97,11 @@ class MatchEvents {
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
+    }
+    // When an operator's mute of the user's chat ends (Unix seconds); nullopt when the user may
+    // chat now.
+    virtual std::optional<std::int64_t> ChatMutedUntil(const std::string& /*userId*/) const {
+        return std::nullopt;
     }
 };
 

@@ -15,15 +15,17 @@ inline constexpr std::size_t kChatIdLimit = 64;
 // The operators' list of words that chat text shows masked (setting chat.masked_words).
 inline const std::vector<std::string> kDefaultMaskedWords = {"idiot", "stupid", "loser", "noob"};
 
-// Masks listed words in chat text: a listed word that stands alone (no ASCII letter or digit
-// right before or after it), compared without regard to ASCII case, becomes as many '*'.
+// Masks listed words in chat text. Text and words are compared in their Unicode NFKC case
+// folding (so "ＮＯＯＢ" and "NoOb" read as "noob"); a listed word that stands alone there (no
+// letter, digit or combining mark right before or after it) has each of its original
+// characters replaced by one '*'.
 class WordFilter {
   public:
     explicit WordFilter(const std::vector<std::string>& words);
-    std::string Mask(std::string text) const;
+    std::string Mask(const std::string& text) const;
 
   private:
-    std::vector<std::string> words_;  // lower case, none empty
+    std::vector<std::u32string> words_;  // folded, none empty
 };
 
 // The emoji and sticker items of the store that a player owns: chat relays them besides the

@@ -68,6 +68,8 @@ void AddFriends(Storage& storage, const Account& caller, const std::vector<Accou
         if (mine == kBlocked) outcome.BlocksRemoved.emplace_back(caller.Id, target.Id);
         storage.SetFriendState(caller.Id, target.Id, kRequestSent, now);
         storage.SetFriendState(target.Id, caller.Id, kRequestReceived, now);
+        // A request sent again replaces the one the target still holds.
+        storage.DeleteNotificationsFrom(target.Id, caller.Id, kFriendRequestCode);
         AddNotification(storage, outcome, target.Id, kFriendRequestCode, kFriendRequestSubject,
                         FriendContent(caller), caller.Id, now, true);
     }

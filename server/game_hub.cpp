@@ -31,6 +31,8 @@ constexpr std::string_view kTicketKey = KeyOf(&networking::MatchmakerTicket::tic
 
 constexpr std::string_view kRoomAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 constexpr int kRoomCodeLength = 6;
+// Mutes set by the operator's tool reach the chat within this many ticks (5 s).
+constexpr std::int64_t kChatMuteReadTicks = 5 * kTicksPerSecond;
 
 int SeatsForMode(const std::string& mode) {
     if (mode == "one_vs_one") return 2;
@@ -590,6 +592,7 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
     }
     // The seats' gains are handed back only once they are committed.
     MatchResult recorded = result;
+    recorded.PrivateRoom = !matches_.at(match.Id()).RoomCode.empty();
     try {
         db_.RunCommitted([&](Storage& storage) {
             const std::int64_t now = UnixNow();
@@ -600,7 +603,9 @@ void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
             if (record) {
                 RecordMatchResult(storage, match.Id(), recorded, now,
                                   MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins},
-                                  MatchProgression{rules_, clock_->Now()});
+                                  MatchProgression{rules_, clock_->Now(),
+                                                   RewardLimits{config_.MinRewardedTurns,
+                                                                config_.PairMatchesPerDay}});
             }
             if (owned) owner_->RecordEnd(storage, end);
         });
@@ -634,6 +639,7 @@ void GameHub::Sweep() {
 
 void GameHub::Tick() {
     ++tick_;
+    if (tick_ % kChatMuteReadTicks == 1) ReadChatMutes();
     for (auto& [id, entry] : matches_) entry.Match->Tick();
     FlushWrites(static_cast<int>(tick_ % kTicksPerSecond));
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {

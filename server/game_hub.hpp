@@ -116,11 +116,18 @@ class GameHub final : public MatchEvents {
     void LoadBlocks(const std::vector<std::pair<std::string, std::string>>& blocks);
     void SetBlock(const std::string& blocker, const std::string& blocked, bool blocking);
     bool Blocks(const std::string& receiver, const std::string& sender) const override;
+    // The user ids of the seats of a match the hub holds (also one that has just ended);
+    // nullopt for any other id.
+    std::optional<std::vector<std::string>> SeatedUsers(const std::string& matchId) const;
+    std::optional<std::int64_t> ChatMutedUntil(const std::string& userId) const override;
     // Pushes each notification to its user's socket when one is open, and has storage mark
     // the pushed ones delivered; the others wait for the user's next socket.
     void PushNotifications(const std::vector<StoredNotification>& notifications);
     // Counts one room invite of `inviterId`; false when the window's invites are used up.
     bool TakeRoomInvite(const std::string& inviterId);
+    // Counts `users` friend requests of `senderId`; false (and nothing counted) when they would
+    // pass the window's limit.
+    bool TakeFriendRequests(const std::string& senderId, int users);
 
     // The user's team in a running match, for team-only voice (each seat has a team of its
     // own in matches without teams); nullopt without a seat there or once it was given up.
@@ -194,6 +201,8 @@ class GameHub final : public MatchEvents {
                                     std::vector<SeatAssignment> seats);
     MatchSettings SettingsFor(bool reserved) const;
     void Sweep();
+    // Renews chatMutes_ from storage, so that a mute set while the server runs takes effect.
+    void ReadChatMutes();
     void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
     void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
                   const std::optional<PendingWrite>& moves, bool record, bool owned);
@@ -231,7 +240,10 @@ class GameHub final : public MatchEvents {
     Matchmaker matchmaker_;
     WordFilter chatFilter_;
     std::unordered_set<std::string> blocks_;  // blocker '\n' blocked
+    // The operators' chat mutes, read from storage every few seconds: user id -> until.
+    std::unordered_map<std::string, std::int64_t> chatMutes_;
     std::unordered_map<std::string, std::deque<Clock::time_point>> roomInvites_;
+    std::unordered_map<std::string, std::deque<Clock::time_point>> friendRequests_;
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;
     int botNumber_ = 0;

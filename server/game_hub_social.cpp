@@ -3,12 +3,25 @@
 #include "protocol/socket_messages.hpp"
 #include "server/game_hub.hpp"
 #include "server/social_answers.hpp"
+#include "server/unix_time.hpp"
 
 namespace velmora::server {
 namespace {
 
 std::string BlockKey(const std::string& blocker, const std::string& blocked) {
     return blocker + '\n' + blocked;
+}
+
+// A sliding window of acts: takes `count` more when they fit under `limit`.
+template <typename TimePoint>
+bool TakeFromWindow(std::deque<TimePoint>& taken, TimePoint now, int count, int limit,
+                    int windowSeconds) {
+    while (!taken.empty() && now - taken.front() >= std::chrono::seconds(windowSeconds)) {
+        taken.pop_front();
+    }
+    if (static_cast<int>(taken.size()) + count > limit) return false;
+    taken.insert(taken.end(), static_cast<std::size_t>(count), now);
+    return true;
 }
 
 }  // namespace
@@ -43,16 +56,38 @@ bool GameHub::Blocks(const std::string& receiver, const std::string& sender) con
     return !blocks_.empty() && blocks_.count(BlockKey(receiver, sender)) != 0;
 }
 
-bool GameHub::TakeRoomInvite(const std::string& inviterId) {
-    const auto now = Clock::now();
-    auto& sent = roomInvites_[inviterId];
-    while (!sent.empty() &&
-           now - sent.front() >= std::chrono::seconds(config_.RoomInviteWindowSeconds)) {
-        sent.pop_front();
+std::optional<std::vector<std::string>> GameHub::SeatedUsers(const std::string& matchId) const {
+    const auto entry = matches_.find(matchId);
+    if (entry == matches_.end()) return std::nullopt;
+    std::vector<std::string> users;
+    for (const core::PlayerState& player : entry->second.Match->State().Players) {
+        if (!player.UserId.empty()) users.push_back(player.UserId);
     }
-    if (static_cast<int>(sent.size()) >= config_.RoomInvites) return false;
-    sent.push_back(now);
-    return true;
+    return users;
+}
+
+std::optional<std::int64_t> GameHub::ChatMutedUntil(const std::string& userId) const {
+    if (chatMutes_.empty()) return std::nullopt;
+    const auto mute = chatMutes_.find(userId);
+    if (mute == chatMutes_.end() || mute->second <= UnixNow()) return std::nullopt;
+    return mute->second;
+}
+
+void GameHub::ReadChatMutes() {
+    db_.Submit([this](Storage& storage) -> DbWorker::Continuation {
+        auto mutes = storage.ChatMutes(UnixNow());
+        return [this, mutes = std::move(mutes)] { chatMutes_ = {mutes.begin(), mutes.end()}; };
+    });
+}
+
+bool GameHub::TakeRoomInvite(const std::string& inviterId) {
+    return TakeFromWindow(roomInvites_[inviterId], Clock::now(), 1, config_.RoomInvites,
+                          config_.RoomInviteWindowSeconds);
+}
+
+bool GameHub::TakeFriendRequests(const std::string& senderId, int users) {
+    return TakeFromWindow(friendRequests_[senderId], Clock::now(), users, config_.FriendRequests,
+                          config_.FriendRequestWindowSeconds);
 }
 
 void GameHub::PushNotifications(const std::vector<StoredNotification>& notifications) {

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 
 #include "server/ledger_audit.hpp"
 #include "server/match_export.hpp"
+#include "server/moderation_tools.hpp"
 #include "server/premium_grant.hpp"
 #include "server/self_signed_certificate.hpp"
 #include "server/server_app.hpp"
@@ -50,6 +52,15 @@ int main(int argc, char** argv) {
     grantPremium->fallthrough();
     std::string premiumUser;
     grantPremium->add_option("USER_ID", premiumUser, "the player's user id")->required();
+    auto* reports = cli.add_subcommand("reports", "list the players' reports, newest first");
+    reports->fallthrough();
+    auto* muteChat =
+        cli.add_subcommand("mute-chat", "refuse one player's match chat for a number of hours");
+    muteChat->fallthrough();
+    std::string muteUser;
+    std::int64_t muteHours = 0;
+    muteChat->add_option("USER_ID", muteUser, "the player's user id")->required();
+    muteChat->add_option("--hours", muteHours, "how long, from now; 0 lifts a mute")->required();
     CLI11_PARSE(cli, argc, argv);
     // Everything the server writes (database, secret, key, certificate) is its user's alone.
     ::umask(077);
@@ -88,6 +99,10 @@ int main(int argc, char** argv) {
         }
         if (*grantPremium) {
             return velmora::server::RunPremiumGrant(config, premiumUser, std::cout, std::cerr);
+        }
+        if (*reports) return velmora::server::RunReportsListing(config, std::cout, std::cerr);
+        if (*muteChat) {
+            return velmora::server::RunChatMute(config, muteUser, muteHours, std::cout, std::cerr);
         }
         if (*exportMatch) {
             velmora::server::SqliteStorage storage(config.DatabasePath());

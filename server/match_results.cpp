@@ -50,12 +50,20 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
     const ProgressionRules& rules =
         progression.Rules ? *progression.Rules : BuiltInProgressionRules();
     const std::int64_t progressNow = progression.Rules ? progression.Now : now;
+    std::vector<std::string> userIds;
+    for (const auto& [account, seat] : players) userIds.push_back(account.Id);
+    const bool rewarded = MatchEarnsRewards(storage, matchId, result.Turns, result.PrivateRoom,
+                                            std::move(userIds), progression.Limits, progressNow);
     for (auto& [account, seat] : players) {
         const int xpBefore = account.Xp;
-        ApplyOutcome(account, MatchOutcome{seat->Won, seat->Captures, seat->FinishedPawns});
+        ApplyOutcome(account, MatchOutcome{.Won = seat->Won,
+                                           .Captures = seat->Captures,
+                                           .FinishedPawns = seat->FinishedPawns,
+                                           .Experience = rewarded});
         seat->XpGained = account.Xp - xpBefore;
         storage.UpdateStats(account);
-        PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
+        if (!rewarded) continue;
+        seat->Coins = PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
         const progress::SeatCounts counts{.Won = seat->Won,
                                           .Captures = seat->Captures,
                                           .FinishedPawns = seat->FinishedPawns,

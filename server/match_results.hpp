@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/authoritative_match.hpp"
+#include "server/match_rewards.hpp"
 #include "server/progression_rules.hpp"
 #include "server/storage.hpp"
 #include "server/wallet_ledger.hpp"
@@ -11,17 +12,19 @@
 namespace velmora::server {
 
 // The rules a match's progress follows and the progression time of its end (the built-in
-// rules and the end's own time when unset).
+// rules and the end's own time when unset), and which matches earn rewards (all when unset).
 struct MatchProgression {
     const ProgressionRules* Rules = nullptr;
     std::int64_t Now = 0;
+    RewardLimits Limits{};
 };
 
-// Writes a finished match into the players' profiles (counts, streaks, experience,
-// the rating of ranked one-against-one matches), moves their progression (the day's
-// missions, achievements, season XP, the victory chest; once per match), pays the players'
-// coins and closes its stored record, writing each seat's rating and experience changes
-// into `result`. Runs inside the caller's transaction.
+// Writes a finished match into the players' profiles (counts, streaks, the rating of ranked
+// one-against-one matches) and closes its stored record. A match that earns rewards
+// (MatchEarnsRewards) also gives experience, moves the players' progression (the day's
+// missions, achievements, season XP, the victory chest; once per match) and pays their coins.
+// Each seat's rating, experience and coin changes are written into `result`. Runs inside the
+// caller's transaction.
 void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
                        std::int64_t now, const MatchPayouts& payouts = {},
                        const MatchProgression& progression = {});

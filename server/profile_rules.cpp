@@ -197,7 +197,7 @@ void ApplyOutcome(Account& account, const MatchOutcome& outcome) {
     }
     account.Captures += outcome.Captures;
     account.FinishedPawns += outcome.FinishedPawns;
-    account.Xp += 20 + (outcome.Won ? 30 : 0);
+    if (outcome.Experience) account.Xp += 20 + (outcome.Won ? 30 : 0);
     account.Level = LevelForXp(account.Xp);
 }
 

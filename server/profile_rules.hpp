@@ -22,6 +22,7 @@ struct MatchOutcome {
     bool Won = false;
     int Captures = 0;
     int FinishedPawns = 0;
+    bool Experience = true;  // false for a match that earns no rewards
 };
 void ApplyOutcome(Account& account, const MatchOutcome& outcome);
 int LevelForXp(int xp);

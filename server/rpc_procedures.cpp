@@ -10,6 +10,7 @@
 #include "server/api_error.hpp"
 #include "server/profile_rules.hpp"
 #include "server/progress_book.hpp"
+#include "server/report_rules.hpp"
 #include "server/request_records.hpp"
 #include "server/rpc_answers.hpp"
 #include "server/secure_random.hpp"
@@ -140,7 +141,7 @@ void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, 
     PlayerReport report;
     report.ReporterId = caller.UserId;
     report.MatchId =
-        Bounded(std::move(request.matchId), FieldKey<&PlayerReportRequest::matchId>, 64);
+        Required(std::move(request.matchId), FieldKey<&PlayerReportRequest::matchId>, 64);
     report.TargetUserId =
         Required(std::move(request.targetUserId), FieldKey<&PlayerReportRequest::targetUserId>, 64);
     report.Category =
@@ -150,14 +151,16 @@ void ReportPlayer(ApiContext& api, const TokenClaims& caller, const json& body, 
     if (report.TargetUserId == caller.UserId) {
         throw ApiError::InvalidArgument("Players cannot report themselves.");
     }
-    AnswerFromStorage(api.Db, std::move(respond), [report](Storage& storage) {
-        const bool stored = storage.InsertReport(report, UnixNow());
-        if (stored) {
-            spdlog::info("event=player_reported user={} target={} match={}", report.ReporterId,
-                         report.TargetUserId, report.MatchId);
-        }
-        return ToBody(ReportAnswer(stored));
-    });
+    AnswerFromStorage(api.Db, std::move(respond),
+                      [report, seated = api.Hub.SeatedUsers(report.MatchId)](Storage& storage) {
+                          RequireReportSeats(storage, seated, report);
+                          const bool stored = storage.InsertReport(report, UnixNow());
+                          if (stored) {
+                              spdlog::info("event=player_reported user={} target={} match={}",
+                                           report.ReporterId, report.TargetUserId, report.MatchId);
+                          }
+                          return ToBody(ReportAnswer(stored));
+                      });
 }
 
 void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {

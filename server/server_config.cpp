@@ -134,6 +134,8 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "limits", "write_queue", config.WriteQueueLimit);
     Read(table, "limits", "room_invites", config.RoomInvites);
     Read(table, "limits", "room_invite_window_seconds", config.RoomInviteWindowSeconds);
+    Read(table, "limits", "friend_requests", config.FriendRequests);
+    Read(table, "limits", "friend_request_window_seconds", config.FriendRequestWindowSeconds);
     ReadWords(table, "chat", "masked_words", config.ChatMaskedWords);
     Read(table, "remote", "min_version", config.MinVersion);
     Read(table, "remote", "maintenance", config.Maintenance);
@@ -147,6 +149,8 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "economy", "starting_gems", config.StartingGems);
     Read(table, "economy", "match_win_coins", config.MatchWinCoins);
     Read(table, "economy", "match_play_coins", config.MatchPlayCoins);
+    Read(table, "economy", "min_rewarded_turns", config.MinRewardedTurns);
+    Read(table, "economy", "pair_matches_per_day", config.PairMatchesPerDay);
     Read(table, "economy", "catalog_file", config.CatalogFile);
     Read(table, "progression", "rules_dir", config.RulesDir);
     Read(table, "tournament", "rules_file", config.TournamentRulesFile);
@@ -182,6 +186,10 @@ void ValidateConfig(const ServerConfig& config) {
     RequireAmount("economy.match_play_coins", config.MatchPlayCoins, kLargestAmount);
     Require(config.RoomInvites > 0 && config.RoomInviteWindowSeconds > 0,
             "limits.room_invite* must be positive");
+    Require(config.FriendRequests > 0 && config.FriendRequestWindowSeconds > 0,
+            "limits.friend_request* must be positive");
+    Require(config.MinRewardedTurns >= 0 && config.PairMatchesPerDay >= 0,
+            "economy.min_rewarded_turns and economy.pair_matches_per_day must be 0 or more");
 }
 
 }  // namespace velmora::server

@@ -49,6 +49,8 @@ struct ServerConfig {
     int WriteQueueLimit = 1024;
     int RoomInvites = 5;  // per inviter and window
     int RoomInviteWindowSeconds = 60;
+    int FriendRequests = 40;  // users named in friend requests per sender and window
+    int FriendRequestWindowSeconds = 600;
     std::vector<std::string> ChatMaskedWords = kDefaultMaskedWords;
 
     int MinVersion = 1;
@@ -73,6 +75,10 @@ struct ServerConfig {
     std::int64_t StartingGems = 10;
     std::int64_t MatchWinCoins = 50;
     std::int64_t MatchPlayCoins = 15;
+    // A match pays coins and moves progress only after this many turns (cards drawn).
+    int MinRewardedTurns = 12;
+    // Rewarded private-room matches of one pair of accounts per day; 0: no limit.
+    int PairMatchesPerDay = 5;
     std::filesystem::path CatalogFile;  // empty: the catalogue built into the server
     // The folder of the progression rules (docs/progression.md); empty: the built-in ones.
     std::filesystem::path RulesDir;

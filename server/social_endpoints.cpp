@@ -152,6 +152,10 @@ void ChangeFriends(ApiContext& api, const TokenClaims& caller, std::string_view 
         throw ApiError::InvalidArgument("Delete and block take user ids only.");
     }
     const bool block = path == "/v1/friend/block";
+    if (add && !api.Hub.TakeFriendRequests(caller.UserId,
+                                           static_cast<int>(ids.size() + usernames.size()))) {
+        throw ApiError(429, "rate_limited", "Too many friend requests; wait a few minutes.");
+    }
     StoreSocialChange(api, std::move(respond),
                       [callerId = caller.UserId, ids, usernames, add, block](
                           Storage& storage, SocialOutcome& outcome) {

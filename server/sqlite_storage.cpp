@@ -123,6 +123,15 @@ CREATE INDEX IF NOT EXISTS tournaments_status ON tournaments(status, seq);
 CREATE TABLE IF NOT EXISTS tournament_matches (
   match_id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL) WITHOUT ROWID;
 )sql",
+    // Fair play: the rewarded private-room matches of every pair of accounts per day, and
+    // the operators' chat mutes.
+    R"sql(
+CREATE TABLE IF NOT EXISTS pair_matches (
+  first_id TEXT NOT NULL, second_id TEXT NOT NULL, day INTEGER NOT NULL, match_id TEXT NOT NULL,
+  PRIMARY KEY (first_id, second_id, day, match_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS chat_mutes (
+  account_id TEXT PRIMARY KEY, until INTEGER NOT NULL, created_at INTEGER NOT NULL) WITHOUT ROWID;
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -613,6 +622,67 @@ bool SqliteStorage::InsertReport(const PlayerReport& report, std::int64_t now) {
     return sqlite3_changes(db_) > 0;
 }
 
+std::vector<StoredReport> SqliteStorage::Reports() {
+    auto& statement = Prepare(
+        "SELECT id, reporter_id, target_user_id, match_id, category, details, created_at"
+        " FROM reports ORDER BY created_at DESC, id DESC");
+    std::vector<StoredReport> reports;
+    while (statement.Step()) {
+        StoredReport report;
+        report.Id = statement.Int(0);
+        report.Report = PlayerReport{statement.Text(1), statement.Text(2), statement.Text(3),
+                                     statement.Text(4), statement.Text(5)};
+        report.CreatedAt = statement.Int(6);
+        reports.push_back(std::move(report));
+    }
+    statement.Reset();
+    return reports;
+}
+
+int SqliteStorage::PairMatches(const std::string& firstId, const std::string& secondId,
+                               std::int64_t day, const std::string& exceptMatchId) {
+    auto& statement = Prepare(
+        "SELECT COUNT(*) FROM pair_matches WHERE first_id = ?1 AND second_id = ?2 AND day = ?3"
+        " AND match_id <> ?4");
+    statement.Bind(1, firstId).Bind(2, secondId).Bind(3, day).Bind(4, exceptMatchId);
+    statement.Step();
+    const int count = static_cast<int>(statement.Int(0));
+    statement.Reset();
+    return count;
+}
+
+void SqliteStorage::AddPairMatch(const std::string& firstId, const std::string& secondId,
+                                 std::int64_t day, const std::string& matchId) {
+    Prepare(
+        "INSERT OR IGNORE INTO pair_matches (first_id, second_id, day, match_id)"
+        " VALUES (?1, ?2, ?3, ?4)")
+        .Bind(1, firstId)
+        .Bind(2, secondId)
+        .Bind(3, day)
+        .Bind(4, matchId)
+        .Run();
+}
+
+void SqliteStorage::SetChatMute(const std::string& userId, std::int64_t until, std::int64_t now) {
+    Prepare(
+        "INSERT INTO chat_mutes (account_id, until, created_at) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (account_id) DO UPDATE SET until = excluded.until,"
+        " created_at = excluded.created_at")
+        .Bind(1, userId)
+        .Bind(2, until)
+        .Bind(3, now)
+        .Run();
+}
+
+std::vector<std::pair<std::string, std::int64_t>> SqliteStorage::ChatMutes(std::int64_t now) {
+    auto& statement = Prepare("SELECT account_id, until FROM chat_mutes WHERE until > ?1");
+    statement.Bind(1, now);
+    std::vector<std::pair<std::string, std::int64_t>> mutes;
+    while (statement.Step()) mutes.emplace_back(statement.Text(0), statement.Int(1));
+    statement.Reset();
+    return mutes;
+}
+
 void SqliteStorage::UpsertPushToken(const PushRegistration& r, std::int64_t now) {
     Prepare(
         "INSERT INTO push_tokens (user_id, token, platform, app_version, locale, updated_at)"
@@ -799,6 +869,15 @@ void SqliteStorage::DeleteNotifications(const std::string& userId,
     }
 }
 
+void SqliteStorage::DeleteNotificationsFrom(const std::string& userId, const std::string& senderId,
+                                            int code) {
+    Prepare("DELETE FROM notifications WHERE user_id = ?1 AND sender_id = ?2 AND code = ?3")
+        .Bind(1, userId)
+        .Bind(2, senderId)
+        .Bind(3, std::int64_t{code})
+        .Run();
+}
+
 std::optional<VoiceTicket> SqliteStorage::SpendVoiceTicket(const std::string& ticketHash,
                                                            std::int64_t now) {
     auto& statement = Prepare(
@@ -924,6 +1003,15 @@ std::optional<std::string> SqliteStorage::MatchStateText(const std::string& matc
     if (statement.Step()) state = statement.Text(0);
     statement.Reset();
     return state;
+}
+
+std::optional<std::string> SqliteStorage::MatchResultText(const std::string& matchId) {
+    auto& statement = Prepare("SELECT result FROM matches WHERE id = ?1 AND result <> ''");
+    statement.Bind(1, matchId);
+    std::optional<std::string> result;
+    if (statement.Step()) result = statement.Text(0);
+    statement.Reset();
+    return result;
 }
 
 bool SqliteStorage::MarkMissionClaimed(const std::string& userId, const std::string& day,

@@ -65,6 +65,15 @@ class SqliteStorage final : public Storage {
     std::vector<LedgerProblem> AuditLedger() override;
 
     bool InsertReport(const PlayerReport& report, std::int64_t now) override;
+    void DeleteNotificationsFrom(const std::string& userId, const std::string& senderId,
+                                 int code) override;
+    std::vector<StoredReport> Reports() override;
+    int PairMatches(const std::string& firstId, const std::string& secondId, std::int64_t day,
+                    const std::string& exceptMatchId) override;
+    void AddPairMatch(const std::string& firstId, const std::string& secondId, std::int64_t day,
+                      const std::string& matchId) override;
+    void SetChatMute(const std::string& userId, std::int64_t until, std::int64_t now) override;
+    std::vector<std::pair<std::string, std::int64_t>> ChatMutes(std::int64_t now) override;
 
     void UpsertPushToken(const PushRegistration& registration, std::int64_t now) override;
     void DeletePushToken(const std::string& userId, const std::string& token) override;
@@ -111,6 +120,7 @@ class SqliteStorage final : public Storage {
     std::vector<std::string> MatchMoves(const std::string& matchId) override;
     std::optional<std::string> MatchStatus(const std::string& matchId) override;
     std::optional<std::string> MatchStateText(const std::string& matchId) override;
+    std::optional<std::string> MatchResultText(const std::string& matchId) override;
 
   private:
     class Statement;

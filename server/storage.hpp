@@ -54,6 +54,12 @@ struct PlayerReport {
     std::string ReporterId, TargetUserId, MatchId, Category, Details;
 };
 
+struct StoredReport {
+    std::int64_t Id = 0;
+    PlayerReport Report;
+    std::int64_t CreatedAt = 0;
+};
+
 struct PushRegistration {
     std::string UserId, Token, Platform, AppVersion, Locale;
 };
@@ -195,6 +201,20 @@ class Storage {
 
     // False when the same reporter already reported the same target, match and category.
     virtual bool InsertReport(const PlayerReport& report, std::int64_t now) = 0;
+    // Every report, newest first.
+    virtual std::vector<StoredReport> Reports() = 0;
+
+    // The rewarded private-room matches of a pair of accounts (`firstId` < `secondId`) on the
+    // progression day `day`, other than `exceptMatchId`; AddPairMatch counts one, once.
+    virtual int PairMatches(const std::string& firstId, const std::string& secondId,
+                            std::int64_t day, const std::string& exceptMatchId) = 0;
+    virtual void AddPairMatch(const std::string& firstId, const std::string& secondId,
+                              std::int64_t day, const std::string& matchId) = 0;
+
+    // An operator's chat mute: the account's chat is refused until `until` (Unix seconds).
+    virtual void SetChatMute(const std::string& userId, std::int64_t until, std::int64_t now) = 0;
+    // The mutes that last beyond `now`: (account, until).
+    virtual std::vector<std::pair<std::string, std::int64_t>> ChatMutes(std::int64_t now) = 0;
 
     virtual void UpsertPushToken(const PushRegistration& registration, std::int64_t now) = 0;
     virtual void DeletePushToken(const std::string& userId, const std::string& token) = 0;
@@ -227,6 +247,9 @@ class Storage {
     virtual void MarkDelivered(const std::string& userId, const std::vector<std::string>& ids) = 0;
     virtual void DeleteNotifications(const std::string& userId,
                                      const std::vector<std::string>& ids) = 0;
+    // Every notification of `userId` with that code sent by `senderId`.
+    virtual void DeleteNotificationsFrom(const std::string& userId, const std::string& senderId,
+                                         int code) = 0;
 
     // Also drops the rows of tokens expired at `now`.
     virtual void InsertRefreshToken(const RefreshToken& token, std::int64_t now) = 0;
@@ -258,6 +281,9 @@ class Storage {
     virtual std::optional<std::string> MatchStatus(const std::string& matchId) = 0;
     // The match's last stored form (kept after its end); nullopt for an unknown match.
     virtual std::optional<std::string> MatchStateText(const std::string& matchId) = 0;
+    // The summary stored with the match's end (reason, winner, seats); nullopt for a match
+    // that is unknown or has not ended.
+    virtual std::optional<std::string> MatchResultText(const std::string& matchId) = 0;
 };
 
 }  // namespace velmora::server

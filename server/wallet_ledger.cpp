@@ -43,10 +43,12 @@ void GrantStartingWallet(Storage& storage, const std::string& accountId, std::in
     PostToWallet(storage, accountId, kGems, gems, "signup", "signup", now);
 }
 
-void PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId, bool won,
-              const MatchPayouts& payouts, std::int64_t now) {
-    PostToWallet(storage, accountId, kCoins, won ? payouts.WinCoins : payouts.PlayCoins,
-                 won ? "match_win" : "match_play", "match:" + matchId, now);
+std::int64_t PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId,
+                      bool won, const MatchPayouts& payouts, std::int64_t now) {
+    const std::int64_t amount = won ? payouts.WinCoins : payouts.PlayCoins;
+    PostToWallet(storage, accountId, kCoins, amount, won ? "match_win" : "match_play",
+                 "match:" + matchId, now);
+    return amount;
 }
 
 }  // namespace velmora::server

@@ -34,8 +34,9 @@ LedgerPosting PostWithinLargest(Storage& storage, const std::string& accountId,
 void GrantStartingWallet(Storage& storage, const std::string& accountId, std::int64_t coins,
                          std::int64_t gems, std::int64_t now);
 
-// The coins of one player of a finished match (operation key "match:<match id>"), once.
-void PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId, bool won,
-              const MatchPayouts& payouts, std::int64_t now);
+// The coins of one player of a finished match (operation key "match:<match id>"), once;
+// answers the amount.
+std::int64_t PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId,
+                      bool won, const MatchPayouts& payouts, std::int64_t now);
 
 }  // namespace velmora::server

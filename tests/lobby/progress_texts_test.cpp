@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/localization/localization.hpp"
+#include "ui/utc_time_text.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -76,7 +77,7 @@ TEST(ProgressTexts, EventRows) {
     EXPECT_EQ(EventArtDownloadText(0.424f), "DOWNLOADING ART 42%");
     EXPECT_EQ(EventArtDownloadText(1.5f), "DOWNLOADING ART 100%");
     EXPECT_EQ(Multiplier(1.25f), "1.25");
-    EXPECT_EQ(FormatUtc(INT64_MAX), "");
+    EXPECT_EQ(ui::FormatUtc(INT64_MAX), "");
 }
 
 }  // namespace

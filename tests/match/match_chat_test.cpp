@@ -153,5 +153,20 @@ TEST(MatchChatTest, BlankOrSpaceOnlyTextSendsNothingAndKeepsTheInput) {
     EXPECT_EQ(f.chat->statusText->GetText(), "Send failed: No joined match.");
 }
 
+// The server's refusal of a muted player's chat says until when; other refusals leave the
+// status line alone.
+TEST(MatchChatTest, AnOperatorsMuteShowsUntilWhen) {
+    ChatFixture f;
+    f.app.Frames(1);
+    f.realtime->MatchError.Raise(networking::MatchErrorMessage{.v = 1, .code = "not_your_turn"});
+    f.realtime->MatchError.Raise(networking::MatchErrorMessage{.v = 1, .code = "chat_muted"});
+    f.app.Frames(1);
+    EXPECT_EQ(f.chat->statusText->GetText(), "");
+    f.realtime->MatchError.Raise(
+        networking::MatchErrorMessage{.v = 1, .code = "chat_muted", .mutedUntil = 1799002800});
+    f.app.Frames(1);
+    EXPECT_EQ(f.chat->statusText->GetText(), "Your chat is muted until 2027-01-03 19:00 UTC.");
+}
+
 }  // namespace
 }  // namespace velmora::presentation

@@ -52,5 +52,29 @@ TEST(ChatRulesTest, OperatorsListReplacesTheDefault) {
     EXPECT_EQ(ChatValueToRelay("text", "idiot", nullptr, {}), "idiot") << "no filter, no masking";
 }
 
+// Width and case fold before matching (NFKC case folding); the masks cover the characters
+// as they were sent.
+TEST(ChatRulesTest, FullwidthAndMixedCaseWordsAreMaskedInTheirOwnCharacters) {
+    const WordFilter filter(kDefaultMaskedWords);
+    struct Case {
+        const char* sent;
+        const char* relayed;
+    };
+    const Case cases[] = {
+        {"you \uFF4E\uFF4F\uFF4F\uFF42!", "you ****!"},
+        {"\uFF2E\uFF4F\uFF2F\uFF42 \uFF29\uFF24\uFF29\uFF2F\uFF34", "**** *****"},
+        {"NoOb and StUpId", "**** and ******"},
+        {"n\u200Boob", "*****"},
+        {"\uFF4E\uFF4F\uFF4F\uFF42ish", "\uFF4E\uFF4F\uFF4F\uFF42ish"},
+        {"noob\u00E9", "noob\u00E9"},
+        {"\u0627noob", "\u0627noob"},
+        {"\u2460 noob \u2460", "\u2460 **** \u2460"},
+        {"caf\u00E9 loser\u3002", "caf\u00E9 *****\u3002"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(filter.Mask(c.sent), c.relayed) << c.sent;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::server

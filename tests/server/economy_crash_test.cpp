@@ -33,6 +33,9 @@ struct Player {
 class EconomyUnderKills {
   public:
     explicit EconomyUnderKills(unsigned seed) : random_(seed) {
+        // Every match pays here, also one given up at once and the same pair's many rooms: the
+        // payouts are what the kills must not double or lose.
+        server_.UseConfig("[economy]\nmin_rewarded_turns = 0\npair_matches_per_day = 0\n");
         server_.Start();
         Reconnect();
         for (int i = 0; i < 4; ++i) {

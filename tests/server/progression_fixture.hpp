@@ -23,6 +23,9 @@ inline constexpr int kWinCoins = 50, kPlayCoins = 15;
 class ProgressionFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        // These tests move progression by matches given up at once, many a day between the
+        // same players: every match earns rewards here (the limits have tests of their own).
+        server_.UseConfig("[economy]\nmin_rewarded_turns = 0\npair_matches_per_day = 0\n");
         server_.SetClock(kSeasonDay);
         server_.Start();
         http_ = std::make_unique<load::HttpClient>(server_.Endpoint());

@@ -603,8 +603,10 @@ TEST_F(ServerIntegration, TheStartedSnapshotCarriesDisplayNamesAndTheFirstTurnsT
     EXPECT_EQ(snapshot["turnTicksRemaining"], server_.Config().TurnSeconds * 5);
 }
 
-// The end of a ranked match tells each player the rating change and the experience gained.
+// The end of a ranked match tells each player the rating change, the experience gained and
+// the coins paid.
 TEST_F(ServerIntegration, TheMatchEndSaysWhatEachPlayerGained) {
+    server_.Config().MinRewardedTurns = 0;
     StartServer();
     const TestUser a = User("device-alpha-0032"), b = User("device-bravo-0032");
     auto sa = Socket(a), sb = Socket(b);
@@ -633,6 +635,8 @@ TEST_F(ServerIntegration, TheMatchEndSaysWhatEachPlayerGained) {
     EXPECT_EQ(gains[b.UserId]["xpGained"], 50);
     EXPECT_EQ(gains[a.UserId]["ratingChange"], -16);
     EXPECT_EQ(gains[a.UserId]["xpGained"], 20);
+    EXPECT_EQ(gains[b.UserId]["coins"], server_.Config().MatchWinCoins);
+    EXPECT_EQ(gains[a.UserId]["coins"], server_.Config().MatchPlayCoins);
     EXPECT_EQ(Profile(b)["rating"], 1016);
 }
 
@@ -729,7 +733,9 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
         EXPECT_EQ(status, c.Status) << c.Id << " " << c.Body;
         EXPECT_EQ(body["error"]["code"], c.Code) << c.Id << " " << c.Body;
     }
-    const std::string report = json{{"matchId", "m_1"},
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    const std::string report = json{{"matchId", matchId},
                                     {"targetUserId", b.UserId},
                                     {"category", "chat_abuse"},
                                     {"details", "Reported from in-match chat."}}
@@ -755,8 +761,6 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
     EXPECT_EQ(config["minVersion"], 1);
     EXPECT_EQ(config["maintenance"], false);
 
-    auto sa = Socket(a), sb = Socket(b);
-    const std::string matchId = StartRoomMatch(a, *sa, *sb);
     const auto ticket =
         CallRpc(*http_, a, "voice_ticket", json{{"matchId", matchId}, {"scope", "team"}}.dump());
     EXPECT_EQ(ticket.first, 200);

@@ -216,6 +216,36 @@ TEST_F(SocialServerTest, AFloodOfInvitesIsCutAtTheLimit) {
     EXPECT_EQ(invites, accepted);
 }
 
+// Requests and cancels in a loop: cut at the sender's limit, and the target holds one
+// FRIEND_REQUEST of the sender however often it was sent.
+TEST_F(SocialServerTest, RequestCancelCyclesAreCutAtTheLimitAndLeaveOneNotification) {
+    const int limit = server_.Config().FriendRequests;
+    int accepted = 0, limited = 0;
+    for (int i = 0; i < limit + 5; ++i) {
+        const auto [status, body] = Post(a, "/v1/friend", {{"ids", {b.UserId}}});
+        if (status == 200) {
+            ++accepted;
+            EXPECT_EQ(Post(a, "/v1/friend/delete", {{"ids", {b.UserId}}}).first, 200);
+        } else if (status == 429 && body["error"]["code"] == "rate_limited") {
+            ++limited;
+        }
+    }
+    EXPECT_EQ(accepted, limit);
+    EXPECT_EQ(limited, 5);
+    EXPECT_TRUE(EntryFor(b, a).is_null()) << "a refused request changes nothing";
+    int requests = 0;
+    const json listed = Notifications(b, "?limit=100");
+    for (const json& n : listed["notifications"]) {
+        if (n["subject"] == "FRIEND_REQUEST" && n["senderId"] == a.UserId) ++requests;
+    }
+    EXPECT_EQ(requests, 1) << listed.dump();
+    // Every name counts: a call that would pass the limit is refused whole.
+    const std::vector<std::string> most(32, b.UserId);
+    EXPECT_EQ(Post(c, "/v1/friend", {{"ids", most}}).first, 200);
+    const std::vector<std::string> rest(static_cast<std::size_t>(limit - 32 + 1), b.UserId);
+    EXPECT_EQ(Post(c, "/v1/friend", {{"ids", rest}}).first, 429);
+}
+
 TEST_F(SocialServerTest, NotificationsWaitForTheSocketArePagedAndDeleted) {
     EXPECT_EQ(Post(a, "/v1/friend", {{"ids", {b.UserId}}}).first, 200);
     EXPECT_EQ(Post(b, "/v1/friend", {{"ids", {a.UserId}}}).first, 200);
@@ -292,6 +322,7 @@ TEST_F(SocialServerTest, ChatIsMaskedCutOrRefused) {
     };
     const Case cases[] = {
         {{{"kind", "text"}, {"value", "  you noob  "}}, "you ****", ""},
+        {{{"kind", "text"}, {"value", "you \uFF2E\uFF4F\uFF4F\uFF42"}}, "you ****", ""},
         {{{"kind", "text"}, {"value", std::string(500, 'w')}}, std::string(160, 'w'), ""},
         {{{"kind", "text"}, {"value", "tab\there"}}, std::nullopt, "chat_invalid"},
         {{{"kind", "sticker"}, {"value", "crown"}}, "crown", ""},

@@ -5,6 +5,7 @@
 
 #include "networking/client/game_server_error.hpp"
 #include "tests/networking/support/client_app.hpp"
+#include "tests/networking/support/peer.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 
 namespace velmora::networking::testing {
@@ -106,11 +107,13 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
             client.Await(c.call());
         } catch (const GameServerError& error) {
             // A room code with a stray letter finds no room; a new player's claims of
-            // made-up or unearned rewards, and leaving a tournament they never entered, are
-            // refused by the procedures themselves.
+            // made-up or unearned rewards, leaving a tournament they never entered, and a
+            // report against someone who did not play, are refused by the procedures
+            // themselves.
             static const std::set<std::string> known = {
-                "not_registered",   "room_not_found",  "mission_not_found",    "tier_locked",
-                "premium_required", "chest_not_ready", "achievement_not_found"};
+                "not_registered",        "room_not_found",     "mission_not_found",
+                "tier_locked",           "premium_required",   "chest_not_ready",
+                "achievement_not_found", "target_not_in_match"};
             EXPECT_TRUE(known.count(error.Code()) == 1) << error.Code() << ": " << error.what();
         }
         const RecordedRequest call = OnlyCall();
@@ -132,10 +135,15 @@ TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {
     EXPECT_EQ(room.roomCode.size(), 6u);
     EXPECT_EQ(client.Await(quorvi.FindRoomByCodeAsync(room.roomCode)).matchId, room.matchId);
 
+    client.Await(quorvi.JoinMatchAsync(room.matchId));
+    Peer peer(client, server, "peer-device-reported");
+    peer.Join(room.matchId);
     EXPECT_FALSE(
-        client.Await(quorvi.ReportPlayerAsync(room.matchId, "u_x", "chat_abuse", "x")).duplicate);
+        client.Await(quorvi.ReportPlayerAsync(room.matchId, peer.UserId(), "chat_abuse", "x"))
+            .duplicate);
     EXPECT_TRUE(
-        client.Await(quorvi.ReportPlayerAsync(room.matchId, "u_x", "chat_abuse", "x")).duplicate);
+        client.Await(quorvi.ReportPlayerAsync(room.matchId, peer.UserId(), "chat_abuse", "x"))
+            .duplicate);
 
     // An answer record without fields takes any payload.
     client.Await(quorvi.GetPushStatusAsync());
