@@ -115,6 +115,9 @@ class EconomyUnderKills {
         const std::string matchId = room.at("matchId");
         ASSERT_TRUE(sl.Request("match_join", {{"matchId", matchId}}).contains("match"));
         ASSERT_TRUE(sw.Request("match_join", {{"matchId", matchId}}).contains("match"));
+        for (TestSocket* socket : {&sl, &sw}) {
+            ASSERT_TRUE(socket->Request("match_seed", {{"matchId", matchId}}).contains("ok"));
+        }
         ++loser.MatchesStarted;
         ++winner.MatchesStarted;
         sl.SendMatch(matchId, 5);
