@@ -368,10 +368,9 @@ networking::MatchCardExport AuthoritativeMatch::CardExport() const {
     return out;
 }
 
-AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
-                                                        const std::string& username,
-                                                        const std::string& displayName,
-                                                        std::optional<std::string_view> clientSeed) {
+AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(
+    const std::string& userId, const std::string& username, const std::string& displayName,
+    std::optional<std::string_view> clientSeed) {
     if (over_) return JoinStatus::Over;
     Seat* seat = SeatOf(userId);
     if (seat == nullptr && !settings_.ReservedSeats) {

@@ -224,7 +224,7 @@ class AuthoritativeMatch {
     bool over_ = false;
     std::int64_t tick_ = 0;
     std::int64_t idleTicks_ = 0;
-    std::int64_t awayTicks_ = 0;  // ticks in a row with every player away
+    std::int64_t awayTicks_ = 0;      // ticks in a row with every player away
     std::int64_t seedWaitTicks_ = 0;  // ticks since every seat was joined, before the start
     int turnTicksRemaining_ = 0;
     int moveCount_ = 0;

@@ -155,8 +155,8 @@ std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
     const auto entry = matches_.find(it->second);
     if (entry == matches_.end()) return RoomInfo{it->first, it->second};
     const AuthoritativeMatch& match = *entry->second.Match;
-    return RoomInfo{it->first,     it->second,   !match.HasOpenSeat(),
-                    match.Mode(),  match.Size(), match.CardCommitment()};
+    return RoomInfo{it->first,    it->second,   !match.HasOpenSeat(),
+                    match.Mode(), match.Size(), match.CardCommitment()};
 }
 
 bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {

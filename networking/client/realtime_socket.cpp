@@ -50,7 +50,8 @@ engine::Task<> FailedAsync(std::string message) {
 }
 
 nlohmann::json SeedBody(const std::string& matchId) {
-    return ToJson(MatchSeedRequest{.matchId = matchId, .clientSeed = ClientCardSeeds::For(matchId)});
+    return ToJson(
+        MatchSeedRequest{.matchId = matchId, .clientSeed = ClientCardSeeds::For(matchId)});
 }
 
 GameServerError SocketFailure(const WebSocketFailure& failure) {

@@ -103,7 +103,8 @@ TEST_F(MatchTest, AFullMatchStartsOnceEveryPlayersSeedIsIn) {
     EXPECT_EQ(match->GiveSeed("p1", "bb"), AuthoritativeMatch::SeedStatus::Accepted);
     ASSERT_TRUE(match->Started());
     const json started = events_.Take(OpCode::Snapshot).back().Body;
-    EXPECT_EQ(started["clientSeeds"], json::parse(R"([{"color":0,"seed":"aa"},{"color":2,"seed":"bb"}])"));
+    EXPECT_EQ(started["clientSeeds"],
+              json::parse(R"([{"color":0,"seed":"aa"},{"color":2,"seed":"bb"}])"));
     EXPECT_EQ(match->GiveSeed("p0", "cc"), AuthoritativeMatch::SeedStatus::Started);
 }
 

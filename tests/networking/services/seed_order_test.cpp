@@ -60,7 +60,8 @@ class SeedOrderTest : public ::testing::Test {
         for (const auto& peer : peers) {
             ASSERT_TRUE(app.PumpUntil([&] { return !peer->matched.empty(); }));
             commitment = peer->matched.back().cardCommitment;
-            const JoinedMatch joined = app.Await(peer->Socket().JoinMatchAsync(peer->matched.back()));
+            const JoinedMatch joined =
+                app.Await(peer->Socket().JoinMatchAsync(peer->matched.back()));
             EXPECT_EQ(joined.cardCommitment, commitment);
             matchId = joined.matchId;
         }
@@ -88,7 +89,8 @@ class SeedOrderTest : public ::testing::Test {
         const auto log = relay.Requests();
         for (std::size_t i = 0; i < log.size(); ++i) {
             const RecordedRequest& message = log[i];
-            if (message.method == "WS_SERVER" && message.body.find(commitment) != std::string::npos) {
+            if (message.method == "WS_SERVER" &&
+                message.body.find(commitment) != std::string::npos) {
                 commitmentAt.try_emplace(message.target, i);
             }
             if (message.method == "WS" && message.body.find("clientSeed") != std::string::npos) {
