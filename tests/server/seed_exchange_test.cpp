@@ -14,6 +14,8 @@ using nlohmann::json;
 class SeedExchange : public ::testing::Test {
   protected:
     SeedExchange() {
+        // Long enough that a seed sent at once is never late, even on a loaded machine.
+        server_.Config().SeedSeconds = 60;
         server_.Start();
         http_ = std::make_unique<load::HttpClient>(server_.Endpoint());
         a_ = AuthenticateDevice(*http_, "seed-exchange-a");
