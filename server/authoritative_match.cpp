@@ -725,13 +725,14 @@ void AuthoritativeMatch::Tick() {
     if (over_) return;
     ++tick_;
     if (!started_) {
+        // A full match that waited out its seeds starts, whatever its join timeout.
+        ++seedWaitTicks_;
+        StartWhenReady();
+        if (started_) return;
         if (settings_.ReservedSeats || !AnyoneConnected()) ++idleTicks_;
         if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) {
             ForfeitAbsentSeats();
-            return;
         }
-        ++seedWaitTicks_;
-        StartWhenReady();
         return;
     }
     if (PlayersAllAway()) {

@@ -124,6 +124,20 @@ TEST_F(MatchTest, WithoutASeedTheMatchStartsAfterTheSeedWaitWithTheEmptySeed) {
     EXPECT_EQ(json::parse(match->SnapshotJson())["clientSeeds"][1]["seed"], "");
 }
 
+TEST_F(MatchTest, AFullMatchWaitingForSeedsStartsEvenWhenItsJoinTimeoutIsAsShort) {
+    MatchSettings settings;
+    settings.ReservedSeats = true;
+    settings.AbandonSeconds = settings.SeedSeconds = 2;
+    auto match = std::make_unique<AuthoritativeMatch>(
+        "m4", "one_vs_one", false, settings,
+        std::vector<SeatAssignment>{{"p0", "name0", false}, {"p1", "name1", false}}, events_);
+    match->Join("p0", "name0");
+    match->Join("p1", "name1");
+    for (int tick = 0; tick < 2 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_TRUE(match->Started());
+    EXPECT_FALSE(match->Over());
+}
+
 TEST_F(MatchTest, ARejoinBeforeTheStartKeepsTheSeedUnlessItSendsAnother) {
     MatchSettings settings;
     settings.ReservedSeats = true;
