@@ -22,12 +22,14 @@ struct RoomCodeRequest {
 };
 VELMORA_RECORD(RoomCodeRequest, code)
 
-// Answer of both room procedures: the share code and the realtime match to join.
+// Answer of both room procedures: the share code, the realtime match to join and its card
+// commitment.
 struct RoomRpcResponse {
     std::string roomCode{};
     std::string matchId{};
+    std::string cardCommitment{};
 };
-VELMORA_RECORD(RoomRpcResponse, roomCode, matchId)
+VELMORA_RECORD(RoomRpcResponse, roomCode, matchId, cardCommitment)
 
 // Body of "room_invite".
 struct RoomInviteRequest {

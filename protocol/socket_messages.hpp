@@ -19,8 +19,11 @@ namespace envelope {
 inline constexpr std::string_view kCid = "cid";
 // Client to server.
 inline constexpr std::string_view kMatchJoin = "match_join";
-// The joiner's contribution to the match's card sequence, an optional key of match_join.
+// The joiner's contribution to the match's card sequence: the key of match_seed, and an
+// optional key of match_join kept for clients that send it there.
 inline constexpr std::string_view kClientSeed = "clientSeed";
+// A seated player's client seed, sent once the join answer showed the card commitment.
+inline constexpr std::string_view kMatchSeed = "match_seed";
 inline constexpr std::string_view kMatchLeave = "match_leave";
 inline constexpr std::string_view kMatchDataSend = "match_data_send";
 inline constexpr std::string_view kMatchmakerAdd = "matchmaker_add";
@@ -50,13 +53,23 @@ struct MatchSeat {
 };
 VELMORA_RECORD(MatchSeat, userId, username, color)
 
-// A joined match: its id and the seat the server gave this user.
+// A joined match: its id, the seat the server gave this user, the card commitment, and
+// whether it has started (before the start the seat's client seed may still be sent).
 struct JoinedMatch {
     std::string matchId{};
     MatchSeat self{};
     std::int32_t size = 0;
+    std::string cardCommitment{};
+    bool started = false;
 };
-VELMORA_RECORD(JoinedMatch, matchId, self, size)
+VELMORA_RECORD(JoinedMatch, matchId, self, size, cardCommitment, started)
+
+// Body of match_seed: the seat's contribution to the match's card sequence.
+struct MatchSeedRequest {
+    std::string matchId{};
+    std::string clientSeed{};
+};
+VELMORA_RECORD(MatchSeedRequest, matchId, clientSeed)
 
 // Body of matchmaker_add: a ticket for a match of minCount to maxCount players; the
 // properties are what other tickets' queries match against.
@@ -75,14 +88,16 @@ struct MatchmakerTicket {
 VELMORA_RECORD(MatchmakerTicket, ticket)
 
 // The matchmaker formed a match for a queued ticket; `token` joins it (once, soon).
+// `cardCommitment` is the match's card commitment, shown before any seed is sent.
 struct MatchmakerMatched {
     std::string ticket{};
     std::string token{};
     std::string matchId{};
     std::vector<UserPresence> users{};
     UserPresence self{};
+    std::string cardCommitment{};
 };
-VELMORA_RECORD(MatchmakerMatched, ticket, token, matchId, users, self)
+VELMORA_RECORD(MatchmakerMatched, ticket, token, matchId, users, self, cardCommitment)
 
 // A match message: an op code and its JSON body as text; the body of match_data, and of
 // match_data_send.

@@ -133,6 +133,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         Seat& seat = match->seats_[i];
         seat.Joined = seats[i].at("joined").get<bool>();
         seat.ClientSeed = seats[i].value("clientSeed", std::string());
+        seat.SeedGiven = !seat.ClientSeed.empty();
         seat.DisconnectedAt = match->tick_;
         core::PlayerState* player = state.GetPlayer(seat.Color);
         player->Connected = seat.ServerBot;
@@ -377,10 +378,9 @@ networking::MatchCardExport AuthoritativeMatch::CardExport() const {
     return out;
 }
 
-AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userId,
-                                                        const std::string& username,
-                                                        const std::string& displayName,
-                                                        std::string_view clientSeed) {
+AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(
+    const std::string& userId, const std::string& username, const std::string& displayName,
+    std::optional<std::string_view> clientSeed) {
     if (over_) return JoinStatus::Over;
     Seat* seat = SeatOf(userId);
     if (seat == nullptr && !settings_.ReservedSeats) {
@@ -397,10 +397,11 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
     if (!displayName.empty()) seat->DisplayName = displayName;
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
-    if (!started_) {
-        seat->ClientSeed = networking::CardSequence::IsClientSeed(clientSeed)
-                               ? std::string(clientSeed)
+    if (!started_ && clientSeed) {
+        seat->ClientSeed = networking::CardSequence::IsClientSeed(*clientSeed)
+                               ? std::string(*clientSeed)
                                : std::string();
+        seat->SeedGiven = true;
     }
     seat->Joined = true;
     seat->Connected = true;
@@ -414,12 +415,36 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
     return rejoined ? JoinStatus::Rejoined : JoinStatus::Joined;
 }
 
+AuthoritativeMatch::SeedStatus AuthoritativeMatch::GiveSeed(const std::string& userId,
+                                                            std::string_view clientSeed) {
+    Seat* seat = SeatOf(userId);
+    if (seat == nullptr || !seat->Joined) return SeedStatus::NotSeated;
+    if (started_ || over_) return SeedStatus::Started;
+    if (!networking::CardSequence::IsClientSeed(clientSeed)) return SeedStatus::Invalid;
+    seat->ClientSeed = std::string(clientSeed);
+    seat->SeedGiven = true;
+    StartWhenReady();
+    return SeedStatus::Accepted;
+}
+
 void AuthoritativeMatch::Welcome(const std::string& userId, bool rejoined) {
     if (rejoined) events_.Deliver(*this, {userId}, OpCode::ReconnectAccepted, "{}", nullptr);
     events_.Deliver(*this, {userId}, OpCode::Snapshot, SnapshotJson(), nullptr);
+    StartWhenReady();
+}
+
+void AuthoritativeMatch::StartWhenReady() {
+    if (started_ || over_) return;
     const bool full =
         std::all_of(seats_.begin(), seats_.end(), [](const Seat& seat) { return seat.Joined; });
-    if (!started_ && full) Start();
+    if (!full) {
+        seedWaitTicks_ = 0;
+        return;
+    }
+    const bool seeded = std::all_of(seats_.begin(), seats_.end(), [](const Seat& seat) {
+        return seat.ServerBot || seat.SeedGiven;
+    });
+    if (seeded || seedWaitTicks_ >= std::int64_t{settings_.SeedSeconds} * kTicksPerSecond) Start();
 }
 
 void AuthoritativeMatch::Disconnect(const std::string& userId) {
@@ -434,6 +459,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
             seat->Username.clear();
             seat->DisplayName.clear();
             seat->ClientSeed.clear();
+            seat->SeedGiven = false;
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
         }
@@ -722,6 +748,10 @@ void AuthoritativeMatch::Tick() {
     if (over_) return;
     ++tick_;
     if (!started_) {
+        // A full match that waited out its seeds starts, whatever its join timeout.
+        ++seedWaitTicks_;
+        StartWhenReady();
+        if (started_) return;
         if (settings_.ReservedSeats || !AnyoneConnected()) ++idleTicks_;
         if (idleTicks_ >= std::int64_t{settings_.AbandonSeconds} * kTicksPerSecond) {
             ForfeitAbsentSeats();

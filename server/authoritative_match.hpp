@@ -34,6 +34,7 @@ struct MatchSettings {
     int ReconnectGraceSeconds = 60;
     int AbandonSeconds = 60;     // a match that never fills closes after this long
     int AllAwaySeconds = 300;    // a started match whose players are all away ends after this
+    int SeedSeconds = 3;         // a full match waits this long for its players' client seeds
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
     // Tournament games: when the match has not filled after AbandonSeconds, the seats that
     // joined win by forfeit; it ends as abandoned only when nobody joined.
@@ -115,6 +116,7 @@ class AuthoritativeMatch {
     using CardDraw = std::function<int()>;
 
     enum class JoinStatus { Joined, Rejoined, Full, Over };
+    enum class SeedStatus { Accepted, Invalid, Started, NotSeated };
 
     AuthoritativeMatch(std::string id, std::string mode, bool ranked, MatchSettings settings,
                        std::vector<SeatAssignment> seats, MatchEvents& events, CardDraw draw = {});
@@ -126,10 +128,15 @@ class AuthoritativeMatch {
 
     // Seat the user (their own seat, else a free one). The caller then sends its
     // join answer and calls Welcome.
-    // `clientSeed` is the joiner's contribution to the card sequence; joins before the
-    // start set it (an invalid or absent one counts as empty), later ones leave it.
+    // `clientSeed` is the joiner's contribution to the card sequence, from a client that
+    // sends it with the join: a join before the start sets it (an invalid one counts as
+    // empty); a join without one, or after the start, leaves the seat's seed as it is.
     JoinStatus Join(const std::string& userId, const std::string& username,
-                    const std::string& displayName = "", std::string_view clientSeed = {});
+                    const std::string& displayName = "",
+                    std::optional<std::string_view> clientSeed = std::nullopt);
+    // The seated user's client seed, sent after the join answer showed the commitment; the
+    // match starts once it is full and every player's seed is in (or SeedSeconds passed).
+    SeedStatus GiveSeed(const std::string& userId, std::string_view clientSeed);
     void Welcome(const std::string& userId, bool rejoined);
     // The user's socket left the match or closed.
     void Disconnect(const std::string& userId);
@@ -145,6 +152,7 @@ class AuthoritativeMatch {
     bool Ranked() const { return ranked_; }
     bool Started() const { return started_; }
     bool Over() const { return over_; }
+    const std::string& CardCommitment() const { return cardCommitment_; }
     int Size() const { return static_cast<int>(seats_.size()); }
     bool HasSeat(const std::string& userId) const;
     // A seat that anyone may still take (never with reserved seats).
@@ -180,6 +188,7 @@ class AuthoritativeMatch {
         // The number of cards drawn when the seat gave up; -1 while it plays, and for a seat
         // stored before this was kept.
         int SurrenderedAfterCard = -1;
+        bool SeedGiven = false;  // by match_seed or the join; a server bot needs none
         std::deque<std::int64_t> ChatTicks;
         networking::EquippedSnapshot Equipped;
         OwnedChatItems ChatItems;
@@ -194,6 +203,8 @@ class AuthoritativeMatch {
     void Error(const std::string& userId, const char* code);
     void Broadcast(OpCode opCode, const std::string& body, const std::string* actor = nullptr);
     void SendPlayerStatus(const Seat& seat);
+    // Starts a full match once every player's seed is in, or once the seed wait is over.
+    void StartWhenReady();
     void Start();
     void StartTurn(core::PlayerColor color, bool extra);
     void DrawCard(Seat& seat, bool automatic);
@@ -225,7 +236,8 @@ class AuthoritativeMatch {
     bool over_ = false;
     std::int64_t tick_ = 0;
     std::int64_t idleTicks_ = 0;
-    std::int64_t awayTicks_ = 0;  // ticks in a row with every player away
+    std::int64_t awayTicks_ = 0;      // ticks in a row with every player away
+    std::int64_t seedWaitTicks_ = 0;  // ticks since every seat was joined, before the start
     int turnTicksRemaining_ = 0;
     int moveCount_ = 0;
     int chatSeq_ = 0;

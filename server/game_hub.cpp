@@ -61,6 +61,15 @@ const std::string* StringField(const json& body, std::string_view key) {
     return it != body.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
+// The refusal of a field that is present but not a string, in the words of the record
+// readers; empty when the field is a string or absent.
+std::string NotAString(const json& body, std::string_view kind, std::string_view key) {
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_string()) return {};
+    return std::string(kind) + " field \"" + std::string(key) + "\": expected string, got " +
+           it->type_name();
+}
+
 }  // namespace
 
 GameHub::GameHub(const ServerConfig& config, DbWorker& db)
@@ -84,6 +93,7 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     settings.TurnSeconds = config_.TurnSeconds;
     settings.ReconnectGraceSeconds = config_.ReconnectGraceSeconds;
     settings.AllAwaySeconds = config_.AllAwaySeconds;
+    settings.SeedSeconds = config_.SeedSeconds;
     settings.AbandonSeconds = reserved ? config_.JoinTimeoutSeconds : config_.RoomEmptySeconds;
     settings.ReservedSeats = reserved;
     settings.ChatMessages = config_.ChatMessages;
@@ -138,7 +148,7 @@ RoomInfo GameHub::CreateRoom(const std::string& mode) {
     AuthoritativeMatch& match = CreateMatch(mode, false, false, {});
     matches_[match.Id()].RoomCode = code;
     rooms_[code] = match.Id();
-    return RoomInfo{code, match.Id(), false, mode, match.Size()};
+    return RoomInfo{code, match.Id(), false, mode, match.Size(), match.CardCommitment()};
 }
 
 std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
@@ -147,7 +157,8 @@ std::optional<RoomInfo> GameHub::FindRoom(std::string_view code) const {
     const auto entry = matches_.find(it->second);
     if (entry == matches_.end()) return RoomInfo{it->first, it->second};
     const AuthoritativeMatch& match = *entry->second.Match;
-    return RoomInfo{it->first, it->second, !match.HasOpenSeat(), match.Mode(), match.Size()};
+    return RoomInfo{it->first,    it->second,   !match.HasOpenSeat(),
+                    match.Mode(), match.Size(), match.CardCommitment()};
 }
 
 bool GameHub::IsSeated(const std::string& matchId, const std::string& userId) const {
@@ -282,6 +293,8 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
         SendMatchData(session, cid, *body);
     } else if (kind == envelope::kMatchJoin) {
         JoinMatch(session, cid, *body);
+    } else if (kind == envelope::kMatchSeed) {
+        GiveSeed(session, cid, *body);
     } else if (kind == envelope::kMatchLeave) {
         LeaveMatch(session, cid, *body);
     } else if (kind == envelope::kMatchmakerAdd) {
@@ -297,6 +310,11 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
 }
 
 void GameHub::JoinMatch(Session& session, const std::string* cid, const json& body) {
+    // Checked before a matchmaker token is spent, so that the refused join can be sent again.
+    if (const std::string refusal = NotAString(body, envelope::kMatchJoin, envelope::kClientSeed);
+        !refusal.empty()) {
+        return SendError(session, cid, "invalid_argument", refusal);
+    }
     std::string matchId;
     if (const std::string* token = StringField(body, kTokenKey)) {
         const auto it = joinTokens_.find(*token);
@@ -320,9 +338,9 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     }
     AuthoritativeMatch& match = *entry->second.Match;
     const std::string* clientSeed = StringField(body, envelope::kClientSeed);
-    const auto status =
-        match.Join(session.UserId, session.Username, DisplayNameOf(session.UserId),
-                   clientSeed != nullptr ? std::string_view(*clientSeed) : std::string_view());
+    const auto status = match.Join(
+        session.UserId, session.Username, DisplayNameOf(session.UserId),
+        clientSeed != nullptr ? std::optional<std::string_view>(*clientSeed) : std::nullopt);
     if (status == AuthoritativeMatch::JoinStatus::Full) {
         return SendError(session, cid, "match_full", "Every seat of the match is taken.");
     }
@@ -336,7 +354,9 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
                                       .self = {.userId = session.UserId,
                                                .username = session.Username,
                                                .color = match.ColorOf(session.UserId).value_or(-1)},
-                                      .size = match.Size()}));
+                                      .size = match.Size(),
+                                      .cardCommitment = match.CardCommitment(),
+                                      .started = match.Started()}));
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
     const HeldItems& items = ItemsOfUser(session.UserId);
@@ -378,6 +398,32 @@ void GameHub::SetItems(const std::string& userId, const networking::EquippedSnap
             entry->second.Match->SetEquipped(userId, equipped);
             entry->second.Match->SetChatItems(userId, chatItems);
         }
+    }
+}
+
+void GameHub::GiveSeed(Session& session, const std::string* cid, const json& body) {
+    networking::MatchSeedRequest request;
+    try {
+        request = networking::FromJson<networking::MatchSeedRequest>(body);
+    } catch (const networking::RecordFormatError& error) {
+        return SendError(session, cid, "invalid_argument", error.what());
+    }
+    const auto entry = matches_.find(request.matchId);
+    if (session.Matches.count(request.matchId) == 0 || entry == matches_.end()) {
+        return SendError(session, cid, "not_in_match", "Join the match first.");
+    }
+    using enum AuthoritativeMatch::SeedStatus;
+    switch (entry->second.Match->GiveSeed(session.UserId, request.clientSeed)) {
+        case Accepted:
+            return Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
+        case Invalid:
+            return SendError(session, cid, "invalid_argument",
+                             "clientSeed must be 0 to 64 lower-case hexadecimal digits.");
+        case Started:
+            return SendError(session, cid, "seed_closed",
+                             "The match has started: its client seeds are final.");
+        case NotSeated:
+            return SendError(session, cid, "not_in_match", "Join the match first.");
     }
 }
 
@@ -486,6 +532,7 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
     }
     AuthoritativeMatch& match = CreateMatch(modeName, ranked, true, std::move(seats));
     matched.matchId = match.Id();
+    matched.cardCommitment = match.CardCommitment();
     for (const MatchmakerTicket& ticket : group) {
         const std::string token = RandomHex(16);
         joinTokens_[token] =

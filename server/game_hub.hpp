@@ -33,6 +33,7 @@ struct RoomInfo {
     bool Full = false;  // every seat is taken
     std::string Mode{};
     int Players = 0;  // seats of the room's match
+    std::string CardCommitment{};
 };
 
 // How a match ended, for what it belongs to.
@@ -188,6 +189,7 @@ class GameHub final : public MatchEvents {
     void SendError(Session& session, const std::string* cid, std::string_view code,
                    std::string_view message);
     void JoinMatch(Session& session, const std::string* cid, const nlohmann::json& body);
+    void GiveSeed(Session& session, const std::string* cid, const nlohmann::json& body);
     void LeaveMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     void SendMatchData(Session& session, const std::string* cid, const nlohmann::json& body);
     void ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,

@@ -85,7 +85,7 @@ networking::PlayerHomeResponse PlayerHomeAnswer(const Account& a, const std::str
 }
 
 networking::RoomRpcResponse RoomAnswer(const RoomInfo& room) {
-    return {.roomCode = room.Code, .matchId = room.MatchId};
+    return {.roomCode = room.Code, .matchId = room.MatchId, .cardCommitment = room.CardCommitment};
 }
 
 networking::PlayerReportResponse ReportAnswer(bool stored) {

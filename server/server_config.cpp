@@ -122,6 +122,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "match", "tick_ms", config.TickMilliseconds);
     Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
     Read(table, "match", "all_away_seconds", config.AllAwaySeconds);
+    Read(table, "match", "seed_seconds", config.SeedSeconds);
     Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
     Read(table, "matchmaker", "four_player_bot_fill_seconds", config.FourPlayerBotFillSeconds);
     Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
@@ -176,6 +177,8 @@ void ValidateConfig(const ServerConfig& config) {
     Require(config.TurnSeconds > 0, "match.turn_seconds must be positive");
     Require(config.ReconnectGraceSeconds >= 0, "match.reconnect_grace_seconds must be 0 or more");
     Require(config.AllAwaySeconds > 0, "match.all_away_seconds must be positive");
+    Require(config.SeedSeconds > 0 && config.SeedSeconds <= 60,
+            "match.seed_seconds must be 1 to 60");
     Require(config.TickMilliseconds >= 1, "match.tick_ms must be positive");
     Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
             "limits.socket_* must be positive");

@@ -33,6 +33,8 @@ struct ServerConfig {
     int TickMilliseconds = 200;  // 5 Hz; shorter only to speed up tests
     int JoinTimeoutSeconds = 60;
     int AllAwaySeconds = 300;  // a started match with every player away ends as abandoned
+    // A full match waits this long for its players' client seeds, then starts without them.
+    int SeedSeconds = 3;
 
     int BotFillSeconds = 0;  // 0: never fill casual queues with bots
     // A quick four-player search that waited this long starts with the players found and

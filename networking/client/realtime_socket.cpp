@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/log.hpp"
 #include "engine/tasks/scheduler.hpp"
 #include "networking/client/client_card_seeds.hpp"
 #include "networking/client/game_server_error.hpp"
@@ -46,6 +47,11 @@ engine::Task<> DiscardAnswerAsync(engine::Task<nlohmann::json> answer) {
 engine::Task<> FailedAsync(std::string message) {
     throw GameServerError(message);
     co_return;
+}
+
+nlohmann::json SeedBody(const std::string& matchId) {
+    return ToJson(
+        MatchSeedRequest{.matchId = matchId, .clientSeed = ClientCardSeeds::For(matchId)});
 }
 
 GameServerError SocketFailure(const WebSocketFailure& failure) {
@@ -150,19 +156,37 @@ engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
-    return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync(std::string(kinds::kMatchJoin),
-                     {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matchId)},
-                      {"matchId", std::move(matchId)}},
-                     std::string(kinds::kMatch)));
+    return JoinAndSeedAsync(RequestAsync(std::string(kinds::kMatchJoin),
+                                         {{"matchId", std::move(matchId)}},
+                                         std::string(kinds::kMatch)));
 }
 
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
-    return ReadAnswerAsync<JoinedMatch>(
-        RequestAsync(std::string(kinds::kMatchJoin),
-                     {{std::string(kinds::kClientSeed), ClientCardSeeds::For(matched.matchId)},
-                      {"token", std::move(matched.token)}},
-                     std::string(kinds::kMatch)));
+    return JoinAndSeedAsync(RequestAsync(std::string(kinds::kMatchJoin),
+                                         {{"token", std::move(matched.token)}},
+                                         std::string(kinds::kMatch)));
+}
+
+// The seed leaves only after the commitment has arrived, so the server fixed its own seed
+// before it could read this one.
+engine::Task<JoinedMatch> RealtimeSocket::JoinAndSeedAsync(engine::Task<nlohmann::json> answer) {
+    JoinedMatch joined = FromJson<JoinedMatch>(co_await std::move(answer));
+    if (!joined.started && !joined.cardCommitment.empty()) {
+        co_await SendSeedAsync(joined.matchId, joined.cardCommitment);
+    }
+    co_return joined;
+}
+
+// A seed the server refuses (the match started meanwhile) leaves the join as it was: the
+// seat plays with the empty seed, and the card check knows this device's seed was not used.
+engine::Task<> RealtimeSocket::SendSeedAsync(std::string matchId, std::string commitment) {
+    try {
+        co_await RequestAsync(std::string(kinds::kMatchSeed), SeedBody(matchId),
+                              std::string(kinds::kOk));
+        ClientCardSeeds::Sent(matchId, std::move(commitment));
+    } catch (const GameServerError& error) {
+        engine::Log().info("Card seed for match {} not taken: {}", matchId, error.what());
+    }
 }
 
 engine::Task<> RealtimeSocket::LeaveMatchAsync(std::string matchId) {

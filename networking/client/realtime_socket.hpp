@@ -48,6 +48,8 @@ class RealtimeSocket {
                                                       StringProperties stringProperties,
                                                       NumericProperties numericProperties);
     engine::Task<> RemoveMatchmakerAsync(std::string ticket);
+    // A join of a match that has not started also sends this device's client seed, once
+    // the join answer has shown the card commitment (docs/protocol.md, section 5.8).
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
     engine::Task<JoinedMatch> JoinMatchAsync(MatchmakerMatched matched);
     engine::Task<> LeaveMatchAsync(std::string matchId);
@@ -72,6 +74,8 @@ class RealtimeSocket {
     engine::Task<nlohmann::json> RequestAsync(std::string kind, nlohmann::json body,
                                               std::string answerKind);
     engine::Task<> WriteAsync(std::string text);
+    engine::Task<JoinedMatch> JoinAndSeedAsync(engine::Task<nlohmann::json> answer);
+    engine::Task<> SendSeedAsync(std::string matchId, std::string commitment);
     void OnText(const std::string& text);
     void OnEnvelope(std::string_view text);
     void OnAnswer(const std::string& cid, const std::string& kind, const nlohmann::json& body);

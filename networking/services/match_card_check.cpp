@@ -15,7 +15,8 @@ void MatchCardCheck::OnSnapshot(const std::string& matchId, const std::string& l
                                 const MatchSnapshot& snapshot) {
     if (matchId != matchId_) {
         Follow(matchId);
-        verifier_.SetLocalSeat(localUserId, ClientCardSeeds::For(matchId));
+        // The seed this device contributed is known only once the server has taken it.
+        verifier_.SetLocalSeat(localUserId, {});
     }
     verifier_.OnSnapshot(snapshot);
 }
@@ -31,12 +32,18 @@ void MatchCardCheck::OnRejoin(const std::string& matchId) {
 
 void MatchCardCheck::OnEnded(const std::string& matchId, const MatchEndedMessage& ended) {
     Follow(matchId);
+    if (const std::string& seen = ClientCardSeeds::CommitmentBeforeSeed(matchId); !seen.empty()) {
+        verifier_.SetSeedSent(ClientCardSeeds::For(matchId), seen);
+    }
     last_ = verifier_.Finish(matchId, ended.serverSeed);
     if (last_->Result == CardCheckResult::Outcome::Failed) {
         engine::Log().warn("Card check of match {}: {}", matchId, last_->Message);
     } else {
-        engine::Log().info("Card check of match {}: {} ({} cards)", matchId, last_->Message,
-                           last_->CardsChecked);
+        engine::Log().info("Card check of match {}: {} ({} cards{})", matchId, last_->Message,
+                           last_->CardsChecked,
+                           last_->SeedAfterCommitment
+                               ? "; this device's seed was sent after the commitment was seen"
+                               : "");
     }
     for (const std::string& line : last_->Record.Lines()) {
         engine::Log().info("Card record of match {}: {}", matchId, line);

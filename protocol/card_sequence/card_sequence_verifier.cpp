@@ -20,6 +20,11 @@ void CardSequenceVerifier::SetLocalSeat(std::string userId, std::string clientSe
     localSeed_ = std::move(clientSeed);
 }
 
+void CardSequenceVerifier::SetSeedSent(std::string clientSeed, std::string commitmentBeforeSeed) {
+    localSeed_ = std::move(clientSeed);
+    commitmentBeforeSeed_ = std::move(commitmentBeforeSeed);
+}
+
 void CardSequenceVerifier::OnSnapshot(const MatchSnapshot& snapshot) {
     if (commitment_.empty()) {
         commitment_ = snapshot.cardCommitment;
@@ -93,6 +98,10 @@ std::string CardSequenceVerifier::Problem() const {
     if (commitmentChanged_)
         return "Card check failed: the card commitment changed during the match";
     if (seedsChanged_) return "Card check failed: the client seeds changed after the start";
+    if (!commitmentBeforeSeed_.empty() && commitmentBeforeSeed_ != commitment_) {
+        return "Card check failed: the commitment shown before this device's seed is not the "
+               "match's";
+    }
     if (sawBeforeStart_ && localColor_ >= 0 && !localSeed_.empty()) {
         const auto own = std::find_if(clientSeeds_.begin(), clientSeeds_.end(),
                                       [this](const auto& s) { return s.color == localColor_; });
@@ -142,6 +151,7 @@ CardCheckResult CardSequenceVerifier::Finish(std::string_view matchId,
     }
     result.Result = CardCheckResult::Outcome::Verified;
     result.Message = "Cards verified";
+    result.SeedAfterCommitment = !commitmentBeforeSeed_.empty();
     return result;
 }
 

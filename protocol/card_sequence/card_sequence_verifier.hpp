@@ -17,6 +17,9 @@ struct CardCheckResult {
     std::string Message;   // "Cards verified", or what failed
     int FirstBadCard = 0;  // the number of the first card that differs, when one does
     int CardsChecked = 0;
+    // This device sent its client seed only after it had seen the commitment the cards
+    // verified against, so the server's seed was fixed before it could read this one.
+    bool SeedAfterCommitment = false;
     CardRecord Record;
 };
 
@@ -35,6 +38,9 @@ class CardSequenceVerifier {
     // The local seat's user id and the client seed it sent with its joins; the seed is
     // checked only when this client saw the match before its start.
     void SetLocalSeat(std::string userId, std::string clientSeed);
+    // The client seed the server took from this device, and the commitment this device had
+    // seen before it sent that seed.
+    void SetSeedSent(std::string clientSeed, std::string commitmentBeforeSeed);
     void OnSnapshot(const MatchSnapshot& snapshot);
     void OnCard(const CardResultMessage& card);
     // The server accepted a rejoin (109): the next snapshot may count cards not seen.
@@ -59,6 +65,7 @@ class CardSequenceVerifier {
     std::string localSeed_;
     int localColor_ = -1;
     bool sawBeforeStart_ = false;
+    std::string commitmentBeforeSeed_;
     std::string commitment_;
     bool commitmentChanged_ = false;
     std::vector<ClientSeedSnapshot> clientSeeds_;

@@ -38,10 +38,13 @@ struct Feed {
     std::size_t backAt = 0;
     int countBack = 0;
     bool rejoined = true;
+    // The commitment the join answer showed before the local seed was sent; empty: no seed sent.
+    std::string commitmentBeforeSeed;
 
     CardCheckResult Run() const {
         CardSequenceVerifier verifier;
         verifier.SetLocalSeat("u-red", kLocalSeed);
+        if (!commitmentBeforeSeed.empty()) verifier.SetSeedSent(kLocalSeed, commitmentBeforeSeed);
         MatchSnapshot snapshot;
         snapshot.players = {PlayerSnapshot{.userId = "u-red", .color = 0}};
         snapshot.cardCommitment = CardSequence::Commitment(seed, kMatchId);
@@ -77,6 +80,7 @@ struct VerifyCase {
     std::function<void(Feed&)> spoil;
     Outcome outcome;
     std::string message;  // its start
+    bool seedAfterCommitment = false;
 };
 
 class CardSequenceVerifierTest : public testing::TestWithParam<VerifyCase> {};
@@ -87,12 +91,21 @@ TEST_P(CardSequenceVerifierTest, GivesTheVerdict) {
     const CardCheckResult result = feed.Run();
     EXPECT_EQ(result.Result, GetParam().outcome) << result.Message;
     EXPECT_EQ(result.Message.substr(0, GetParam().message.size()), GetParam().message);
+    EXPECT_EQ(result.SeedAfterCommitment, GetParam().seedAfterCommitment);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Feeds, CardSequenceVerifierTest,
     testing::Values(
         VerifyCase{"Honest", [](Feed&) {}, Outcome::Verified, "Cards verified"},
+        VerifyCase{
+            "SeedSentAfterTheCommitment",
+            [](Feed& f) { f.commitmentBeforeSeed = CardSequence::Commitment(f.seed, kMatchId); },
+            Outcome::Verified, "Cards verified", true},
+        VerifyCase{"SeedSentAfterAnotherCommitment",
+                   [](Feed& f) { f.commitmentBeforeSeed = CardSequence::NewClientSeed(); },
+                   Outcome::Failed,
+                   "Card check failed: the commitment shown before this device's seed"},
         VerifyCase{"ChangedCard", [](Feed& f) { f.changedCard = 17; }, Outcome::Failed,
                    "Card check failed: card 17 was a "},
         VerifyCase{"WrongReveal", [](Feed& f) { f.reveal = CardSequence::NewClientSeed(); },

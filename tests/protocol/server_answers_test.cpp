@@ -129,7 +129,7 @@ TEST(ServerAnswers, EveryMatchFrameReadsAsTheClientsRecord) {
         return card;
     });
     for (const char* user : {"p0", "p1"}) {
-        match.Join(user, std::string("name-") + user);
+        match.Join(user, std::string("name-") + user, "", "");
         match.Welcome(user, false);
     }
     match.HandleMessage("p0", ToWire(OpCode::Draw), kEmptyBody);

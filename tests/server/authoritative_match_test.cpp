@@ -57,7 +57,7 @@ class MatchTest : public ::testing::Test {
     void JoinAll(AuthoritativeMatch& match, int seats) {
         static const char* const kUsers[] = {"p0", "p1", "p2", "p3"};
         for (int i = 0; i < seats; ++i) {
-            ASSERT_EQ(match.Join(kUsers[i], std::string("name") + kUsers[i]),
+            ASSERT_EQ(match.Join(kUsers[i], std::string("name") + kUsers[i], "", ""),
                       AuthoritativeMatch::JoinStatus::Joined);
             match.Welcome(kUsers[i], false);
         }
@@ -73,11 +73,11 @@ class MatchTest : public ::testing::Test {
 
 TEST_F(MatchTest, StartsOnceEverySeatHasJoined) {
     auto match = Make("one_vs_one");
-    match->Join("p0", "name0");
+    match->Join("p0", "name0", "", "");
     match->Welcome("p0", false);
     EXPECT_FALSE(match->Started());
     EXPECT_EQ(events_.Take(OpCode::Snapshot).back().Body["started"], false);
-    match->Join("p1", "name1");
+    match->Join("p1", "name1", "", "");
     match->Welcome("p1", false);
     EXPECT_TRUE(match->Started());
     const auto snapshots = events_.Take(OpCode::Snapshot);
@@ -89,6 +89,76 @@ TEST_F(MatchTest, StartsOnceEverySeatHasJoined) {
     EXPECT_EQ(turn["turn"], 1);
     EXPECT_EQ(turn["seconds"], 15);
     EXPECT_EQ(match->Join("p2", "late"), AuthoritativeMatch::JoinStatus::Full);
+}
+
+TEST_F(MatchTest, AFullMatchStartsOnceEveryPlayersSeedIsIn) {
+    auto match = Make("one_vs_one");
+    for (const char* user : {"p0", "p1"}) {
+        match->Join(user, user);
+        match->Welcome(user, false);
+    }
+    EXPECT_FALSE(match->Started()) << "the seeds come after the joins";
+    EXPECT_EQ(match->GiveSeed("p0", "aa"), AuthoritativeMatch::SeedStatus::Accepted);
+    EXPECT_FALSE(match->Started());
+    EXPECT_EQ(match->GiveSeed("p1", "bb"), AuthoritativeMatch::SeedStatus::Accepted);
+    ASSERT_TRUE(match->Started());
+    const json started = events_.Take(OpCode::Snapshot).back().Body;
+    EXPECT_EQ(started["clientSeeds"],
+              json::parse(R"([{"color":0,"seed":"aa"},{"color":2,"seed":"bb"}])"));
+    EXPECT_EQ(match->GiveSeed("p0", "cc"), AuthoritativeMatch::SeedStatus::Started);
+}
+
+TEST_F(MatchTest, WithoutASeedTheMatchStartsAfterTheSeedWaitWithTheEmptySeed) {
+    MatchSettings settings;
+    settings.SeedSeconds = 2;
+    auto match = Make("one_vs_one", settings);
+    for (const char* user : {"p0", "p1"}) {
+        match->Join(user, user);
+        match->Welcome(user, false);
+    }
+    match->GiveSeed("p0", "aa");
+    for (int tick = 1; tick < 2 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_FALSE(match->Started());
+    match->Tick();
+    ASSERT_TRUE(match->Started());
+    EXPECT_EQ(json::parse(match->SnapshotJson())["clientSeeds"][1]["seed"], "");
+}
+
+TEST_F(MatchTest, AFullMatchWaitingForSeedsStartsEvenWhenItsJoinTimeoutIsAsShort) {
+    MatchSettings settings;
+    settings.ReservedSeats = true;
+    settings.AbandonSeconds = settings.SeedSeconds = 2;
+    auto match = std::make_unique<AuthoritativeMatch>(
+        "m4", "one_vs_one", false, settings,
+        std::vector<SeatAssignment>{{"p0", "name0", false}, {"p1", "name1", false}}, events_);
+    match->Join("p0", "name0");
+    match->Join("p1", "name1");
+    for (int tick = 0; tick < 2 * kTicksPerSecond; ++tick) match->Tick();
+    EXPECT_TRUE(match->Started());
+    EXPECT_FALSE(match->Over());
+}
+
+TEST_F(MatchTest, ARejoinBeforeTheStartKeepsTheSeedUnlessItSendsAnother) {
+    MatchSettings settings;
+    settings.ReservedSeats = true;
+    auto match = std::make_unique<AuthoritativeMatch>(
+        "m3", "one_vs_one", false, settings,
+        std::vector<SeatAssignment>{{"p0", "name0", false}, {"p1", "name1", false}}, events_);
+    const auto seedOf = [&](int seat) {
+        return json::parse(match->SnapshotJson())["clientSeeds"][seat]["seed"];
+    };
+    match->Join("p0", "name0");
+    match->GiveSeed("p0", "aa");
+    match->Disconnect("p0");
+    EXPECT_EQ(match->Join("p0", "name0"), AuthoritativeMatch::JoinStatus::Rejoined);
+    EXPECT_EQ(seedOf(0), "aa") << "a rejoin without a seed keeps the seat's seed";
+    match->Join("p0", "name0", "", "dd");
+    EXPECT_EQ(seedOf(0), "dd") << "a seed sent with the join replaces it";
+    EXPECT_EQ(match->GiveSeed("p0", "ABCD"), AuthoritativeMatch::SeedStatus::Invalid);
+    EXPECT_EQ(match->GiveSeed("p9", "aa"), AuthoritativeMatch::SeedStatus::NotSeated);
+    EXPECT_EQ(match->GiveSeed("p1", "aa"), AuthoritativeMatch::SeedStatus::NotSeated)
+        << "a reserved seat not joined yet";
+    EXPECT_EQ(seedOf(0), "dd");
 }
 
 TEST_F(MatchTest, ASixEntersAPawnAndGrantsAnotherTurnAndTheThirdSixForfeits) {
@@ -120,11 +190,11 @@ TEST_F(MatchTest, ASixEntersAPawnAndGrantsAnotherTurnAndTheThirdSixForfeits) {
 
 TEST_F(MatchTest, RefusalsNameTheirReasonAndChangeNothing) {
     auto match = Make("one_vs_one");
-    match->Join("p0", "name0");
+    match->Join("p0", "name0", "", "");
     match->Welcome("p0", false);
     match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
     EXPECT_EQ(LastError(), "not_started");
-    match->Join("p1", "name1");
+    match->Join("p1", "name1", "", "");
     match->Welcome("p1", false);
     const std::string before = match->SnapshotJson();
     struct Case {
@@ -292,7 +362,7 @@ TEST_F(MatchTest, ServerBotsPlayTheirOwnSeats) {
         "m2", "one_vs_one", false, MatchSettings{},
         std::vector<SeatAssignment>{{"p0", "name0", false}, {"bot_1", "Bot 1", true}}, events_,
         [] { return 6; });
-    match->Join("p0", "name0");
+    match->Join("p0", "name0", "", "");
     match->Welcome("p0", false);
     EXPECT_TRUE(match->Started());
     EXPECT_EQ(events_.Take(OpCode::Snapshot).back().Body["players"][1]["botControlled"], true);

@@ -21,8 +21,8 @@ std::string SurrenderUntilKilled(ServerProcess& server, load::ClientLoop& loop,
         CallRpc(http, a, "create_private_room", R"({"players":2,"mode":"one_vs_one"})");
     EXPECT_EQ(status, 200);
     const std::string matchId = room.value("matchId", "");
-    EXPECT_TRUE(sa.Request("match_join", {{"matchId", matchId}}).contains("match"));
-    EXPECT_TRUE(sb.Request("match_join", {{"matchId", matchId}}).contains("match"));
+    EXPECT_TRUE(sa.JoinMatch(matchId).contains("match"));
+    EXPECT_TRUE(sb.JoinMatch(matchId).contains("match"));
     sa.SendMatch(matchId, 5);
     const auto ended = sb.WaitOp(107);
     EXPECT_TRUE(ended.has_value()) << "the end reached the other seat before the kill";

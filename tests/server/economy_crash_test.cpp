@@ -116,8 +116,8 @@ class EconomyUnderKills {
                                             R"({"players":2,"mode":"one_vs_one"})");
         ASSERT_EQ(status, 200);
         const std::string matchId = room.at("matchId");
-        ASSERT_TRUE(sl.Request("match_join", {{"matchId", matchId}}).contains("match"));
-        ASSERT_TRUE(sw.Request("match_join", {{"matchId", matchId}}).contains("match"));
+        ASSERT_TRUE(sl.JoinMatch(matchId).contains("match"));
+        ASSERT_TRUE(sw.JoinMatch(matchId).contains("match"));
         ++loser.MatchesStarted;
         ++winner.MatchesStarted;
         sl.SendMatch(matchId, 5);

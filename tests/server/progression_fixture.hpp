@@ -60,8 +60,8 @@ class ProgressionFixture : public ::testing::Test {
         const nlohmann::json room =
             Ok(loser, "create_private_room", {{"players", 2}, {"mode", "one_vs_one"}});
         const std::string matchId = room.at("matchId");
-        ASSERT_TRUE(sl.Request("match_join", {{"matchId", matchId}}).contains("match"));
-        ASSERT_TRUE(sw.Request("match_join", {{"matchId", matchId}}).contains("match"));
+        ASSERT_TRUE(sl.JoinMatch(matchId).contains("match"));
+        ASSERT_TRUE(sw.JoinMatch(matchId).contains("match"));
         ASSERT_TRUE(sw.Wait([](const nlohmann::json& m) {
                           return m.contains("match_data") && m["match_data"]["opCode"] == 101 &&
                                  nlohmann::json::parse(

@@ -84,6 +84,14 @@ json TestSocket::Request(const std::string& kind, const json& body) {
     return answer ? *answer : json();
 }
 
+json TestSocket::JoinMatch(const std::string& matchId) {
+    json joined = Request("match_join", {{"matchId", matchId}});
+    if (joined.contains("match") && joined["match"]["started"] == false) {
+        Request("match_seed", {{"matchId", matchId}, {"clientSeed", ""}});
+    }
+    return joined;
+}
+
 void TestSocket::SendMatch(const std::string& matchId, int opCode, const std::string& data) {
     SendEnvelope({{"match_data_send", {{"matchId", matchId}, {"opCode", opCode}, {"data", data}}}});
 }

@@ -51,6 +51,9 @@ class TestSocket {
     void SendText(std::string text);
     // Sends {"cid": n, kind: body} and waits for the answer with that cid.
     nlohmann::json Request(const std::string& kind, const nlohmann::json& body);
+    // Joins the match and, before its start, gives the seat the empty client seed, so that
+    // the match starts once every seat has joined; the join's answer.
+    nlohmann::json JoinMatch(const std::string& matchId);
     void SendMatch(const std::string& matchId, int opCode, const std::string& data = "{}");
 
     // The first unread envelope that satisfies `accept`, taken out of the queue. The default

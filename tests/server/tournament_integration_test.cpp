@@ -102,7 +102,7 @@ class BracketPlayer {
     void Play(TestSocket& socket, const std::string& matchId, const json& game) {
         const bool givesUp = game.value("playerB", "") == user_.UserId;
         const bool waitsForRestart = givesUp && game.value("round", 0) >= 2;
-        const json joined = socket.Request("match_join", {{"matchId", matchId}});
+        const json joined = socket.JoinMatch(matchId);
         if (!joined.contains("match")) {
             if (joined.contains("error")) finished_.insert(matchId);
             if (socket.WaitClosed(0ms)) throw std::runtime_error("socket closed");

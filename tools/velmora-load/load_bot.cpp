@@ -131,6 +131,12 @@ void LoadBot::OnEnvelope(const json& message) {
         const auto match = joined->get<networking::JoinedMatch>();
         matchId_ = match.matchId;
         color_ = match.self.color;
+        // The bots contribute no card seed; saying so spares the match its wait for seeds.
+        if (!match.started) {
+            Send(json{{envelope::kMatchSeed,
+                       networking::ToJson(networking::MatchSeedRequest{.matchId = matchId_})}}
+                     .dump());
+        }
         return;
     }
     if (message.contains(envelope::kError)) {

@@ -148,6 +148,7 @@ TEST_F(CardCheckTest, AnHonestMatchVerifiesAndItsRecordGoesToTheLog) {
     const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Verified) << verdict.Message;
     EXPECT_EQ(verdict.Message, "Cards verified");
+    EXPECT_TRUE(verdict.SeedAfterCommitment) << "the app sent its seed after the join answer";
     EXPECT_GT(verdict.CardsChecked, 20);
     ASSERT_EQ(verdict.Record.Players().size(), 2u);
     std::size_t recordLines = 0;

@@ -3,7 +3,10 @@
 namespace velmora::networking::testing {
 
 Peer::Peer(ClientApp& app, const TestServer& server, std::string deviceId)
-    : app_(app), client_(server.ClientSettings()) {
+    : Peer(app, server.ClientSettings(), std::move(deviceId)) {}
+
+Peer::Peer(ClientApp& app, const GameServerSettings& settings, std::string deviceId)
+    : app_(app), client_(settings) {
     session_ = std::make_shared<Session>(
         app_.Await(client_.AuthenticateDeviceAsync(std::move(deviceId), "", true, {})));
     Connect();

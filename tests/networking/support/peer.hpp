@@ -15,6 +15,8 @@ namespace velmora::networking::testing {
 class Peer {
   public:
     Peer(ClientApp& app, const TestServer& server, std::string deviceId);
+    // A peer that reaches the server through `settings` (a relay in front of it).
+    Peer(ClientApp& app, const GameServerSettings& settings, std::string deviceId);
 
     GameServerClient& Client() { return client_; }
     std::shared_ptr<Session> SessionPtr() { return session_; }

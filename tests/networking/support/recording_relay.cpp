@@ -128,9 +128,12 @@ void RecordingRelay::Serve(int clientFd) {
         std::lock_guard lock(mutex_);
         openFds_.push_back(serverFd);
     }
+    const std::string connection = std::to_string(++connections_);
     std::string pending;
     std::string frames;
+    std::string serverBytes;
     bool upgraded = false;
+    bool serverUpgraded = false;
     char buffer[16384];
     pollfd fds[2] = {{clientFd, POLLIN, 0}, {serverFd, POLLIN, 0}};
     while (!stopping_) {
@@ -139,7 +142,7 @@ void RecordingRelay::Serve(int clientFd) {
             const auto got = ::recv(clientFd, buffer, sizeof(buffer), 0);
             if (got <= 0) break;
             if (upgraded) {
-                RecordFrames(frames, buffer, static_cast<std::size_t>(got));
+                RecordFrames(frames, buffer, static_cast<std::size_t>(got), "WS", connection);
                 if (hold_) continue;
                 if (!WriteAll(serverFd, buffer, static_cast<std::size_t>(got))) break;
                 continue;
@@ -153,7 +156,9 @@ void RecordingRelay::Serve(int clientFd) {
                 // Relay the upgrade request, and any frames that came with it.
                 if (!WriteAll(serverFd, buffer, static_cast<std::size_t>(got))) break;
                 const auto end = head.find("\r\n\r\n") + 4;
-                if (end < head.size()) RecordFrames(frames, head.data() + end, head.size() - end);
+                if (end < head.size()) {
+                    RecordFrames(frames, head.data() + end, head.size() - end, "WS", connection);
+                }
                 continue;
             }
             std::string canned;
@@ -172,6 +177,20 @@ void RecordingRelay::Serve(int clientFd) {
             const auto got = ::recv(serverFd, buffer, sizeof(buffer), 0);
             if (got <= 0) break;
             if (!WriteAll(clientFd, buffer, static_cast<std::size_t>(got))) break;
+            if (!upgraded) continue;
+            if (serverUpgraded) {
+                RecordFrames(serverBytes, buffer, static_cast<std::size_t>(got), "WS_SERVER",
+                             connection);
+                continue;
+            }
+            // The upgrade's answer comes first; the frames follow its head.
+            serverBytes.append(buffer, static_cast<std::size_t>(got));
+            const auto end = serverBytes.find("\r\n\r\n");
+            if (end == std::string::npos) continue;
+            serverUpgraded = true;
+            std::string rest = serverBytes.substr(end + 4);
+            serverBytes.clear();
+            RecordFrames(serverBytes, rest.data(), rest.size(), "WS_SERVER", connection);
         }
     }
     std::lock_guard lock(mutex_);
@@ -209,8 +228,10 @@ bool RecordingRelay::Record(std::string& pending) {
 
 namespace velmora::networking::testing {
 
-// Client frames are masked; the text frames are recorded as requests of method "WS".
-void RecordingRelay::RecordFrames(std::string& frames, const char* data, std::size_t size) {
+// Client frames are masked, the server's are not; the server may batch envelopes in one
+// frame, one per line.
+void RecordingRelay::RecordFrames(std::string& frames, const char* data, std::size_t size,
+                                  const char* method, const std::string& connection) {
     frames.append(data, size);
     while (frames.size() >= 2) {
         const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(frames[at]); };
@@ -238,9 +259,16 @@ void RecordingRelay::RecordFrames(std::string& frames, const char* data, std::si
             }
         }
         frames.erase(0, at + length);
-        if (opcode == 1) {
-            std::lock_guard lock(mutex_);
-            requests_.push_back({"WS", "", std::move(payload)});
+        if (opcode != 1) continue;
+        std::lock_guard lock(mutex_);
+        std::size_t start = 0;
+        while (start <= payload.size()) {
+            const auto end = payload.find('\n', start);
+            const std::string line =
+                payload.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty()) requests_.push_back({method, connection, line});
+            if (end == std::string::npos) break;
+            start = end + 1;
         }
     }
 }

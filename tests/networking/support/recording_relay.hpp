@@ -18,8 +18,11 @@ struct RecordedRequest {
 
 // A plain TCP relay on loopback in front of the test server: every byte goes through
 // unchanged, and what passes is recorded as the server receives it: HTTP requests, and the
-// client's WebSocket text messages (method "WS"). It can also stand in for the server's
-// HTTP answers: a canned answer, or a connection closed in the middle of the call.
+// client's WebSocket text messages (method "WS"). The server's WebSocket messages are
+// recorded too (method "WS_SERVER", one per envelope of a batch), once they have been passed
+// on to the client, so that one list holds both directions in the order they passed; a
+// socket message's target names its connection. It can also stand in for the server's HTTP
+// answers: a canned answer, or a connection closed in the middle of the call.
 class RecordingRelay {
   public:
     explicit RecordingRelay(int targetPort);
@@ -48,7 +51,8 @@ class RecordingRelay {
     void Serve(int clientFd);
     // Moves the complete requests out of `pending`; true once the connection upgraded.
     bool Record(std::string& pending);
-    void RecordFrames(std::string& frames, const char* data, std::size_t size);
+    void RecordFrames(std::string& frames, const char* data, std::size_t size, const char* method,
+                      const std::string& connection);
 
     int listenFd_ = -1;
     int port_ = 0;
@@ -57,6 +61,7 @@ class RecordingRelay {
     std::atomic<bool> drop_{false};
     std::atomic<bool> hold_{false};
     std::atomic<bool> refuse_{false};
+    std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::string cannedAnswer_;
     std::vector<RecordedRequest> requests_;
