@@ -27,8 +27,8 @@ std::string JoinedRoom(load::HttpClient& http, const TestUser& creator, TestSock
         CallRpc(http, creator, "create_private_room", R"({"players":2,"mode":"one_vs_one"})")
             .second;
     const std::string matchId = room.at("matchId");
-    EXPECT_TRUE(red.Request("match_join", {{"matchId", matchId}}).contains("match"));
-    EXPECT_TRUE(yellow.Request("match_join", {{"matchId", matchId}}).contains("match"));
+    EXPECT_TRUE(red.JoinMatch(matchId).contains("match"));
+    EXPECT_TRUE(yellow.JoinMatch(matchId).contains("match"));
     return matchId;
 }
 
