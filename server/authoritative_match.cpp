@@ -401,6 +401,8 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(const std::string& userI
         seat->BotControlled = false;
         SendPlayerStatus(*seat);
     }
+    // Before the start a join takes a seat and sets its seed, which the snapshot shows.
+    if (!started_) events_.Persist(*this, nullptr);
     return rejoined ? JoinStatus::Rejoined : JoinStatus::Joined;
 }
 
@@ -426,6 +428,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
             seat->ClientSeed.clear();
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
+            events_.Persist(*this, nullptr);
         }
         return;
     }
@@ -615,13 +618,29 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
                        player->Captures, player->FinishedPawns,
                        static_cast<int>(std::count(cardLog_.begin(), cardLog_.end(), six))});
     }
-    // The result is recorded first, so that the end can say what each player gained.
+    End(result);
+}
+
+void AuthoritativeMatch::Abandon() {
+    over_ = true;
+    MatchResult result;
+    result.Reason = "abandoned";
+    result.WinnerColor = result.WinnerTeam = -1;
+    End(result);
+}
+
+// The result is recorded first, so that the end can say what each player gained.
+void AuthoritativeMatch::End(MatchResult& result) {
     events_.Ended(*this, result);
+    if (!events_.AnnouncesEnd()) AnnounceEnd(result);
+}
+
+void AuthoritativeMatch::AnnounceEnd(const MatchResult& result) {
     networking::MatchEndedMessage ended{.v = kVersion,
-                                        .winnerColor = core::ToInt(winner),
-                                        .winnerTeam = winnerTeam,
-                                        .reason = reason,
-                                        .ranked = ranked_,
+                                        .winnerColor = result.WinnerColor,
+                                        .winnerTeam = result.WinnerTeam,
+                                        .reason = result.Reason,
+                                        .ranked = result.Ranked,
                                         .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty()) continue;
@@ -630,20 +649,6 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     }
     endBody_ = ToBody(ended);
     Broadcast(OpCode::MatchEnded, endBody_);
-}
-
-void AuthoritativeMatch::Abandon() {
-    over_ = true;
-    endBody_ = ToBody(networking::MatchEndedMessage{.v = kVersion,
-                                                    .winnerColor = -1,
-                                                    .winnerTeam = -1,
-                                                    .reason = "abandoned",
-                                                    .serverSeed = RevealedSeed()});
-    Broadcast(OpCode::MatchEnded, endBody_);
-    MatchResult result;
-    result.Reason = "abandoned";
-    result.WinnerColor = result.WinnerTeam = -1;
-    events_.Ended(*this, result);
 }
 
 void AuthoritativeMatch::ForfeitAbsentSeats() {

@@ -90,6 +90,9 @@ class MatchEvents {
     // Records the result before the end is announced, writing each seat's rating and
     // experience changes into `result`.
     virtual void Ended(const AuthoritativeMatch& match, MatchResult& result) = 0;
+    // True when these events announce the end themselves (AnnounceEnd) once the result is
+    // stored; otherwise the match announces it as soon as Ended returns.
+    virtual bool AnnouncesEnd() const { return false; }
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
@@ -147,6 +150,8 @@ class AuthoritativeMatch {
     std::int64_t CurrentTick() const { return tick_; }
     int MoveCount() const { return moveCount_; }
 
+    // Sends the match end (107) with the gains that `result` recorded.
+    void AnnounceEnd(const MatchResult& result);
     // The body of the match end (107) it sent; empty while it runs.
     const std::string& EndBody() const { return endBody_; }
     std::string SnapshotJson() const;
@@ -190,6 +195,7 @@ class AuthoritativeMatch {
     void Surrender(Seat& seat);
     void Chat(Seat& seat, std::string_view body);
     void Finish(core::PlayerColor winner, const char* reason);
+    void End(MatchResult& result);
     void Abandon();
     void ForfeitAbsentSeats();
     int TeamOf(core::PlayerColor color) const;
