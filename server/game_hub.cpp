@@ -332,15 +332,14 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
     session.Matches.insert(matchId);
-    Reply(
-        session, cid, envelope::kMatch,
+    Reply(session, cid, envelope::kMatch,
           ToBody(
               networking::JoinedMatch{.matchId = matchId,
                                       .self = {.userId = session.UserId,
                                                .username = session.Username,
                                                .color = match.ColorOf(session.UserId).value_or(-1)},
                                       .size = match.Size()}),
-        &entry->second);
+          &entry->second);
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
     const HeldItems& items = ItemsOfUser(session.UserId);

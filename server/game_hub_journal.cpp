@@ -41,13 +41,16 @@ void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) 
 void GameHub::Send(Session& session, std::shared_ptr<const std::string> frame, bool soon,
                    bool uncommitted) {
     if (!uncommitted && session.Held == 0) {
-        return soon ? session.Link->SendSoon(std::move(frame)) : session.Link->Send(std::move(frame));
+        return soon ? session.Link->SendSoon(std::move(frame))
+                    : session.Link->Send(std::move(frame));
     }
     ++session.Held;
     journal_.Frames.push_back(HeldFrame{session.Id, std::move(frame), soon});
 }
 
-void GameHub::AfterStored(std::function<void()> then) { journal_.After.push_back(std::move(then)); }
+void GameHub::AfterStored(std::function<void()> then) {
+    journal_.After.push_back(std::move(then));
+}
 
 void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
@@ -106,9 +109,9 @@ void GameHub::FlushJournal() {
                     RecordMatchResult(storage, end->MatchId, end->Result, now, payouts,
                                       MatchProgression{rules, end->OwnerEnd.Now});
                 } else {
-                    storage.FinishMatch(end->MatchId,
-                                        end->Result.Reason == "abandoned" ? "abandoned" : "finished",
-                                        "", now);
+                    storage.FinishMatch(
+                        end->MatchId, end->Result.Reason == "abandoned" ? "abandoned" : "finished",
+                        "", now);
                 }
                 if (end->Owned) end->OwnerStored = owner_->RecordEnd(storage, end->OwnerEnd);
                 return [this, end] { EndStored(*end); };

@@ -15,16 +15,16 @@ namespace velmora::server {
 struct JournalWrite {
     std::string MatchId{};
     std::string State{};  // serialized when the batch goes to storage
-    int FirstMove = 0;  // sequence number of Moves[0]
+    int FirstMove = 0;    // sequence number of Moves[0]
     std::vector<std::string> Moves{};
 };
 
 // A match's end, recorded in the same transaction as the batch's states.
 struct JournalEnd {
     std::string MatchId{};
-    MatchResult Result{};   // the transaction writes the seats' gains into it
-    bool Record = false;  // the match started: the profiles take the result
-    bool Owned = false;   // its owner records the end too
+    MatchResult Result{};  // the transaction writes the seats' gains into it
+    bool Record = false;   // the match started: the profiles take the result
+    bool Owned = false;    // its owner records the end too
     OwnedMatchEnd OwnerEnd{};
     std::function<void()> OwnerStored{};  // what the owner runs once the end is committed
 };

@@ -16,7 +16,7 @@ struct OwnedMatchEnd {
     std::string Reason{};        // "finished", "last_player", "forfeit" or "abandoned"
     std::string WinnerUserId{};  // empty when no player won
     bool Started = false;
-    std::int64_t Now = 0;  // the progression time of the end
+    std::int64_t Now = 0;                                      // the progression time of the end
     std::vector<std::pair<std::string, int>> FinishedPawns{};  // per user
 };
 
