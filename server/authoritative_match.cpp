@@ -441,9 +441,9 @@ void AuthoritativeMatch::Start() {
     // changes screens on it may miss the turn change that follows.
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     FixCardSequence();
+    events_.Persist(*this, nullptr);
     Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
-    events_.Persist(*this, nullptr);
 }
 
 void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
@@ -476,6 +476,8 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     cardResult_.automatic = automatic;
     cardResult_.forfeited = outcome.Forfeited;
     cardResult_.cardNumber = number;
+    // Every card is kept, so that the sequence continues where it stopped after a restart.
+    events_.Persist(*this, nullptr);
     Broadcast(OpCode::CardResult, RecordText(cardResult_), &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
@@ -483,8 +485,6 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     } else {
         legalMoves_ = std::move(outcome.LegalMoves);
     }
-    // Every card is kept, so that the sequence continues where it stopped after a restart.
-    events_.Persist(*this, nullptr);
 }
 
 bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
@@ -508,15 +508,14 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
                                                      .pawnIndex = move.CapturedPawnIndex};
     }
     const std::string body = RecordText(applied);
-    Broadcast(OpCode::MoveApplied, body);
     ++moveCount_;
+    events_.Persist(*this, &body);
+    Broadcast(OpCode::MoveApplied, body);
     if (resolution.MatchEnded) {
-        events_.Persist(*this, &body);
         Finish(resolution.Winner, "finished");
         return true;
     }
     StartTurn(core::TurnFlow::NextTurnAfterMove(state_, resolution), resolution.ExtraTurn);
-    events_.Persist(*this, &body);
     return true;
 }
 
@@ -531,6 +530,7 @@ void AuthoritativeMatch::PlayForSeat(Seat& seat) {
         MovePawn(seat, choice->PawnIndex, true);
     } else {
         core::TurnFlow::ClearPendingCard(state_);
+        events_.Persist(*this, nullptr);
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
     }
 }
@@ -538,6 +538,7 @@ void AuthoritativeMatch::PlayForSeat(Seat& seat) {
 void AuthoritativeMatch::Surrender(Seat& seat) {
     core::PlayerState* player = state_.GetPlayer(seat.Color);
     player->Surrendered = true;
+    events_.Persist(*this, nullptr);
     std::vector<int> teamsLeft;
     for (const core::PlayerState& other : state_.Players) {
         if (!other.Surrendered &&
@@ -557,7 +558,6 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
         core::TurnFlow::ClearPendingCard(state_);
         StartTurn(core::LudoRules::NextActiveColor(state_, seat.Color), false);
     }
-    events_.Persist(*this, nullptr);
 }
 
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {

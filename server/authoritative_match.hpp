@@ -85,7 +85,8 @@ class MatchEvents {
     // may wait a moment to travel with what follows. Without one, everyone needs it now.
     virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                          OpCode opCode, const std::string& body, const std::string* actor) = 0;
-    // The state changed in a way worth keeping; `move` is the applied move, if any.
+    // The state changed in a way worth keeping; `move` is the applied move, if any. Called
+    // before anything that shows the change is delivered, so that it can wait to be stored.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     // Records the result before the end is announced, writing each seat's rating and
     // experience changes into `result`.
