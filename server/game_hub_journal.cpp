@@ -18,6 +18,16 @@ void StoreWrites(Storage& storage, const JournalBatch& batch, std::int64_t now) 
     }
 }
 
+// The stored status of an ended match whose result is not recorded.
+const char* EndStatus(const MatchResult& result) {
+    return result.Reason == "abandoned" ? "abandoned" : "finished";
+}
+
+void StopUnstored() {
+    spdlog::critical("event=journal_not_stored");
+    std::abort();
+}
+
 }  // namespace
 
 JournalWrite& GameHub::WriteOf(const std::string& matchId, MatchEntry& entry) {
@@ -93,12 +103,10 @@ void GameHub::FlushJournal() {
             StoreWrites(storage, *batch, UnixNow());
             return [this, batch] { JournalCommitted(*batch); };
         },
-        [] {
-            spdlog::critical("event=journal_not_stored");
-            std::abort();
-        });
+        StopUnstored);
     // Each end is a job of its own in the same transaction, so that a result that cannot be
-    // recorded undoes only itself; its end is then announced without gains.
+    // recorded undoes only itself; the match is then closed without it and its end
+    // announced without gains.
     const MatchPayouts payouts{config_.MatchWinCoins, config_.MatchPlayCoins};
     for (JournalEnd& entry : batch->Ends) {
         auto end = std::make_shared<JournalEnd>(std::move(entry));
@@ -109,18 +117,21 @@ void GameHub::FlushJournal() {
                     RecordMatchResult(storage, end->MatchId, end->Result, now, payouts,
                                       MatchProgression{rules, end->OwnerEnd.Now});
                 } else {
-                    storage.FinishMatch(
-                        end->MatchId, end->Result.Reason == "abandoned" ? "abandoned" : "finished",
-                        "", now);
+                    storage.FinishMatch(end->MatchId, EndStatus(end->Result), "", now);
                 }
                 if (end->Owned) end->OwnerStored = owner_->RecordEnd(storage, end->OwnerEnd);
                 return [this, end] { EndStored(*end); };
             },
             [this, end, unrecorded = end->Result] {
-                spdlog::error("event=match_end_not_stored match={}", end->MatchId);
+                spdlog::error("event=match_result_not_stored match={}", end->MatchId);
                 end->Result = unrecorded;
                 end->OwnerStored = nullptr;
-                EndStored(*end);
+                db_.Submit(
+                    [this, end](Storage& storage) -> DbWorker::Continuation {
+                        storage.FinishMatch(end->MatchId, EndStatus(end->Result), "", UnixNow());
+                        return [this, end] { EndStored(*end); };
+                    },
+                    StopUnstored);
             });
     }
     batch->Ends.clear();
