@@ -111,7 +111,8 @@ void GameHub::FlushJournal() {
     for (JournalEnd& entry : batch->Ends) {
         auto end = std::make_shared<JournalEnd>(std::move(entry));
         db_.Submit(
-            [this, end, payouts, rules = rules_](Storage& storage) -> DbWorker::Continuation {
+            [this, end, payouts, rules = rules_,
+             owner = owner_](Storage& storage) -> DbWorker::Continuation {
                 const std::int64_t now = UnixNow();
                 if (end->Record) {
                     RecordMatchResult(storage, end->MatchId, end->Result, now, payouts,
@@ -119,7 +120,7 @@ void GameHub::FlushJournal() {
                 } else {
                     storage.FinishMatch(end->MatchId, EndStatus(end->Result), "", now);
                 }
-                if (end->Owned) end->OwnerStored = owner_->RecordEnd(storage, end->OwnerEnd);
+                if (end->Owned) end->OwnerStored = owner->RecordEnd(storage, end->OwnerEnd);
                 return [this, end] { EndStored(*end); };
             },
             [this, end, unrecorded = end->Result] {

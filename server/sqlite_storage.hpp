@@ -28,6 +28,7 @@ class SqliteStorage final : public Storage {
     void Savepoint() override;
     void ReleaseSavepoint() override;
     void RollbackToSavepoint() override;
+    void CheckpointLog() override;
 
     std::optional<Account> FindAccount(const std::string& userId) override;
     std::optional<Account> FindAccountByDevice(const std::string& deviceId) override;
@@ -121,6 +122,7 @@ class SqliteStorage final : public Storage {
     std::vector<StoredNotification> ReadNotifications(Statement& statement);
 
     sqlite3* db_ = nullptr;
+    int logPages_ = 0;  // pages in the write-ahead log after the last commit
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 

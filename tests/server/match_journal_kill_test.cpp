@@ -339,5 +339,52 @@ TEST(MatchJournal, KillsRightAfterWhatClientsSawNeverForgetItNorDealACardTwice) 
     EXPECT_GE(test.MatchesPlayed(), kKills / static_cast<int>(std::size(moments)));
 }
 
+// A matchmaker pair whose server dies as soon as it has told the players their match: the
+// match was stored before its id left, so both join it by id after the restart and it starts.
+TEST(MatchJournal, AMatchmakerMatchKilledAtOnceIsJoinableAfterTheRestart) {
+    constexpr int kRounds = 5;
+    ServerProcess server;
+    load::ClientLoop loop(1);
+    const json ticket = {{"query", "+properties.mode:one_vs_one"},
+                         {"minCount", 2},
+                         {"maxCount", 2},
+                         {"stringProperties", {{"mode", "one_vs_one"}, {"queue", "casual"}}},
+                         {"numericProperties", json::object()}};
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        server.Start();
+        std::string matchId;
+        {
+            load::HttpClient http(server.Endpoint());
+            const TestUser a = AuthenticateDevice(http, "device-journal-queue-a");
+            const TestUser b = AuthenticateDevice(http, "device-journal-queue-b");
+            TestSocket sa(loop, server.Endpoint(), a.Token), sb(loop, server.Endpoint(), b.Token);
+            ASSERT_TRUE(sa.Request("matchmaker_add", ticket).contains("matchmaker_ticket"));
+            ASSERT_TRUE(sb.Request("matchmaker_add", ticket).contains("matchmaker_ticket"));
+            const auto matched =
+                sa.Wait([](const json& m) { return m.contains("matchmaker_matched"); });
+            ASSERT_TRUE(matched.has_value());
+            server.Kill();
+            matchId = (*matched)["matchmaker_matched"]["matchId"];
+        }
+        server.Start();
+        load::HttpClient http(server.Endpoint());
+        const TestUser a = AuthenticateDevice(http, "device-journal-queue-a");
+        const TestUser b = AuthenticateDevice(http, "device-journal-queue-b");
+        TestSocket sa(loop, server.Endpoint(), a.Token), sb(loop, server.Endpoint(), b.Token);
+        EXPECT_TRUE(sa.Request("match_join", {{"matchId", matchId}}).contains("match"));
+        EXPECT_TRUE(sb.Request("match_join", {{"matchId", matchId}}).contains("match"));
+        const auto started = sa.Wait([&](const json& m) {
+            return m.contains("match_data") && m["match_data"]["matchId"] == matchId &&
+                   m["match_data"]["opCode"] == 101 &&
+                   json::parse(m["match_data"]["data"].get<std::string>()).value("started", false);
+        });
+        EXPECT_TRUE(started.has_value()) << "the restored match did not start";
+        sa.SendMatch(matchId, 5);
+        EXPECT_TRUE(sb.WaitOp(107).has_value());
+        server.Stop();
+    }
+}
+
 }  // namespace
 }  // namespace velmora::server::testing
