@@ -1,6 +1,9 @@
 #include "server/authoritative_match.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -177,11 +180,13 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Done();
     }
     seats += ']';
+    // Written for every change a group commit stores: appended in place, no temporaries.
     std::string pawns = "[";
+    pawns.reserve(state_.Pawns.size() * 12 + 2);
     for (const core::PawnState& pawn : state_.Pawns) {
         if (pawns.size() > 1) pawns += ',';
-        pawns += '[' + std::to_string(core::ToInt(pawn.Color)) + ',' + std::to_string(pawn.Index) +
-                 ',' + std::to_string(pawn.Progress) + ']';
+        fmt::format_to(std::back_inserter(pawns), "[{},{},{}]", core::ToInt(pawn.Color), pawn.Index,
+                       pawn.Progress);
     }
     pawns += ']';
     return JsonText()
