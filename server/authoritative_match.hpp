@@ -90,11 +90,15 @@ class MatchEvents {
     // may wait a moment to travel with what follows. Without one, everyone needs it now.
     virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                          OpCode opCode, const std::string& body, const std::string* actor) = 0;
-    // The state changed in a way worth keeping; `move` is the applied move, if any.
+    // The state changed in a way worth keeping; `move` is the applied move, if any. Called
+    // before anything that shows the change is delivered, so that it can wait to be stored.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     // Records the result before the end is announced, writing each seat's rating and
     // experience changes into `result`.
     virtual void Ended(const AuthoritativeMatch& match, MatchResult& result) = 0;
+    // True when these events announce the end themselves (AnnounceEnd) once the result is
+    // stored; otherwise the match announces it as soon as Ended returns.
+    virtual bool AnnouncesEnd() const { return false; }
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
@@ -164,6 +168,8 @@ class AuthoritativeMatch {
     std::int64_t CurrentTick() const { return tick_; }
     int MoveCount() const { return moveCount_; }
 
+    // Sends the match end (107) with the gains that `result` recorded.
+    void AnnounceEnd(const MatchResult& result);
     // The body of the match end (107) it sent; empty while it runs.
     const std::string& EndBody() const { return endBody_; }
     std::string SnapshotJson() const;
@@ -213,6 +219,7 @@ class AuthoritativeMatch {
     void Surrender(Seat& seat);
     void Chat(Seat& seat, std::string_view body);
     void Finish(core::PlayerColor winner, const char* reason);
+    void End(MatchResult& result);
     void Abandon();
     void ForfeitAbsentSeats();
     int TeamOf(core::PlayerColor color) const;

@@ -21,6 +21,13 @@
 #include "server/voice_room_token.hpp"
 
 namespace velmora::server {
+namespace {
+
+// The group commit of the matches: a change is stored within about this long, and what shows
+// it leaves the server once it is.
+constexpr std::chrono::milliseconds kGroupCommitPeriod{2};
+
+}  // namespace
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
@@ -111,7 +118,7 @@ int ServerApp::Listen() {
     };
     callbacks.SocketClosed = [this](std::uint64_t id) { hub_->CloseSession(id); };
     callbacks.Stopping = [this] {
-        hub_->FlushWrites();
+        hub_->FlushJournal();
         hub_->CloseAll(1001, "server shutting down");
     };
     callbacks.AdmitVoice =
@@ -127,6 +134,7 @@ int ServerApp::Listen() {
     callbacks.VoiceClosed = [this](std::uint64_t id) { voiceRooms_->Close(id); };
     const int port = net_->Listen(std::move(callbacks));
     ListenVoice(port);
+    net_->Every(kGroupCommitPeriod, [this] { hub_->FlushJournal(); });
     net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] {
         hub_->Tick();
         tournaments_->Tick();

@@ -207,13 +207,28 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     Exec("PRAGMA page_size=1024");
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    // A large page cache and rarer checkpoints keep the per-tick match writes cheap.
+    // A large page cache and rare checkpoints keep the match writes cheap. The checkpoint
+    // runs between transactions (CheckpointLog), after their continuations are handed on,
+    // not inside the commit that fills the log.
     Exec("PRAGMA cache_size=-65536");
-    Exec("PRAGMA wal_autocheckpoint=8000");
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteStorage*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     Exec("PRAGMA foreign_keys=ON");
     sqlite3_create_function(db_, "velmora_sha256_hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                             nullptr, Sha256HexFunction, nullptr, nullptr);
     Migrate();
+}
+
+void SqliteStorage::CheckpointLog() {
+    constexpr int kCheckpointPages = 1000;
+    if (logPages_ < kCheckpointPages) return;
+    logPages_ = 0;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 SqliteStorage::~SqliteStorage() {

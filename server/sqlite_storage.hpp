@@ -28,6 +28,7 @@ class SqliteStorage final : public Storage {
     void Savepoint() override;
     void ReleaseSavepoint() override;
     void RollbackToSavepoint() override;
+    void CheckpointLog() override;
 
     std::optional<Account> FindAccount(const std::string& userId) override;
     std::optional<Account> FindAccountByDevice(const std::string& deviceId) override;
@@ -132,6 +133,7 @@ class SqliteStorage final : public Storage {
     void AuditBalances(std::vector<LedgerProblem>& problems);
 
     sqlite3* db_ = nullptr;
+    int logPages_ = 0;  // pages in the write-ahead log after the last commit
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 

@@ -150,6 +150,9 @@ class Storage {
     virtual void Savepoint() = 0;
     virtual void ReleaseSavepoint() = 0;
     virtual void RollbackToSavepoint() = 0;
+    // Between transactions, once their continuations are handed on: copies a log that has
+    // grown long into the database file, so that no commit waits for that copy.
+    virtual void CheckpointLog() {}
 
     virtual std::optional<Account> FindAccount(const std::string& userId) = 0;
     virtual std::optional<Account> FindAccountByDevice(const std::string& deviceId) = 0;
