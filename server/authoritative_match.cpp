@@ -117,6 +117,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     match->tick_ = data.at("tick").get<std::int64_t>();
     match->moveCount_ = data.at("moves").get<int>();
     match->chatSeq_ = data.at("chatSeq").get<int>();
+    match->journalWrites_ = data.value("journal", 0);
     // A match stored before cards were committed keeps the fresh seed and starts at card 1.
     if (const auto seed = data.find("cardSeed"); seed != data.end()) {
         match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
@@ -201,6 +202,7 @@ std::string AuthoritativeMatch::Serialize() const {
         .Field("tick", tick_)
         .Field("moves", moveCount_)
         .Field("chatSeq", chatSeq_)
+        .Field("journal", journalWrites_)
         .Field("turnColor", core::ToInt(state_.TurnColor))
         .Field("turnNumber", state_.TurnNumber)
         .Field("sixes", state_.ConsecutiveSixes)
@@ -210,6 +212,68 @@ std::string AuthoritativeMatch::Serialize() const {
         .Raw("seats", seats)
         .Raw("pawns", pawns)
         .Done();
+}
+
+// Everything of the seats that a journal entry does not hold.
+void AuthoritativeMatch::SeatsKey(std::string& key) const {
+    key.clear();
+    for (const Seat& seat : seats_) {
+        const core::PlayerState* player = state_.GetPlayer(seat.Color);
+        key += seat.UserId;
+        key += '\n';
+        key += seat.Username;
+        key += '\n';
+        key += seat.DisplayName;
+        key += '\n';
+        key += seat.ClientSeed;
+        fmt::format_to(std::back_inserter(key), "\n{}{}{}{}\n", seat.ServerBot, seat.Joined,
+                       player->Surrendered, seat.SurrenderedAfterCard);
+    }
+}
+
+bool AuthoritativeMatch::StoreChange(std::string& out, bool full) {
+    ++journalWrites_;
+    SeatsKey(seatsKey_);
+    if (full || started_ != journaledStarted_ || seatsKey_ != journaledSeats_ ||
+        journaledCards_ > cardLog_.size() || journaledPawns_.size() != state_.Pawns.size()) {
+        out = Serialize();
+        journaledStarted_ = started_;
+        journaledCards_ = cardLog_.size();
+        journaledPawns_.resize(state_.Pawns.size());
+        for (std::size_t i = 0; i < state_.Pawns.size(); ++i) {
+            journaledPawns_[i] = state_.Pawns[i].Progress;
+        }
+        journaledSeats_.swap(seatsKey_);
+        return true;
+    }
+    out.clear();
+    auto text = std::back_inserter(out);
+    fmt::format_to(text,
+                   R"({{"n":{},"tick":{},"moves":{},"chatSeq":{},"turnColor":{},"turnNumber":{},)"
+                   R"("sixes":{},"pendingCard":{},"cards":")",
+                   journalWrites_, tick_, moveCount_, chatSeq_, core::ToInt(state_.TurnColor),
+                   state_.TurnNumber, state_.ConsecutiveSixes,
+                   state_.HasPendingCard ? state_.PendingCard : 0);
+    AppendEscaped(out, std::string_view(cardLog_).substr(journaledCards_));
+    journaledCards_ = cardLog_.size();
+    out += R"(","seats":[)";
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        const core::PlayerState* player = state_.GetPlayer(seats_[i].Color);
+        fmt::format_to(text, "{}[{},{}]", i == 0 ? "" : ",", player->Captures,
+                       player->FinishedPawns);
+    }
+    out += R"(],"pawns":[)";
+    bool first = true;
+    for (std::size_t i = 0; i < state_.Pawns.size(); ++i) {
+        const core::PawnState& pawn = state_.Pawns[i];
+        if (journaledPawns_[i] == pawn.Progress) continue;
+        journaledPawns_[i] = pawn.Progress;
+        fmt::format_to(text, "{}[{},{},{}]", first ? "" : ",", core::ToInt(pawn.Color), pawn.Index,
+                       pawn.Progress);
+        first = false;
+    }
+    out += "]}";
+    return false;
 }
 
 AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(const std::string& userId) {

@@ -174,6 +174,13 @@ class AuthoritativeMatch {
     const std::string& EndBody() const { return endBody_; }
     std::string SnapshotJson() const;
     std::string Serialize() const;
+    // What a group commit stores for the match's latest change, written into `out`: the
+    // whole state when `full` is set or more than its play changed since the last write
+    // (a seat taken, left, seeded or given up, the start), else a journal entry: the turn,
+    // the counters, the cards drawn since, each seat's captures and finished pawns, and the
+    // pawns moved. Returns true for the whole state. Entries are numbered (the `n` of an
+    // entry, the `journal` of a state): a stored state is followed by the entries after it.
+    bool StoreChange(std::string& out, bool full);
     const core::MatchState& State() const { return state_; }
     // The card seed and every card drawn, for an export after the match's end.
     networking::MatchCardExport CardExport() const;
@@ -254,6 +261,14 @@ class AuthoritativeMatch {
     std::optional<networking::CardSequence> cardSequence_;  // fixed at the start
     int cardsDrawn_ = 0;
     std::string cardLog_;  // one letter per card drawn (colour and value)
+    // What the last stored write held, for the next journal entry.
+    int journalWrites_ = 0;
+    bool journaledStarted_ = false;
+    std::size_t journaledCards_ = 0;
+    std::vector<int> journaledPawns_;  // progress per pawn
+    std::string journaledSeats_;       // SeatsKey at that write; empty before the first
+    std::string seatsKey_;             // reused by each write
+    void SeatsKey(std::string& key) const;
 };
 
 }  // namespace velmora::server

@@ -598,6 +598,7 @@ void GameHub::Tick() {
     ++tick_;
     if (tick_ % kChatMuteReadTicks == 1) ReadChatMutes();
     for (auto& [id, entry] : matches_) entry.Match->Tick();
+    TrimJournal();
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
         it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
     }

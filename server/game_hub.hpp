@@ -56,6 +56,9 @@ class GameHub final : public MatchEvents {
     // The group commit: hands every match change since the last one to storage as one job,
     // without waiting; the frames held for them leave once that job has committed.
     void FlushJournal();
+    // Drops the journal entries that stored states hold, and has the states of matches whose
+    // oldest entry lags far behind written whole, so that the journal stays short.
+    void TrimJournal();
     // Runs `then` on this thread once everything the matches have changed so far is stored.
     void AfterStored(std::function<void()> then);
     // Closes every socket (shutdown).
@@ -157,6 +160,12 @@ class GameHub final : public MatchEvents {
         std::string RoomCode;
         std::uint64_t JournalBatch = 0;  // the last group commit that holds a change of it
         std::size_t JournalWrite = 0;    // its write in that batch
+        std::uint64_t FirstEntry = 0;    // its first journal entry since its stored state
+        int Entries = 0;                 // its journal entries since its stored state
+        bool StoreWhole = false;         // its next write is the whole state
+        // The moves in its journal entries, stored among its moves with its next whole state.
+        int MovesFirst = 0;
+        std::vector<std::string> Moves{};
     };
     struct JoinToken {
         std::string MatchId;
@@ -219,6 +228,8 @@ class GameHub final : public MatchEvents {
     EndedMatchNotices endedNotices_;
     JournalBatch journal_{.Number = 1};  // open: what the next group commit stores
     std::uint64_t committed_ = 0;        // the last group commit stored
+    std::uint64_t nextEntry_ = 1;        // the place of the next journal entry
+    std::uint64_t keptFrom_ = 1;         // the journal entries before it are dropped
     std::function<void()> matchEndObserver_;
     MatchOwner* owner_ = nullptr;
     // The cosmetics and chat items of the users with a socket, read when it opens and kept

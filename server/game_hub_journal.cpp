@@ -1,6 +1,8 @@
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "server/game_hub.hpp"
@@ -10,12 +12,23 @@
 namespace velmora::server {
 namespace {
 
+// A match's whole state is written again after this many journal entries, and once its
+// oldest entry lags this far behind the journal's end.
+constexpr int kEntriesPerState = 64;
+constexpr std::uint64_t kJournalLag = 50000;
+
 void StoreWrites(Storage& storage, const JournalBatch& batch, std::int64_t now) {
     for (const JournalWrite& write : batch.Writes) {
         if (write.State.empty()) continue;
-        storage.SaveMatchState(write.MatchId, write.State, now);
-        storage.AppendMoves(write.MatchId, write.FirstMove, write.Moves);
+        if (write.Full) {
+            storage.SaveMatchState(write.MatchId, write.State, now);
+            storage.AppendMoves(write.MatchId, write.FirstMove, write.Moves);
+        } else {
+            storage.AppendMatchEntry(write.Entry, write.MatchId, write.State, write.FirstMove,
+                                     write.Moves);
+        }
     }
+    if (batch.DropBelow > 0) storage.DropMatchEntries(batch.DropBelow);
 }
 
 // The stored status of an ended match whose result is not recorded.
@@ -65,9 +78,10 @@ void GameHub::AfterStored(std::function<void()> then) {
 void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
-    // The final state goes with the end, in the same transaction.
+    // The final state goes whole with the end, in the same transaction.
     Persist(match, nullptr);
     const auto entry = matches_.find(match.Id());
+    if (entry != matches_.end()) entry->second.StoreWhole = true;
     JournalEnd end{.MatchId = match.Id(),
                    .Result = result,
                    // A match that never started has no result to record (a forfeit decides
@@ -95,7 +109,26 @@ void GameHub::FlushJournal() {
     for (JournalWrite& write : batch->Writes) {
         // A match that ended and was swept since keeps its stored end.
         const auto entry = matches_.find(write.MatchId);
-        if (entry != matches_.end()) write.State = entry->second.Match->Serialize();
+        if (entry == matches_.end()) continue;
+        MatchEntry& match = entry->second;
+        write.Full = match.Match->StoreChange(
+            write.State, match.StoreWhole || match.Entries >= kEntriesPerState);
+        match.StoreWhole = false;
+        if (write.Full) {
+            match.FirstEntry = 0;
+            match.Entries = 0;
+            if (!match.Moves.empty()) {
+                std::move(write.Moves.begin(), write.Moves.end(), std::back_inserter(match.Moves));
+                write.Moves = std::move(match.Moves);
+                write.FirstMove = match.MovesFirst;
+                match.Moves.clear();
+            }
+        } else {
+            write.Entry = nextEntry_++;
+            if (match.Entries++ == 0) match.FirstEntry = write.Entry;
+            if (match.Moves.empty()) match.MovesFirst = write.FirstMove;
+            match.Moves.insert(match.Moves.end(), write.Moves.begin(), write.Moves.end());
+        }
     }
     // States, moves and held frames are one job: when its transaction cannot commit, the
     // frames would show what storage does not hold, so the server stops instead and a
@@ -139,6 +172,23 @@ void GameHub::FlushJournal() {
             });
     }
     batch->Ends.clear();
+}
+
+void GameHub::TrimJournal() {
+    std::uint64_t kept = nextEntry_;
+    for (auto& [id, entry] : matches_) {
+        if (entry.FirstEntry == 0) continue;
+        if (entry.FirstEntry + kJournalLag < nextEntry_ && !entry.StoreWhole) {
+            entry.StoreWhole = true;
+            WriteOf(id, entry);
+        }
+        kept = std::min(kept, entry.FirstEntry);
+    }
+    // A whole state written by an open or running batch commits before this drop does.
+    if (kept >= keptFrom_ + kEntriesPerState * 16) {
+        journal_.DropBelow = kept;
+        keptFrom_ = kept;
+    }
 }
 
 void GameHub::JournalCommitted(JournalBatch& batch) {

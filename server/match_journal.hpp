@@ -11,11 +11,13 @@
 
 namespace velmora::server {
 
-// A match's state as one group commit stores it, with the moves applied since the last one.
+// A match's change as one group commit stores it, with the moves applied since the last one.
 struct JournalWrite {
     std::string MatchId{};
-    std::string State{};  // serialized when the batch goes to storage
-    int FirstMove = 0;    // sequence number of Moves[0]
+    std::string State{};      // the whole state or a journal entry, written when the batch goes
+    bool Full = false;        // State is the whole state
+    std::uint64_t Entry = 0;  // the entry's place in the journal
+    int FirstMove = 0;        // sequence number of Moves[0]
     std::vector<std::string> Moves{};
 };
 
@@ -45,6 +47,7 @@ struct JournalBatch {
     std::vector<JournalEnd> Ends{};
     std::vector<HeldFrame> Frames{};
     std::vector<std::function<void()>> After{};  // run once the batch has committed
+    std::uint64_t DropBelow = 0;  // journal entries before it are held by stored states
 
     bool Empty() const { return Writes.empty() && Ends.empty() && Frames.empty() && After.empty(); }
 };

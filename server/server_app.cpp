@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <future>
+#include <limits>
 
 #include "server/content_host.hpp"
 #include "server/data_folder.hpp"
@@ -17,6 +18,7 @@
 #include "server/store_catalog.hpp"
 #include "server/tournament_engine.hpp"
 #include "server/tournament_rules.hpp"
+#include "server/unix_time.hpp"
 #include "server/voice_gateway.hpp"
 #include "server/voice_room_token.hpp"
 
@@ -82,6 +84,14 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     std::vector<std::pair<std::string, std::string>> blocks;
     db_->RunNow([&](Storage& storage) {
         running = storage.ActiveMatches();
+        // The restored states hold their journal entries: the journal starts again empty.
+        const std::int64_t now = UnixNow();
+        for (const StoredMatch& match : running) {
+            storage.SaveMatchState(match.Id, match.State, now);
+            for (const auto& [first, run] : match.MoveRuns)
+                storage.AppendMoveRun(match.Id, first, run);
+        }
+        storage.DropMatchEntries(std::numeric_limits<std::int64_t>::max());
         blocks = storage.Blocks();
     });
     hub_->RestoreMatches(running);
