@@ -56,6 +56,10 @@ class GameHub final : public MatchEvents {
     // The group commit: hands every match change since the last one to storage as one job,
     // without waiting; the frames held for them leave once that job has committed.
     void FlushJournal();
+    // The group commit when none is being stored and the last one began at least 1 ms ago:
+    // a change after a quiet moment goes at once, and the changes made meanwhile go
+    // together, at most one commit a millisecond.
+    void CommitSoon();
     // Drops the journal entries that stored states hold, and has the states of matches whose
     // oldest entry lags far behind written whole, so that the journal stays short.
     void TrimJournal();
@@ -229,6 +233,8 @@ class GameHub final : public MatchEvents {
     JournalBatch journal_{.Number = 1};  // open: what the next group commit stores
     std::uint64_t committed_ = 0;        // the last group commit stored
     std::uint64_t nextEntry_ = 1;        // the place of the next journal entry
+    int journalInFlight_ = 0;            // group commits handed to storage, not yet stored
+    Clock::time_point lastFlush_{};      // when the last group commit was handed over
     std::uint64_t keptFrom_ = 1;         // the journal entries before it are dropped
     std::function<void()> matchEndObserver_;
     MatchOwner* owner_ = nullptr;

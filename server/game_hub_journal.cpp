@@ -102,6 +102,15 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     journal_.Ends.push_back(std::move(end));
 }
 
+void GameHub::CommitSoon() {
+    constexpr std::chrono::microseconds kSpacing{300};
+    if (journalInFlight_ > 0 || journal_.Empty()) return;
+    const Clock::time_point now = Clock::now();
+    if (now - lastFlush_ < kSpacing) return;
+    lastFlush_ = now;
+    FlushJournal();
+}
+
 void GameHub::FlushJournal() {
     if (journal_.Empty()) return;
     auto batch = std::make_shared<JournalBatch>(std::move(journal_));
@@ -139,6 +148,7 @@ void GameHub::FlushJournal() {
             return [this, batch] { JournalCommitted(*batch); };
         },
         StopUnstored);
+    ++journalInFlight_;
     // Each end is a job of its own in the same transaction, so that a result that cannot be
     // recorded undoes only itself; the match is then closed without it and its end
     // announced without gains.
@@ -193,6 +203,7 @@ void GameHub::TrimJournal() {
 
 void GameHub::JournalCommitted(JournalBatch& batch) {
     committed_ = batch.Number;
+    --journalInFlight_;
     for (HeldFrame& held : batch.Frames) {
         const auto session = sessions_.find(held.SessionId);
         if (session == sessions_.end()) continue;
@@ -201,6 +212,7 @@ void GameHub::JournalCommitted(JournalBatch& batch) {
         held.Soon ? link.SendSoon(std::move(held.Frame)) : link.Send(std::move(held.Frame));
     }
     for (const auto& then : batch.After) then();
+    CommitSoon();
 }
 
 void GameHub::EndStored(JournalEnd& end) {

@@ -27,7 +27,7 @@ namespace {
 
 // The group commit of the matches: a change is stored within about this long, and what shows
 // it leaves the server once it is.
-constexpr std::chrono::milliseconds kGroupCommitPeriod{2};
+constexpr std::chrono::milliseconds kGroupCommitPeriod{1};
 
 }  // namespace
 
@@ -125,6 +125,7 @@ int ServerApp::Listen() {
     };
     callbacks.SocketMessage = [this](std::uint64_t id, std::string_view text) {
         hub_->OnSocketMessage(id, text);
+        hub_->CommitSoon();
     };
     callbacks.SocketClosed = [this](std::uint64_t id) { hub_->CloseSession(id); };
     callbacks.Stopping = [this] {
@@ -144,7 +145,7 @@ int ServerApp::Listen() {
     callbacks.VoiceClosed = [this](std::uint64_t id) { voiceRooms_->Close(id); };
     const int port = net_->Listen(std::move(callbacks));
     ListenVoice(port);
-    net_->Every(kGroupCommitPeriod, [this] { hub_->FlushJournal(); });
+    net_->Every(kGroupCommitPeriod, [this] { hub_->CommitSoon(); });
     net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] {
         hub_->Tick();
         tournaments_->Tick();
