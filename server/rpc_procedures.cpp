@@ -121,7 +121,9 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
     const RoomInfo room = api.Hub.CreateRoom(mode);
     spdlog::info("event=room_created user={} match={} code={}", caller.UserId, room.MatchId,
                  room.Code);
-    respond(RecordResponse(RoomAnswer(room)));
+    // The room's match is stored before its id leaves the server.
+    api.Hub.AfterStored(
+        [respond = std::move(respond), room] { respond(RecordResponse(RoomAnswer(room))); });
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "server/journal_entries.hpp"
 #include "server/secure_random.hpp"
 
 namespace velmora::server {
@@ -132,6 +133,13 @@ CREATE TABLE IF NOT EXISTS pair_matches (
 CREATE TABLE IF NOT EXISTS chat_mutes (
   account_id TEXT PRIMARY KEY, until INTEGER NOT NULL, created_at INTEGER NOT NULL) WITHOUT ROWID;
 )sql",
+    // The journal of the running matches: their changes since their last stored state, in
+    // the order written (seq), appended at the end of the table.
+    R"sql(
+CREATE TABLE IF NOT EXISTS match_journal (
+  seq INTEGER PRIMARY KEY, match_id TEXT NOT NULL, entry TEXT NOT NULL,
+  first_move INTEGER NOT NULL, moves TEXT NOT NULL);
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.
@@ -207,16 +215,33 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     Exec("PRAGMA page_size=1024");
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    // A large page cache and rarer checkpoints keep the per-tick match writes cheap.
+    // A large page cache and rare checkpoints keep the match writes cheap. The checkpoint
+    // is asked for between transactions (CheckpointLog) and runs beside them on a connection
+    // of its own, never inside or before a commit.
     Exec("PRAGMA cache_size=-65536");
-    Exec("PRAGMA wal_autocheckpoint=8000");
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteStorage*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     Exec("PRAGMA foreign_keys=ON");
     sqlite3_create_function(db_, "velmora_sha256_hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                             nullptr, Sha256HexFunction, nullptr, nullptr);
     Migrate();
+    checkpointer_ = std::make_unique<LogCheckpointer>(file);
+}
+
+void SqliteStorage::CheckpointLog() {
+    constexpr int kCheckpointPages = 1000;
+    if (logPages_ < kCheckpointPages) return;
+    logPages_ = 0;
+    checkpointer_->Request();
 }
 
 SqliteStorage::~SqliteStorage() {
+    checkpointer_.reset();
     statements_.clear();
     sqlite3_close(db_);
 }
@@ -935,14 +960,26 @@ void SqliteStorage::SaveMatchState(const std::string& matchId, const std::string
 // A run of moves is one row keyed by its first move's number, the moves separated by line
 // feeds (a move is a JSON object, which never holds a raw line feed): one row per flush
 // instead of one per move.
-void SqliteStorage::AppendMoves(const std::string& matchId, int firstSeq,
-                                const std::vector<std::string>& moves) {
-    if (moves.empty()) return;
+namespace {
+
+std::string MoveRun(const std::vector<std::string>& moves) {
     std::string run;
     for (const std::string& move : moves) {
         if (!run.empty()) run += '\n';
         run += move;
     }
+    return run;
+}
+
+}  // namespace
+
+void SqliteStorage::AppendMoves(const std::string& matchId, int firstSeq,
+                                const std::vector<std::string>& moves) {
+    if (!moves.empty()) AppendMoveRun(matchId, firstSeq, MoveRun(moves));
+}
+
+void SqliteStorage::AppendMoveRun(const std::string& matchId, int firstSeq,
+                                  const std::string& run) {
     Prepare("INSERT OR REPLACE INTO match_moves (match_id, seq, move) VALUES (?1, ?2, ?3)")
         .Bind(1, matchId)
         .Bind(2, std::int64_t{firstSeq})
@@ -963,11 +1000,56 @@ void SqliteStorage::FinishMatch(const std::string& matchId, const std::string& s
         .Run();
 }
 
+void SqliteStorage::AppendMatchEntry(std::uint64_t seq, const std::string& matchId,
+                                     const std::string& entry, int firstMove,
+                                     const std::vector<std::string>& moves) {
+    Prepare(
+        "INSERT INTO match_journal (seq, match_id, entry, first_move, moves)"
+        " VALUES (?1, ?2, ?3, ?4, ?5)")
+        .Bind(1, static_cast<std::int64_t>(seq))
+        .Bind(2, matchId)
+        .Bind(3, entry)
+        .Bind(4, std::int64_t{firstMove})
+        .Bind(5, MoveRun(moves))
+        .Run();
+}
+
+void SqliteStorage::DropMatchEntries(std::uint64_t belowSeq) {
+    Prepare("DELETE FROM match_journal WHERE seq < ?1")
+        .Bind(1, static_cast<std::int64_t>(belowSeq))
+        .Run();
+}
+
 std::vector<StoredMatch> SqliteStorage::ActiveMatches() {
     auto& statement = Prepare("SELECT id, state FROM matches WHERE status = 'active'");
     std::vector<StoredMatch> matches;
-    while (statement.Step()) matches.push_back(StoredMatch{statement.Text(0), statement.Text(1)});
+    std::unordered_map<std::string, std::size_t> indexOf;
+    while (statement.Step()) {
+        indexOf.emplace(statement.Text(0), matches.size());
+        matches.push_back(StoredMatch{statement.Text(0), statement.Text(1)});
+    }
     statement.Reset();
+    std::vector<std::vector<std::string>> entries(matches.size());
+    std::vector<std::vector<std::pair<int, std::string>>> runs(matches.size());
+    auto& journal =
+        Prepare("SELECT match_id, entry, first_move, moves FROM match_journal ORDER BY seq");
+    while (journal.Step()) {
+        const auto it = indexOf.find(journal.Text(0));
+        if (it == indexOf.end()) continue;
+        entries[it->second].push_back(journal.Text(1));
+        runs[it->second].emplace_back(static_cast<int>(journal.Int(2)), journal.Text(3));
+    }
+    journal.Reset();
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (entries[i].empty()) continue;
+        std::vector<bool> applied;
+        matches[i].State = ApplyJournalEntries(matches[i].State, entries[i], applied);
+        for (std::size_t e = 0; e < applied.size(); ++e) {
+            if (applied[e] && !runs[i][e].second.empty()) {
+                matches[i].MoveRuns.push_back(std::move(runs[i][e]));
+            }
+        }
+    }
     return matches;
 }
 
@@ -1002,6 +1084,16 @@ std::optional<std::string> SqliteStorage::MatchStateText(const std::string& matc
     std::optional<std::string> state;
     if (statement.Step()) state = statement.Text(0);
     statement.Reset();
+    if (!state) return state;
+    std::vector<std::string> entries;
+    auto& journal = Prepare("SELECT entry FROM match_journal WHERE match_id = ?1 ORDER BY seq");
+    journal.Bind(1, matchId);
+    while (journal.Step()) entries.push_back(journal.Text(0));
+    journal.Reset();
+    if (!entries.empty()) {
+        std::vector<bool> applied;
+        state = ApplyJournalEntries(*state, entries, applied);
+    }
     return state;
 }
 

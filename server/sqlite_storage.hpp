@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/log_checkpointer.hpp"
 #include "server/storage.hpp"
 
 struct sqlite3;
@@ -28,6 +29,7 @@ class SqliteStorage final : public Storage {
     void Savepoint() override;
     void ReleaseSavepoint() override;
     void RollbackToSavepoint() override;
+    void CheckpointLog() override;
 
     std::optional<Account> FindAccount(const std::string& userId) override;
     std::optional<Account> FindAccountByDevice(const std::string& deviceId) override;
@@ -116,6 +118,10 @@ class SqliteStorage final : public Storage {
                      const std::vector<std::string>& moves) override;
     void FinishMatch(const std::string& matchId, const std::string& status,
                      const std::string& result, std::int64_t now) override;
+    void AppendMoveRun(const std::string& matchId, int firstSeq, const std::string& run) override;
+    void AppendMatchEntry(std::uint64_t seq, const std::string& matchId, const std::string& entry,
+                          int firstMove, const std::vector<std::string>& moves) override;
+    void DropMatchEntries(std::uint64_t belowSeq) override;
     std::vector<StoredMatch> ActiveMatches() override;
     std::vector<std::string> MatchMoves(const std::string& matchId) override;
     std::optional<std::string> MatchStatus(const std::string& matchId) override;
@@ -132,6 +138,8 @@ class SqliteStorage final : public Storage {
     void AuditBalances(std::vector<LedgerProblem>& problems);
 
     sqlite3* db_ = nullptr;
+    int logPages_ = 0;  // pages in the write-ahead log after the last commit
+    std::unique_ptr<LogCheckpointer> checkpointer_;
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 

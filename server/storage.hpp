@@ -47,7 +47,8 @@ struct DailyMission {
 
 struct StoredMatch {
     std::string Id;
-    std::string State;  // the match's own serialised form
+    std::string State;                                    // the match's own serialised form
+    std::vector<std::pair<int, std::string>> MoveRuns{};  // first move number, run
 };
 
 struct PlayerReport {
@@ -150,6 +151,9 @@ class Storage {
     virtual void Savepoint() = 0;
     virtual void ReleaseSavepoint() = 0;
     virtual void RollbackToSavepoint() = 0;
+    // Between transactions, once their continuations are handed on: copies a log that has
+    // grown long into the database file, so that no commit waits for that copy.
+    virtual void CheckpointLog() {}
 
     virtual std::optional<Account> FindAccount(const std::string& userId) = 0;
     virtual std::optional<Account> FindAccountByDevice(const std::string& deviceId) = 0;
@@ -276,6 +280,19 @@ class Storage {
                              const std::vector<std::string>& moves) = 0;
     virtual void FinishMatch(const std::string& matchId, const std::string& status,
                              const std::string& result, std::int64_t now) = 0;
+    // Moves as AppendMoves stores them: `run` holds them separated by line feeds.
+    virtual void AppendMoveRun(const std::string& matchId, int firstSeq,
+                               const std::string& run) = 0;
+    // A journal entry of a running match (AuthoritativeMatch::StoreChange) with the moves
+    // applied since its last write, `firstMove` the number of the first; `seq` orders the
+    // entries of every match.
+    virtual void AppendMatchEntry(std::uint64_t seq, const std::string& matchId,
+                                  const std::string& entry, int firstMove,
+                                  const std::vector<std::string>& moves) = 0;
+    // Drops the entries before `belowSeq`, which stored states written since hold.
+    virtual void DropMatchEntries(std::uint64_t belowSeq) = 0;
+    // The running matches, each state brought up to date with its journal entries, whose
+    // moves (not yet among the stored moves) come in MoveRuns.
     virtual std::vector<StoredMatch> ActiveMatches() = 0;
     virtual std::vector<std::string> MatchMoves(const std::string& matchId) = 0;
     virtual std::optional<std::string> MatchStatus(const std::string& matchId) = 0;
