@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/music_player.hpp"
 #include "content/content_pack_manager.hpp"
 #include "engine/log.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -24,6 +25,7 @@ void VelmoraAppBootstrap::Awake() {
 
     engine::Engine::Binding binding(engine);
     EnsureService<settings::SettingsService>("[Velmora Settings]");
+    EnsureService<MusicPlayer>("[Velmora Music]");
     auto& content = EnsureService<content::ContentPackManager>("[Velmora Content]");
     auto& quorvi = EnsureService<networking::QuorviGameService>("[Velmora Quorvi]");
     if (serverSettings) {
