@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
 #include "match/confirm_panel.hpp"
+#include "match/dialog_turn_clock.hpp"
 #include "match/match_chat_scene.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/match_scene_views.hpp"
@@ -88,7 +89,9 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<MatchPresentationController>(views);
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
-    online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    const ConfirmViews surrender = BuildSurrender(canvas);
+    online.AddComponent<SurrenderController>(surrender);
+    online.AddComponent<DialogTurnClock>(*surrender.confirmPanel, *surrender.clockText);
     AddVoiceControls(canvas, online, views);
     // The chat's panel covers the voice controls while it is open.
     BuildMatchChat(canvas);
