@@ -12,6 +12,7 @@
 #include "match/online_match_status_controller.hpp"
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
+#include "match/slow_connection_notice.hpp"
 #include "match/surrender_controller.hpp"
 #include "match/voice_controls_setup.hpp"
 #include "ui/frame_layout.hpp"
@@ -92,6 +93,7 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     const ConfirmViews surrender = BuildSurrender(canvas);
     online.AddComponent<SurrenderController>(surrender);
     online.AddComponent<DialogTurnClock>(*surrender.confirmPanel, *surrender.clockText);
+    SlowConnectionNotice::Build(canvas, online);
     AddVoiceControls(canvas, online, views);
     // The chat's panel covers the voice controls while it is open.
     BuildMatchChat(canvas);
