@@ -10,6 +10,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "networking/client/game_server_settings.hpp"
+#include "protocol/bootstrap_records.hpp"
 
 namespace velmora::engine {
 class RectTransform;
@@ -57,6 +58,21 @@ class VelmoraAppBootstrap : public engine::Component {
         return host.AddComponent<T>();
     }
 
+    // What stops a start, in the words of the blocking overlay.
+    struct StartRefusal {
+        std::string error;
+        std::string title;
+        std::string message;
+        bool updateRequired = false;
+        std::string updateUrl;
+    };
+    // Reads the remote configuration of the "bootstrap" answer: what stops the start
+    // (maintenance, a client too old), or nothing, and then its values are stored.
+    static std::optional<StartRefusal> ReadRemoteConfiguration(
+        const networking::BootstrapResponse& response);
+    // The last steps of a start that passed its gates: the settings applied once more, the
+    // content packs started without waiting for them.
+    static void FinishStart();
     // Content start-up that never fails: a failure is logged as a warning.
     static engine::Task<> InitializeContentAsync();
     static void ShowBlockingOverlay(const std::string& title, const std::string& message,
