@@ -11,6 +11,7 @@
 #include "engine/tasks/task.hpp"
 #include "networking/client/game_server_settings.hpp"
 #include "protocol/bootstrap_records.hpp"
+#include "voice/voice_chat_service.hpp"
 
 namespace velmora::engine {
 class RectTransform;
@@ -26,7 +27,7 @@ namespace velmora::bootstrap {
 class VelmoraAppBootstrap : public engine::Component {
   public:
     static constexpr int BuiltInVersion = 1;
-    static constexpr const char* VoiceEnabledRemoteKey = "velmora.voice.enabled.remote";
+    static constexpr const char* VoiceEnabledRemoteKey = voice::VoiceChatService::RemoteEnabledKey;
     static constexpr const char* ContentCatalogVersionKey = "velmora.content.catalog.version";
     static constexpr const char* OverlayName = "StartupBlocker";
     static constexpr int OverlaySortOrder = 10000;
