@@ -97,6 +97,8 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     AddVoiceControls(canvas, online, views);
     // The chat's panel covers the voice controls while it is open.
     BuildMatchChat(canvas);
+    // So does the surrender question, and the chat button too.
+    surrender.confirmPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
     // The result covers the chat and voice buttons too: it is drawn, and takes taps, above them.
     if (views.resultPanel)
         views.resultPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
