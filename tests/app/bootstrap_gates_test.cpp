@@ -209,13 +209,26 @@ TEST(BootstrapGatesTest, RetryRunsTheStartAgainAndReachesTheLobbyOnceTheServerIs
     EXPECT_EQ(client.Engine().FindNode(VelmoraAppBootstrap::OverlayName), nullptr);
 }
 
+// A client started while the server is down, in the lobby after PLAY OFFLINE.
+struct OfflineLobby {
+    OfflineLobby() {
+        EXPECT_TRUE(started.client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
+        EXPECT_TRUE(
+            PumpUntil({&started.client}, [&] { return started.client.Lobby() != nullptr; }));
+    }
+    static TestServer& Stopped(TestServer& server) {
+        server.Stop();
+        return server;
+    }
+    TestServer running;
+    TestServer& server = Stopped(running);
+    StartedClient started{Impatient(server.ClientSettings())};
+};
+
 TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheServerIsUnreachable) {
-    TestServer server;
-    server.Stop();
-    StartedClient started(Impatient(server.ClientSettings()));
-    GameClient& client = started.client;
-    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
-    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Lobby() != nullptr; }));
+    OfflineLobby offline;
+    GameClient& client = offline.started.client;
+    ASSERT_NE(client.Lobby(), nullptr);
     client.Frame();
     const std::string unreachable = lobby::LobbyController::ServerUnreachableText;
     EXPECT_TRUE(client.Lobby()->offlinePanel->ActiveSelf());
@@ -244,12 +257,9 @@ TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheSer
 // The lobby of PLAY OFFLINE keeps trying the start in the background: once a server is up
 // on that port, online play opens without a restart.
 TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
-    TestServer server;
-    server.Stop();
-    StartedClient started(Impatient(server.ClientSettings()));
-    GameClient& client = started.client;
-    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
-    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Lobby() != nullptr; }));
+    OfflineLobby offline;
+    GameClient& client = offline.started.client;
+    ASSERT_NE(client.Lobby(), nullptr);
     // An attempt against the empty port fails and leaves the lobby offline.
     engine::LogCapture log;
     ASSERT_TRUE(PumpUntil({&client}, [&] {
@@ -259,7 +269,7 @@ TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
     client.Frame();
     EXPECT_EQ(client.TextOf("Status"), lobby::LobbyController::ServerUnreachableText);
 
-    server.Start();
+    offline.server.Start();
     ASSERT_TRUE(PumpUntil(
         {&client},
         [&] {

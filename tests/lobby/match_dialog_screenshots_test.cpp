@@ -5,6 +5,7 @@
 
 #include "engine/localization/localization.hpp"
 #include "engine/platform/platform.hpp"
+#include "lobby/lobby_controller.hpp"
 #include "settings/settings_service.hpp"
 #include "tests/lobby/server_process_match.hpp"
 
@@ -66,8 +67,7 @@ TEST_P(MatchDialogScreenshotsTest, DialogsSlowConnectionAndNoMicrophone) {
     ASSERT_TRUE(a.Tap("ConfirmButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Scene() == "Lobby"; }));
 
-    match.Start();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     const std::string noMicrophone = a.Engine().GetLocalization().Text("voice.no_microphone");
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.TextOf("VoiceStatus") == noMicrophone; }));
 

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "engine/ui/text_input.hpp"
-#include "lobby/lobby_controller.hpp"
-#include "match/match_presentation_controller.hpp"
 #include "server/server_config.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/server/server_process.hpp"
@@ -17,24 +12,6 @@ namespace velmora::testing {
 struct ServerProcessMatch {
     explicit ServerProcessMatch(engine::ScreenSize screen = {1080, 1920})
         : a(Settings(), NewDataFolder(), screen) {}
-
-    // Both in the lobby, then in a started private match.
-    void Start() {
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() &&
-                   b.Lobby()->CurrentProfile();
-        }));
-        ASSERT_TRUE(a.Tap("PrivateRoom"));
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        ASSERT_TRUE(b.Tap("PrivateRoom"));
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-                   b.Presenter()->LocalColor() >= 0;
-        }));
-    }
 
     static bool Shows(GameClient& client, const char* node) {
         return client.Engine().FindNode(node) != nullptr;

@@ -10,8 +10,7 @@ TEST(StalledServerTest, AStoppedServerIsCalledSlowWithinSecondsAndTheWordGoesWhe
     ServerProcessMatch match;
     GameClient& a = match.a;
     GameClient& b = match.b;
-    match.Start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     EXPECT_FALSE(match.Shows(a, "SlowConnection"));
     match.server.Pause();
     // A few seconds on the client's clock: the heartbeat's ping goes unanswered.

@@ -3,9 +3,6 @@
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/text_input.hpp"
-#include "lobby/lobby_controller.hpp"
-#include "match/match_presentation_controller.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/test_server.hpp"
 #include "voice/voice_chat_service.hpp"
@@ -20,23 +17,6 @@ class VoiceControlStatesTest : public ::testing::Test {
   protected:
     explicit VoiceControlStatesTest(bool voiceOnServer = true)
         : server([voiceOnServer](server::ServerConfig& c) { c.VoiceEnabled = voiceOnServer; }) {}
-
-    void StartMatch() {
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() &&
-                   b.Lobby()->CurrentProfile();
-        }));
-        ASSERT_TRUE(a.Tap("PrivateRoom"));
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        ASSERT_TRUE(b.Tap("PrivateRoom"));
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-                   b.Presenter()->LocalColor() >= 0;
-        }));
-    }
 
     static bool MicButtonTakesPresses(GameClient& client) {
         return client.Engine()
@@ -59,7 +39,7 @@ class VoiceOffOnTheServerTest : public VoiceControlStatesTest {
 // button; without a microphone the status line says so, also after another press.
 TEST_F(VoiceControlStatesTest, NoMicrophoneIsSaidOnTheStatusLineAndThereIsNoHoldButton) {
     a.Engine().GetPlatform().SetMicrophoneDevices(std::vector<std::string>{});
-    StartMatch();
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.TextOf("VoiceStatus") == "NO MICROPHONE"; }));
     EXPECT_EQ(a.Engine().FindNode("TalkButton"), nullptr);
     EXPECT_FALSE(a.Engine().FindComponent<VoiceChatService>()->Connected());
@@ -73,7 +53,7 @@ TEST_F(VoiceControlStatesTest, NoMicrophoneIsSaidOnTheStatusLineAndThereIsNoHold
 
 // The server's remote configuration turns voice off: the controls say why and join nothing.
 TEST_F(VoiceOffOnTheServerTest, TheControlsAreOffWithTheReason) {
-    StartMatch();
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.TextOf("VoiceStatus") == "VOICE OFF ON THIS SERVER" &&
                b.TextOf("VoiceStatus") == "VOICE OFF ON THIS SERVER";
