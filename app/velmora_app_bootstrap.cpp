@@ -62,19 +62,32 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     co_await quorvi->InitializeAsync();
     const networking::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
+    if (const std::optional<StartRefusal> refusal = ReadRemoteConfiguration(response)) {
+        Block(refusal->error, refusal->title, refusal->message, refusal->updateRequired,
+              refusal->updateUrl);
+        co_return;
+    }
+    FinishStart();
+    _ready = true;
 
-    engine::KeyValueStore& store = GetEngine().GetStore();
+    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
+                                                     : scenes::kLobbySceneName);
+    }
+}
+
+std::optional<VelmoraAppBootstrap::StartRefusal> VelmoraAppBootstrap::ReadRemoteConfiguration(
+    const networking::BootstrapResponse& response) {
+    engine::KeyValueStore& store = engine::Engine::Current().GetStore();
     if (const auto& config = response.config) {
         if (config->maintenance) {
             const std::string message = networking::IsBlank(config->maintenanceMessage)
                                             ? DefaultMaintenanceMessage
                                             : config->maintenanceMessage;
-            Block(message, MaintenanceTitle, message, false, config->updateUrl);
-            co_return;
+            return StartRefusal{message, MaintenanceTitle, message, false, config->updateUrl};
         }
         if (config->minVersion > BuiltInVersion) {
-            Block(UpdateMessage, UpdateTitle, UpdateMessage, true, config->updateUrl);
-            co_return;
+            return StartRefusal{UpdateMessage, UpdateTitle, UpdateMessage, true, config->updateUrl};
         }
         store.SetInt(VoiceEnabledRemoteKey, config->voiceEnabled ? 1 : 0);
         store.SetInt(ContentCatalogVersionKey, config->contentCatalogVersion);
@@ -83,18 +96,15 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
         store.SetInt(ContentCatalogVersionKey, 1);
     }
     store.Flush();
+    return std::nullopt;
+}
 
+void VelmoraAppBootstrap::FinishStart() {
     if (settings::SettingsService* settingsService = settings::SettingsService::Instance()) {
         settingsService->Apply();
     }
     // Content start-up outlives this scene, so the engine owns it rather than this object.
-    GetEngine().Spawn(InitializeContentAsync());
-    _ready = true;
-
-    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
-                                                     : scenes::kLobbySceneName);
-    }
+    engine::Engine::Current().Spawn(InitializeContentAsync());
 }
 
 engine::Task<> VelmoraAppBootstrap::InitializeContentAsync() {

@@ -210,6 +210,11 @@ void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, R
     if (scope != "all" && scope != "team") {
         throw ApiError::InvalidArgument("scope must be all or team.");
     }
+    // The remote configuration's switch: clients hide their voice controls, and no ticket
+    // lets one that does not into a room.
+    if (!api.Config.VoiceEnabled) {
+        throw ApiError(403, "voice_disabled", "Voice chat is turned off on this server.");
+    }
     if (!api.Hub.IsSeated(matchId, caller.UserId)) {
         throw ApiError::NotFound("match_not_found",
                                  "You have no seat in a running match of that id.");
