@@ -1,0 +1,124 @@
+#include "match/first_match_hints.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "core/board_topology.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "match/first_match_hint_controller.hpp"
+#include "match_scene_fixture.hpp"
+#include "settings/seen_notices.hpp"
+#include "tests/core/test_positions.hpp"
+
+namespace velmora::presentation {
+namespace {
+
+using core::PlayerColor;
+using core::testing::Place;
+using core::testing::TwoPlayerMatch;
+constexpr PlayerColor kRed = PlayerColor::Red;
+
+struct CardCase {
+    const char* what;
+    std::vector<std::tuple<PlayerColor, int, int>> pawns;
+    int sixesInARow;
+    int roll;
+    std::optional<FirstMatchHint> hint;
+};
+
+// Each hint comes at the card that calls for it, and no other card calls for one.
+TEST(FirstMatchHintsTest, ACardCallsForTheHintOfTheRuleItMeets) {
+    const CardCase cases[] = {
+        {"every pawn in the yard, no six", {}, 0, 3, FirstMatchHint::LeaveYard},
+        {"every pawn in the yard, a six", {}, 1, 6, std::nullopt},
+        {"the others home, one in the yard",
+         {{kRed, 0, 57}, {kRed, 1, 57}, {kRed, 2, 57}},
+         0,
+         2,
+         FirstMatchHint::LeaveYard},
+        {"a pawn on the ring", {{kRed, 0, 10}}, 0, 3, std::nullopt},
+        {"an opponent on the ring only",
+         {{PlayerColor::Yellow, 0, 10}},
+         0,
+         3,
+         FirstMatchHint::LeaveYard},
+        {"home lane, card too high", {{kRed, 0, 54}}, 0, 4, FirstMatchHint::ExactFinish},
+        {"home lane, exact card", {{kRed, 0, 54}}, 0, 3, std::nullopt},
+        {"ring pawn that reaches the lane", {{kRed, 0, 50}}, 0, 5, std::nullopt},
+        {"a second six in a row", {{kRed, 0, 10}}, 2, 6, FirstMatchHint::ThirdSix},
+        {"a first six", {{kRed, 0, 10}}, 1, 6, std::nullopt},
+        {"the third six itself", {{kRed, 0, 10}}, 3, 6, std::nullopt},
+    };
+    const core::RulesetConfig rules = core::RulesetConfig::Classic();
+    for (const CardCase& c : cases) {
+        core::MatchState state = TwoPlayerMatch();
+        for (const auto& [color, index, progress] : c.pawns) {
+            Place(state, {{color, index, progress}});
+        }
+        state.ConsecutiveSixes = c.sixesInARow;
+        EXPECT_EQ(HintForCard(state, rules, kRed, c.roll), c.hint) << c.what;
+    }
+}
+
+TEST(FirstMatchHintsTest, AMoveOntoAStarCellOfTheRingCallsForTheSafeCellHint) {
+    const core::RulesetConfig rules = core::RulesetConfig::Classic();
+    const auto move = [](int from, int to) {
+        core::MoveOption option;
+        option.Color = PlayerColor::Yellow;
+        option.FromProgress = from;
+        option.ToProgress = to;
+        option.EntersBoard = from < 0;
+        option.DestinationGlobalCell = core::BoardTopology::ToGlobalCell(option.Color, to);
+        return option;
+    };
+    EXPECT_EQ(HintForMove(rules, move(3, 8)), FirstMatchHint::SafeCell);
+    EXPECT_EQ(HintForMove(rules, move(10, 13)), FirstMatchHint::SafeCell) << "another's start";
+    EXPECT_EQ(HintForMove(rules, move(-1, 0)), std::nullopt) << "leaving the yard";
+    EXPECT_EQ(HintForMove(rules, move(3, 7)), std::nullopt);
+    EXPECT_EQ(HintForMove(rules, move(50, 53)), std::nullopt) << "the home lane";
+    core::RulesetConfig noSafeCells;
+    noSafeCells.SafeCellsEnabled = false;
+    EXPECT_EQ(HintForMove(noSafeCells, move(3, 8)), std::nullopt);
+}
+
+bool BannerShown(testing::MatchSceneFixture& match) {
+    const engine::Node* banner = match.engine.FindNode("HintBanner");
+    return banner && banner->ActiveSelf();
+}
+
+// A newcomer's "no move" is explained once, beside the board it leaves free, and GOT IT puts
+// it away; the same situation again (for this installation) shows nothing.
+TEST(FirstMatchHintsTest, AHintShowsOnceAtTheCardThatCallsForItAndGoesAway) {
+    testing::MatchSceneFixture match("local");
+    auto* hints = match.engine.FindComponent<FirstMatchHintController>();
+    ASSERT_NE(hints, nullptr);
+    match.QueueCards({3});
+    match.driver->RollCard();
+    ASSERT_TRUE(match.RunUntil([&] { return BannerShown(match); }));
+    EXPECT_EQ(hints->Shown(), FirstMatchHint::LeaveYard);
+    EXPECT_TRUE(settings::SeenNotices(match.engine.GetStore()).Seen("hint.leave_yard"));
+    ASSERT_TRUE(match.RunUntil([&] { return match.State().TurnColor == PlayerColor::Yellow; }));
+    EXPECT_TRUE(BannerShown(match)) << "play goes on beside it";
+
+    match.app.Input().Click(*match.engine.FindNode("HintDismiss"));
+    EXPECT_FALSE(BannerShown(match));
+    match.QueueCards({2});
+    match.driver->RollCard();
+    ASSERT_TRUE(match.RunUntil([&] { return match.State().TurnColor == PlayerColor::Red; }));
+    EXPECT_FALSE(BannerShown(match)) << "seen once already";
+}
+
+TEST(FirstMatchHintsTest, TheBackKeyPutsAHintAway) {
+    testing::MatchSceneFixture match("local");
+    match.QueueCards({4});
+    match.driver->RollCard();
+    ASSERT_TRUE(match.RunUntil([&] { return BannerShown(match); }));
+    match.app.Input().PressKey(engine::Key::Back);
+    EXPECT_FALSE(BannerShown(match));
+}
+
+}  // namespace
+}  // namespace velmora::presentation
