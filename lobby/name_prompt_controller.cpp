@@ -24,23 +24,23 @@ namespace ui = layout;
 
 NamePromptController& NamePromptController::Build(Node& homePanel, LobbyController& lobby) {
     Views views;
-    Node& prompt = ui::Child(homePanel, "NamePrompt", {50, 1000, 860, 270});
+    Node& prompt = ui::Child(homePanel, "NamePrompt", {50, 1008, 860, 262});
     ui::Fill(prompt, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 30);
-    ui::Label(ui::Child(prompt, "NamePromptTitle", {24, 206, 812, 56}),
+    ui::Label(ui::Child(prompt, "NamePromptTitle", {24, 200, 812, 56}),
               Localized("lobby.name_prompt.title"),
               {34, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     engine::TextInput& input =
         engine::widgets::MakeTextInput(prompt, "NamePromptInput", Localized("lobby.name"), 40);
     input.GetNode().Rect().SetAnchors({0, 0}, {0, 0});
     input.GetNode().Rect().SetSizeDelta({812, 96});
-    input.GetNode().Rect().SetAnchoredPosition({430, 152});
+    input.GetNode().Rect().SetAnchoredPosition({430, 146});
     input.SetCharacterLimit(24);
     views.nameInput = &input;
     const ui::TextStyle label{34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
-    views.saveButton = &ui::MakeButton(prompt, "NamePromptSave", {24, 14, 400, 80},
+    views.saveButton = &ui::MakeButton(prompt, "NamePromptSave", {24, 12, 400, 80},
                                        Localized("lobby.save"), MatchPalette::Accent, label);
     views.laterButton =
-        &ui::MakeButton(prompt, "NamePromptLater", {436, 14, 400, 80},
+        &ui::MakeButton(prompt, "NamePromptLater", {436, 12, 400, 80},
                         Localized("lobby.name_prompt.later"), {0.3f, 0.34f, 0.44f, 1}, label);
     views.prompt = &prompt;
     prompt.SetActive(false);

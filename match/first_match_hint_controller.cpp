@@ -21,14 +21,13 @@ FirstMatchHintController& FirstMatchHintController::Build(Node& canvas,
                                                           OfflineMatchController& driver) {
     Views views;
     Node& banner = ui::Child(canvas, "HintBanner", {24, 1756, 1032, 152});
-    ui::Fill(banner, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 30);
-    Node& box = ui::Child(banner, "Box", {5, 5, 1022, 142});
-    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 26).SetRaycastTarget(false);
-    views.text = &ui::Label(ui::Child(box, "HintText", {24, 0, 744, 142}), "",
+    ui::Fill(banner, MatchPalette::Darker(MatchPalette::Accent, 0.6f),
+             Shape::Kind::RoundedRectangle, 30);
+    views.text = &ui::Label(ui::Child(banner, "HintText", {28, 0, 744, 152}), "",
                             {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     views.text->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     views.dismissButton = &ui::MakeButton(
-        box, "HintDismiss", {786, 18, 216, 106}, engine::Localized("hint.got_it"),
+        banner, "HintDismiss", {792, 22, 216, 108}, engine::Localized("hint.got_it"),
         MatchPalette::Accent, {32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.banner = &banner;
     banner.SetActive(false);

@@ -123,8 +123,6 @@ void OfflineMatchController::ConfigureSeats() {
         snapshot.connected = true;
         snapshot.botControlled = local.BotControlled;
         seat->Bind(&snapshot);
-        // Two people on one device both play here: neither plate is marked.
-        seat->SetOwn(!setup_.LocalMultiplayer && color == LocalMatchSetup::LocalColor);
     }
 }
 

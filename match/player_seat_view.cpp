@@ -62,7 +62,6 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
 }
 
 void PlayerSeatView::SetOwn(bool own) {
-    own_ = own;
     if (ownMark_) ownMark_->SetActive(own);
 }
 

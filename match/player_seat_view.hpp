@@ -36,7 +36,6 @@ class PlayerSeatView : public engine::Component {
     // The "YOU" mark, shown only on the plate of this device's player.
     void SetOwnMark(engine::Node* mark) { ownMark_ = mark; }
     void SetOwn(bool own);
-    bool IsOwn() const { return own_; }
 
     // None hides the plate and forgets the user id.
     void Bind(const networking::PlayerSnapshot* player);
@@ -65,7 +64,6 @@ class PlayerSeatView : public engine::Component {
     engine::Text* mic_ = nullptr;
     engine::Text* connection_ = nullptr;
     engine::Node* ownMark_ = nullptr;
-    bool own_ = false;
     std::optional<engine::Color> micColor_;
     bool micOpen_ = false;
     bool speaking_ = false;

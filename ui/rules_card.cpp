@@ -126,8 +126,8 @@ void DrawPicture(Node& picture, RulesPicture kind) {
             MiniCard(picture, {64, 12, 66, 100}, 6);
             break;
         case RulesPicture::ThirdSix:
-            for (int i = 0; i < 3; ++i) MiniCard(picture, {4 + 40.0f * i, 30, 52, 78}, 6);
-            Cross(picture, {20, 22, 96, 96});
+            for (int i = 0; i < 3; ++i) MiniCard(picture, {6 + 43.0f * i, 38, 38, 60}, 6);
+            Cross(picture, {24, 24, 88, 88});
             break;
         case RulesPicture::Home: {
             // The board's centre: the four colours' home triangles.
@@ -168,7 +168,10 @@ RulesCard& RulesCard::Build(Node& parent, const core::RulesetConfig& rules) {
             ui::Child(row, "Picture", {0, (kLineHeight - kPicture) / 2, kPicture, kPicture});
         ui::Fill(picture, MatchPalette::Background, Shape::Kind::RoundedRectangle, 24)
             .SetRaycastTarget(false);
-        DrawPicture(picture, line.picture);
+        // The picture takes the reading side; what it shows reads as on the board.
+        Node& art = ui::Cover(picture, "Art");
+        art.SetMirroring(engine::LayoutMirroring::KeepLeftToRight);
+        DrawPicture(art, line.picture);
         engine::Text& text = ui::Label(
             ui::Child(row, "Text", {kPicture + 24, 0, kBoxWidth - 84 - kPicture, kLineHeight}),
             line.text, {32, FontStyle::Normal, MatchPalette::PlateText, TextAnchor::MiddleLeft});

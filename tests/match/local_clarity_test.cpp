@@ -3,7 +3,6 @@
 #include "match/board_art.hpp"
 #include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
-#include "match/player_seat_view.hpp"
 #include "match_scene_fixture.hpp"
 
 namespace velmora::presentation {
@@ -59,19 +58,6 @@ TEST(LocalClarityTest, MovablePawnsCarryAnArrowAndUnusedColoursAreGrey) {
     EXPECT_TRUE(board->InPlay(PlayerColor::Yellow));
     EXPECT_FALSE(board->InPlay(PlayerColor::Green));
     EXPECT_FALSE(board->InPlay(PlayerColor::Blue));
-}
-
-// Against the bot the player's own plate says "YOU"; two people on one device both play
-// here, and neither plate is marked.
-TEST(LocalClarityTest, TheOwnPlateIsMarkedOnlyAgainstTheBot) {
-    for (const auto& [context, redOwn] : {std::pair{"offline", true}, std::pair{"local", false}}) {
-        testing::MatchSceneFixture match(context);
-        for (PlayerSeatView* seat : match.driver->Views().seats) {
-            const bool own = redOwn && seat->Color() == core::ToInt(PlayerColor::Red);
-            EXPECT_EQ(seat->IsOwn(), own) << context << " " << seat->Color();
-            EXPECT_EQ(seat->GetNode().Find("You")->ActiveSelf(), own) << context;
-        }
-    }
 }
 
 }  // namespace
