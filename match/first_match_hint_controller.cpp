@@ -5,6 +5,8 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "match/offline_match_controller.hpp"
+#include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 #include "settings/seen_notices.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -18,7 +20,7 @@ using engine::TextAnchor;
 namespace ui = layout;
 
 FirstMatchHintController& FirstMatchHintController::Build(Node& canvas,
-                                                          OfflineMatchController& driver) {
+                                                          OfflineMatchController* driver) {
     Views views;
     Node& banner = ui::Child(canvas, "HintBanner", {24, 1756, 1032, 152});
     ui::Fill(banner, MatchPalette::Darker(MatchPalette::Accent, 0.6f),
@@ -37,32 +39,71 @@ FirstMatchHintController& FirstMatchHintController::Build(Node& canvas,
 }
 
 void FirstMatchHintController::Start() {
-    cardSubscription_ = {driver_.CardRevealed, [this](int roll) { OnCard(roll); }};
-    moveSubscription_ = {driver_.MoveStarted,
-                         [this](const core::MoveOption& move) { OnMove(move); }};
-    resultSubscription_ = {driver_.ResultShown, [this](core::PlayerColor) { Dismiss(); }};
+    if (driver_) {
+        FollowDriver();
+    } else {
+        FollowOnlineMatch();
+    }
     if (views_.dismissButton)
         dismissSubscription_ = {views_.dismissButton->OnClick(), [this] { Dismiss(); }};
     backSubscription_ = {GetEngine().BackPressed(), [this] { Dismiss(); }};
+}
+
+void FirstMatchHintController::FollowDriver() {
+    rules_ = driver_->Rules();
+    cardSubscription_ = {driver_->CardRevealed, [this](int roll) { OnLocalCard(roll); }};
+    moveSubscription_ = {driver_->MoveStarted,
+                         [this](const core::MoveOption& move) { OnLocalMove(move); }};
+    resultSubscription_ = {driver_->ResultShown, [this](core::PlayerColor) { Dismiss(); }};
+}
+
+void FirstMatchHintController::FollowOnlineMatch() {
+    auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (!realtime) return;
+    const auto onSnapshot = [this](const networking::MatchSnapshot& snapshot) {
+        const auto* game = networking::QuorviGameService::Instance();
+        online_.OnSnapshot(snapshot, game && game->Session() ? game->Session()->UserId() : "");
+    };
+    snapshotSubscription_ = {realtime->SnapshotReceived, onSnapshot};
+    turnSubscription_ = {realtime->TurnChanged, [this](const networking::TurnChangedMessage& m) {
+                             online_.OnTurnChanged(m);
+                         }};
+    onlineCardSubscription_ = {
+        realtime->CardResultReceived,
+        [this](const networking::CardResultMessage& m) { OfferIfAny(online_.OnCard(m)); }};
+    onlineMoveSubscription_ = {
+        realtime->MoveApplied,
+        [this](const networking::MoveAppliedMessage& m) { OfferIfAny(online_.OnMove(m)); }};
+    endedSubscription_ = {realtime->MatchEnded,
+                          [this](const networking::MatchEndedMessage&) { Dismiss(); }};
+    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) onSnapshot(*last);
 }
 
 void FirstMatchHintController::OnDestroy() {
     cardSubscription_.Reset();
     moveSubscription_.Reset();
     resultSubscription_.Reset();
+    snapshotSubscription_.Reset();
+    turnSubscription_.Reset();
+    onlineCardSubscription_.Reset();
+    onlineMoveSubscription_.Reset();
+    endedSubscription_.Reset();
     dismissSubscription_.Reset();
     backSubscription_.Reset();
 }
 
-void FirstMatchHintController::OnCard(int roll) {
-    const core::MatchState* state = driver_.State();
-    if (!state || !driver_.Setup().IsHumanSeat(state->TurnColor)) return;
-    if (auto hint = HintForCard(*state, driver_.Rules(), state->TurnColor, roll)) Offer(*hint);
+void FirstMatchHintController::OnLocalCard(int roll) {
+    const core::MatchState* state = driver_->State();
+    if (!state || !driver_->Setup().IsHumanSeat(state->TurnColor)) return;
+    OfferIfAny(HintForCard(*state, rules_, state->TurnColor, roll));
 }
 
-void FirstMatchHintController::OnMove(const core::MoveOption& move) {
-    if (!driver_.Setup().IsHumanSeat(move.Color)) return;
-    if (auto hint = HintForMove(driver_.Rules(), move)) Offer(*hint);
+void FirstMatchHintController::OnLocalMove(const core::MoveOption& move) {
+    if (driver_->Setup().IsHumanSeat(move.Color)) OfferIfAny(HintForMove(rules_, move));
+}
+
+void FirstMatchHintController::OfferIfAny(std::optional<FirstMatchHint> hint) {
+    if (hint) Offer(*hint);
 }
 
 void FirstMatchHintController::Offer(FirstMatchHint hint) {
@@ -70,15 +111,14 @@ void FirstMatchHintController::Offer(FirstMatchHint hint) {
     if (seen.Seen(HintName(hint))) return;
     seen.MarkSeen(HintName(hint));
     shown_ = hint;
-    const core::RulesetConfig& rules = driver_.Rules();
     const std::string key(HintName(hint));
     if (views_.text) {
         switch (hint) {
             case FirstMatchHint::LeaveYard:
-                views_.text->SetText(engine::Localized(key, rules.EntryRoll));
+                views_.text->SetText(engine::Localized(key, rules_.EntryRoll));
                 break;
             case FirstMatchHint::ThirdSix:
-                views_.text->SetText(engine::Localized(key, rules.MaxConsecutiveSixes - 1));
+                views_.text->SetText(engine::Localized(key, rules_.MaxConsecutiveSixes - 1));
                 break;
             case FirstMatchHint::SafeCell:
             case FirstMatchHint::ExactFinish:

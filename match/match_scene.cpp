@@ -336,9 +336,10 @@ void BuildMatchScene(engine::Engine& engine) {
             engine.CreateNode("MatchDriver")
                 .AddComponent<OfflineMatchController>(std::move(views), launch);
         LeaveMatchController::Build(canvas, driver);
-        FirstMatchHintController::Build(canvas, driver);
+        FirstMatchHintController::Build(canvas, &driver);
     } else {
         AddOnlineMatchComponents(canvas, views);
+        FirstMatchHintController::Build(canvas, nullptr);
     }
     // Between the upper seat plates; the card covers everything built before it.
     RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, RulesCard::Build(canvas));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -90,6 +91,32 @@ TEST_F(NewcomerFlowTest, EachPlayerSeesTheirOwnPlateMarked) {
     b.Frame();
     EXPECT_EQ(OwnPlates(a), std::vector<int>{a.Presenter()->LocalColor()});
     EXPECT_EQ(OwnPlates(b), std::vector<int>{b.Presenter()->LocalColor()});
+}
+
+// Online the player's own first card is explained at once when it leaves every pawn in the
+// yard (any card but a six), and not when it brings one out.
+TEST_F(NewcomerFlowTest, AnOnlineFirstCardWithoutASixExplainsTheYard) {
+    StartBoth();
+    StartRoomMatch(a, b);
+    std::optional<int> firstCard;
+    engine::EventSubscription<const networking::CardResultMessage&> cards(
+        a.Realtime()->CardResultReceived, [&](const networking::CardResultMessage& message) {
+            if (!firstCard && message.color == a.Presenter()->LocalColor())
+                firstCard = message.value;
+        });
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        if (!firstCard) a.PlayTurnStep();
+        return firstCard.has_value();
+    }));
+    a.Frame();
+    auto* hints = a.Engine().FindComponent<presentation::FirstMatchHintController>();
+    ASSERT_NE(hints, nullptr);
+    if (*firstCard == 6) {
+        EXPECT_FALSE(Shown(a, "HintBanner"));
+    } else {
+        EXPECT_TRUE(Shown(a, "HintBanner")) << *firstCard;
+        EXPECT_EQ(hints->Shown(), presentation::FirstMatchHint::LeaveYard);
+    }
 }
 
 // The rules card opens from the lobby and from the match, and CLOSE or the back key closes it.

@@ -9,6 +9,7 @@
 #include "core/board_topology.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "match/first_match_hint_controller.hpp"
+#include "match/online_hint_follower.hpp"
 #include "match_scene_fixture.hpp"
 #include "settings/seen_notices.hpp"
 #include "tests/core/test_positions.hpp"
@@ -82,6 +83,65 @@ TEST(FirstMatchHintsTest, AMoveOntoAStarCellOfTheRingCallsForTheSafeCellHint) {
     core::RulesetConfig noSafeCells;
     noSafeCells.SafeCellsEnabled = false;
     EXPECT_EQ(HintForMove(noSafeCells, move(3, 8)), std::nullopt);
+}
+
+networking::CardResultMessage Card(PlayerColor color, int value, bool forfeited = false) {
+    networking::CardResultMessage message;
+    message.color = core::ToInt(color);
+    message.value = value;
+    message.forfeited = forfeited;
+    return message;
+}
+
+networking::TurnChangedMessage Turn(PlayerColor color) {
+    networking::TurnChangedMessage message;
+    message.color = core::ToInt(color);
+    return message;
+}
+
+networking::MoveAppliedMessage Move(PlayerColor color, int index, int from, int to) {
+    networking::MoveAppliedMessage message;
+    message.color = core::ToInt(color);
+    message.pawnIndex = index;
+    message.from = from;
+    message.to = to;
+    return message;
+}
+
+// Online the hints come from what the server reports: only this player's cards and moves
+// call for one, the sixes in a row are counted within a turn and its extra turns, and the
+// pawns follow the moves and captures.
+TEST(FirstMatchHintsTest, OnlineTheServersMessagesCallForThePlayersHints) {
+    networking::MatchSnapshot snapshot;
+    snapshot.players = {{.userId = "u_me", .color = 0}, {.userId = "u_other", .color = 2}};
+    for (int color : {0, 2}) {
+        for (int index = 0; index < 4; ++index) snapshot.pawns.push_back({color, index, -1});
+    }
+    OnlineHintFollower follower;
+    follower.OnSnapshot(snapshot, "u_me");
+    EXPECT_EQ(follower.OwnColor(), 0);
+    EXPECT_EQ(follower.OnCard(Card(kRed, 3)), FirstMatchHint::LeaveYard);
+    follower.OnTurnChanged(Turn(PlayerColor::Yellow));
+    EXPECT_EQ(follower.OnCard(Card(PlayerColor::Yellow, 3)), std::nullopt) << "not mine";
+
+    follower.OnTurnChanged(Turn(kRed));
+    EXPECT_EQ(follower.OnCard(Card(kRed, 6)), std::nullopt);
+    EXPECT_EQ(follower.OnMove(Move(kRed, 0, -1, 0)), std::nullopt) << "leaving the yard";
+    follower.OnTurnChanged(Turn(kRed));
+    EXPECT_EQ(follower.OnCard(Card(kRed, 6)), FirstMatchHint::ThirdSix);
+    EXPECT_EQ(follower.OnMove(Move(kRed, 0, 0, 6)), std::nullopt);
+    follower.OnTurnChanged(Turn(kRed));
+    EXPECT_EQ(follower.OnCard(Card(kRed, 6, true)), std::nullopt) << "the forfeit itself";
+    follower.OnTurnChanged(Turn(PlayerColor::Yellow));
+    follower.OnTurnChanged(Turn(kRed));
+    EXPECT_EQ(follower.OnCard(Card(kRed, 2)), std::nullopt);
+    EXPECT_EQ(follower.OnMove(Move(kRed, 0, 6, 8)), FirstMatchHint::SafeCell);
+
+    networking::MoveAppliedMessage capture = Move(PlayerColor::Yellow, 0, 30, 34);
+    capture.capture = networking::CaptureMessage{.color = 0, .pawnIndex = 0};
+    EXPECT_EQ(follower.OnMove(capture), std::nullopt);
+    EXPECT_EQ(follower.State().GetPawn(kRed, 0)->Progress, -1);
+    EXPECT_EQ(follower.OnCard(Card(kRed, 5)), FirstMatchHint::LeaveYard) << "sent home";
 }
 
 bool BannerShown(testing::MatchSceneFixture& match) {
