@@ -331,18 +331,21 @@ void BuildMatchScene(engine::Engine& engine) {
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
     AddCosmeticSkins(engine, views,
                      launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
+    // The button between the upper seat plates, and the hint banner, lie under the dialogs
+    // built next; the rules card covers everything once it is open.
+    RulesCard& rules = RulesCard::Build(canvas);
+    RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
     if (launch.IsLocal()) {
         OfflineMatchController& driver =
             engine.CreateNode("MatchDriver")
                 .AddComponent<OfflineMatchController>(std::move(views), launch);
-        LeaveMatchController::Build(canvas, driver);
         FirstMatchHintController::Build(canvas, &driver);
+        LeaveMatchController::Build(canvas, driver);
     } else {
-        AddOnlineMatchComponents(canvas, views);
         FirstMatchHintController::Build(canvas, nullptr);
+        AddOnlineMatchComponents(canvas, views);
     }
-    // Between the upper seat plates; the card covers everything built before it.
-    RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, RulesCard::Build(canvas));
+    rules.GetNode().SetSiblingIndex(static_cast<int>(canvas.ChildCount()) - 1);
 }
 
 }  // namespace velmora::presentation
