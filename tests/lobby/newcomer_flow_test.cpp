@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -9,6 +10,7 @@
 #include "match/first_match_hint_controller.hpp"
 #include "match/player_seat_view.hpp"
 #include "settings/settings_service.hpp"
+#include "tests/app/support/table_texts.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
 namespace velmora::testing {
@@ -16,20 +18,6 @@ namespace {
 
 bool Shown(GameClient& client, const char* node) {
     return client.Engine().FindNode(node) != nullptr;
-}
-
-// Starts a private one-against-one room of a that b joins by its code, into the match.
-void StartRoomMatch(GameClient& a, GameClient& b) {
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-               b.Presenter()->LocalColor() >= 0;
-    }));
 }
 
 // The "YOU" marks of a client's plates: true for each shown plate that carries it.
@@ -147,6 +135,10 @@ struct Look {
     const char* language;
 };
 
+void PrintTo(const Look& look, std::ostream* out) {
+    *out << look.shape << " " << look.language;
+}
+
 constexpr Look kLooks[] = {{"9x16", {1080, 1920}, "en"},
                            {"9x16", {1080, 1920}, "ar"},
                            {"16x9", {1920, 1080}, "en"},
@@ -159,7 +151,14 @@ class NewcomerScreenshotsTest : public ::testing::TestWithParam<Look> {
     networking::testing::TestServer server;
     std::filesystem::path folder = std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "newcomer";
 
+    // Takes the picture, after checking that every visible text came from the tables.
     void Shoot(GameClient& client, const std::string& name) {
+        engine::Localization& tables = client.Engine().GetLocalization();
+        tables.SetMarkTableTexts(true);
+        for (const std::string& text : TextsNotFromTheTables(client.Engine())) {
+            ADD_FAILURE() << name << ": " << text;
+        }
+        tables.SetMarkTableTexts(false);
         std::filesystem::create_directories(folder);
         const std::filesystem::path file =
             folder / (name + "-" + GetParam().shape + "-" + GetParam().language + ".png");
