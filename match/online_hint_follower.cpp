@@ -53,6 +53,9 @@ std::optional<FirstMatchHint> OnlineHintFollower::OnMove(
 }
 
 void OnlineHintFollower::Place(int color, int index, int progress) {
+    // Only the pawns a match has: a message naming another is not followed.
+    if (color < 0 || color >= core::kColorCount || index < 0 || index >= rules_.PawnsPerPlayer)
+        return;
     if (core::PawnState* pawn = state_.GetPawn(ColorFromInt(color), index)) {
         pawn->Progress = progress;
     } else {

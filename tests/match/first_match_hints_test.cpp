@@ -142,6 +142,10 @@ TEST(FirstMatchHintsTest, OnlineTheServersMessagesCallForThePlayersHints) {
     EXPECT_EQ(follower.OnMove(capture), std::nullopt);
     EXPECT_EQ(follower.State().GetPawn(kRed, 0)->Progress, -1);
     EXPECT_EQ(follower.OnCard(Card(kRed, 5)), FirstMatchHint::LeaveYard) << "sent home";
+
+    follower.OnMove(Move(kRed, 9, -1, 0));
+    follower.OnMove(Move(static_cast<PlayerColor>(7), 0, -1, 0));
+    EXPECT_EQ(follower.State().Pawns.size(), 8u) << "no pawn the match does not have";
 }
 
 bool BannerShown(testing::MatchSceneFixture& match) {
