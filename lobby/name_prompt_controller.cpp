@@ -11,6 +11,7 @@
 #include "settings/seen_notices.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/rules_card.hpp"
 
 namespace velmora::lobby {
 
@@ -53,8 +54,11 @@ void NamePromptController::Start() {
     if (views_.saveButton) saveSubscription_ = {views_.saveButton->OnClick(), [this] { Save(); }};
     if (views_.laterButton)
         laterSubscription_ = {views_.laterButton->OnClick(), [this] { Later(); }};
+    // The rules card, open over the home screen, takes the back key for itself.
     backSubscription_ = {GetEngine().BackPressed(), [this] {
-                             if (views_.prompt && views_.prompt->ActiveInHierarchy()) Later();
+                             if (views_.prompt && views_.prompt->ActiveInHierarchy() &&
+                                 !GetEngine().FindComponent<presentation::RulesCard>())
+                                 Later();
                          }};
 }
 

@@ -10,6 +10,7 @@
 #include "settings/seen_notices.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/rules_card.hpp"
 
 namespace velmora::presentation {
 
@@ -46,7 +47,10 @@ void FirstMatchHintController::Start() {
     }
     if (views_.dismissButton)
         dismissSubscription_ = {views_.dismissButton->OnClick(), [this] { Dismiss(); }};
-    backSubscription_ = {GetEngine().BackPressed(), [this] { Dismiss(); }};
+    // The rules card, open over the match, takes the back key for itself.
+    backSubscription_ = {GetEngine().BackPressed(), [this] {
+                             if (!GetEngine().FindComponent<RulesCard>()) Dismiss();
+                         }};
 }
 
 void FirstMatchHintController::FollowDriver() {

@@ -15,7 +15,8 @@ namespace velmora::presentation {
 // The rules of a rule set on one illustrated card, over the whole of its parent: a line per
 // rule with a small picture drawn from the game's own shapes (cards, pawns, the star cell),
 // and CLOSE. The lobby and the match screen each build one; it opens hidden until Open,
-// and the back key closes it like CLOSE.
+// and the back key closes it like CLOSE. While it is open, the panels under it leave the back
+// key to it (it subscribes at its first opening, after them, so they see it open).
 class RulesCard : public engine::Component {
   public:
     // The card, hidden, as the last child of `parent` (so that it covers the others).

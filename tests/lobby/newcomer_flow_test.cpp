@@ -59,9 +59,16 @@ TEST_F(NewcomerFlowTest, TheFirstStartOffersADisplayNameThatTheServerKeeps) {
     EXPECT_FALSE(Shown(a, "NamePrompt"));
 }
 
+// LATER, or the back key, puts the offer away for good; the back key that closes the rules
+// card over it leaves the offer as it is.
 TEST_F(NewcomerFlowTest, LaterPutsTheOfferAwayForGood) {
     StartBoth();
     ASSERT_TRUE(PumpUntil({&b}, [&] { return Shown(b, "NamePrompt"); }));
+    ASSERT_TRUE(b.Tap("RulesButton"));
+    b.Frame();
+    b.App().Input().PressKey(engine::Key::Back);
+    EXPECT_FALSE(Shown(b, "RulesCard"));
+    EXPECT_TRUE(Shown(b, "NamePrompt"));
     ASSERT_TRUE(b.Tap("NamePromptLater"));
     EXPECT_FALSE(Shown(b, "NamePrompt"));
     b.Restart();

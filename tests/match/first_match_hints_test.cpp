@@ -175,11 +175,18 @@ TEST(FirstMatchHintsTest, AHintShowsOnceAtTheCardThatCallsForItAndGoesAway) {
     EXPECT_FALSE(BannerShown(match)) << "seen once already";
 }
 
-TEST(FirstMatchHintsTest, TheBackKeyPutsAHintAway) {
+// The back key closes the rules card first when it is open over a hint, then the hint.
+TEST(FirstMatchHintsTest, TheBackKeyPutsAHintAwayAfterTheRulesCard) {
     testing::MatchSceneFixture match("local");
     match.QueueCards({4});
     match.driver->RollCard();
     ASSERT_TRUE(match.RunUntil([&] { return BannerShown(match); }));
+    match.app.Input().Click(*match.engine.FindNode("RulesButton"));
+    match.app.Frame();
+    ASSERT_NE(match.engine.FindNode("RulesCard"), nullptr);
+    match.app.Input().PressKey(engine::Key::Back);
+    EXPECT_EQ(match.engine.FindNode("RulesCard"), nullptr);
+    EXPECT_TRUE(BannerShown(match));
     match.app.Input().PressKey(engine::Key::Back);
     EXPECT_FALSE(BannerShown(match));
 }
