@@ -14,6 +14,7 @@
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/cosmetic_skin_controller.hpp"
+#include "match/first_match_hint_controller.hpp"
 #include "match/leave_match_controller.hpp"
 #include "match/local_match_setup.hpp"
 #include "match/match_scene_views.hpp"
@@ -28,6 +29,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
+#include "ui/rules_card.hpp"
 
 namespace velmora::presentation {
 
@@ -111,9 +113,18 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     engine::Text& timer =
         ui::Label(timerNode, "", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
+    // Over the foot of the badge, in the seat's colour: this device's player sits here.
+    Node& own = ui::Child(plate, "You", {14, 10, 104, 38});
+    ui::Fill(own, MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 19)
+        .SetRaycastTarget(false);
+    ui::Label(own, engine::Localized("match.plate.you"),
+              {24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    own.SetActive(false);
+
     PlayerSeatView& view = plate.AddComponent<PlayerSeatView>();
     view.Configure(core::ToInt(color), &frameShape, &glowShape, &name, &level, &timer, &mic,
                    &connection);
+    view.SetOwnMark(&own);
     view.SetTurn(false, 0);
     return view;
 }
@@ -320,14 +331,21 @@ void BuildMatchScene(engine::Engine& engine) {
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
     AddCosmeticSkins(engine, views,
                      launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
-    if (!launch.IsLocal()) {
+    // The button between the upper seat plates, and the hint banner, lie under the dialogs
+    // built next; the rules card covers everything once it is open.
+    RulesCard& rules = RulesCard::Build(canvas);
+    RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
+    if (launch.IsLocal()) {
+        OfflineMatchController& driver =
+            engine.CreateNode("MatchDriver")
+                .AddComponent<OfflineMatchController>(std::move(views), launch);
+        FirstMatchHintController::Build(canvas, &driver);
+        LeaveMatchController::Build(canvas, driver);
+    } else {
+        FirstMatchHintController::Build(canvas, nullptr);
         AddOnlineMatchComponents(canvas, views);
-        return;
     }
-    OfflineMatchController& driver =
-        engine.CreateNode("MatchDriver")
-            .AddComponent<OfflineMatchController>(std::move(views), launch);
-    LeaveMatchController::Build(canvas, driver);
+    rules.GetNode().SetSiblingIndex(static_cast<int>(canvas.ChildCount()) - 1);
 }
 
 }  // namespace velmora::presentation
