@@ -347,6 +347,13 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     if (status == AuthoritativeMatch::JoinStatus::Over) {
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
+    if (status == AuthoritativeMatch::JoinStatus::Released) {
+        // Their own end again, for a client that missed it, before the refusal.
+        if (const std::string end = match.ReleasedEndBody(session.UserId); !end.empty()) {
+            session.Link->Send(MatchDataFrame(matchId, OpCode::MatchEnded, end));
+        }
+        return SendError(session, cid, "match_not_found", "You surrendered in that match.");
+    }
     session.Matches.insert(matchId);
     Reply(session, cid, envelope::kMatch,
           ToBody(
@@ -459,6 +466,9 @@ void GameHub::ForwardMatchData(Session& session, const std::string* cid, const s
     const bool voiced = opCode == static_cast<std::int64_t>(OpCode::Surrender) &&
                         VoiceTeamOf(matchId, session.UserId);
     match.HandleMessage(session.UserId, opCode, payload);
+    // A surrender that left the match going on: it is no longer the user's match (their own
+    // end is sent), so their socket neither hears it nor speaks to it.
+    if (match.Released(session.UserId)) session.Matches.erase(matchId);
     // A match that this surrender ended closes its voice room as a whole.
     if (voiced && !match.Over() && !VoiceTeamOf(matchId, session.UserId)) {
         for (const auto& observer : seatGivenUpObservers_) observer(matchId, session.UserId);
@@ -622,6 +632,37 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     if (moves || record || owned) StoreEnd(match, result, moves, record, owned);
     if (matchEndObserver_) matchEndObserver_();
     for (const auto& observer : matchEndedObservers_) observer(match.Id());
+}
+
+// The surrendered player's profile, the match's state that says so and its last moves are
+// committed before their own end leaves, as a match's end is.
+void GameHub::GaveUp(const AuthoritativeMatch& match, MatchResult& result,
+                     const std::string& userId) {
+    spdlog::info("event=seat_given_up match={} user={} turns={}", match.Id(), userId, result.Turns);
+    std::optional<PendingWrite> moves;
+    if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
+        moves = std::move(pending->second);
+        pendingWrites_.erase(pending);
+    }
+    const std::string state = match.Serialize();
+    MatchResult recorded = result;
+    recorded.PrivateRoom = !matches_.at(match.Id()).RoomCode.empty();
+    try {
+        db_.RunCommitted([&](Storage& storage) {
+            const std::int64_t now = UnixNow();
+            storage.SaveMatchState(match.Id(), state, now);
+            if (moves) storage.AppendMoves(match.Id(), moves->FirstMove, moves->Moves);
+            RecordSurrender(storage, match.Id(), recorded, userId, now,
+                            MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins},
+                            MatchProgression{
+                                rules_, clock_->Now(),
+                                RewardLimits{config_.MinRewardedTurns, config_.PairMatchesPerDay}});
+        });
+        result = std::move(recorded);
+    } catch (const std::exception& error) {
+        spdlog::error("event=seat_given_up_not_stored match={} user={} error=\"{}\"", match.Id(),
+                      userId, error.what());
+    }
 }
 
 // The end, its last moves and the players' profiles are committed before the handler

@@ -154,6 +154,8 @@ class GameHub final : public MatchEvents {
                  OpCode opCode, const std::string& body, const std::string* actor) override;
     void Persist(const AuthoritativeMatch& match, const std::string* move) override;
     void Ended(const AuthoritativeMatch& match, MatchResult& result) override;
+    void GaveUp(const AuthoritativeMatch& match, MatchResult& result,
+                const std::string& userId) override;
 
   private:
     struct Session {
