@@ -7,6 +7,7 @@
 namespace velmora::engine {
 class Button;
 class Node;
+class Text;
 }  // namespace velmora::engine
 
 namespace velmora::presentation {
@@ -18,6 +19,7 @@ struct ConfirmViews {
     engine::Node* confirmPanel = nullptr;
     engine::Button* confirmButton = nullptr;
     engine::Button* cancelButton = nullptr;
+    engine::Text* hintText = nullptr;
 };
 
 struct ConfirmTexts {
