@@ -142,6 +142,12 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
     EXPECT_EQ(b.Quorvi()->CurrentMatch(), nullptr);
     EXPECT_EQ(a.Scene(), "Lobby");
     Shoot(b, "surrender-match-end");
+    // The match's end leaves the first player's result as it was: it counts once.
+    a.Restart();
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InLobby(a); }));
+    EXPECT_EQ(a.Lobby()->CurrentProfile()->matches, 1);
+    EXPECT_EQ(a.Lobby()->CurrentProfile()->losses, 1);
+    EXPECT_EQ(a.Lobby()->CurrentProfile()->wallet->coins, 515);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SurrenderFlowTest, ::testing::ValuesIn(kLooks),

@@ -370,6 +370,31 @@ TEST_F(MatchTest, AFourPlayerSurrenderEndsTheMatchForThatPlayerAlone) {
     EXPECT_EQ(events_.gaveUp.size(), 1u);
 }
 
+// The only person among three server bots gives up: the match ends at once with its usual
+// end, as bots never play on alone.
+TEST_F(MatchTest, TheLastPersonToSurrenderAmongBotsEndsTheMatch) {
+    const std::vector<SeatAssignment> seats{{"p0", "name0", false},
+                                            {"bot_1", "Bot 1", true},
+                                            {"bot_2", "Bot 2", true},
+                                            {"bot_3", "Bot 3", true}};
+    auto match = std::make_unique<AuthoritativeMatch>("m5", "four_player", false, MatchSettings{},
+                                                      seats, events_, [] { return 1; });
+    match->Join("p0", "p0", "", "");
+    match->Welcome("p0", false);
+    ASSERT_TRUE(match->Started());
+    match->HandleMessage("p0", ToWire(OpCode::Surrender), "{}");
+    EXPECT_TRUE(match->Over());
+    EXPECT_TRUE(events_.gaveUp.empty());
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "last_player");
+    EXPECT_GE(events_.result->WinnerColor, 1);
+    EXPECT_FALSE(events_.result->Seats[0].Won);
+    const auto end = events_.Take(OpCode::MatchEnded);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].Body["reason"], "last_player");
+    EXPECT_EQ(end[0].To, (std::vector<std::string>{"p0"}));
+}
+
 TEST_F(MatchTest, ChatGoesToEveryoneOrTheTeamAndIsLimited) {
     auto match = Make("teams_2v2");
     JoinAll(*match, 4);
