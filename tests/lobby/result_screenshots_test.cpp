@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/match_state.hpp"
@@ -10,23 +9,12 @@
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/offline_match_controller.hpp"
-#include "settings/settings_service.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/lobby/looks.hpp"
 #include "tests/networking/support/test_server.hpp"
 
 namespace velmora::testing {
 namespace {
-
-struct Look {
-    const char* name;
-    engine::ScreenSize screen;
-    const char* language;
-};
-
-constexpr Look kLooks[] = {{"9x16", {1080, 1920}, "en"},
-                           {"16x9", {1920, 1080}, "en"},
-                           {"9x16-ar", {1080, 1920}, "ar"},
-                           {"16x9-ar", {1920, 1080}, "ar"}};
 
 // The result panels, for people to look at in both languages and window shapes: an online
 // win after the opponent gave up (what was earned, the card check and record), and a local
@@ -40,28 +28,7 @@ class ResultScreenshotsTest : public ::testing::TestWithParam<Look> {
 
     void SetUp() override {
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InLobby(a) && InLobby(b); }));
-        for (GameClient* client : {&a, &b}) {
-            engine::Engine::Binding bound(client->Engine());
-            settings::SettingsValues values = settings::SettingsService::Instance()->Values();
-            values.language = GetParam().language;
-            settings::SettingsService::Instance()->Save(values);
-        }
-    }
-    static bool InLobby(GameClient& client) {
-        return client.Scene() == "Lobby" && client.Lobby() && client.Lobby()->CurrentProfile();
-    }
-    static bool ResultShown(GameClient& client) {
-        return client.Scene() == "Match" && client.Engine().FindNode("ResultPanel") != nullptr;
-    }
-    bool English() const { return std::string(GetParam().language) == "en"; }
-    void Shoot(GameClient& client, const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "result";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file = folder / (name + "-" + GetParam().name + ".png");
-        std::filesystem::remove(file);
-        client.Screenshot(file);
-        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        for (GameClient* client : {&a, &b}) ChooseLanguage(*client, GetParam().language);
     }
 };
 
@@ -84,13 +51,13 @@ TEST_P(ResultScreenshotsTest, AnOnlineWinBySurrenderAndALocalDefeat) {
     EXPECT_EQ(b.TextOf("Hint"), b.Engine().GetLocalization().Text("match.surrender.hint"));
     ASSERT_TRUE(b.Tap("ConfirmButton"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ResultShown(a) && ResultShown(b); }));
-    if (English()) {
+    if (English(GetParam())) {
         EXPECT_EQ(a.TextOf("ResultText"),
                   "VICTORY\nYOUR OPPONENT SURRENDERED\n+50 XP  \u2022  +50 COINS");
         EXPECT_EQ(b.TextOf("ResultText"), "DEFEAT\nYOU SURRENDERED\n+20 XP  \u2022  +15 COINS");
         EXPECT_EQ(a.TextOf("CardCheckVerdict"), "Cards verified");
     }
-    Shoot(a, "online-win-by-surrender");
+    ShootLook(a, "result", "online-win-by-surrender", GetParam());
 
     // A local match against the bot, one card from the bot's win.
     ASSERT_TRUE(a.Tap("BackButton"));
@@ -112,15 +79,10 @@ TEST_P(ResultScreenshotsTest, AnOnlineWinBySurrenderAndALocalDefeat) {
     ASSERT_TRUE(a.Tap("DrawButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return ResultShown(a); }));
     EXPECT_NE(a.Engine().FindNode("RematchButton"), nullptr);
-    Shoot(a, "local-defeat");
+    ShootLook(a, "result", "local-defeat", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ResultScreenshotsTest, ::testing::ValuesIn(kLooks),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) c = c == '-' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, ResultScreenshotsTest, ::testing::ValuesIn(kLooks), LookName);
 
 }  // namespace
 }  // namespace velmora::testing

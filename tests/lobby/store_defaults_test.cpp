@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -10,23 +9,12 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/store_item_row_view.hpp"
 #include "lobby/store_panel_controller.hpp"
-#include "settings/settings_service.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/lobby/looks.hpp"
 #include "tests/networking/support/test_server.hpp"
 
 namespace velmora::testing {
 namespace {
-
-struct Look {
-    const char* name;
-    engine::ScreenSize screen;
-    const char* language;
-};
-
-constexpr Look kLooks[] = {{"9x16", {1080, 1920}, "en"},
-                           {"16x9", {1920, 1080}, "en"},
-                           {"9x16-ar", {1080, 1920}, "ar"},
-                           {"16x9-ar", {1920, 1080}, "ar"}};
 
 // The store against the real server: every kind's default item is owned and worn by a new
 // player, and after a bought skin its EQUIP brings the classic look back.
@@ -54,25 +42,11 @@ class StoreDefaultsTest : public ::testing::TestWithParam<Look> {
         }
         return PumpUntil({&a}, [&] { return Store().frame.statusText->GetText() == done; });
     }
-    void Shoot(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "store";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file = folder / (name + "-" + GetParam().name + ".png");
-        std::filesystem::remove(file);
-        a.Screenshot(file);
-        EXPECT_TRUE(std::filesystem::exists(file)) << file;
-    }
 };
 
 TEST_P(StoreDefaultsTest, EveryKindHasItsDefaultOwnedAndEquippable) {
-    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
-    {
-        engine::Engine::Binding bound(a.Engine());
-        settings::SettingsValues values = settings::SettingsService::Instance()->Values();
-        values.language = GetParam().language;
-        settings::SettingsService::Instance()->Save(values);
-    }
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
+    ChooseLanguage(a, GetParam().language);
     ASSERT_TRUE(a.Tap("Store"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return Store().State().has_value(); }));
     for (const char* id :
@@ -82,7 +56,7 @@ TEST_P(StoreDefaultsTest, EveryKindHasItsDefaultOwnedAndEquippable) {
         EXPECT_EQ(row->stateText->GetText(), Tr("store.equipped")) << id;
         EXPECT_FALSE(row->actionButton->IsInteractable()) << id;
     }
-    Shoot("store-defaults");
+    ShootLook(a, "store", "store-defaults", GetParam());
 
     lobby::StoreItemRowView* ember = Row("pawn_ember");
     ASSERT_NE(ember, nullptr);
@@ -100,15 +74,10 @@ TEST_P(StoreDefaultsTest, EveryKindHasItsDefaultOwnedAndEquippable) {
     EXPECT_EQ(Row("pawn_ember")->stateText->GetText(), Tr("store.owned"));
     ASSERT_TRUE(Store().State()->equipped.has_value());
     EXPECT_EQ(Store().State()->equipped->pawn, "pawn_classic");
-    Shoot("store-default-equipped-again");
+    ShootLook(a, "store", "store-default-equipped-again", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, StoreDefaultsTest, ::testing::ValuesIn(kLooks),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) c = c == '-' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, StoreDefaultsTest, ::testing::ValuesIn(kLooks), LookName);
 
 }  // namespace
 }  // namespace velmora::testing

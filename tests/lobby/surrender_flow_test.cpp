@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -11,23 +10,12 @@
 #include "match/match_presentation_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "settings/settings_service.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/lobby/looks.hpp"
 #include "tests/networking/support/test_server.hpp"
 
 namespace velmora::testing {
 namespace {
-
-struct Look {
-    const char* name;
-    engine::ScreenSize screen;
-    const char* language;
-};
-
-constexpr Look kLooks[] = {{"9x16", {1080, 1920}, "en"},
-                           {"16x9", {1920, 1080}, "en"},
-                           {"9x16-ar", {1080, 1920}, "ar"},
-                           {"16x9-ar", {1920, 1080}, "ar"}};
 
 // Two people in a quick four-player match with two server bots (every match pays here). The
 // first to surrender is out at once with their own result, and the match is no longer theirs
@@ -42,29 +30,8 @@ class SurrenderFlowTest : public ::testing::TestWithParam<Look> {
     GameClient a{server.ClientSettings(), NewDataFolder(), GetParam().screen};
     GameClient b{server.ClientSettings(), NewDataFolder(), GetParam().screen};
 
-    static void Choose(GameClient& client, const char* language) {
-        engine::Engine::Binding bound(client.Engine());
-        settings::SettingsValues values = settings::SettingsService::Instance()->Values();
-        values.language = language;
-        settings::SettingsService::Instance()->Save(values);
-    }
     static std::string Tr(GameClient& client, const char* key) {
         return client.Engine().GetLocalization().Text(key);
-    }
-    static bool ResultShown(GameClient& client) {
-        return client.Scene() == "Match" && client.Engine().FindNode("ResultPanel") != nullptr;
-    }
-    static bool InLobby(GameClient& client) {
-        return client.Scene() == "Lobby" && client.Lobby() && client.Lobby()->CurrentProfile();
-    }
-    void Shoot(GameClient& client, const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "surrender";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file = folder / (name + "-" + GetParam().name + ".png");
-        std::filesystem::remove(file);
-        client.Screenshot(file);
-        EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
     bool Surrender(GameClient& client) {
         return client.Tap("SurrenderButton") && client.Tap("ConfirmButton");
@@ -72,10 +39,10 @@ class SurrenderFlowTest : public ::testing::TestWithParam<Look> {
 };
 
 TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
-    const bool english = std::string(GetParam().language) == "en";
+    const bool english = English(GetParam());
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InLobby(a) && InLobby(b); }));
     for (GameClient* client : {&a, &b}) {
-        Choose(*client, GetParam().language);
+        ChooseLanguage(*client, GetParam().language);
         ASSERT_TRUE(client->Tap("PlayOnline"));
         ASSERT_TRUE(client->Tap("QuickFourPlayer"));
     }
@@ -94,7 +61,7 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
     if (english) {
         EXPECT_EQ(hint, "You are out at once; the others play on.");
     }
-    Shoot(a, "surrender-question");
+    ShootLook(a, "surrender", "surrender-question", GetParam());
     ASSERT_TRUE(a.Tap("ConfirmButton"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ResultShown(a); }));
     const std::string result = a.TextOf("ResultText");
@@ -108,7 +75,7 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
     EXPECT_EQ(a.Quorvi()->CurrentMatch(), nullptr);
     EXPECT_FALSE(a.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
     EXPECT_FALSE(ResultShown(b)) << "the others play on";
-    Shoot(a, "surrender-result");
+    ShootLook(a, "surrender", "surrender-result", GetParam());
 
     // BACK TO LOBBY, where the loss is already in the profile while the match goes on.
     ASSERT_TRUE(a.Tap("BackButton"));
@@ -141,7 +108,7 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
     }
     EXPECT_EQ(b.Quorvi()->CurrentMatch(), nullptr);
     EXPECT_EQ(a.Scene(), "Lobby");
-    Shoot(b, "surrender-match-end");
+    ShootLook(b, "surrender", "surrender-match-end", GetParam());
     // The match's end leaves the first player's result as it was: it counts once.
     a.Restart();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InLobby(a); }));
@@ -150,12 +117,7 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
     EXPECT_EQ(a.Lobby()->CurrentProfile()->wallet->coins, 515);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, SurrenderFlowTest, ::testing::ValuesIn(kLooks),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) c = c == '-' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, SurrenderFlowTest, ::testing::ValuesIn(kLooks), LookName);
 
 }  // namespace
 }  // namespace velmora::testing
