@@ -1,5 +1,5 @@
-// Draws the picture of every store catalogue item that has an asset key, and the banner of
-// every event that names a pack, into <packs folder>/<pack>/<asset key>, the source folders
+// Draws the picture of every store catalogue item that has an asset key, of every default
+// emoji and sticker of the chat, and the banner of every event that names a pack, into <packs folder>/<pack>/<asset key>, the source folders
 // from which the server builds its packs. The catalogue and the events rules are the one list
 // of pictures; the pictures are the same bytes on every run, so the committed ones can be
 // checked against a fresh drawing.
@@ -13,6 +13,7 @@
 
 #include "art.hpp"
 #include "catalog_items.hpp"
+#include "chat_items.hpp"
 #include "event_items.hpp"
 
 int main(int argc, char** argv) {
@@ -26,12 +27,15 @@ int main(int argc, char** argv) {
     try {
         items = ReadCatalogArt(argv[1]);
         for (CatalogArt& event : ReadEventArt(argv[2])) items.push_back(std::move(event));
+        for (CatalogArt& chat : DefaultChatArt()) items.push_back(std::move(chat));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmora-pack-art: %s\n", error.what());
         return 2;
     }
-    const KindArt kinds[] = {PawnArt(),      FrameArt(), BoardArt(),   CardBackArt(),
-                             WinEffectArt(), EmojiArt(), StickerArt(), EventArt()};
+    const KindArt kinds[] = {PawnArt(),      FrameArt(),        BoardArt(),
+                             CardBackArt(),  WinEffectArt(),    EmojiArt(),
+                             StickerArt(),   DefaultEmojiArt(), DefaultStickerArt(),
+                             EventArt()};
     std::vector<const KindArt*> artOfItem;
     std::vector<MotifNames> motifs;
     std::set<std::pair<std::string, std::string>> files;
