@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/content_pack_access.hpp"
+#include "content/pack_picture.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/scene/node.hpp"
@@ -206,12 +206,7 @@ engine::Task<std::shared_ptr<engine::Texture>> CosmeticSkinController::ResolvePi
     const std::string& itemId) {
     const networking::StoreItemSnapshot* item = FindItem(itemId);
     if (!item || !item->remote || item->contentLabel.empty()) co_return nullptr;
-    content::ContentPackAccess* packs = content::ContentPackAccess::Current();
-    if (!packs) co_return nullptr;
-    const std::string label = item->contentLabel, address = item->assetKey;
-    const content::ContentPackState state = co_await packs->GetStateAsync(label);
-    if (!state.installed && !co_await packs->DownloadAsync(label, false)) co_return nullptr;
-    co_return co_await packs->LoadAssetAsync(address);
+    co_return co_await content::LoadPackPictureAsync(item->contentLabel, item->assetKey);
 }
 
 CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchSceneViews& views,

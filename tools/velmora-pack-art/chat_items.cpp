@@ -9,8 +9,8 @@ std::vector<CatalogArt> DefaultChatArt() {
     std::vector<CatalogArt> items;
     const std::string pack(networking::kDefaultChatArtLabel);
     for (const std::string_view id : networking::kDefaultEmojiIds) {
-        items.push_back(
-            {std::string(id), "defaultEmoji", pack, networking::DefaultChatArtAddress("emoji", id)});
+        items.push_back({std::string(id), "defaultEmoji", pack,
+                         networking::DefaultChatArtAddress("emoji", id)});
     }
     for (const std::string_view id : networking::kDefaultStickerIds) {
         items.push_back({std::string(id), "defaultSticker", pack,

@@ -1,8 +1,8 @@
 // Draws the picture of every store catalogue item that has an asset key, of every default
-// emoji and sticker of the chat, and the banner of every event that names a pack, into <packs folder>/<pack>/<asset key>, the source folders
-// from which the server builds its packs. The catalogue and the events rules are the one list
-// of pictures; the pictures are the same bytes on every run, so the committed ones can be
-// checked against a fresh drawing.
+// emoji and sticker of the chat, and the banner of every event that names a pack, into <packs
+// folder>/<pack>/<asset key>, the source folders from which the server builds its packs. The
+// catalogue and the events rules are the one list of pictures; the pictures are the same bytes on
+// every run, so the committed ones can be checked against a fresh drawing.
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,10 +32,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-pack-art: %s\n", error.what());
         return 2;
     }
-    const KindArt kinds[] = {PawnArt(),      FrameArt(),        BoardArt(),
-                             CardBackArt(),  WinEffectArt(),    EmojiArt(),
-                             StickerArt(),   DefaultEmojiArt(), DefaultStickerArt(),
-                             EventArt()};
+    const KindArt kinds[] = {PawnArt(),           FrameArt(), BoardArt(),   CardBackArt(),
+                             WinEffectArt(),      EmojiArt(), StickerArt(), DefaultEmojiArt(),
+                             DefaultStickerArt(), EventArt()};
     std::vector<const KindArt*> artOfItem;
     std::vector<MotifNames> motifs;
     std::set<std::pair<std::string, std::string>> files;

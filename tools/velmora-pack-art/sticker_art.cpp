@@ -135,24 +135,29 @@ Canvas RocketSticker(const Style& s) {
     const Shape rocket = [=](Vec p) {
         const Vec q = upright(p);
         const float body = Ellipse({0, -6}, {26, 62})(q);
-        const float fins = std::min(Segment({-30, 44}, {-10, 14}, 16)(q),
-                                    Segment({30, 44}, {10, 14}, 16)(q));
+        const float fins =
+            std::min(Segment({-30, 44}, {-10, 14}, 16)(q), Segment({30, 44}, {10, 14}, 16)(q));
         const float flame = Star({0, 70}, 3, 26, 10, 1.5708f)(q);
         return std::min({body, fins, flame});
     };
     DieCut(canvas, s, rocket, s.neon ? s.Hsv(0, 0.6f, 1) : Color{0.9f, 0.9f, 0.93f});
-    canvas.Fill([=](Vec p) { return Star({0, 70}, 3, 22, 8, 1.5708f)(upright(p)); },
-                Solid({1.0f, 0.55f, 0.15f}));
+    canvas.Fill(
+        [=](Vec p) {
+            return Star({0, 70}, 3, 22, 8, 1.5708f)(upright(p));
+        },
+        Solid({1.0f, 0.55f, 0.15f}));
     canvas.Fill(
         [=](Vec p) {
             const Vec q = upright(p);
             return std::max(Ellipse({0, -6}, {26, 62})(q), q.y + 40);
         },
         Solid(s.Hsv(0.02f - s.hue, 0.8f, 0.9f)));
-    canvas.Fill([=](Vec p) { return Circle({0, -8}, 12)(upright(p)); },
-                Solid({0.3f, 0.6f, 0.9f}));
-    canvas.Fill([=](Vec p) { return Ring({0, -8}, 12, 4)(upright(p)); },
-                Solid({0.35f, 0.35f, 0.4f}));
+    canvas.Fill([=](Vec p) { return Circle({0, -8}, 12)(upright(p)); }, Solid({0.3f, 0.6f, 0.9f}));
+    canvas.Fill(
+        [=](Vec p) {
+            return Ring({0, -8}, 12, 4)(upright(p));
+        },
+        Solid({0.35f, 0.35f, 0.4f}));
     return canvas;
 }
 
