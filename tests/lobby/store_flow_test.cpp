@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -177,6 +178,44 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPa
     }));
     Shoot(a, "store-match-skins-a.png");
     Shoot(b, "store-match-skins-b.png");
+}
+
+// Every row shows its item's small preview after one download of the preview pack, while
+// the items' own packs stay on the server; a tap on a picture opens the larger preview.
+TEST_F(StoreFlowTest, EveryRowShowsItsPreviewAndATapOpensTheLargerOne) {
+    StartBoth();
+    ASSERT_NE(OpenStoreAt(a, "pawn_ember"), nullptr);
+    lobby::StorePanelController* store = a.Lobby()->storeController;
+    const auto shown = [](const lobby::StoreItemRowView& row) {
+        return row.pictureImage->GetNode().ActiveSelf() && row.pictureImage->GetSprite().Valid();
+    };
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return std::all_of(store->frame.rows.begin(), store->frame.rows.end(), [&](auto* row) {
+            return !row->Item() || row->Item()->assetKey.empty() || shown(*row);
+        });
+    }));
+    EXPECT_TRUE(Packs(a).InstalledVersion("store-previews"));
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-classic")) << "no item's pack was needed";
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-neon"));
+    for (lobby::StoreItemRowView* row : store->frame.rows) {
+        if (row->Item() && row->Item()->assetKey.empty()) {
+            EXPECT_FALSE(shown(*row)) << row->Item()->id;
+        }
+    }
+
+    // A tap on the first row's picture (the first "Picture" on screen), through the slot.
+    const auto first = std::find_if(store->frame.rows.begin(), store->frame.rows.end(),
+                                    [](auto* row) { return row->Item() != nullptr; });
+    ASSERT_NE(first, store->frame.rows.end());
+    ASSERT_TRUE(a.Tap("Picture"));
+    engine::Node* preview = a.Engine().FindNode("StorePreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(a.TextOf("StorePreviewTitle"), (*first)->titleText->GetText());
+    auto* picture =
+        preview->Find("StorePreviewBox/StorePreviewPicture")->GetComponent<engine::Image>();
+    EXPECT_TRUE(picture->GetSprite().Valid()) << "the small preview, at once";
+    ASSERT_TRUE(a.Tap("StorePreviewClose"));
+    EXPECT_FALSE(preview->ActiveSelf());
 }
 
 }  // namespace
