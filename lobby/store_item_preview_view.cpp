@@ -48,6 +48,13 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemS
     if (pictureImage && _itemId == item.id) ui::ShowPicture(*pictureImage, std::move(picture));
 }
 
+void StoreItemPreviewView::OnDisable() {
+    // The store closed under it: it opens again only from a row.
+    StopAllTasks();
+    _itemId.clear();
+    GetNode().SetActive(false);
+}
+
 StoreItemPreviewView& BuildStoreItemPreview(engine::Node& panel) {
     engine::Node& root = layout::Cover(panel, "StorePreview");
     // The dimmed ground takes the taps meant for the rows below.

@@ -18,8 +18,9 @@ namespace velmora::lobby {
 
 // The larger look at one store item, over the store when its row's picture is tapped: the
 // item's picture, its name and whether it is owned or equipped, and CLOSE. It shows the small
-// preview at once and the item's full picture when the item's pack is on the device (it
-// downloads nothing: a purchase does).
+// preview at once and the item's full picture when the item's pack is on the device. It
+// fetches no pack: a purchase does, and a fetch of its own would refuse the purchase's
+// download of the same pack while it ran.
 class StoreItemPreviewView : public engine::Component {
   public:
     engine::Image* pictureImage = nullptr;
@@ -30,6 +31,9 @@ class StoreItemPreviewView : public engine::Component {
               std::shared_ptr<engine::Texture> preview);
     void Close();
     const std::string& ShownItemId() const { return _itemId; }
+
+  protected:
+    void OnDisable() override;
 
   private:
     engine::Task<> ShowFullPictureAsync(networking::StoreItemSnapshot item);

@@ -318,8 +318,8 @@ void BuildMatchScene(engine::Engine& engine) {
     views.resultBackButton = backButton;
 
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
-    AddCosmeticSkins(engine, views,
-                     launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
+    CosmeticSkinController& skins = AddCosmeticSkins(
+        engine, views, launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
     if (!launch.IsLocal()) {
         AddOnlineMatchComponents(canvas, views);
         return;
@@ -327,6 +327,7 @@ void BuildMatchScene(engine::Engine& engine) {
     OfflineMatchController& driver =
         engine.CreateNode("MatchDriver")
             .AddComponent<OfflineMatchController>(std::move(views), launch);
+    skins.FollowResults(driver.ResultShown);
     LeaveMatchController::Build(canvas, driver);
 }
 

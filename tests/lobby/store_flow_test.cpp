@@ -213,7 +213,8 @@ TEST_F(StoreFlowTest, EveryRowShowsItsPreviewAndATapOpensTheLargerOne) {
     EXPECT_EQ(a.TextOf("StorePreviewTitle"), (*first)->titleText->GetText());
     auto* picture =
         preview->Find("StorePreviewBox/StorePreviewPicture")->GetComponent<engine::Image>();
-    EXPECT_TRUE(picture->GetSprite().Valid()) << "the small preview, at once";
+    ASSERT_TRUE(picture->GetSprite().Valid());
+    EXPECT_LE(picture->GetSprite().texture->Width(), 96) << "the small one: no pack is here";
     ASSERT_TRUE(a.Tap("StorePreviewClose"));
     EXPECT_FALSE(preview->ActiveSelf());
 }
