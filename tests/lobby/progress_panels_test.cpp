@@ -143,7 +143,7 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
     EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[0]), "CLAIM FREE");
     EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[1]), "PREMIUM");
     EXPECT_EQ(Text(season.frame.rows[2]->buttonLabels[0]), "LOCKED");
-    EXPECT_EQ(Text(season.frame.rows[1]->rewardText), "150 COINS\nCARD_ROYAL");
+    EXPECT_EQ(Text(season.frame.rows[1]->rewardText), "150 COINS\nRoyal Cards");
     Shoot("progress-season.png");
     ASSERT_TRUE(a.Tap("SeasonPanelBack"));
 
