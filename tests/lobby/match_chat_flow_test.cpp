@@ -56,12 +56,8 @@ class MatchChatFlowTest : public OnlineFixture {
     };
     void StartPrivateMatch() {
         StartBoth();
-        ASSERT_TRUE(a.Tap("PrivateRoom"));
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        ASSERT_TRUE(b.Tap("PrivateRoom"));
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
+        MeetInPrivateRoom(a, b);
+        if (HasFatalFailure()) return;
         WaitForMatchScenes();
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
             return a.Engine().FindComponent<MatchChatController>() &&

@@ -21,6 +21,18 @@
 
 namespace velmora::testing {
 
+// `host` makes a private room of two in its lobby and `guest` joins it by its code; both then
+// load the match (wait for it with the match scenes' own conditions).
+inline void MeetInPrivateRoom(GameClient& host, GameClient& guest) {
+    ASSERT_TRUE(host.Tap("PrivateRoom"));
+    ASSERT_TRUE(host.Tap("CreateTwoClassic"));
+    ASSERT_TRUE(
+        PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }));
+    ASSERT_TRUE(guest.Tap("PrivateRoom"));
+    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
+    ASSERT_TRUE(guest.Tap("Join"));
+}
+
 // A real server and two whole game apps, each with its own installation, started into
 // the lobby. Client a reaches the server through a relay that can cut its connections.
 class OnlineFixture : public ::testing::Test {

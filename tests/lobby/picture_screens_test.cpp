@@ -14,6 +14,7 @@
 #include "networking/services/quorvi_game_service.hpp"
 #include "settings/settings_service.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/lobby/online_fixture.hpp"
 #include "tests/networking/support/test_server.hpp"
 
 namespace velmora::testing {
@@ -104,12 +105,8 @@ TEST_P(PictureScreensTest, StoreChatAndVictory) {
     ASSERT_TRUE(a.Tap("StorePanelBack"));
 
     // A private match of the two.
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
+    MeetInPrivateRoom(a, b);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
                b.Presenter()->LocalColor() >= 0 &&
