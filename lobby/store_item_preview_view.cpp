@@ -16,6 +16,13 @@ using engine::FontStyle;
 using engine::TextAnchor;
 using presentation::MatchPalette;
 
+namespace {
+
+// The side of the square the item's own picture fills.
+constexpr float kPictureSide = 600;
+
+}  // namespace
+
 void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool owned,
                                 bool equipped, std::shared_ptr<engine::Texture> preview) {
     _itemId = item.id;
@@ -27,6 +34,8 @@ void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool 
     }
     if (pictureImage) {
         pictureImage->GetNode().SetActive(false);
+        // The small preview at half the size, where its few pixels still read as a picture.
+        pictureImage->GetNode().Rect().SetSizeDelta({kPictureSide / 2, kPictureSide / 2});
         ui::ShowPicture(*pictureImage, std::move(preview));
     }
     StopAllTasks();
@@ -45,7 +54,9 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemS
     const content::ContentPackState state = co_await packs->GetStateAsync(item.contentLabel);
     if (!state.installed) co_return;
     auto picture = co_await packs->LoadAssetAsync(item.assetKey);
-    if (pictureImage && _itemId == item.id) ui::ShowPicture(*pictureImage, std::move(picture));
+    if (!pictureImage || _itemId != item.id || !picture) co_return;
+    pictureImage->GetNode().Rect().SetSizeDelta({kPictureSide, kPictureSide});
+    ui::ShowPicture(*pictureImage, std::move(picture));
 }
 
 void StoreItemPreviewView::OnDisable() {
@@ -61,8 +72,8 @@ StoreItemPreviewView& BuildStoreItemPreview(engine::Node& panel) {
     layout::Fill(root, {0, 0, 0, 0.7f});
     engine::Node& box = layout::Child(root, "StorePreviewBox", {90, 420, 780, 900});
     layout::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
-    engine::Image& picture =
-        ui::MakePictureSlot(layout::Child(box, "StorePreviewPicture", {90, 250, 600, 600}));
+    engine::Image& picture = ui::MakePictureSlot(layout::Child(
+        box, "StorePreviewPicture", {390 - kPictureSide / 2, 250, kPictureSide, kPictureSide}));
     engine::Text& title =
         layout::Label(layout::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
                       {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});

@@ -217,6 +217,21 @@ TEST_F(StoreFlowTest, EveryRowShowsItsPreviewAndATapOpensTheLargerOne) {
     EXPECT_LE(picture->GetSprite().texture->Width(), 96) << "the small one: no pack is here";
     ASSERT_TRUE(a.Tap("StorePreviewClose"));
     EXPECT_FALSE(preview->ActiveSelf());
+
+    // With the item's pack on the device the larger preview shows the item's own picture.
+    bool installed = false;
+    {
+        engine::Engine::Binding binding(a.Engine());
+        a.Engine().Spawn([](content::ContentPackManager& packs, std::string label,
+                            bool& done) -> engine::Task<> {
+            done = co_await packs.DownloadAsync(std::move(label), true);
+        }(Packs(a), (*first)->Item()->contentLabel, installed));
+    }
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return installed; }));
+    ASSERT_TRUE(a.Tap("Picture"));
+    EXPECT_TRUE(PumpUntil({&a, &b}, [&] {
+        return picture->GetSprite().Valid() && picture->GetSprite().texture->Width() > 96;
+    }));
 }
 
 }  // namespace
