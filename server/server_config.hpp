@@ -58,7 +58,7 @@ struct ServerConfig {
     int MinVersion = 1;
     bool Maintenance = false;
     bool VoiceEnabled = true;
-    int ContentCatalogVersion = 4;
+    int ContentCatalogVersion = 5;
     std::string MaintenanceMessage;
     std::string UpdateUrl;
     // The source folders of the content packs, `<label>/` each, built and served at start.
