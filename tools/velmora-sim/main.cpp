@@ -33,7 +33,8 @@ struct SeatOptions {
         const std::map<std::string, BotDifficulty> names{{"easy", BotDifficulty::Easy},
                                                          {"normal", BotDifficulty::Normal},
                                                          {"hard", BotDifficulty::Hard},
-                                                         {"expert", BotDifficulty::Expert}};
+                                                         {"expert", BotDifficulty::Expert},
+                                                         {"master", BotDifficulty::Master}};
         CLI::Option* fourFlag =
             command.add_flag("--four", four, "seat four bots (Red, Green, Yellow, Blue)");
         for (PlayerColor color :
@@ -43,7 +44,7 @@ struct SeatOptions {
             CLI::Option* option =
                 command.add_option("--" + name, difficulty[color], "bot of " + ColorName(color))
                     ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
-                    ->option_text("easy|normal|hard|expert (default normal)");
+                    ->option_text("easy|normal|hard|expert|master (default normal)");
             if (color == PlayerColor::Green || color == PlayerColor::Blue) {
                 option->needs(fourFlag)->description("bot of " + ColorName(color) +
                                                      " (with --four)");
