@@ -10,10 +10,10 @@ namespace velmora::core {
 namespace {
 
 // Weights in cells of progress, tuned in series against Expert.
-constexpr float kOutOfYard = 14.0f;  // a pawn on the board over one in the yard
-constexpr float kInHomeLane = 6.0f;  // no longer capturable
-constexpr float kHome = 10.0f;       // finished
-constexpr float kMoverDanger = 0.35f;
+constexpr float kOutOfYard = 14.0f;    // a pawn on the board over one in the yard
+constexpr float kInHomeLane = 6.0f;    // no longer capturable
+constexpr float kHome = 10.0f;         // finished
+constexpr float kMoverDanger = 0.35f;  // the colour about to draw can still move away
 constexpr float kWin = 10000.0f;
 constexpr int kFarthestReach = 12;  // a six, its extra turn, then a second card
 
@@ -32,37 +32,44 @@ float PawnRace(const RulesetConfig& rules, int progress) {
     return value;
 }
 
-bool Playing(const MatchState& state, PlayerColor color) {
-    const PlayerState* player = state.GetPlayer(color);
-    return player != nullptr && !player->Surrendered;
+// Which colours still play: surrendered ones and absent ones neither race nor threaten.
+std::array<bool, kColorCount> Playing(const MatchState& state) {
+    std::array<bool, kColorCount> playing{};
+    for (const PlayerState& player : state.Players) {
+        if (!player.Surrendered) playing[Slot(player.Color)] = true;
+    }
+    return playing;
 }
 
-// Card values (bit d for d cells, 1 to 12) with which a pawn of `attacker` reaches
-// global cell `cell` while still on the ring.
-unsigned ReachingDistances(const MatchState& state, PlayerColor attacker, int cell) {
-    unsigned distances = 0;
+constexpr std::array<int, 64> kBitCount = [] {
+    std::array<int, 64> counts{};
+    for (unsigned i = 0; i < counts.size(); ++i) counts[i] = std::popcount(i);
+    return counts;
+}();
+
+// The chance that a pawn of `victim` on global cell `cell` is captured in the other colours'
+// next turns: a pawn d cells behind it that stays on the ring takes it with a card of d (1 to
+// 6), or with a six and then d - 6.
+float CaptureChance(const MatchState& state, const std::array<bool, kColorCount>& playing,
+                    PlayerColor victim, int cell) {
+    std::array<unsigned, kColorCount> distances{};  // bit d: a pawn of that colour d behind
     for (const PawnState& pawn : state.Pawns) {
-        if (pawn.Color != attacker || !BoardTopology::IsOuter(pawn.Progress)) continue;
+        if (pawn.Color == victim || !playing[Slot(pawn.Color)] ||
+            !BoardTopology::IsOuter(pawn.Progress)) {
+            continue;
+        }
         const int from = BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress);
         const int distance = (cell - from + BoardTopology::RingCells) % BoardTopology::RingCells;
         if (distance >= 1 && distance <= kFarthestReach &&
             pawn.Progress + distance <= BoardTopology::LastRingProgress) {
-            distances |= 1u << distance;
+            distances[Slot(pawn.Color)] |= 1u << distance;
         }
     }
-    return distances;
-}
-
-// The chance that a pawn on global cell `cell` is captured in the attackers' next turns:
-// one card of the right value, or a six and then the rest.
-float CaptureChance(const MatchState& state, PlayerColor victim, int cell) {
     float escapes = 1.0f;
-    for (const PlayerState& player : state.Players) {
-        if (player.Color == victim || player.Surrendered) continue;
-        const unsigned distances = ReachingDistances(state, player.Color, cell);
-        if (distances == 0) continue;
-        const int direct = std::popcount(distances & 0x7Eu);
-        const int chained = std::popcount(distances & 0x1F80u);
+    for (const unsigned bits : distances) {
+        if (bits == 0) continue;
+        const int direct = kBitCount[(bits >> 1) & 63u];
+        const int chained = kBitCount[(bits >> 7) & 63u];
         const float chance =
             std::min(1.0f, static_cast<float>(direct) / 6.0f + static_cast<float>(chained) / 36.0f);
         escapes *= 1.0f - chance;
@@ -80,16 +87,17 @@ bool Capturable(const RulesetConfig& rules, const RingOccupancy& occupancy, Play
 }  // namespace
 
 ColorValues ValuePosition(const MatchState& state, const RulesetConfig& rules, PlayerColor toMove) {
+    const std::array<bool, kColorCount> playing = Playing(state);
     const RingOccupancy occupancy(state);
     ColorValues own{};
     for (const PawnState& pawn : state.Pawns) {
-        if (!Playing(state, pawn.Color)) continue;
+        if (!playing[Slot(pawn.Color)]) continue;
         const float race = PawnRace(rules, pawn.Progress);
         float value = race;
         const int cell = BoardTopology::ToGlobalCell(pawn.Color, pawn.Progress);
         if (cell >= 0 && Capturable(rules, occupancy, pawn.Color, cell)) {
             const float weight = pawn.Color == toMove ? kMoverDanger : 1.0f;
-            value -= weight * CaptureChance(state, pawn.Color, cell) * race;
+            value -= weight * CaptureChance(state, playing, pawn.Color, cell) * race;
         }
         own[Slot(pawn.Color)] += value;
     }

@@ -24,7 +24,7 @@ using SearchVisitor = std::function<void(const MatchState& state, PlayerColor co
 class SearchBrain {
   public:
     // Moves applied per decision, at most, over all depths.
-    static constexpr long kNodeBudget = 1000;
+    static constexpr long kNodeBudget = 600;
     static constexpr int kMaxDepth = 4;
 
     // `legal` must be LudoRules::GetLegalMoves(state, rules, color, roll) with the card

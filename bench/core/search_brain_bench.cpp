@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "core/search_brain.hpp"
@@ -46,8 +46,17 @@ std::vector<Decision> RecordedDecisions() {
     return decisions;
 }
 
+// The thread's own CPU time in microseconds: a decision's cost without the time the
+// thread spent preempted on a busy machine.
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // One Master decision at a time on one thread, each timed: the counters give the median,
-// the 99th percentile and the longest, in microseconds, over every recorded decision.
+// the 99th percentile and the longest, in microseconds of CPU time, over every recorded
+// decision.
 void BM_MasterDecision(benchmark::State& run) {
     const std::vector<Decision> decisions = RecordedDecisions();
     const RulesetConfig rules;
@@ -55,12 +64,10 @@ void BM_MasterDecision(benchmark::State& run) {
     std::vector<double> micros;
     for (auto _ : run) {
         for (const Decision& decision : decisions) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMicros();
             auto move = brain.ChooseAmong(decision.state, rules, decision.color, decision.legal);
             benchmark::DoNotOptimize(move);
-            micros.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            micros.push_back(ThreadMicros() - start);
         }
     }
     std::sort(micros.begin(), micros.end());

@@ -103,13 +103,13 @@ TEST(SearchBrainTest, ForcedOrNoMoveIsNotSearched) {
 }
 
 // The search stops deepening before its node budget runs out: a crowded four-player board
-// is searched less deep than an opening with one pawn out.
+// is searched less deep than an opening with two Red pawns out and none of Yellow's.
 TEST(SearchBrainTest, DepthFollowsTheBudget) {
     const RulesetConfig rules = RulesetConfig::Classic();
     MatchState opening = testing::TwoPlayerMatch();
-    Place(opening, {{C::Red, 0, 4}});
+    Place(opening, {{C::Red, 0, 4}, {C::Red, 1, 20}});
     SearchBrain brain;
-    brain.ChooseAmong(opening, rules, C::Red, Drawn(opening, rules, C::Red, 6));
+    brain.ChooseAmong(opening, rules, C::Red, Drawn(opening, rules, C::Red, 3));
     const int openingDepth = brain.LastDepth();
 
     MatchState crowded = testing::FourPlayerMatch();
