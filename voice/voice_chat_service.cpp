@@ -127,6 +127,7 @@ engine::Task<> VoiceChatService::JoinAsync(std::string matchId, bool teamOnly, b
     const auto connecting = room_->Connect(gateway.url, gateway.token, options);
     while (!connecting->IsDone()) co_await engine::NextFrame();
     if (connecting->IsError()) throw std::runtime_error("Sonavox room connection failed.");
+    if (!room_) throw std::runtime_error("The voice room was left.");
 
     pushToTalkMode_ = pushToTalk;
     co_await PublishMicrophoneAsync(dataSaver);
@@ -190,6 +191,8 @@ engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
         PublishOptions{dataSaver ? DataSaverBitrate : Bitrate, TrackSource::Microphone});
     while (!publishing->IsDone()) co_await engine::NextFrame();
     if (publishing->IsError()) throw std::runtime_error("Publishing microphone failed.");
+    // Left again (the match ended) while the track was being published.
+    if (!room_ || !microphoneSource_) throw std::runtime_error("The voice room was left.");
     microphoneSource_->Start();
 }
 
