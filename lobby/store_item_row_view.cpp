@@ -86,6 +86,15 @@ void StoreItemRowView::ShowDownload(float fraction) {
                StoreDownloadAction(fraction).enabled);
 }
 
+void StoreItemRowView::ShowPriceQuestion() {
+    if (!_item) return;
+    ShowAction(engine::LocalText([shown = *_item] {
+                   return engine::Tr("store.confirm_price",
+                                     StoreActionFor(shown, false, false).label);
+               }),
+               true);
+}
+
 void StoreItemRowView::ShowAction(engine::LocalText label, bool enabled) {
     if (!actionButton) return;
     actionButton->SetInteractable(enabled);

@@ -47,6 +47,8 @@ class StoreItemRowView : public engine::Component {
               bool owned, bool equipped);
     // The button shows the download of the item's pack while it runs.
     void ShowDownload(float fraction);
+    // The button asks to pay the item's price (a press pays it).
+    void ShowPriceQuestion();
     void OnAction();
     void OnPicture();
 

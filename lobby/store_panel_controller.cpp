@@ -49,6 +49,7 @@ engine::Task<> StorePanelController::OpenAsync() {
 }
 
 void StorePanelController::Close() {
+    _confirming.clear();
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
@@ -79,6 +80,7 @@ void StorePanelController::Render() {
                          // An item not on sale keeps its place in the list as a hidden row.
                          row.Bind(this, item.active ? &item : nullptr, IsOwned(inventory, &item),
                                   IsEquipped(equipped, &item));
+                         if (item.id == _confirming) row.ShowPriceQuestion();
                      });
     if (rowPitch <= 0) return;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
@@ -94,10 +96,20 @@ void StorePanelController::ActOnItem(const networking::StoreItemSnapshot& item) 
 engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapshot item) {
     ui::ScopedBusy busy(frame.busy);
     ClearStatus();
+    const bool owned = IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item);
+    // A price is asked for before it is paid: the first press names it, the second pays.
+    if (!owned && item.price > 0 && _confirming != item.id) {
+        _confirming = item.id;
+        Render();
+        SetStatus(engine::LocalText([item] {
+            return engine::Tr("store.status.confirm", StoreItemName(item),
+                              StoreActionFor(item, false, false).label);
+        }));
+        co_return;
+    }
+    _confirming.clear();
     try {
-        if (!IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item)) {
-            _state = co_await RequireGame().PurchaseStoreItemAsync(item.id);
-        }
+        if (!owned) _state = co_await RequireGame().PurchaseStoreItemAsync(item.id);
         if (item.remote) co_await DownloadPackAsync(item);
         if (IsEquippable(item.type)) {
             _state = co_await RequireGame().EquipStoreItemAsync(item.id);

@@ -57,6 +57,7 @@ class StorePanelController : public engine::Component {
     StoreItemRowView* RowOf(const std::string& itemId) const;
 
     std::optional<networking::StoreResponse> _state;
+    std::string _confirming;  // the item whose price was named; empty when none
 };
 
 }  // namespace velmora::lobby

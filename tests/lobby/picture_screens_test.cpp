@@ -96,7 +96,8 @@ TEST_P(PictureScreensTest, StoreChatAndVictory) {
     for (lobby::StoreItemRowView* row : store->frame.rows) {
         if (!row->Item() || row->Item()->id != "win_confetti") continue;
         engine::Engine::Binding bound(a.Engine());
-        row->OnAction();
+        row->OnAction();  // names the price
+        row->OnAction();  // pays it
     }
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return store->State() && store->State()->equipped &&

@@ -34,11 +34,14 @@ class StoreDefaultsTest : public ::testing::TestWithParam<Look> {
     std::string Tr(const char* key, const std::string& argument = "") {
         return a.Engine().GetLocalization().Text(key, {engine::TextArgument(argument)});
     }
-    // Presses the row's button and waits for `done` on the status line.
+    // Presses the row's button (twice for a price: the first press names it) and waits for
+    // `done` on the status line.
     bool Press(lobby::StoreItemRowView& row, const std::string& done) {
         {
             engine::Engine::Binding binding(a.Engine());
+            const bool priced = row.actionLabel->GetText() != Tr("store.equip");
             row.OnAction();
+            if (priced) row.OnAction();
         }
         return PumpUntil({&a}, [&] { return Store().frame.statusText->GetText() == done; });
     }

@@ -71,9 +71,18 @@ class StoreFlowTest : public OnlineFixture {
         if (!row) return labels;
         lobby::StorePanelController* store = client.Lobby()->storeController;
         labels.push_back(row->actionLabel->GetText());
-        {
+        const auto press = [&] {
             engine::Engine::Binding binding(client.Engine());
             row->OnAction();
+        };
+        press();
+        // A price is asked for first: the button names it, and the second press pays.
+        if (row->Item()->price > 0) {
+            labels.push_back(row->actionLabel->GetText());
+            EXPECT_EQ(labels.back(), "PAY " + labels.front()) << itemId;
+            client.Frame();
+            Shoot(client, ("store-price-question-" + itemId + ".png").c_str());
+            press();
         }
         bool shot = false;
         const auto finished = [&] {
@@ -141,10 +150,11 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPa
 
     const std::vector<std::string> labels =
         BuyAndEquip(a, "pawn_ember", "Ember Pawns equipped.", "store-downloading-server.png");
-    ASSERT_GE(labels.size(), 3u);
+    ASSERT_GE(labels.size(), 4u);
     EXPECT_EQ(labels.front(), "150 COINS");
+    EXPECT_EQ(labels[1], "PAY 150 COINS");
     EXPECT_EQ(labels.back(), "EQUIPPED");
-    for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+    for (std::size_t i = 2; i + 1 < labels.size(); ++i) {
         EXPECT_TRUE(labels[i].starts_with("DOWNLOAD ")) << labels[i];
     }
     EXPECT_TRUE(Packs(a).InstalledVersion("skins-classic")) << "installed from the server";
