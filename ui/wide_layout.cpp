@@ -18,9 +18,10 @@ bool IsPinned(const engine::Node& node) {
     return rect.AnchorMin() == engine::Vec2{0, 0} && rect.AnchorMax() == engine::Vec2{0, 0};
 }
 
-bool IsCover(const engine::Node& node) {
+// A panel over the whole canvas, or over its safe area.
+bool IsStretched(const engine::Node& node) {
     const engine::RectTransform& rect = node.Rect();
-    return rect.AnchorMin() == engine::Vec2{0, 0} && rect.AnchorMax() == engine::Vec2{1, 1};
+    return rect.AnchorMin().x < rect.AnchorMax().x && rect.AnchorMin().y < rect.AnchorMax().y;
 }
 
 bool Contains(engine::RectF outer, engine::RectF inner) {
@@ -29,25 +30,27 @@ bool Contains(engine::RectF outer, engine::RectF inner) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-// Calls `visit(block, inPanel)` for every block of the canvas.
-template <class Visit>
-void ForEachBlock(engine::Node& canvas, Visit visit) {
-    for (std::size_t i = 0; i < canvas.ChildCount(); ++i) {
-        engine::Node& child = *canvas.Child(i);
-        if (IsPinned(child)) {
-            visit(child, false);
-        } else if (IsCover(child)) {
-            for (std::size_t j = 0; j < child.ChildCount(); ++j) {
-                if (IsPinned(*child.Child(j))) visit(*child.Child(j), true);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 bool WideLayout::IsWide(engine::ScreenSize screen) {
     return screen.width * 3 >= screen.height * 4;
+}
+
+template <class Visit>
+void WideLayout::ForEachBlock(engine::Node& parent, bool inPanel, Visit& visit) const {
+    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
+        engine::Node& child = *parent.Child(i);
+        if (auto unfolded = unfolded_.find(&child); unfolded != unfolded_.end()) {
+            visit(child, nullptr, false);
+            for (std::size_t j = 0; j < child.ChildCount(); ++j) {
+                if (IsPinned(*child.Child(j))) visit(*child.Child(j), &unfolded->second, false);
+            }
+        } else if (IsPinned(child)) {
+            visit(child, &regions_, inPanel);
+        } else if (IsStretched(child)) {
+            ForEachBlock(child, true, visit);
+        }
+    }
 }
 
 void WideLayout::Start() {
@@ -66,32 +69,44 @@ WideLayout::State WideLayout::Current() const {
     State state;
     state.wide = IsWide(GetEngine().GetPlatform().Screen());
     state.direction = GetEngine().GetLayoutDirection();
-    ForEachBlock(GetNode(), [&state](engine::Node&, bool) { ++state.blocks; });
+    auto count = [&state](engine::Node&, const std::vector<Region>*, bool) { ++state.blocks; };
+    ForEachBlock(GetNode(), false, count);
     return state;
 }
 
 void WideLayout::Apply(const State& state) {
     if (auto* scaler = GetComponent<engine::CanvasScaler>())
         scaler->SetReferenceResolution(state.wide ? WideReference : portraitReference_);
-    ForEachBlock(GetNode(), [this, &state](engine::Node& block, bool inPanel) {
-        PlaceBlock(block, state, inPanel);
-    });
+    auto place = [this, &state](engine::Node& block, const std::vector<Region>* regions,
+                                bool inPanel) { PlaceBlock(block, regions, state, inPanel); };
+    ForEachBlock(GetNode(), false, place);
     applied_ = state;
 }
 
-void WideLayout::PlaceBlock(engine::Node& block, const State& state, bool inPanel) {
+void WideLayout::PlaceBlock(engine::Node& block, const std::vector<Region>* regions,
+                            const State& state, bool inPanel) {
     engine::RectTransform& rect = block.Rect();
     const Placement built =
-        built_.try_emplace(&block, Placement{rect.AnchoredPosition(), rect.Scale()}).first->second;
+        built_
+            .try_emplace(&block, Placement{rect.AnchorMin(), rect.AnchorMax(), rect.SizeDelta(),
+                                           rect.AnchoredPosition(), rect.Scale()})
+            .first->second;
     if (!state.wide) {
+        rect.SetAnchors(built.anchorMin, built.anchorMax);
+        rect.SetSizeDelta(built.size);
         rect.SetAnchoredPosition(built.position);
         rect.SetScale(built.scale);
+        return;
+    }
+    // An unfolded container covers its parent, so that its blocks are placed on the canvas.
+    if (!regions) {
+        rect.Stretch();
         return;
     }
     const engine::Vec2 size = rect.SizeDelta() * built.scale;
     const engine::RectF frame{built.position.x - size.x / 2, built.position.y - size.y / 2, size.x,
                               size.y};
-    if (const Region* region = RegionOf(frame, inPanel)) {
+    if (const Region* region = RegionOf(*regions, frame, inPanel)) {
         engine::Vec2 origin = region->wideOrigin;
         // The engine mirrors a block that follows the reading direction; one that keeps its
         // place moves with its region's mirrored place and keeps its place inside it.
@@ -111,8 +126,9 @@ void WideLayout::PlaceBlock(engine::Node& block, const State& state, bool inPane
     rect.SetScale(built.scale * fit);
 }
 
-const WideLayout::Region* WideLayout::RegionOf(engine::RectF frame, bool whole) const {
-    for (const Region& region : regions_) {
+const WideLayout::Region* WideLayout::RegionOf(const std::vector<Region>& regions,
+                                               engine::RectF frame, bool whole) {
+    for (const Region& region : regions) {
         if (whole ? Contains(region.portrait, frame) : region.portrait.Contains(frame.Center()))
             return &region;
     }

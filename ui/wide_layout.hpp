@@ -21,7 +21,8 @@ namespace velmora::presentation {
 // such a child of a panel covering the canvas) moves, whole and uniformly scaled, with the
 // portrait region its centre lies in to that region's wide place. A panel's block moves
 // with the region it lies wholly inside; one in no region (a dialog's box) is centred and
-// shrunk to fit. The blocks' insides are left alone,
+// shrunk to fit. An unfolded block lays its own children out as blocks instead (a screen
+// that splits into two columns). The blocks' insides are left alone,
 // and in a portrait window every block is back where it was built.
 class WideLayout : public engine::Component {
   public:
@@ -37,13 +38,22 @@ class WideLayout : public engine::Component {
     static bool IsWide(engine::ScreenSize screen);
 
     void Configure(std::vector<Region> regions) { regions_ = std::move(regions); }
+    // In a wide window `container` (a block of the canvas) covers its parent, and its own
+    // children are placed as blocks by `regions`, given in its portrait units.
+    void Unfold(const engine::Node& container, std::vector<Region> regions) {
+        unfolded_[&container] = std::move(regions);
+    }
 
   protected:
     void Start() override;
     void Update() override;
 
   private:
+    // A block's rectangle as it was built.
     struct Placement {
+        engine::Vec2 anchorMin;
+        engine::Vec2 anchorMax;
+        engine::Vec2 size;
         engine::Vec2 position;
         engine::Vec2 scale;
     };
@@ -56,11 +66,18 @@ class WideLayout : public engine::Component {
 
     State Current() const;
     void Apply(const State& state);
-    void PlaceBlock(engine::Node& block, const State& state, bool inPanel);
+    // Calls `visit(block, regions, inPanel)` for every block under `parent`, and with null
+    // regions for an unfolded container.
+    template <class Visit>
+    void ForEachBlock(engine::Node& parent, bool inPanel, Visit& visit) const;
+    void PlaceBlock(engine::Node& block, const std::vector<Region>* regions, const State& state,
+                    bool inPanel);
     // The region `frame` (portrait units) lies in: wholly when `whole`, else by its centre.
-    const Region* RegionOf(engine::RectF frame, bool whole) const;
+    static const Region* RegionOf(const std::vector<Region>& regions, engine::RectF frame,
+                                  bool whole);
 
     std::vector<Region> regions_;
+    std::unordered_map<const engine::Node*, std::vector<Region>> unfolded_;
     engine::Vec2 portraitReference_;
     std::unordered_map<const engine::Node*, Placement> built_;
     State applied_;
