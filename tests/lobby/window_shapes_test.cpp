@@ -73,6 +73,20 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
         EXPECT_LE(rect.x + rect.width, static_cast<float>(screen.width) + 0.5f) << name;
         EXPECT_LE(rect.y + rect.height, static_cast<float>(screen.height) + 0.5f) << name;
     }
+
+    // The named dialog's dimming covers the whole window, the bands beside its frame too.
+    void ExpectCoversWindow(GameClient& client, const char* dialog) {
+        client.Engine().UpdateLayout();
+        engine::Node* node = client.Engine().FindNode(dialog);
+        engine::Node* dim = node ? node->FindChild("Dim") : nullptr;
+        ASSERT_NE(dim, nullptr) << dialog;
+        const engine::RectF rect = dim->Rect().ScreenRect();
+        const engine::ScreenSize screen = GetParam().screen;
+        EXPECT_LE(rect.x, 0.5f) << dialog;
+        EXPECT_LE(rect.y, 0.5f) << dialog;
+        EXPECT_GE(rect.x + rect.width, static_cast<float>(screen.width) - 0.5f) << dialog;
+        EXPECT_GE(rect.y + rect.height, static_cast<float>(screen.height) - 0.5f) << dialog;
+    }
 };
 
 TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
@@ -83,6 +97,7 @@ TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
     Shoot(a, "lobby-home");
     ASSERT_TRUE(a.Tap("Settings"));
     a.Frame();
+    ExpectCoversWindow(a, "SettingsScreen");
     Shoot(a, "settings");
     ASSERT_TRUE(a.Tap("Close"));
     ASSERT_TRUE(a.Tap("PlayOffline"));
@@ -93,6 +108,7 @@ TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
         ExpectInside(a, name);
     Shoot(a, "match-local");
     ASSERT_TRUE(a.Tap("LeaveButton"));
+    ExpectCoversWindow(a, "LeaveConfirm");
     Shoot(a, "match-leave-confirm");
 }
 
@@ -122,6 +138,7 @@ TEST_P(WindowShapesTest, AnOnlineMatchAndTheReconnectOverlayAreWhole) {
     relay.DropConnections();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Engine().FindNode("ReconnectOverlay"); }));
     ExpectInside(a, "ReconnectOverlay");
+    ExpectCoversWindow(a, "ReconnectOverlay");
     Shoot(a, "match-reconnecting");
 }
 

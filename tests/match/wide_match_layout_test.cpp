@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/localization/localization.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/scene/node.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
@@ -147,6 +149,28 @@ TEST_P(WideMatchLayoutTest, TheDialogsDimEveryPixelOfTheWindow) {
     f.app.Frame();
     ExpectDimmed(before, RectOf("ChatPanel/ChatBox"), 0.7f);
     Shoot("chat");
+}
+
+// A phone turned to landscape and back: every block is where it was built again.
+TEST(WideMatchLayoutRotationTest, TurningBackToPortraitRestoresEveryBlock) {
+    OnlineSceneFixture f;
+    f.realtime->SnapshotReceived.Raise(SnapshotOf(4));
+    f.Settle();
+    const char* blocks[] = {"Status",          "Seat0",      "Seat1",        "Seat2",
+                            "Seat3",           "BoardFrame", "CardHolder",   "DrawButton",
+                            "SurrenderButton", "ChatButton", "VoiceControls"};
+    auto rects = [&f, &blocks] {
+        f.app.Frame();
+        f.engine.UpdateLayout();
+        std::vector<engine::RectF> all;
+        for (const char* name : blocks) all.push_back(f.engine.FindNode(name)->Rect().ScreenRect());
+        return all;
+    };
+    const std::vector<engine::RectF> portrait = rects();
+    f.engine.GetPlatform().SetScreenOverride(engine::ScreenSize{1920, 1080});
+    EXPECT_NE(rects(), portrait);
+    f.engine.GetPlatform().SetScreenOverride(std::nullopt);
+    EXPECT_EQ(rects(), portrait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WideMatchLayoutTest, ::testing::ValuesIn(kCases),
