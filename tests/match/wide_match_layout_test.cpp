@@ -151,6 +151,21 @@ TEST_P(WideMatchLayoutTest, TheDialogsDimEveryPixelOfTheWindow) {
     Shoot("chat");
 }
 
+TEST_P(WideMatchLayoutTest, TheResultLiesInsideTheWindowOffTheBoard) {
+    networking::MatchEndedMessage ended;
+    ended.winnerColor = 2;
+    f.realtime->MatchEnded.Raise(ended);
+    f.app.Frame();
+    const engine::ScreenSize screen = GetParam().screen;
+    const engine::RectF result = RectOf("ResultPanel/Rim");
+    EXPECT_FALSE(Overlap(result, RectOf("BoardFrame")));
+    EXPECT_GE(result.x, -0.5f);
+    EXPECT_GE(result.y, -0.5f);
+    EXPECT_LE(result.x + result.width, static_cast<float>(screen.width) + 0.5f);
+    EXPECT_LE(result.y + result.height, static_cast<float>(screen.height) + 0.5f);
+    Shoot("result");
+}
+
 // A phone turned to landscape and back: every block is where it was built again.
 TEST(WideMatchLayoutRotationTest, TurningBackToPortraitRestoresEveryBlock) {
     OnlineSceneFixture f;
