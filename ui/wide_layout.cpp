@@ -103,7 +103,7 @@ void WideLayout::PlaceBlock(engine::Node& block, const std::vector<Region>* regi
         rect.Stretch();
         return;
     }
-    const engine::Vec2 size = rect.SizeDelta() * built.scale;
+    const engine::Vec2 size = built.size * built.scale;
     const engine::RectF frame{built.position.x - size.x / 2, built.position.y - size.y / 2, size.x,
                               size.y};
     if (const Region* region = RegionOf(*regions, frame, inPanel)) {

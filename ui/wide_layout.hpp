@@ -18,12 +18,12 @@ namespace velmora::presentation {
 // Lays a screen drawn on the portrait reference out wide in a landscape window. On its
 // canvas's node: in a window at least 4:3 wide the canvas scaler takes the wide reference,
 // and every block of the screen (a child of the canvas pinned to its lower-left corner, or
-// such a child of a panel covering the canvas) moves, whole and uniformly scaled, with the
-// portrait region its centre lies in to that region's wide place. A panel's block moves
+// such a child of a panel stretched over the canvas) moves, whole and uniformly scaled, with
+// the portrait region its centre lies in to that region's wide place. A panel's block moves
 // with the region it lies wholly inside; one in no region (a dialog's box) is centred and
 // shrunk to fit. An unfolded block lays its own children out as blocks instead (a screen
-// that splits into two columns). The blocks' insides are left alone,
-// and in a portrait window every block is back where it was built.
+// that splits into two columns). The blocks' insides are left alone, and in a portrait
+// window every block is back where it was built.
 class WideLayout : public engine::Component {
   public:
     // A rectangle of the portrait reference (y up) and the lower-left corner and scale it is
