@@ -117,9 +117,9 @@ TEST_P(WideMatchLayoutTest, PlatesCardAndButtonsLieInsideTheWindowBesideTheBoard
     const engine::RectF window{0, 0, static_cast<float>(screen.width),
                                static_cast<float>(screen.height)};
     const engine::RectF board = RectOf("BoardFrame");
-    std::vector<const char*> blocks = {"Status",     "Seat0",        "Seat2",
-                                       "CardHolder", "DrawButton",   "SurrenderButton",
-                                       "ChatButton", "VoiceControls"};
+    std::vector<const char*> blocks = {"Status",     "Seat0",         "Seat2",
+                                       "CardHolder", "DrawButton",    "SurrenderButton",
+                                       "ChatButton", "VoiceControls", "RulesButton"};
     if (GetParam().players == 4) {
         blocks.push_back("Seat1");
         blocks.push_back("Seat3");
