@@ -21,6 +21,7 @@
 #include "ui/pawn_piece.hpp"
 #include "ui/rules_card.hpp"
 #include "ui/safe_area_fitter.hpp"
+#include "ui/wide_layout.hpp"
 
 namespace velmora::lobby {
 
@@ -349,6 +350,25 @@ void BuildProgress(Node& root, LobbyController& lobby) {
     AddProgressPanel(root, "TournamentPanel", "lobby.tournament", lobby, BuildTournamentPanel);
 }
 
+// In a wide window the lobby has two columns: the header, the home screen's title and play
+// buttons and the status line on the left; the home screen's other buttons, or the open panel,
+// on the right. The home screen's lower buttons grow there, so that their small labels read.
+void AddWideLayout(Node& canvas, const Node& home) {
+    using Region = presentation::WideLayout::Region;
+    constexpr float kLeftScale = 0.74f;
+    constexpr float kPanelScale = 0.727f;
+    presentation::WideLayout& wide = canvas.AddComponent<presentation::WideLayout>();
+    wide.Configure({
+        {{0, 1600, 1080, 320}, {40, 1060 - 320 * kLeftScale}, kLeftScale},
+        {{0, 140, 1080, 1450}, {959, 13}, kPanelScale},
+        {{0, 0, 1080, 140}, {40, 0}, kLeftScale},
+    });
+    wide.Unfold(home, {
+                          Region{{0, 480, 960, 950}, {40 + 34, 142}, 0.72f},
+                          Region{{0, 0, 960, 480}, {824, 276}, 1.1f},
+                      });
+}
+
 }  // namespace
 
 void BuildLobbyScene(engine::Engine& engine) {
@@ -388,6 +408,7 @@ void BuildLobbyScene(engine::Engine& engine) {
     root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {
         settingsScreen.Open();
     });
+    AddWideLayout(canvas, *lobby.homePanel);
     controllerNode.SetActive(true);
 }
 

@@ -13,6 +13,7 @@
 #include "lobby/room_invite_popup_controller.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -131,7 +132,7 @@ void BuildSocialPanels(Node& root, LobbyController& lobby) {
 
 void BuildRoomInvitePopup(Node& root, LobbyController& lobby) {
     Node& overlay = ui::Cover(root, "RoomInvitePopup");
-    ui::Fill(overlay, {0, 0, 0, 0.6f});
+    presentation::AddWindowDim(overlay, {0, 0, 0, 0.6f});
     // On a node of its own that stays active, so that it listens while the popup is hidden.
     auto& popup = root.GetEngine()
                       .CreateNode("RoomInvitePopupController", &root)

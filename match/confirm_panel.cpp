@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::presentation {
 
@@ -24,7 +25,7 @@ ConfirmViews BuildConfirmButton(Node& canvas, engine::RectF frame, const Confirm
         {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     Node& panel = ui::Cover(canvas, texts.name + "Confirm");
-    ui::Fill(panel, kDim);
+    AddWindowDim(panel, kDim);
     Node& box = ui::Child(panel, "Box", {90, 700, 900, 520});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
     ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), engine::Localized(texts.question),

@@ -12,6 +12,7 @@
 #include "match/match_chat_controller.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::presentation {
 namespace {
@@ -52,7 +53,7 @@ void BuildMatchChat(Node& canvas) {
     chatButton.AddListener([&chat] { chat.TogglePanel(); });
 
     Node& panel = ui::Cover(canvas, "ChatPanel");
-    ui::Fill(panel, kDim);
+    AddWindowDim(panel, kDim);
     chat.panel = &panel;
     Node& box = ui::Child(panel, "ChatBox", {30, 220, 1020, 1480});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);

@@ -30,6 +30,7 @@
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
 #include "ui/rules_card.hpp"
+#include "ui/wide_layout.hpp"
 
 namespace velmora::presentation {
 
@@ -280,6 +281,20 @@ Node& BuildResultPanel(Node& canvas, ResultPanelViews& views, bool local) {
     return panel;
 }
 
+// In a wide window the board keeps its size on the left (on the right in a right-to-left
+// language) and the strips above and below it in portrait stack beside it: the status line
+// and the upper plates, the lower plates with the card, the buttons.
+void AddWideLayout(Node& canvas) {
+    constexpr float kColumnX = 1090;
+    constexpr float kColumnScale = 0.75f;
+    canvas.AddComponent<WideLayout>().Configure({
+        {{0, 512, 1080, 1060}, {0, 10}, 1},
+        {{0, 1572, 1080, 348}, {kColumnX, 799}, kColumnScale},
+        {{0, 300, 1080, 212}, {kColumnX, 427}, kColumnScale},
+        {{0, 0, 1080, 300}, {kColumnX, 20}, kColumnScale},
+    });
+}
+
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
                                         const std::vector<std::uint8_t>& wav) {
     return engine.GetAudio().LoadClip(std::span<const std::uint8_t>(wav));
@@ -290,6 +305,7 @@ std::shared_ptr<engine::AudioClip> Clip(engine::Engine& engine,
 void BuildMatchScene(engine::Engine& engine) {
     Node& canvas = engine::widgets::MakeCanvas(engine, "MatchCanvas").GetNode();
     canvas.Rect().Stretch();
+    AddWideLayout(canvas);
 
     // The clear colour is the background: a full-screen fill would cost as much again.
     engine.GetRenderer().SetClearColor(MatchPalette::Background);

@@ -19,6 +19,7 @@
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
 #include "ui/safe_area_fitter.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::presentation {
 
@@ -49,7 +50,7 @@ void BuildReconnectOverlay(engine::Engine& engine) {
         engine::widgets::MakeCanvas(engine, "ReconnectCanvas", kReconnectSortOrder).GetNode();
     canvas.Rect().Stretch();
     Node& overlay = ui::Cover(canvas, "ReconnectOverlay");
-    ui::Fill(overlay, kDim);
+    AddWindowDim(overlay, kDim);
     Node& safe = ui::Cover(overlay, "SafeArea");
     safe.AddComponent<SafeAreaFitter>();
     Node& box = ui::Child(safe, "Box", {140, 800, 800, 320});

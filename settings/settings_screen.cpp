@@ -8,6 +8,7 @@
 #include "engine/ui/toggle.hpp"
 #include "settings/settings_service.hpp"
 #include "ui/frame_layout.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::settings {
 
@@ -59,7 +60,7 @@ engine::LocalText Percent(float value) {
 
 SettingsScreen& SettingsScreen::Build(Node& parent) {
     Node& overlay = ui::Cover(parent, "SettingsScreen");
-    ui::Fill(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
+    presentation::AddWindowDim(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
     SettingsScreen& screen = overlay.AddComponent<SettingsScreen>();
     Node& panel = ui::Child(overlay, "Panel", {60, 190, kPanelWidth, 1540});
     ui::Fill(panel, kPanel, Shape::Kind::RoundedRectangle, 44);

@@ -11,6 +11,7 @@
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
 #include "ui/rules_card_lines.hpp"
+#include "ui/window_dim.hpp"
 
 namespace velmora::presentation {
 
@@ -150,7 +151,7 @@ void DrawPicture(Node& picture, RulesPicture kind) {
 
 RulesCard& RulesCard::Build(Node& parent, const core::RulesetConfig& rules) {
     Node& panel = ui::Cover(parent, "RulesCard");
-    ui::Fill(panel, kDim);
+    AddWindowDim(panel, kDim);
     const std::vector<RulesCardLine> lines = RulesCardLines(rules);
     const float height = 290 + kLineHeight * static_cast<float>(lines.size());
     Node& box = ui::Child(panel, "RulesBox", {50, 960 - height / 2, kBoxWidth, height});

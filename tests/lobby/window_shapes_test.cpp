@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/scene/node.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
@@ -12,18 +14,30 @@
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 #include "tests/networking/support/test_server.hpp"
+#include "ui/wide_layout.hpp"
 
 namespace velmora::testing {
 namespace {
+
+// Saves `language` in the client's settings, which show it from then on.
+void ChooseLanguage(GameClient& client, const char* language) {
+    engine::Engine::Binding bound(client.Engine());
+    settings::SettingsValues values = settings::SettingsService::Instance()->Values();
+    values.language = language;
+    settings::SettingsService::Instance()->Save(values);
+}
 
 struct Shape {
     const char* name;
     engine::ScreenSize screen;
 };
 
-// Phone portrait, tablet portrait, desktop landscape and a square window.
-constexpr Shape kShapes[] = {
-    {"9x16", {1080, 1920}}, {"3x4", {1440, 1920}}, {"16x9", {1920, 1080}}, {"1x1", {1200, 1200}}};
+// Phone portrait, tablet portrait, desktop landscape, a wide desktop and a square window.
+constexpr Shape kShapes[] = {{"9x16", {1080, 1920}},
+                             {"3x4", {1440, 1920}},
+                             {"16x9", {1920, 1080}},
+                             {"21x9", {2520, 1080}},
+                             {"1x1", {1200, 1200}}};
 
 // The whole game app at every window shape against a real server: each screen is drawn
 // whole inside the window (the pictures are for people to look at), and what the player
@@ -59,6 +73,20 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
         EXPECT_LE(rect.x + rect.width, static_cast<float>(screen.width) + 0.5f) << name;
         EXPECT_LE(rect.y + rect.height, static_cast<float>(screen.height) + 0.5f) << name;
     }
+
+    // The named dialog's dimming covers the whole window, the bands beside its frame too.
+    void ExpectCoversWindow(GameClient& client, const char* dialog) {
+        client.Engine().UpdateLayout();
+        engine::Node* node = client.Engine().FindNode(dialog);
+        engine::Node* dim = node ? node->FindChild("Dim") : nullptr;
+        ASSERT_NE(dim, nullptr) << dialog;
+        const engine::RectF rect = dim->Rect().ScreenRect();
+        const engine::ScreenSize screen = GetParam().screen;
+        EXPECT_LE(rect.x, 0.5f) << dialog;
+        EXPECT_LE(rect.y, 0.5f) << dialog;
+        EXPECT_GE(rect.x + rect.width, static_cast<float>(screen.width) - 0.5f) << dialog;
+        EXPECT_GE(rect.y + rect.height, static_cast<float>(screen.height) - 0.5f) << dialog;
+    }
 };
 
 TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
@@ -69,6 +97,7 @@ TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
     Shoot(a, "lobby-home");
     ASSERT_TRUE(a.Tap("Settings"));
     a.Frame();
+    ExpectCoversWindow(a, "SettingsScreen");
     Shoot(a, "settings");
     ASSERT_TRUE(a.Tap("Close"));
     ASSERT_TRUE(a.Tap("PlayOffline"));
@@ -79,6 +108,7 @@ TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
         ExpectInside(a, name);
     Shoot(a, "match-local");
     ASSERT_TRUE(a.Tap("LeaveButton"));
+    ExpectCoversWindow(a, "LeaveConfirm");
     Shoot(a, "match-leave-confirm");
 }
 
@@ -108,6 +138,7 @@ TEST_P(WindowShapesTest, AnOnlineMatchAndTheReconnectOverlayAreWhole) {
     relay.DropConnections();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Engine().FindNode("ReconnectOverlay"); }));
     ExpectInside(a, "ReconnectOverlay");
+    ExpectCoversWindow(a, "ReconnectOverlay");
     Shoot(a, "match-reconnecting");
 }
 
@@ -117,12 +148,7 @@ TEST_P(WindowShapesTest, AMatchAgainstTheMasterIsWholeInEnglishAndArabic) {
         SCOPED_TRACE(locale);
         GameClient a{server.ClientSettings(), NewDataFolder(), GetParam().screen};
         ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
-        {
-            engine::Engine::Binding bound(a.Engine());
-            settings::SettingsValues values = settings::SettingsService::Instance()->Values();
-            values.language = locale;
-            settings::SettingsService::Instance()->Save(values);
-        }
+        ChooseLanguage(a, locale);
         ASSERT_TRUE(a.Tap("PlayOffline"));
         ExpectInside(a, "Master");
         Shoot(a, std::string("lobby-offline-") + locale);
@@ -134,6 +160,72 @@ TEST_P(WindowShapesTest, AMatchAgainstTheMasterIsWholeInEnglishAndArabic) {
         Shoot(a, std::string("match-master-") + locale);
     }
 }
+
+struct HomeCase {
+    const char* name;
+    engine::ScreenSize screen;
+    const char* language;
+};
+
+constexpr HomeCase kHomeCases[] = {
+    {"9x16_en", {1080, 1920}, "en"}, {"9x16_ar", {1080, 1920}, "ar"},
+    {"3x4_en", {1440, 1920}, "en"},  {"16x9_en", {1920, 1080}, "en"},
+    {"16x9_ar", {1920, 1080}, "ar"}, {"21x9_en", {2520, 1080}, "en"},
+    {"21x9_ar", {2520, 1080}, "ar"},
+};
+
+void PrintTo(const HomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The home screen at the window shapes people play in, in English and in Arabic: every button
+// lies inside the window, and the labels of its smallest buttons are drawn at a size one reads
+// (at least 19 pixels, as the portrait phone shows them; larger in a wide window).
+class HomeScreenShapesTest : public ::testing::TestWithParam<HomeCase> {
+  protected:
+    networking::testing::TestServer server;
+
+    // The size in screen pixels that a button's label is drawn at.
+    static float LabelPixels(GameClient& client, const char* button) {
+        client.Engine().UpdateLayout();
+        engine::Node* node = client.Engine().FindNode(button);
+        engine::Node* label = node ? node->FindChild("Label") : nullptr;
+        if (!label) return 0;
+        const float perUnit = label->Rect().ScreenRect().height / label->Rect().Size().y;
+        return static_cast<float>(label->GetComponent<engine::Text>()->FontSize()) * perUnit;
+    }
+};
+
+TEST_P(HomeScreenShapesTest, TheSmallestLabelsReadAndEveryButtonIsInside) {
+    const HomeCase& c = GetParam();
+    GameClient a{server.ClientSettings(), NewDataFolder(), c.screen};
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
+    ChooseLanguage(a, c.language);
+    a.Frame();
+    const float minimum = presentation::WideLayout::IsWide(c.screen) ? 20.0f : 19.0f;
+    for (const char* name : {"Rewards", "Season", "Achievements", "Events", "Tournament"})
+        EXPECT_GE(LabelPixels(a, name), minimum - 0.01f) << name;
+    for (const char* name :
+         {"Header", "PlayOnline", "PrivateRoom", "PlayOffline", "Friends", "Notifications",
+          "Profile", "Store", "Settings", "Rewards", "Tournament"}) {
+        const engine::RectF rect = a.Engine().FindNode(name)->Rect().ScreenRect();
+        EXPECT_GE(rect.x, -0.5f) << name;
+        EXPECT_GE(rect.y, -0.5f) << name;
+        EXPECT_LE(rect.x + rect.width, static_cast<float>(c.screen.width) + 0.5f) << name;
+        EXPECT_LE(rect.y + rect.height, static_cast<float>(c.screen.height) + 0.5f) << name;
+    }
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "shapes";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (std::string("home-") + c.name + ".png");
+    std::filesystem::remove(file);
+    a.Screenshot(file);
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HomeScreenShapesTest, ::testing::ValuesIn(kHomeCases),
+                         [](const ::testing::TestParamInfo<HomeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapesTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) {

@@ -21,13 +21,15 @@
 namespace velmora::presentation::testing {
 
 // The "Match" scene in an online context, with the realtime service on a surviving node
-// whose events the test raises itself, and a game-server service that holds a session of
+// whose events the test raises itself (on a 1080 x 1920 headless app unless another window
+// size is given), and a game-server service that holds a session of
 // user "u_me" but reaches no server (every send fails with "No joined match.").
 class OnlineSceneFixture {
   public:
     static constexpr const char* LocalUser = "u_me";
 
-    OnlineSceneFixture() {
+    explicit OnlineSceneFixture(engine::ScreenSize screen = {1080, 1920})
+        : app(screen.width, screen.height) {
         engine.SetDrawEnabled(false);
         engine::KeyValueStore& store = engine.GetStore();
         store.SetString(scenes::MatchLaunch::ContextKey, "online");
