@@ -1,0 +1,90 @@
+#include "server/sqlite_matches.hpp"
+
+#include <algorithm>
+
+namespace velmora::server {
+
+void SqliteMatches::SaveMatchState(const std::string& matchId, const std::string& state,
+                                   std::int64_t now) {
+    db_.Run(
+        "INSERT INTO matches (id, status, state, updated_at) VALUES (?1, 'active', ?2, ?3)"
+        " ON CONFLICT (id) DO UPDATE SET state = excluded.state,"
+        " updated_at = excluded.updated_at WHERE matches.status = 'active'",
+        matchId, state, now);
+}
+
+// A run of moves is one row keyed by its first move's number, the moves separated by line
+// feeds (a move is a JSON object, which never holds a raw line feed): one row per flush
+// instead of one per move.
+void SqliteMatches::AppendMoves(const std::string& matchId, int firstSeq,
+                                const std::vector<std::string>& moves) {
+    if (moves.empty()) return;
+    std::string run;
+    for (const std::string& move : moves) {
+        if (!run.empty()) run += '\n';
+        run += move;
+    }
+    db_.Run("INSERT OR REPLACE INTO match_moves (match_id, seq, move) VALUES (?1, ?2, ?3)", matchId,
+            firstSeq, run);
+}
+
+void SqliteMatches::FinishMatch(const std::string& matchId, const std::string& status,
+                                const std::string& result, std::int64_t now) {
+    db_.Run(
+        "INSERT INTO matches (id, status, state, result, updated_at)"
+        " VALUES (?1, ?2, '', ?3, ?4) ON CONFLICT (id) DO UPDATE SET status = excluded.status,"
+        " result = excluded.result, updated_at = excluded.updated_at",
+        matchId, status, result, now);
+}
+
+std::vector<StoredMatch> SqliteMatches::ActiveMatches() {
+    auto rows = db_.Query("SELECT id, state FROM matches WHERE status = 'active'");
+    std::vector<StoredMatch> matches;
+    while (rows.Next()) matches.push_back(StoredMatch{rows.Text(0), rows.Text(1)});
+    return matches;
+}
+
+std::vector<std::string> SqliteMatches::MatchMoves(const std::string& matchId) {
+    auto rows = db_.Query("SELECT move FROM match_moves WHERE match_id = ?1 ORDER BY seq", matchId);
+    std::vector<std::string> moves;
+    while (rows.Next()) {
+        const std::string run = rows.Text(0);
+        for (std::size_t start = 0; start <= run.size();) {
+            const std::size_t end = std::min(run.find('\n', start), run.size());
+            moves.push_back(run.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return moves;
+}
+
+std::optional<std::string> SqliteMatches::MatchStatus(const std::string& matchId) {
+    return db_.FirstText("SELECT status FROM matches WHERE id = ?1", matchId);
+}
+
+std::optional<std::string> SqliteMatches::MatchStateText(const std::string& matchId) {
+    return db_.FirstText("SELECT state FROM matches WHERE id = ?1", matchId);
+}
+
+std::optional<std::string> SqliteMatches::MatchResultText(const std::string& matchId) {
+    return db_.FirstText("SELECT result FROM matches WHERE id = ?1 AND result <> ''", matchId);
+}
+
+int SqliteMatches::PairMatches(const std::string& firstId, const std::string& secondId,
+                               std::int64_t day, const std::string& exceptMatchId) {
+    return static_cast<int>(
+        db_.FirstInt("SELECT COUNT(*) FROM pair_matches WHERE first_id = ?1 AND second_id = ?2"
+                     " AND day = ?3 AND match_id <> ?4",
+                     firstId, secondId, day, exceptMatchId)
+            .value_or(0));
+}
+
+void SqliteMatches::AddPairMatch(const std::string& firstId, const std::string& secondId,
+                                 std::int64_t day, const std::string& matchId) {
+    db_.Run(
+        "INSERT OR IGNORE INTO pair_matches (first_id, second_id, day, match_id)"
+        " VALUES (?1, ?2, ?3, ?4)",
+        firstId, secondId, day, matchId);
+}
+
+}  // namespace velmora::server
