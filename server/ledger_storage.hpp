@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/account_storage.hpp"
@@ -21,6 +22,9 @@ struct LedgerEntry {
     std::string OperationKey;
     std::int64_t CreatedAt = 0;
 };
+
+// The operation key of a new account's starting sums.
+inline constexpr std::string_view kSignupKey = "signup";
 
 // No balance is ever above this, so that sums of balances and of ledger rows stay far from
 // the 64-bit limit.

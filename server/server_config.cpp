@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "server/storage.hpp"
+#include "server/ledger_storage.hpp"
 
 namespace velmora::server {
 namespace {

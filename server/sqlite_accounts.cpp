@@ -72,12 +72,12 @@ void SqliteAccounts::CreateAccount(const Account& account, const std::string& de
             account.Id, account.Username, account.Rating, account.CreatedAt);
     db_.Run("INSERT INTO devices (device_id, user_id, vars, created_at) VALUES (?1, ?2, ?3, ?4)",
             Sha256Hex(deviceId), account.Id, deviceVars, account.CreatedAt);
-    const std::string signup(LedgerReasonText(LedgerReason::Signup));
+    const std::string reason(LedgerReasonText(LedgerReason::Signup)), key(kSignupKey);
     for (const auto& [currency, amount] :
          {std::pair{"coins", account.Coins}, std::pair{"gems", account.Gems}}) {
         if (amount == 0) continue;
-        const LedgerPosting posting = ledger_.PostLedgerEntry(
-            {account.Id, currency, amount, signup, signup, account.CreatedAt});
+        const LedgerPosting posting =
+            ledger_.PostLedgerEntry({account.Id, currency, amount, reason, key, account.CreatedAt});
         if (posting != LedgerPosting::Posted) {
             throw std::invalid_argument("the starting " + std::string(currency) + " of " +
                                         account.Id + " cannot be posted");

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "protocol/store_records.hpp"
-#include "server/storage.hpp"
+#include "server/account_storage.hpp"
 
 namespace velmora::server {
 
