@@ -186,6 +186,40 @@ TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
     storage.Commit();
 }
 
+// A new account's starting sums are ledger rows like every other credit.
+TEST_F(StorageTest, ANewAccountsStartingSumsAreItsSignupRows) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    Account funded = NewAccount("u1");
+    funded.Coins = 500;
+    funded.Gems = 10;
+    storage.CreateAccount(funded, "device-1", "{}");
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    const Account stored = *storage.FindAccount("u1");
+    EXPECT_EQ(stored.Coins, 500);
+    EXPECT_EQ(stored.Gems, 10);
+    EXPECT_EQ(storage.PostedAmount("u1", "coins", "signup"), 500);
+    EXPECT_EQ(storage.PostedAmount("u1", "gems", "signup"), 10);
+    EXPECT_FALSE(storage.PostedAmount("u2", "coins", "signup")) << "a sum of 0 posts no row";
+    EXPECT_TRUE(storage.AuditLedger().empty());
+    storage.Commit();
+}
+
+// A statement that fails is ready for its next run, in the same transaction.
+TEST_F(StorageTest, AFailedStatementLeavesItsConnectionUsable) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+    storage.Savepoint();
+    EXPECT_THROW(storage.CreateAccount(NewAccount("u1"), "device-2", "{}"), std::runtime_error);
+    storage.RollbackToSavepoint();
+    storage.ReleaseSavepoint();
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    storage.Commit();
+    EXPECT_EQ(storage.FindAccountByDevice("device-2")->Id, "u2");
+    EXPECT_EQ(storage.FindAccountByDevice("device-1")->Id, "u1");
+}
+
 // Rows written by hand (or by a server before the bounds) whose sums leave 64 bits: the
 // audit names the accounts and goes on instead of failing.
 TEST_F(StorageTest, TheAuditNamesAnAccountWhoseSumsOverflow) {
