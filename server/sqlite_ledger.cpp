@@ -123,36 +123,34 @@ void SqliteLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
     }
 }
 
+// Each row of `sql` (an account and a name) is one problem: `before` name `after`.
+void SqliteLedger::AuditRows(const char* sql, const char* before, const char* after,
+                             std::vector<LedgerProblem>& problems) {
+    auto rows = db_.Query(sql);
+    while (rows.Next()) problems.push_back({rows.Text(0), before + rows.Text(1) + after});
+}
+
 std::vector<LedgerProblem> SqliteLedger::AuditLedger() {
     std::vector<LedgerProblem> problems;
     AuditBalances(problems);
-    auto unpaid = db_.Query(
+    AuditRows(
         "SELECT i.account_id, i.item_id FROM inventory i WHERE i.price > 0 AND NOT EXISTS"
         " (SELECT 1 FROM ledger l WHERE l.account_id = i.account_id AND l.currency = i.currency"
-        "  AND l.operation_key = i.operation_key AND l.amount = -i.price) ORDER BY 1, 2");
-    while (unpaid.Next()) {
-        problems.push_back({unpaid.Text(0), "owns " + unpaid.Text(1) + " without its payment"});
-    }
-    static const std::string lostSql =
+        "  AND l.operation_key = i.operation_key AND l.amount = -i.price) ORDER BY 1, 2",
+        "owns ", " without its payment", problems);
+    static const std::string lost =
         "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
         ReasonsBackedBy(LedgerBacking::Item) +
         ") AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.account_id = l.account_id"
         "  AND i.operation_key = l.operation_key) ORDER BY 1, 2";
-    auto lost = db_.Query(lostSql.c_str());
-    while (lost.Next()) {
-        problems.push_back({lost.Text(0), "paid " + lost.Text(1) + " without owning the item"});
-    }
+    AuditRows(lost.c_str(), "paid ", " without owning the item", problems);
     // Every reward paid is one claim: its ledger rows carry the claim's key.
-    static const std::string unclaimedSql =
+    static const std::string unclaimed =
         "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
         ReasonsBackedBy(LedgerBacking::Claim) +
         ") AND NOT EXISTS (SELECT 1 FROM reward_claims c WHERE c.account_id = l.account_id"
         "  AND c.claim_key = l.operation_key) ORDER BY 1, 2";
-    auto unclaimed = db_.Query(unclaimedSql.c_str());
-    while (unclaimed.Next()) {
-        problems.push_back(
-            {unclaimed.Text(0), "paid the reward " + unclaimed.Text(1) + " without its claim"});
-    }
+    AuditRows(unclaimed.c_str(), "paid the reward ", " without its claim", problems);
     return problems;
 }
 
