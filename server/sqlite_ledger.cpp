@@ -31,7 +31,12 @@ std::string ReasonsBackedBy(LedgerBacking backing) {
 }  // namespace
 
 LedgerPosting SqliteLedger::PostLedgerEntry(const LedgerEntry& e) {
-    if (PostedAmount(e.AccountId, e.Currency, e.OperationKey)) return LedgerPosting::Duplicate;
+    // The unique key's index answers this alone; the amount would need the row too.
+    if (db_.FirstInt("SELECT 1 FROM ledger WHERE account_id = ?1 AND currency = ?2"
+                     " AND operation_key = ?3",
+                     e.AccountId, e.Currency, e.OperationKey)) {
+        return LedgerPosting::Duplicate;
+    }
     const bool gems = e.Currency == "gems";
     const std::int64_t held = db_.FirstInt(gems ? "SELECT gems FROM accounts WHERE id = ?1"
                                                 : "SELECT coins FROM accounts WHERE id = ?1",
