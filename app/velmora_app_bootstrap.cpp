@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/music_player.hpp"
 #include "content/content_pack_manager.hpp"
 #include "engine/log.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -24,6 +25,7 @@ void VelmoraAppBootstrap::Awake() {
 
     engine::Engine::Binding binding(engine);
     EnsureService<settings::SettingsService>("[Velmora Settings]");
+    EnsureService<MusicPlayer>("[Velmora Music]");
     auto& content = EnsureService<content::ContentPackManager>("[Velmora Content]");
     auto& quorvi = EnsureService<networking::QuorviGameService>("[Velmora Quorvi]");
     if (serverSettings) {
@@ -60,19 +62,32 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     co_await quorvi->InitializeAsync();
     const networking::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
+    if (const std::optional<StartRefusal> refusal = ReadRemoteConfiguration(response)) {
+        Block(refusal->error, refusal->title, refusal->message, refusal->updateRequired,
+              refusal->updateUrl);
+        co_return;
+    }
+    FinishStart();
+    _ready = true;
 
-    engine::KeyValueStore& store = GetEngine().GetStore();
+    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
+                                                     : scenes::kLobbySceneName);
+    }
+}
+
+std::optional<VelmoraAppBootstrap::StartRefusal> VelmoraAppBootstrap::ReadRemoteConfiguration(
+    const networking::BootstrapResponse& response) {
+    engine::KeyValueStore& store = engine::Engine::Current().GetStore();
     if (const auto& config = response.config) {
         if (config->maintenance) {
             const std::string message = networking::IsBlank(config->maintenanceMessage)
                                             ? DefaultMaintenanceMessage
                                             : config->maintenanceMessage;
-            Block(message, MaintenanceTitle, message, false, config->updateUrl);
-            co_return;
+            return StartRefusal{message, MaintenanceTitle, message, false, config->updateUrl};
         }
         if (config->minVersion > BuiltInVersion) {
-            Block(UpdateMessage, UpdateTitle, UpdateMessage, true, config->updateUrl);
-            co_return;
+            return StartRefusal{UpdateMessage, UpdateTitle, UpdateMessage, true, config->updateUrl};
         }
         store.SetInt(VoiceEnabledRemoteKey, config->voiceEnabled ? 1 : 0);
         store.SetInt(ContentCatalogVersionKey, config->contentCatalogVersion);
@@ -81,18 +96,15 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
         store.SetInt(ContentCatalogVersionKey, 1);
     }
     store.Flush();
+    return std::nullopt;
+}
 
+void VelmoraAppBootstrap::FinishStart() {
     if (settings::SettingsService* settingsService = settings::SettingsService::Instance()) {
         settingsService->Apply();
     }
     // Content start-up outlives this scene, so the engine owns it rather than this object.
-    GetEngine().Spawn(InitializeContentAsync());
-    _ready = true;
-
-    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
-                                                     : scenes::kLobbySceneName);
-    }
+    engine::Engine::Current().Spawn(InitializeContentAsync());
 }
 
 engine::Task<> VelmoraAppBootstrap::InitializeContentAsync() {

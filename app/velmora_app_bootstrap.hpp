@@ -10,6 +10,8 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "networking/client/game_server_settings.hpp"
+#include "protocol/bootstrap_records.hpp"
+#include "voice/voice_chat_service.hpp"
 
 namespace velmora::engine {
 class RectTransform;
@@ -25,7 +27,7 @@ namespace velmora::bootstrap {
 class VelmoraAppBootstrap : public engine::Component {
   public:
     static constexpr int BuiltInVersion = 1;
-    static constexpr const char* VoiceEnabledRemoteKey = "velmora.voice.enabled.remote";
+    static constexpr const char* VoiceEnabledRemoteKey = voice::VoiceChatService::RemoteEnabledKey;
     static constexpr const char* ContentCatalogVersionKey = "velmora.content.catalog.version";
     static constexpr const char* OverlayName = "StartupBlocker";
     static constexpr int OverlaySortOrder = 10000;
@@ -57,6 +59,21 @@ class VelmoraAppBootstrap : public engine::Component {
         return host.AddComponent<T>();
     }
 
+    // What stops a start, in the words of the blocking overlay.
+    struct StartRefusal {
+        std::string error;
+        std::string title;
+        std::string message;
+        bool updateRequired = false;
+        std::string updateUrl;
+    };
+    // Reads the remote configuration of the "bootstrap" answer: what stops the start
+    // (maintenance, a client too old), or nothing, and then its values are stored.
+    static std::optional<StartRefusal> ReadRemoteConfiguration(
+        const networking::BootstrapResponse& response);
+    // The last steps of a start that passed its gates: the settings applied once more, the
+    // content packs started without waiting for them.
+    static void FinishStart();
     // Content start-up that never fails: a failure is logged as a warning.
     static engine::Task<> InitializeContentAsync();
     static void ShowBlockingOverlay(const std::string& title, const std::string& message,

@@ -1,5 +1,7 @@
 // The ways on from the connection-error overlay: try the whole start again, or go to the
-// lobby without a server, where the local starts are open and online actions say why not.
+// lobby without a server, where the local starts are open and online actions say why not
+// until the start, tried again in the background, reaches the server.
+#include "app/background_start.hpp"
 #include "app/velmora_app_bootstrap.hpp"
 #include "engine/engine.hpp"
 #include "engine/scene/node.hpp"
@@ -45,6 +47,7 @@ void VelmoraAppBootstrap::RetryStartup() {
 }
 
 void VelmoraAppBootstrap::PlayOffline() {
+    GetEngine().Spawn(RetryStartInBackgroundAsync());
     GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 

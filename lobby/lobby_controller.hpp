@@ -150,6 +150,10 @@ class LobbyController : public engine::Component {
     void CopyRoomCode();
     void CancelWaiting();
 
+    // The server answered after a start without it: online play opens where the player is,
+    // with the profile and home loaded and the status line saying so.
+    void OpenOnlinePlay();
+
     void SetStatus(engine::LocalText message);
     void ClearStatus();
     void ApplyProfile(const networking::ProfileResponse& profile);

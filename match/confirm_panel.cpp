@@ -29,13 +29,16 @@ ConfirmViews BuildConfirmButton(Node& canvas, engine::RectF frame, const Confirm
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
     ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), engine::Localized(texts.question),
               {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(box, "Hint", {40, 250, 820, 70}), engine::Localized(texts.hint),
+    ui::Label(ui::Child(box, "Hint", {40, 262, 820, 64}), engine::Localized(texts.hint),
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    views.clockText =
+        &ui::Label(ui::Child(box, "Clock", {40, 196, 820, 50}), "",
+                   {30, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     views.confirmButton = &ui::MakeButton(
-        box, "ConfirmButton", {40, 60, 400, 140}, engine::Localized(texts.confirmLabel),
+        box, "ConfirmButton", {40, 46, 400, 136}, engine::Localized(texts.confirmLabel),
         confirmColor, {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.cancelButton = &ui::MakeButton(
-        box, "CancelButton", {460, 60, 400, 140}, engine::Localized(texts.cancelLabel),
+        box, "CancelButton", {460, 46, 400, 136}, engine::Localized(texts.cancelLabel),
         MatchPalette::Accent, {40, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.confirmPanel = &panel;
     panel.SetActive(false);

@@ -7,6 +7,7 @@
 namespace velmora::engine {
 class Button;
 class Node;
+class Text;
 }  // namespace velmora::engine
 
 namespace velmora::presentation {
@@ -18,6 +19,8 @@ struct ConfirmViews {
     engine::Node* confirmPanel = nullptr;
     engine::Button* confirmButton = nullptr;
     engine::Button* cancelButton = nullptr;
+    // Under the hint: what the match's clock does while the question is open.
+    engine::Text* clockText = nullptr;
 };
 
 struct ConfirmTexts {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "match/offline_match_controller.hpp"
 
 namespace velmora::presentation {
@@ -23,7 +24,11 @@ LeaveMatchController& LeaveMatchController::Build(engine::Node& canvas,
 }
 
 void LeaveMatchController::Start() {
-    if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
+    if (views_.confirmPanel) {
+        views_.confirmPanel->SetActive(false);
+        driver_.PauseWhileShown(*views_.confirmPanel);
+    }
+    if (views_.clockText) views_.clockText->SetText(engine::Localized("match.dialog.paused"));
     if (views_.openButton)
         _openSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)

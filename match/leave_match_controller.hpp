@@ -15,7 +15,8 @@ class OfflineMatchController;
 
 // A match on this device's way out before it ends: the leave button opens a confirmation,
 // and only its confirm button goes back to the lobby (as the result panel's button does).
-// The button goes once the result shows.
+// The match's timers stand still while the question is open. The button goes once the
+// result shows.
 class LeaveMatchController : public engine::Component {
   public:
     LeaveMatchController(ConfirmViews views, OfflineMatchController& driver)

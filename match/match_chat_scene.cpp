@@ -8,6 +8,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/widgets.hpp"
+#include "match/dialog_turn_clock.hpp"
 #include "match/match_chat_controller.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
@@ -57,6 +58,10 @@ void BuildMatchChat(Node& canvas) {
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), engine::Localized("chat.title"),
               {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    engine::Text& clock =
+        ui::Label(ui::Child(box, "ChatClock", {300, 1390, 480, 80}), "",
+                  {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleRight});
+    host.AddComponent<DialogTurnClock>(panel, clock);
     ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, engine::Localized("chat.close"),
                    {0.3f, 0.34f, 0.44f, 1}, kSmallButton)
         .AddListener([&chat] { chat.Close(); });

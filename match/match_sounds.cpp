@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/wav_encoding.hpp"
+
 namespace velmora::presentation {
 
 namespace {
@@ -30,37 +32,7 @@ class Noise {
     std::uint32_t state_ = 0x2545F491u;
 };
 
-void AppendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 }  // namespace
-
-std::vector<std::uint8_t> MatchSounds::ToWav(const std::vector<std::int16_t>& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
-    std::vector<std::uint8_t> wav;
-    wav.reserve(44 + dataBytes);
-    const auto text = [&wav](const char* four) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<std::uint8_t>(four[i]));
-    };
-    text("RIFF");
-    AppendLittleEndian(wav, 36 + dataBytes, 4);
-    text("WAVE");
-    text("fmt ");
-    AppendLittleEndian(wav, 16, 4);
-    AppendLittleEndian(wav, 1, 2);  // PCM
-    AppendLittleEndian(wav, 1, 2);  // mono
-    AppendLittleEndian(wav, SampleRate, 4);
-    AppendLittleEndian(wav, SampleRate * 2, 4);
-    AppendLittleEndian(wav, 2, 2);
-    AppendLittleEndian(wav, 16, 2);
-    text("data");
-    AppendLittleEndian(wav, dataBytes, 4);
-    for (std::int16_t sample : samples) {
-        AppendLittleEndian(wav, static_cast<std::uint16_t>(sample), 2);
-    }
-    return wav;
-}
 
 std::vector<std::uint8_t> MatchSounds::PawnStep() {
     const int count = SampleCount(0.06);
@@ -72,7 +44,7 @@ std::vector<std::uint8_t> MatchSounds::PawnStep() {
         const double click = noise.Next() * std::exp(-t * 400.0) * 0.4;
         samples[static_cast<size_t>(i)] = ToSample((body + click) * 0.7);
     }
-    return ToWav(samples);
+    return engine::EncodeMonoWav(samples, SampleRate);
 }
 
 std::vector<std::uint8_t> MatchSounds::Capture() {
@@ -88,7 +60,7 @@ std::vector<std::uint8_t> MatchSounds::Capture() {
         const double tone = std::sin(phase) + 0.3 * std::sin(2.0 * phase);
         samples[static_cast<size_t>(i)] = ToSample(tone * envelope * 0.6);
     }
-    return ToWav(samples);
+    return engine::EncodeMonoWav(samples, SampleRate);
 }
 
 std::vector<std::uint8_t> MatchSounds::CardFlip() {
@@ -103,7 +75,7 @@ std::vector<std::uint8_t> MatchSounds::CardFlip() {
         smoothed += (noise.Next() - smoothed) * (0.15 + 0.5 * p);
         samples[static_cast<size_t>(i)] = ToSample(smoothed * envelope * 1.4);
     }
-    return ToWav(samples);
+    return engine::EncodeMonoWav(samples, SampleRate);
 }
 
 }  // namespace velmora::presentation

@@ -16,9 +16,6 @@ struct MatchSounds {
     static std::vector<std::uint8_t> Capture();
     // A soft swish of a card turning over.
     static std::vector<std::uint8_t> CardFlip();
-
-    // A WAV file around the given samples.
-    static std::vector<std::uint8_t> ToWav(const std::vector<std::int16_t>& samples);
 };
 
 }  // namespace velmora::presentation

@@ -1,5 +1,7 @@
 #include "match/offline_match_controller.hpp"
 
+#include <algorithm>
+
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
@@ -149,7 +151,7 @@ void OfflineMatchController::SetCardInteractable(bool value) {
 void OfflineMatchController::BeginTurn(PlayerColor color) {
     if (!state_ || state_->GameOver) return;
     TurnFlow::BeginTurn(*state_, color);
-    turnDeadline_ = GetEngine().GetTime().RealTime() + rules_.TurnSeconds;
+    turnClock_.Start(GetEngine().GetTime().RealTime(), rules_.TurnSeconds);
     UpdateSeatTurns();
     SetStatus(engine::LocalText([setup = setup_, color, difficulty = difficulty_] {
         return TurnStatusText(setup, color, difficulty);
@@ -199,7 +201,10 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
     ClearSelection();
     SetCardInteractable(false);
     const bool botSeat = setup_.IsBotSeat(color);
-    if (botSeat) co_await engine::WaitRealSeconds(BotPauseSeconds);
+    if (botSeat) {
+        co_await engine::WaitRealSeconds(BotPauseSeconds);
+        co_await WaitWhilePaused();
+    }
 
     ShowNoMove(false);
     const int roll = NextCardValue();
@@ -226,6 +231,7 @@ engine::Task<> OfflineMatchController::RollAndResolve(PlayerColor color, bool au
         co_return;
     }
     if (botSeat) {
+        co_await WaitWhilePaused();
         const auto move = bot_->Choose(*state_, rules_, color, roll, difficulty_);
         busy.Release();
         if (move) {
@@ -309,9 +315,36 @@ engine::Task<> OfflineMatchController::ApplyMoveFlow(MoveOption move, int roll) 
     }
 }
 
+double OfflineMatchController::TurnDeadline() const {
+    return turnClock_.Deadline(GetEngine().GetTime().RealTime());
+}
+
+bool OfflineMatchController::TimersPaused() const {
+    return std::any_of(pausingDialogs_.begin(), pausingDialogs_.end(),
+                       [](const engine::Node* dialog) { return dialog->ActiveInHierarchy(); });
+}
+
+engine::Task<> OfflineMatchController::WaitWhilePaused() {
+    if (!TimersPaused()) co_return;
+    // Built before the co_await: g++ 12 destroys a capturing lambda temporary of a
+    // co_await expression twice.
+    auto resumed = engine::WaitUntil([this] { return !TimersPaused(); });
+    co_await resumed;
+}
+
+void OfflineMatchController::FollowPausingDialogs() {
+    const double now = GetEngine().GetTime().RealTime();
+    if (TimersPaused()) {
+        turnClock_.Pause(now);
+    } else {
+        turnClock_.Resume(now);
+    }
+}
+
 void OfflineMatchController::Update() {
+    FollowPausingDialogs();
     if (!MatchRunning() || busy_ || !IsHumanTurn()) return;
-    const double remaining = std::max(0.0, turnDeadline_ - GetEngine().GetTime().RealTime());
+    const double remaining = turnClock_.Remaining(GetEngine().GetTime().RealTime());
     for (PlayerSeatView* seat : views_.seats) {
         if (seat && seat->GetNode().ActiveSelf() &&
             core::ColorFromInt(seat->Color()) == state_->TurnColor) {

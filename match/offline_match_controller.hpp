@@ -11,6 +11,7 @@
 #include "core/match_state.hpp"
 #include "core/move_option.hpp"
 #include "core/ruleset_config.hpp"
+#include "core/turn_clock.hpp"
 #include "engine/event.hpp"
 #include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
@@ -64,8 +65,13 @@ class OfflineMatchController : public engine::Component {
     core::BotDifficulty Difficulty() const { return difficulty_; }
     int PendingRoll() const { return pendingRoll_; }
     bool Busy() const { return busy_; }
-    // Real-time second at which the current human turn expires.
-    double TurnDeadline() const { return turnDeadline_; }
+    // Real-time second at which the current human turn expires, were no dialog to open.
+    double TurnDeadline() const;
+    // True while a dialog of PauseWhileShown is open: the human's turn timer stands still
+    // and the bot waits before its next draw or move.
+    bool TimersPaused() const;
+    // Pauses the match's timers while `dialog` is active (the leave question, say).
+    void PauseWhileShown(engine::Node& dialog) { pausingDialogs_.push_back(&dialog); }
     const std::vector<core::MoveOption>& PendingMoves() const { return pendingMoves_; }
     PawnView* View(core::PlayerColor color, int index) const;
 
@@ -101,6 +107,9 @@ class OfflineMatchController : public engine::Component {
     engine::Task<> RevealCard(int roll);
     engine::Task<> PlayAutomaticMove(core::MoveOption move, int roll);
     engine::Task<> ApplyMoveFlow(core::MoveOption move, int roll);
+    // Ends at once unless a pausing dialog is open, else when the last one closes.
+    engine::Task<> WaitWhilePaused();
+    void FollowPausingDialogs();
 
     const MatchSceneViews views_;
     const scenes::MatchLaunch launch_;
@@ -114,7 +123,8 @@ class OfflineMatchController : public engine::Component {
     core::BotDifficulty difficulty_ = core::BotDifficulty::Normal;
     int pendingRoll_ = 0;
     bool busy_ = false;
-    double turnDeadline_ = 0;
+    core::TurnClock turnClock_;
+    std::vector<engine::Node*> pausingDialogs_;
     std::vector<engine::EventSubscription<>> buttonSubscriptions_;
 };
 

@@ -5,12 +5,14 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/widgets.hpp"
 #include "match/confirm_panel.hpp"
+#include "match/dialog_turn_clock.hpp"
 #include "match/match_chat_scene.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/online_match_status_controller.hpp"
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
+#include "match/slow_connection_notice.hpp"
 #include "match/surrender_controller.hpp"
 #include "match/voice_controls_setup.hpp"
 #include "ui/frame_layout.hpp"
@@ -88,10 +90,15 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<MatchPresentationController>(views);
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
-    online.AddComponent<SurrenderController>(BuildSurrender(canvas));
+    const ConfirmViews surrender = BuildSurrender(canvas);
+    online.AddComponent<SurrenderController>(surrender);
+    online.AddComponent<DialogTurnClock>(*surrender.confirmPanel, *surrender.clockText);
+    SlowConnectionNotice::Build(canvas, online);
     AddVoiceControls(canvas, online, views);
     // The chat's panel covers the voice controls while it is open.
     BuildMatchChat(canvas);
+    // So does the surrender question, and the chat button too.
+    surrender.confirmPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
     // The result covers the chat and voice buttons too: it is drawn, and takes taps, above them.
     if (views.resultPanel)
         views.resultPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));

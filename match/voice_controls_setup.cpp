@@ -39,6 +39,7 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
     Node& talk = ui::Child(bar, "TalkButton", {0, 0, 125, 84});
     ui::Fill(talk, kTalkColor, engine::Shape::Kind::RoundedRectangle, 84 * 0.28f);
     ui::Label(ui::Cover(talk, "Label"), engine::Localized("voice.hold"), label);
+    controls.talkButton = &talk;
     controls.muteAllButton =
         &ui::MakeButton(bar, "SpeakerButton", {135, 0, 155, 84}, engine::Localized("voice.speaker"),
                         kVoiceColor, label);

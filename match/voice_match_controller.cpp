@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
@@ -37,6 +38,7 @@ VoiceMatchController::~VoiceMatchController() {
 }
 
 void VoiceMatchController::Start() {
+    if (views_.talkButton) views_.talkButton->SetActive(false);
     if (views_.micButton) views_.micButton->AddListener([this] { ToggleMicrophone(); });
     if (views_.muteAllButton) views_.muteAllButton->AddListener([this] { ToggleMuteAll(); });
     for (std::size_t i = 0; i < views_.seatMuteButtons.size(); ++i) {
@@ -58,10 +60,13 @@ engine::Task<> VoiceMatchController::StartAsync() {
         SetStatus("voice.off");
         co_return;
     }
+    if (GetEngine().GetStore().GetInt(VoiceChatService::RemoteEnabledKey, 1) == 0) {
+        DisableVoice("voice.off_by_server");
+        co_return;
+    }
     auto* settings = SettingsService::Instance();
     if (settings && !settings->VoiceEnabled()) {
-        SetStatus("voice.off");
-        SetButton(false);
+        DisableVoice("voice.off");
         co_return;
     }
     if (settings) {
@@ -78,6 +83,7 @@ engine::Task<> VoiceMatchController::StartAsync() {
         _dataSaver = StoredFlag(store, SettingsService::KeyDataSaver);
         _teamOnly = StoredFlag(store, SettingsService::KeyTeamOnly);
     }
+    if (views_.talkButton) views_.talkButton->SetActive(_pushToTalk);
     connectionId_ = voice->ConnectionChanged.Subscribe([this](bool c) { OnConnectionChanged(c); });
     errorId_ = voice->VoiceError.Subscribe([this](const std::string& m) { OnVoiceError(m); });
     subscribed_ = true;
@@ -102,7 +108,7 @@ engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
     }
     if (!failure.empty()) {
         engine::Log().warn("Voice connect failed: {}", failure);
-        SetStatus("voice.off");
+        SetStatus(FailureStatusKey());
         SetButton(true);
     }
     _connecting = false;
@@ -209,6 +215,21 @@ void VoiceMatchController::Update() {
 
 void VoiceMatchController::SetButton(bool enabled) {
     if (views_.micButton) views_.micButton->SetInteractable(enabled);
+}
+
+void VoiceMatchController::DisableVoice(const char* reasonKey) {
+    SetStatus(reasonKey);
+    SetButton(false);
+    if (views_.talkButton) views_.talkButton->SetActive(false);
+}
+
+// The service cannot join without a microphone: the player learns which one is missing, and
+// each press of the microphone button tries again (a headset may have come in).
+const char* VoiceMatchController::FailureStatusKey() {
+    const engine::Platform& platform = GetEngine().GetPlatform();
+    if (platform.Microphone() == engine::MicrophonePermission::Denied) return "voice.mic_denied";
+    if (platform.MicrophoneDevices().empty()) return "voice.no_microphone";
+    return "voice.off";
 }
 
 void VoiceMatchController::SetStatus(const char* key) {

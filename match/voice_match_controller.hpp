@@ -19,8 +19,10 @@ class PlayerSeatView;
 
 // The in-match voice controls of an online match: joins the match's voice room with the
 // user's voice settings, shows the voice state, and drives the microphone button, hold to
-// talk, the speaker mute for everyone, and a per-player mute on each seat plate's
-// microphone marker; the plates show each player's microphone and who is speaking.
+// talk (in push-to-talk mode only), the speaker mute for everyone, and a per-player mute on
+// each seat plate's microphone marker; the plates show each player's microphone and who is
+// speaking. Voice turned off by the server, and a missing or refused microphone, say so on
+// the status line.
 class VoiceMatchController : public engine::Component {
   public:
     static constexpr const char* MuteAllKey = "voice_mute_all";
@@ -30,6 +32,8 @@ class VoiceMatchController : public engine::Component {
         engine::Text* micLabel = nullptr;
         engine::Text* voiceStatus = nullptr;
         engine::Button* muteAllButton = nullptr;
+        // The hold-to-talk button: shown only in push-to-talk mode.
+        engine::Node* talkButton = nullptr;
         // The controls' own node, hidden while the result panel covers the match.
         engine::Node* bar = nullptr;
         engine::Node* resultPanel = nullptr;
@@ -61,6 +65,10 @@ class VoiceMatchController : public engine::Component {
     void RefreshMicLabel();
     void RefreshSeats();
     void SetButton(bool enabled);
+    // The microphone's controls off, with the reason on the status line.
+    void DisableVoice(const char* reasonKey);
+    // The status after a failed connection: what is wrong with the microphone, if anything.
+    const char* FailureStatusKey();
     void SetStatus(const char* key);
     engine::Task<> StartAsync();
 

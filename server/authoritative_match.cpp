@@ -1,6 +1,9 @@
 #include "server/authoritative_match.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -114,6 +117,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     match->tick_ = data.at("tick").get<std::int64_t>();
     match->moveCount_ = data.at("moves").get<int>();
     match->chatSeq_ = data.at("chatSeq").get<int>();
+    match->journalWrites_ = data.value("journal", 0);
     // A match stored before cards were committed keeps the fresh seed and starts at card 1.
     if (const auto seed = data.find("cardSeed"); seed != data.end()) {
         match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
@@ -180,11 +184,13 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Done();
     }
     seats += ']';
+    // Written for every change a group commit stores: appended in place, no temporaries.
     std::string pawns = "[";
+    pawns.reserve(state_.Pawns.size() * 12 + 2);
     for (const core::PawnState& pawn : state_.Pawns) {
         if (pawns.size() > 1) pawns += ',';
-        pawns += '[' + std::to_string(core::ToInt(pawn.Color)) + ',' + std::to_string(pawn.Index) +
-                 ',' + std::to_string(pawn.Progress) + ']';
+        fmt::format_to(std::back_inserter(pawns), "[{},{},{}]", core::ToInt(pawn.Color), pawn.Index,
+                       pawn.Progress);
     }
     pawns += ']';
     return JsonText()
@@ -196,6 +202,7 @@ std::string AuthoritativeMatch::Serialize() const {
         .Field("tick", tick_)
         .Field("moves", moveCount_)
         .Field("chatSeq", chatSeq_)
+        .Field("journal", journalWrites_)
         .Field("turnColor", core::ToInt(state_.TurnColor))
         .Field("turnNumber", state_.TurnNumber)
         .Field("sixes", state_.ConsecutiveSixes)
@@ -205,6 +212,68 @@ std::string AuthoritativeMatch::Serialize() const {
         .Raw("seats", seats)
         .Raw("pawns", pawns)
         .Done();
+}
+
+// Everything of the seats that a journal entry does not hold.
+void AuthoritativeMatch::SeatsKey(std::string& key) const {
+    key.clear();
+    for (const Seat& seat : seats_) {
+        const core::PlayerState* player = state_.GetPlayer(seat.Color);
+        key += seat.UserId;
+        key += '\n';
+        key += seat.Username;
+        key += '\n';
+        key += seat.DisplayName;
+        key += '\n';
+        key += seat.ClientSeed;
+        fmt::format_to(std::back_inserter(key), "\n{}{}{}{}\n", seat.ServerBot, seat.Joined,
+                       player->Surrendered, seat.SurrenderedAfterCard);
+    }
+}
+
+bool AuthoritativeMatch::StoreChange(std::string& out, bool full) {
+    ++journalWrites_;
+    SeatsKey(seatsKey_);
+    if (full || started_ != journaledStarted_ || seatsKey_ != journaledSeats_ ||
+        journaledCards_ > cardLog_.size() || journaledPawns_.size() != state_.Pawns.size()) {
+        out = Serialize();
+        journaledStarted_ = started_;
+        journaledCards_ = cardLog_.size();
+        journaledPawns_.resize(state_.Pawns.size());
+        for (std::size_t i = 0; i < state_.Pawns.size(); ++i) {
+            journaledPawns_[i] = state_.Pawns[i].Progress;
+        }
+        journaledSeats_.swap(seatsKey_);
+        return true;
+    }
+    out.clear();
+    auto text = std::back_inserter(out);
+    fmt::format_to(text,
+                   R"({{"n":{},"tick":{},"moves":{},"chatSeq":{},"turnColor":{},"turnNumber":{},)"
+                   R"("sixes":{},"pendingCard":{},"cards":")",
+                   journalWrites_, tick_, moveCount_, chatSeq_, core::ToInt(state_.TurnColor),
+                   state_.TurnNumber, state_.ConsecutiveSixes,
+                   state_.HasPendingCard ? state_.PendingCard : 0);
+    AppendEscaped(out, std::string_view(cardLog_).substr(journaledCards_));
+    journaledCards_ = cardLog_.size();
+    out += R"(","seats":[)";
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        const core::PlayerState* player = state_.GetPlayer(seats_[i].Color);
+        fmt::format_to(text, "{}[{},{}]", i == 0 ? "" : ",", player->Captures,
+                       player->FinishedPawns);
+    }
+    out += R"(],"pawns":[)";
+    bool first = true;
+    for (std::size_t i = 0; i < state_.Pawns.size(); ++i) {
+        const core::PawnState& pawn = state_.Pawns[i];
+        if (journaledPawns_[i] == pawn.Progress) continue;
+        journaledPawns_[i] = pawn.Progress;
+        fmt::format_to(text, "{}[{},{},{}]", first ? "" : ",", core::ToInt(pawn.Color), pawn.Index,
+                       pawn.Progress);
+        first = false;
+    }
+    out += "]}";
+    return false;
 }
 
 AuthoritativeMatch::Seat* AuthoritativeMatch::SeatOf(const std::string& userId) {
@@ -412,6 +481,8 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(
         seat->BotControlled = false;
         SendPlayerStatus(*seat);
     }
+    // Before the start a join takes a seat and sets its seed, which the snapshot shows.
+    if (!started_) events_.Persist(*this, nullptr);
     return rejoined ? JoinStatus::Rejoined : JoinStatus::Joined;
 }
 
@@ -423,6 +494,7 @@ AuthoritativeMatch::SeedStatus AuthoritativeMatch::GiveSeed(const std::string& u
     if (!networking::CardSequence::IsClientSeed(clientSeed)) return SeedStatus::Invalid;
     seat->ClientSeed = std::string(clientSeed);
     seat->SeedGiven = true;
+    events_.Persist(*this, nullptr);
     StartWhenReady();
     return SeedStatus::Accepted;
 }
@@ -462,6 +534,7 @@ void AuthoritativeMatch::Disconnect(const std::string& userId) {
             seat->SeedGiven = false;
             seat->Joined = false;
             state_.GetPlayer(seat->Color)->UserId.clear();
+            events_.Persist(*this, nullptr);
         }
         return;
     }
@@ -474,9 +547,9 @@ void AuthoritativeMatch::Start() {
     // changes screens on it may miss the turn change that follows.
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     FixCardSequence();
+    events_.Persist(*this, nullptr);
     Broadcast(OpCode::Snapshot, SnapshotJson());
     StartTurn(state_.TurnColor, false);
-    events_.Persist(*this, nullptr);
 }
 
 void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
@@ -511,6 +584,8 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     cardResult_.automatic = automatic;
     cardResult_.forfeited = outcome.Forfeited;
     cardResult_.cardNumber = number;
+    // Every card is kept, so that the sequence continues where it stopped after a restart.
+    events_.Persist(*this, nullptr);
     Broadcast(OpCode::CardResult, RecordText(cardResult_), &seat.UserId);
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     if (outcome.PassesTurn()) {
@@ -518,8 +593,6 @@ void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
     } else {
         legalMoves_ = std::move(outcome.LegalMoves);
     }
-    // Every card is kept, so that the sequence continues where it stopped after a restart.
-    events_.Persist(*this, nullptr);
 }
 
 bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
@@ -544,15 +617,14 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
                                                      .pawnIndex = move.CapturedPawnIndex};
     }
     const std::string body = RecordText(applied);
-    Broadcast(OpCode::MoveApplied, body);
     ++moveCount_;
+    events_.Persist(*this, &body);
+    Broadcast(OpCode::MoveApplied, body);
     if (resolution.MatchEnded) {
-        events_.Persist(*this, &body);
         Finish(resolution.Winner, "finished");
         return true;
     }
     StartTurn(core::TurnFlow::NextTurnAfterMove(state_, resolution), resolution.ExtraTurn);
-    events_.Persist(*this, &body);
     return true;
 }
 
@@ -567,6 +639,7 @@ void AuthoritativeMatch::PlayForSeat(Seat& seat) {
         MovePawn(seat, choice->PawnIndex, true);
     } else {
         core::TurnFlow::ClearPendingCard(state_);
+        events_.Persist(*this, nullptr);
         StartTurn(core::TurnFlow::NextTurnAfterPass(state_), false);
     }
 }
@@ -575,6 +648,7 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
     core::PlayerState* player = state_.GetPlayer(seat.Color);
     player->Surrendered = true;
     seat.SurrenderedAfterCard = cardsDrawn_;
+    events_.Persist(*this, nullptr);
     std::vector<int> teamsLeft;
     for (const core::PlayerState& other : state_.Players) {
         if (!other.Surrendered &&
@@ -594,7 +668,6 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
         core::TurnFlow::ClearPendingCard(state_);
         StartTurn(core::LudoRules::NextActiveColor(state_, seat.Color), false);
     }
-    events_.Persist(*this, nullptr);
 }
 
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
@@ -662,13 +735,29 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
                        player->Captures, player->FinishedPawns,
                        static_cast<int>(std::count(cardLog_.begin(), cardLog_.end(), six))});
     }
-    // The result is recorded first, so that the end can say what each player gained.
+    End(result);
+}
+
+void AuthoritativeMatch::Abandon() {
+    over_ = true;
+    MatchResult result;
+    result.Reason = "abandoned";
+    result.WinnerColor = result.WinnerTeam = -1;
+    End(result);
+}
+
+// The result is recorded first, so that the end can say what each player gained.
+void AuthoritativeMatch::End(MatchResult& result) {
     events_.Ended(*this, result);
+    if (!events_.AnnouncesEnd()) AnnounceEnd(result);
+}
+
+void AuthoritativeMatch::AnnounceEnd(const MatchResult& result) {
     networking::MatchEndedMessage ended{.v = kVersion,
-                                        .winnerColor = core::ToInt(winner),
-                                        .winnerTeam = winnerTeam,
-                                        .reason = reason,
-                                        .ranked = ranked_,
+                                        .winnerColor = result.WinnerColor,
+                                        .winnerTeam = result.WinnerTeam,
+                                        .reason = result.Reason,
+                                        .ranked = result.Ranked,
                                         .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty()) continue;
@@ -679,20 +768,6 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     }
     endBody_ = ToBody(ended);
     Broadcast(OpCode::MatchEnded, endBody_);
-}
-
-void AuthoritativeMatch::Abandon() {
-    over_ = true;
-    endBody_ = ToBody(networking::MatchEndedMessage{.v = kVersion,
-                                                    .winnerColor = -1,
-                                                    .winnerTeam = -1,
-                                                    .reason = "abandoned",
-                                                    .serverSeed = RevealedSeed()});
-    Broadcast(OpCode::MatchEnded, endBody_);
-    MatchResult result;
-    result.Reason = "abandoned";
-    result.WinnerColor = result.WinnerTeam = -1;
-    events_.Ended(*this, result);
 }
 
 void AuthoritativeMatch::ForfeitAbsentSeats() {

@@ -90,11 +90,15 @@ class MatchEvents {
     // may wait a moment to travel with what follows. Without one, everyone needs it now.
     virtual void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                          OpCode opCode, const std::string& body, const std::string* actor) = 0;
-    // The state changed in a way worth keeping; `move` is the applied move, if any.
+    // The state changed in a way worth keeping; `move` is the applied move, if any. Called
+    // before anything that shows the change is delivered, so that it can wait to be stored.
     virtual void Persist(const AuthoritativeMatch& match, const std::string* move) = 0;
     // Records the result before the end is announced, writing each seat's rating and
     // experience changes into `result`.
     virtual void Ended(const AuthoritativeMatch& match, MatchResult& result) = 0;
+    // True when these events announce the end themselves (AnnounceEnd) once the result is
+    // stored; otherwise the match announces it as soon as Ended returns.
+    virtual bool AnnouncesEnd() const { return false; }
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
@@ -164,10 +168,19 @@ class AuthoritativeMatch {
     std::int64_t CurrentTick() const { return tick_; }
     int MoveCount() const { return moveCount_; }
 
+    // Sends the match end (107) with the gains that `result` recorded.
+    void AnnounceEnd(const MatchResult& result);
     // The body of the match end (107) it sent; empty while it runs.
     const std::string& EndBody() const { return endBody_; }
     std::string SnapshotJson() const;
     std::string Serialize() const;
+    // What a group commit stores for the match's latest change, written into `out`: the
+    // whole state when `full` is set or more than its play changed since the last write
+    // (a seat taken, left, seeded or given up, the start), else a journal entry: the turn,
+    // the counters, the cards drawn since, each seat's captures and finished pawns, and the
+    // pawns moved. Returns true for the whole state. Entries are numbered (the `n` of an
+    // entry, the `journal` of a state): a stored state is followed by the entries after it.
+    bool StoreChange(std::string& out, bool full);
     const core::MatchState& State() const { return state_; }
     // The card seed and every card drawn, for an export after the match's end.
     networking::MatchCardExport CardExport() const;
@@ -213,6 +226,7 @@ class AuthoritativeMatch {
     void Surrender(Seat& seat);
     void Chat(Seat& seat, std::string_view body);
     void Finish(core::PlayerColor winner, const char* reason);
+    void End(MatchResult& result);
     void Abandon();
     void ForfeitAbsentSeats();
     int TeamOf(core::PlayerColor color) const;
@@ -247,6 +261,14 @@ class AuthoritativeMatch {
     std::optional<networking::CardSequence> cardSequence_;  // fixed at the start
     int cardsDrawn_ = 0;
     std::string cardLog_;  // one letter per card drawn (colour and value)
+    // What the last stored write held, for the next journal entry.
+    int journalWrites_ = 0;
+    bool journaledStarted_ = false;
+    std::size_t journaledCards_ = 0;
+    std::vector<int> journaledPawns_;  // progress per pawn
+    std::string journaledSeats_;       // SeatsKey at that write; empty before the first
+    std::string seatsKey_;             // reused by each write
+    void SeatsKey(std::string& key) const;
 };
 
 }  // namespace velmora::server

@@ -1,8 +1,5 @@
 #include "server/db_worker.hpp"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <exception>
 #include <future>
 #include <utility>
@@ -62,9 +59,6 @@ void DbWorker::RunCommitted(const std::function<void(Storage&)>& work) {
 }
 
 void DbWorker::Loop() {
-    // Storage work yields to the network thread when both want the same core, but not so
-    // far that a busy machine starves it: a match's end waits for its commit.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::deque<Job> batch;
     for (;;) {
         {
@@ -132,6 +126,7 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
         if (job.Committed) job.Committed->set_value();
     }
     for (Continuation& next : continuations) post_(std::move(next));
+    storage_->CheckpointLog();
 }
 
 }  // namespace velmora::server

@@ -124,6 +124,8 @@ AuthoritativeMatch& GameHub::CreateMatch(const std::string& mode, bool ranked, b
                                                       std::move(seats), *this);
     AuthoritativeMatch& created = *match;
     matches_[id] = MatchEntry{std::move(match), {}};
+    // Stored before its id leaves the server, so that it can be joined after a restart.
+    Persist(created, nullptr);
     spdlog::info("event=match_created match={} mode={} ranked={}", id, mode, ranked);
     return created;
 }
@@ -137,6 +139,7 @@ void GameHub::CreateOwnedMatch(const std::string& id, std::vector<SeatAssignment
     matches_[id] = MatchEntry{std::make_unique<AuthoritativeMatch>(
                                   id, "one_vs_one", false, settings, std::move(seats), *this),
                               {}};
+    Persist(*matches_[id].Match, nullptr);
     spdlog::info("event=match_created match={} mode=one_vs_one owned=true", id);
 }
 
@@ -187,6 +190,7 @@ std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
     }
     const std::uint64_t id = nextSessionId_++;
     Session& session = sessions_[id];
+    session.Id = id;
     session.Link = &link;
     session.UserId = user.UserId;
     session.Username = user.Username;
@@ -232,8 +236,8 @@ void GameHub::CloseAll(int code, const std::string& reason) {
 }
 
 void GameHub::Reply(Session& session, const std::string* cid, std::string_view kind,
-                    const std::string& body) {
-    session.Link->Send(Frame(cid, kind, body));
+                    const std::string& body, const MatchEntry* shows) {
+    Send(session, Frame(cid, kind, body), false, shows != nullptr && Uncommitted(*shows));
 }
 
 void GameHub::SendError(Session& session, const std::string* cid, std::string_view code,
@@ -332,7 +336,7 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     if (entry == matches_.end() || entry->second.Match->Over()) {
         // A player who was away when the match ended learns its end before the refusal.
         if (auto end = endedNotices_.Take(matchId, session.UserId)) {
-            session.Link->Send(MatchDataFrame(matchId, OpCode::MatchEnded, *end));
+            Send(session, MatchDataFrame(matchId, OpCode::MatchEnded, *end), false, false);
         }
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
@@ -356,7 +360,8 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
                                                .color = match.ColorOf(session.UserId).value_or(-1)},
                                       .size = match.Size(),
                                       .cardCommitment = match.CardCommitment(),
-                                      .started = match.Started()}));
+                                      .started = match.Started()}),
+          &entry->second);
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
     const HeldItems& items = ItemsOfUser(session.UserId);
@@ -415,7 +420,8 @@ void GameHub::GiveSeed(Session& session, const std::string* cid, const json& bod
     using enum AuthoritativeMatch::SeedStatus;
     switch (entry->second.Match->GiveSeed(session.UserId, request.clientSeed)) {
         case Accepted:
-            return Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
+            return Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody),
+                         &entry->second);
         case Invalid:
             return SendError(session, cid, "invalid_argument",
                              "clientSeed must be 0 to 64 lower-case hexadecimal digits.");
@@ -544,122 +550,26 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
         matched.ticket = ticket.Id;
         matched.token = token;
         matched.self = {.userId = ticket.UserId, .username = ticket.Username};
-        Reply(session->second, nullptr, envelope::kMatchmakerMatched, ToBody(matched));
+        Reply(session->second, nullptr, envelope::kMatchmakerMatched, ToBody(matched),
+              &matches_.at(match.Id()));
     }
 }
 
 void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                       OpCode opCode, const std::string& body, const std::string* actor) {
     std::shared_ptr<const std::string> frame;
+    bool uncommitted = false;
     for (const std::string& userId : userIds) {
         const auto owner = sessionOfUser_.find(userId);
         if (owner == sessionOfUser_.end()) continue;
         Session& session = sessions_.at(owner->second);
         if (session.Matches.count(match.Id()) == 0) continue;
-        if (!frame) frame = MatchDataFrame(match.Id(), opCode, body);
-        if (actor == nullptr || *actor == userId) {
-            session.Link->Send(frame);
-        } else {
-            session.Link->SendSoon(frame);
+        if (!frame) {
+            frame = MatchDataFrame(match.Id(), opCode, body);
+            const auto entry = matches_.find(match.Id());
+            uncommitted = entry != matches_.end() && Uncommitted(entry->second);
         }
-    }
-}
-
-void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) {
-    // Writes are gathered per match and handed over once a second: one state per
-    // match instead of one per move, and one storage page touched per match.
-    PendingWrite& pending = pendingWrites_[match.Id()];
-    if (move == nullptr) return;
-    if (pending.Moves.empty()) pending.FirstMove = match.MoveCount();
-    pending.Moves.push_back(*move);
-}
-
-void GameHub::SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes) {
-    if (writes.empty()) return;
-    db_.Submit([writes = std::move(writes)](Storage& storage) -> DbWorker::Continuation {
-        const std::int64_t now = UnixNow();
-        for (const auto& [id, state, pending] : writes) {
-            storage.SaveMatchState(id, state, now);
-            storage.AppendMoves(id, pending.FirstMove, pending.Moves);
-        }
-        return nullptr;
-    });
-}
-
-void GameHub::FlushWrites(std::optional<int> part) {
-    std::vector<std::tuple<std::string, std::string, PendingWrite>> writes;
-    writes.reserve(pendingWrites_.size());
-    for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
-        const auto entry = matches_.find(it->first);
-        PendingWrite& pending = it->second;
-        if (entry == matches_.end()) {
-            it = pendingWrites_.erase(it);
-            continue;
-        }
-        if (part && std::hash<std::string>{}(it->first) % kTicksPerSecond !=
-                        static_cast<std::size_t>(*part)) {
-            ++it;
-            continue;
-        }
-        writes.emplace_back(it->first, entry->second.Match->Serialize(), std::move(pending));
-        it = pendingWrites_.erase(it);
-    }
-    SubmitWrites(std::move(writes));
-}
-
-void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
-    spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
-                 result.WinnerColor, result.Moves);
-    ended_.push_back(match.Id());
-    std::optional<PendingWrite> moves;
-    if (const auto pending = pendingWrites_.find(match.Id()); pending != pendingWrites_.end()) {
-        moves = std::move(pending->second);
-        pendingWrites_.erase(pending);
-    }
-    // A match that never started has no result to record (a forfeit decides only its game).
-    const bool record = match.Started();
-    const bool owned = owner_ != nullptr && owner_->Owns(match.Id());
-    if (moves || record || owned) StoreEnd(match, result, moves, record, owned);
-    if (matchEndObserver_) matchEndObserver_();
-    for (const auto& observer : matchEndedObservers_) observer(match.Id());
-}
-
-// The end, its last moves and the players' profiles are committed before the handler
-// that ended the match returns, so before its 107 leaves (frames are written only
-// after the handler): a restart finds the match finished, never running again.
-void GameHub::StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
-                       const std::optional<PendingWrite>& moves, bool record, bool owned) {
-    const std::string state = match.Serialize();
-    OwnedMatchEnd end{.MatchId = match.Id(), .Reason = result.Reason, .Started = match.Started()};
-    for (const SeatResult& seat : result.Seats) {
-        if (seat.Won && !seat.ServerBot) end.WinnerUserId = seat.UserId;
-    }
-    for (const core::PlayerState& player : match.State().Players) {
-        end.FinishedPawns.emplace_back(player.UserId, player.FinishedPawns);
-    }
-    // The seats' gains are handed back only once they are committed.
-    MatchResult recorded = result;
-    recorded.PrivateRoom = !matches_.at(match.Id()).RoomCode.empty();
-    try {
-        db_.RunCommitted([&](Storage& storage) {
-            const std::int64_t now = UnixNow();
-            if (moves) {
-                storage.SaveMatchState(match.Id(), state, now);
-                storage.AppendMoves(match.Id(), moves->FirstMove, moves->Moves);
-            }
-            if (record) {
-                RecordMatchResult(storage, match.Id(), recorded, now,
-                                  MatchPayouts{config_.MatchWinCoins, config_.MatchPlayCoins},
-                                  MatchProgression{rules_, clock_->Now(),
-                                                   RewardLimits{config_.MinRewardedTurns,
-                                                                config_.PairMatchesPerDay}});
-            }
-            if (owned) owner_->RecordEnd(storage, end);
-        });
-        result = std::move(recorded);
-        if (owned) owner_->EndStored(match.Id());
-    } catch (const std::exception& error) {
-        spdlog::error("event=match_end_not_stored match={} error=\"{}\"", match.Id(), error.what());
+        Send(session, frame, actor != nullptr && *actor != userId, uncommitted);
     }
 }
 
@@ -688,7 +598,7 @@ void GameHub::Tick() {
     ++tick_;
     if (tick_ % kChatMuteReadTicks == 1) ReadChatMutes();
     for (auto& [id, entry] : matches_) entry.Match->Tick();
-    FlushWrites(static_cast<int>(tick_ % kTicksPerSecond));
+    TrimJournal();
     for (auto it = joinTokens_.begin(); it != joinTokens_.end();) {
         it = it->second.ExpiresAt <= tick_ ? joinTokens_.erase(it) : std::next(it);
     }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +18,8 @@
 #include "server/client_link.hpp"
 #include "server/db_worker.hpp"
 #include "server/ended_match_notices.hpp"
+#include "server/match_journal.hpp"
+#include "server/match_owner.hpp"
 #include "server/matchmaker.hpp"
 #include "server/progression_clock.hpp"
 #include "server/progression_rules.hpp"
@@ -34,27 +35,6 @@ struct RoomInfo {
     std::string Mode{};
     int Players = 0;  // seats of the room's match
     std::string CardCommitment{};
-};
-
-// How a match ended, for what it belongs to.
-struct OwnedMatchEnd {
-    std::string MatchId{};
-    std::string Reason{};        // "finished", "last_player", "forfeit" or "abandoned"
-    std::string WinnerUserId{};  // empty when no player won
-    bool Started = false;
-    std::vector<std::pair<std::string, int>> FinishedPawns{};  // per user
-};
-
-// What owns some matches (the games of a tournament): told of each one's end inside the
-// transaction that stores it, so that the end and what it decides are stored together.
-class MatchOwner {
-  public:
-    virtual ~MatchOwner() = default;
-    virtual bool Owns(const std::string& matchId) const = 0;
-    // On the storage thread, while the network thread waits for the commit.
-    virtual void RecordEnd(Storage& storage, const OwnedMatchEnd& end) = 0;
-    // Back on the network thread once that transaction has committed.
-    virtual void EndStored(const std::string& matchId) = 0;
 };
 
 // The realtime side of the server, run on the network thread: sockets and their
@@ -73,10 +53,18 @@ class GameHub final : public MatchEvents {
     void OnSocketMessage(std::uint64_t sessionId, std::string_view text);
     // Every match tick (5 Hz).
     void Tick();
-    // Hands pending match writes to storage: a fifth of the matches each tick (so
-    // each match once a second, and no tick pays for all of them), every match at
-    // shutdown.
-    void FlushWrites(std::optional<int> part = std::nullopt);
+    // The group commit: hands every match change since the last one to storage as one job,
+    // without waiting; the frames held for them leave once that job has committed.
+    void FlushJournal();
+    // The group commit when none is being stored and the last one began at least 1 ms ago:
+    // a change after a quiet moment goes at once, and the changes made meanwhile go
+    // together, at most one commit a millisecond.
+    void CommitSoon();
+    // Drops the journal entries that stored states hold, and has the states of matches whose
+    // oldest entry lags far behind written whole, so that the journal stays short.
+    void TrimJournal();
+    // Runs `then` on this thread once everything the matches have changed so far is stored.
+    void AfterStored(std::function<void()> then);
     // Closes every socket (shutdown).
     void CloseAll(int code, const std::string& reason);
 
@@ -154,6 +142,7 @@ class GameHub final : public MatchEvents {
                  OpCode opCode, const std::string& body, const std::string* actor) override;
     void Persist(const AuthoritativeMatch& match, const std::string* move) override;
     void Ended(const AuthoritativeMatch& match, MatchResult& result) override;
+    bool AnnouncesEnd() const override { return true; }
 
   private:
     struct Session {
@@ -167,15 +156,20 @@ class GameHub final : public MatchEvents {
         Clock::time_point DropWindowStart;
         Clock::time_point LastRateError;
         int Dropped = 0;
+        std::uint64_t Id = 0;
+        int Held = 0;  // frames waiting for a group commit; later frames queue behind them
     };
     struct MatchEntry {
         std::unique_ptr<AuthoritativeMatch> Match;
         std::string RoomCode;
-    };
-    // What a match has changed since the last flush.
-    struct PendingWrite {
-        int FirstMove = 0;  // sequence number of Moves[0]
-        std::vector<std::string> Moves;
+        std::uint64_t JournalBatch = 0;  // the last group commit that holds a change of it
+        std::size_t JournalWrite = 0;    // its write in that batch
+        std::uint64_t FirstEntry = 0;    // its first journal entry since its stored state
+        int Entries = 0;                 // its journal entries since its stored state
+        bool StoreWhole = false;         // its next write is the whole state
+        // The moves in its journal entries, stored among its moves with its next whole state.
+        int MovesFirst = 0;
+        std::vector<std::string> Moves{};
     };
     struct JoinToken {
         std::string MatchId;
@@ -185,7 +179,15 @@ class GameHub final : public MatchEvents {
 
     bool Admit(std::uint64_t sessionId, Session& session);
     void Reply(Session& session, const std::string* cid, std::string_view kind,
-               const std::string& body);
+               const std::string& body, const MatchEntry* shows = nullptr);
+    // Sends a frame, or holds it for the group commit when it shows a match change that is
+    // not stored yet or the session has frames held before it.
+    void Send(Session& session, std::shared_ptr<const std::string> frame, bool soon,
+              bool uncommitted);
+    bool Uncommitted(const MatchEntry& entry) const { return entry.JournalBatch > committed_; }
+    JournalWrite& WriteOf(const std::string& matchId, MatchEntry& entry);
+    void JournalCommitted(JournalBatch& batch);
+    void EndStored(JournalEnd& end);
     void SendError(Session& session, const std::string* cid, std::string_view code,
                    std::string_view message);
     void JoinMatch(Session& session, const std::string* cid, const nlohmann::json& body);
@@ -205,9 +207,6 @@ class GameHub final : public MatchEvents {
     void Sweep();
     // Renews chatMutes_ from storage, so that a mute set while the server runs takes effect.
     void ReadChatMutes();
-    void SubmitWrites(std::vector<std::tuple<std::string, std::string, PendingWrite>> writes);
-    void StoreEnd(const AuthoritativeMatch& match, MatchResult& result,
-                  const std::optional<PendingWrite>& moves, bool record, bool owned);
     // What a user wears and may send in chat, as a match seat takes it.
     struct HeldItems {
         networking::EquippedSnapshot Equipped;
@@ -231,7 +230,12 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, std::string> displayNames_;  // user id -> display name
     std::vector<std::string> ended_;
     EndedMatchNotices endedNotices_;
-    std::unordered_map<std::string, PendingWrite> pendingWrites_;
+    JournalBatch journal_{.Number = 1};  // open: what the next group commit stores
+    std::uint64_t committed_ = 0;        // the last group commit stored
+    std::uint64_t nextEntry_ = 1;        // the place of the next journal entry
+    int journalInFlight_ = 0;            // group commits handed to storage, not yet stored
+    Clock::time_point lastFlush_{};      // when the last group commit was handed over
+    std::uint64_t keptFrom_ = 1;         // the journal entries before it are dropped
     std::function<void()> matchEndObserver_;
     MatchOwner* owner_ = nullptr;
     // The cosmetics and chat items of the users with a socket, read when it opens and kept

@@ -121,7 +121,9 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
     const RoomInfo room = api.Hub.CreateRoom(mode);
     spdlog::info("event=room_created user={} match={} code={}", caller.UserId, room.MatchId,
                  room.Code);
-    respond(RecordResponse(RoomAnswer(room)));
+    // The room's match is stored before its id leaves the server.
+    api.Hub.AfterStored(
+        [respond = std::move(respond), room] { respond(RecordResponse(RoomAnswer(room))); });
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
@@ -207,6 +209,11 @@ void VoiceTicket(ApiContext& api, const TokenClaims& caller, const json& body, R
     if (scope.empty()) scope = "all";
     if (scope != "all" && scope != "team") {
         throw ApiError::InvalidArgument("scope must be all or team.");
+    }
+    // The remote configuration's switch: clients hide their voice controls, and no ticket
+    // lets one that does not into a room.
+    if (!api.Config.VoiceEnabled) {
+        throw ApiError(403, "voice_disabled", "Voice chat is turned off on this server.");
     }
     if (!api.Hub.IsSeated(matchId, caller.UserId)) {
         throw ApiError::NotFound("match_not_found",

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <future>
+#include <limits>
 
 #include "server/content_host.hpp"
 #include "server/data_folder.hpp"
@@ -17,10 +18,18 @@
 #include "server/store_catalog.hpp"
 #include "server/tournament_engine.hpp"
 #include "server/tournament_rules.hpp"
+#include "server/unix_time.hpp"
 #include "server/voice_gateway.hpp"
 #include "server/voice_room_token.hpp"
 
 namespace velmora::server {
+namespace {
+
+// The group commit of the matches: a change is stored within about this long, and what shows
+// it leaves the server once it is.
+constexpr std::chrono::milliseconds kGroupCommitPeriod{1};
+
+}  // namespace
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     ValidateConfig(config_);
@@ -75,6 +84,14 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     std::vector<std::pair<std::string, std::string>> blocks;
     db_->RunNow([&](Storage& storage) {
         running = storage.ActiveMatches();
+        // The restored states hold their journal entries: the journal starts again empty.
+        const std::int64_t now = UnixNow();
+        for (const StoredMatch& match : running) {
+            storage.SaveMatchState(match.Id, match.State, now);
+            for (const auto& [first, run] : match.MoveRuns)
+                storage.AppendMoveRun(match.Id, first, run);
+        }
+        storage.DropMatchEntries(std::numeric_limits<std::int64_t>::max());
         blocks = storage.Blocks();
     });
     hub_->RestoreMatches(running);
@@ -108,10 +125,11 @@ int ServerApp::Listen() {
     };
     callbacks.SocketMessage = [this](std::uint64_t id, std::string_view text) {
         hub_->OnSocketMessage(id, text);
+        hub_->CommitSoon();
     };
     callbacks.SocketClosed = [this](std::uint64_t id) { hub_->CloseSession(id); };
     callbacks.Stopping = [this] {
-        hub_->FlushWrites();
+        hub_->FlushJournal();
         hub_->CloseAll(1001, "server shutting down");
     };
     callbacks.AdmitVoice =
@@ -127,6 +145,7 @@ int ServerApp::Listen() {
     callbacks.VoiceClosed = [this](std::uint64_t id) { voiceRooms_->Close(id); };
     const int port = net_->Listen(std::move(callbacks));
     ListenVoice(port);
+    net_->Every(kGroupCommitPeriod, [this] { hub_->CommitSoon(); });
     net_->Every(std::chrono::milliseconds(config_.TickMilliseconds), [this] {
         hub_->Tick();
         tournaments_->Tick();

@@ -16,7 +16,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, SqliteAccess a
         throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
-    // A large page cache keeps the per-tick match writes and the audit's scans cheap.
+    // A large page cache keeps the match writes and the audit's scans cheap.
     Exec("PRAGMA cache_size=-65536");
     if (access == SqliteAccess::ReadOnly) return;
     // Match writes change one small row or index entry per page they touch: small pages
@@ -24,8 +24,6 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, SqliteAccess a
     Exec("PRAGMA page_size=1024");
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    // Rarer checkpoints keep the per-tick match writes cheap.
-    Exec("PRAGMA wal_autocheckpoint=8000");
     Exec("PRAGMA foreign_keys=ON");
 }
 

@@ -15,6 +15,10 @@ class SqliteMatches : public virtual MatchStorage {
                      const std::vector<std::string>& moves) override;
     void FinishMatch(const std::string& matchId, const std::string& status,
                      const std::string& result, std::int64_t now) override;
+    void AppendMoveRun(const std::string& matchId, int firstSeq, const std::string& run) override;
+    void AppendMatchEntry(std::uint64_t seq, const std::string& matchId, const std::string& entry,
+                          int firstMove, const std::vector<std::string>& moves) override;
+    void DropMatchEntries(std::uint64_t belowSeq) override;
     std::vector<StoredMatch> ActiveMatches() override;
     std::vector<std::string> MatchMoves(const std::string& matchId) override;
     std::optional<std::string> MatchStatus(const std::string& matchId) override;

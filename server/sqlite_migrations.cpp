@@ -133,6 +133,13 @@ CREATE TABLE IF NOT EXISTS pair_matches (
 CREATE TABLE IF NOT EXISTS chat_mutes (
   account_id TEXT PRIMARY KEY, until INTEGER NOT NULL, created_at INTEGER NOT NULL) WITHOUT ROWID;
 )sql",
+    // The journal of the running matches: their changes since their last stored state, in
+    // the order written (seq), appended at the end of the table.
+    R"sql(
+CREATE TABLE IF NOT EXISTS match_journal (
+  seq INTEGER PRIMARY KEY, match_id TEXT NOT NULL, entry TEXT NOT NULL,
+  first_move INTEGER NOT NULL, moves TEXT NOT NULL);
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.

@@ -1,5 +1,7 @@
 #include "server/sqlite_storage.hpp"
 
+#include <sqlite3.h>
+
 #include "server/sqlite_migrations.hpp"
 
 namespace velmora::server {
@@ -18,7 +20,26 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file)
       SqliteTournaments(connection_),
       SqliteSocial(connection_),
       SqliteModeration(connection_),
-      SqliteVoiceTickets(connection_) {}
+      SqliteVoiceTickets(connection_) {
+    // Rare checkpoints keep the match writes cheap. The checkpoint is asked for between
+    // transactions (CheckpointLog) and runs beside them on a connection of its own, never
+    // inside or before a commit.
+    sqlite3_wal_hook(
+        connection_.Handle(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteStorage*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
+    checkpointer_ = std::make_unique<LogCheckpointer>(file);
+}
+
+void SqliteStorage::CheckpointLog() {
+    constexpr int kCheckpointPages = 1000;
+    if (logPages_ < kCheckpointPages) return;
+    logPages_ = 0;
+    checkpointer_->Request();
+}
 
 int SqliteStorage::SchemaVersion() {
     return connection_.SchemaVersion();

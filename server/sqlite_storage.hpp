@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
+#include "server/log_checkpointer.hpp"
 #include "server/sqlite_accounts.hpp"
 #include "server/sqlite_database.hpp"
 #include "server/sqlite_ledger.hpp"
@@ -48,6 +50,11 @@ class SqliteStorage final : private SqliteStorageConnection,
     void Savepoint() override;
     void ReleaseSavepoint() override;
     void RollbackToSavepoint() override;
+    void CheckpointLog() override;
+
+  private:
+    int logPages_ = 0;  // pages in the write-ahead log after the last commit
+    std::unique_ptr<LogCheckpointer> checkpointer_;
 };
 
 }  // namespace velmora::server

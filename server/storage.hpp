@@ -24,6 +24,9 @@ class StorageTransactions {
     virtual void Savepoint() = 0;
     virtual void ReleaseSavepoint() = 0;
     virtual void RollbackToSavepoint() = 0;
+    // Between transactions, once their continuations are handed on: copies a log that has
+    // grown long into the database file, so that no commit waits for that copy.
+    virtual void CheckpointLog() {}
 };
 
 // Persistence of the server: every domain's storage over one database, so that one

@@ -228,15 +228,17 @@ bool TournamentEngine::Owns(const std::string& matchId) const {
     return tournamentOf_.count(matchId) != 0;
 }
 
-void TournamentEngine::RecordEnd(Storage& storage, const OwnedMatchEnd& end) {
+std::function<void()> TournamentEngine::RecordEnd(Storage& storage, const OwnedMatchEnd& end) {
     GameEnd game{.Reason = end.Reason, .WinnerUserId = end.WinnerUserId, .Started = end.Started};
     for (const auto& [userId, finished] : end.FinishedPawns) game.FinishedPawns[userId] = finished;
-    ended_ = tournament::RecordGameEnd(storage, end.MatchId, game, clock_.Now());
+    return [this, matchId = end.MatchId,
+            ended = tournament::RecordGameEnd(storage, end.MatchId, game, end.Now)] {
+        EndStored(matchId, ended);
+    };
 }
 
-void TournamentEngine::EndStored(const std::string& matchId) {
-    std::optional<Tournament> ended = std::move(ended_);
-    ended_.reset();
+void TournamentEngine::EndStored(const std::string& matchId,
+                                 const std::optional<Tournament>& ended) {
     if (!ended) return;
     const TournamentGame* game = ended->GameOfMatch(matchId);
     spdlog::info("event=tournament_game_end tournament={} match={} winner={} status={}", ended->Id,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,12 +40,13 @@ class TournamentEngine final : public MatchOwner {
 
     // MatchOwner
     bool Owns(const std::string& matchId) const override;
-    void RecordEnd(Storage& storage, const OwnedMatchEnd& end) override;
-    void EndStored(const std::string& matchId) override;
+    std::function<void()> RecordEnd(Storage& storage, const OwnedMatchEnd& end) override;
 
   private:
     // `ensureMatches` is false while the hub is inside a match (its end): no match is made then.
     void Apply(const Tournament& tournament, bool ensureMatches = true);
+    // A game's end is stored, with the tournament as it left it (none when it had no game).
+    void EndStored(const std::string& matchId, const std::optional<Tournament>& ended);
     void EnsureMatches(const Tournament& tournament);
     void MaybeOpen(std::int64_t now);
     bool DueToOpen(std::int64_t now) const;
@@ -65,7 +67,6 @@ class TournamentEngine final : public MatchOwner {
     std::unordered_map<std::string, std::string> tournamentOf_;  // match id -> tournament id
     std::unordered_set<std::string> starting_;  // tournaments with a round start on its way
     bool opening_ = false;
-    std::optional<Tournament> ended_;  // written by RecordEnd, taken by EndStored
 };
 
 }  // namespace velmora::server

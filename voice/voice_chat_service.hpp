@@ -26,6 +26,9 @@ namespace velmora::voice {
 class VoiceChatService : public engine::Component {
   public:
     static constexpr const char* MicrophoneObjectName = "[Velmora Voice Microphone]";
+    // The server's switch for voice (1 on, 0 off), stored from its remote configuration at
+    // each start.
+    static constexpr const char* RemoteEnabledKey = "velmora.voice.enabled.remote";
     static constexpr const char* TrackName = "velmora-microphone";
     static constexpr const char* GatewayPath = "/api/voice/token";
     static constexpr int Bitrate = 24000;

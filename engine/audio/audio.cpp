@@ -13,10 +13,16 @@ AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
+MusicTrack::~MusicTrack() {
+    if (music_) Mix_FreeMusic(music_);
+}
+
 Audio::Audio(std::filesystem::path assetsFolder) : assetsFolder_(std::move(assetsFolder)) {}
 
 Audio::~Audio() {
     if (open_) {
+        Mix_HaltMusic();
+        music_.reset();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,6 +80,35 @@ void Audio::PlayOneShot(const AudioClip* clip, float volume) {
     if (channel < 0) return;
     Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
     Mix_PlayChannel(channel, clip->Raw(), 0);
+}
+
+std::shared_ptr<MusicTrack> Audio::LoadMusic(std::string name, std::vector<std::uint8_t> encoded) {
+    if (!EnsureOpen()) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    // With freesrc set the mixer closes the stream, also when it fails to decode. The bytes
+    // move into the track below; a moved vector keeps its buffer, so the stream stays valid.
+    _Mix_Music* music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    if (!music) {
+        Log().warn("Music '{}' could not be decoded: {}", name, Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<MusicTrack>(std::move(name), std::move(encoded), music);
+}
+
+void Audio::PlayMusic(std::shared_ptr<MusicTrack> track, float volume) {
+    if (!track || !EnsureOpen()) return;
+    Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (Mix_PlayMusic(track->Raw(), -1) != 0) {
+        Log().warn("Music '{}' could not be played: {}", track->Name(), Mix_GetError());
+        return;
+    }
+    music_ = std::move(track);
+}
+
+void Audio::StopMusic() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    music_.reset();
 }
 
 }  // namespace velmora::engine

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace velmora::engine {
 
@@ -19,6 +22,24 @@ class AudioClip {
 
   private:
     Mix_Chunk* chunk_;
+};
+
+// A loop of background music, decoded from an encoded sound that it keeps in memory (the
+// mixer streams from it while it plays).
+class MusicTrack {
+  public:
+    MusicTrack(std::string name, std::vector<std::uint8_t> encoded, _Mix_Music* music)
+        : name_(std::move(name)), encoded_(std::move(encoded)), music_(music) {}
+    ~MusicTrack();
+    MusicTrack(const MusicTrack&) = delete;
+    MusicTrack& operator=(const MusicTrack&) = delete;
+    const std::string& Name() const { return name_; }
+    _Mix_Music* Raw() const { return music_; }
+
+  private:
+    std::string name_;
+    std::vector<std::uint8_t> encoded_;
+    _Mix_Music* music_;
 };
 
 // One-shot sound playback through SDL2_mixer. The audio device opens on first use; when
@@ -37,6 +58,14 @@ class Audio {
     // Plays the clip once at a volume from 0 to 1 (clamped), over whatever else plays.
     void PlayOneShot(const AudioClip* clip, float volume = 1.0f);
 
+    // Music: one track at a time, looped, under the effects. Null on failure (logged).
+    std::shared_ptr<MusicTrack> LoadMusic(std::string name, std::vector<std::uint8_t> encoded);
+    // Replaces whatever music plays, at once, at a volume from 0 to 1 (clamped).
+    void PlayMusic(std::shared_ptr<MusicTrack> track, float volume);
+    void StopMusic();
+    // The track asked to play (null when none), for the player and for tests.
+    const MusicTrack* PlayingMusic() const { return music_.get(); }
+
     // What was asked to play, for tests.
     int PlayCount() const { return playCount_; }
     float LastVolume() const { return lastVolume_; }
@@ -49,6 +78,7 @@ class Audio {
     bool open_ = false;
     int playCount_ = 0;
     float lastVolume_ = 0;
+    std::shared_ptr<MusicTrack> music_;
 };
 
 }  // namespace velmora::engine

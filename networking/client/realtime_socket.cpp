@@ -204,6 +204,11 @@ engine::Task<> RealtimeSocket::SendMatchStateAsync(std::string matchId, std::int
     return WriteAsync(envelope.dump());
 }
 
+engine::Task<> RealtimeSocket::PingAsync() {
+    return DiscardAnswerAsync(RequestAsync(std::string(kinds::kPing), nlohmann::json::object(),
+                                           std::string(kinds::kPong)));
+}
+
 engine::Task<nlohmann::json> RealtimeSocket::RequestAsync(std::string kind, nlohmann::json body,
                                                           std::string answerKind) {
     if (!connected_) throw GameServerError("The socket is not connected.");
@@ -247,6 +252,7 @@ engine::Task<> RealtimeSocket::WriteAsync(std::string text) {
 
 // The server may batch several envelopes into one frame, one per line.
 void RealtimeSocket::OnText(const std::string& text) {
+    ++framesReceived_;
     std::string_view rest = text;
     while (!rest.empty()) {
         const auto end = rest.find('\n');

@@ -55,6 +55,10 @@ class RealtimeSocket {
     engine::Task<> LeaveMatchAsync(std::string matchId);
     // Ends when the message was written; the match answers with match messages.
     engine::Task<> SendMatchStateAsync(std::string matchId, std::int64_t opCode, std::string data);
+    // Ends when the server's pong has come back.
+    engine::Task<> PingAsync();
+    // Frames received from the server so far: any of them shows that it is still there.
+    std::uint64_t FramesReceived() const { return framesReceived_; }
 
     // The reason the connection ended.
     engine::Event<const std::string&> Closed;
@@ -91,6 +95,7 @@ class RealtimeSocket {
     std::unordered_map<std::string, Pending> pending_;
     std::vector<engine::Completer<void>> closeWaiters_;
     std::uint64_t lastCid_ = 0;
+    std::uint64_t framesReceived_ = 0;
     bool connected_ = false;
 };
 

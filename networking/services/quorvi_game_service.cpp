@@ -124,6 +124,7 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
         [this](const MatchmakerMatched& matched) { OnMatchmakerMatched(matched); });
 
     co_await socket->ConnectAsync(*session_, false, SocketConnectTimeoutSeconds, "en");
+    StartTask(WatchConnectionAsync(socket));
     SocketReady.Raise(*socket);
 }
 

@@ -49,6 +49,10 @@ class QuorviGameService : public engine::Component {
     // A restored session must stay valid this long to be used without a new login.
     static constexpr int SessionReuseMarginSeconds = 5 * 60;
     static constexpr int SocketConnectTimeoutSeconds = 30;
+    // While a match is joined: a ping after this many seconds without a frame from the
+    // server, and the connection called slow when the ping has had no answer this long.
+    static constexpr double HeartbeatSeconds = 2;
+    static constexpr double SlowAfterSeconds = 3;
 
     static QuorviGameService* Instance() { return instance_; }
 
@@ -146,6 +150,11 @@ class QuorviGameService : public engine::Component {
     // The reconnect attempts have failed: after the fifth of a connection loss, and after
     // the one of a RETRY. Attempts still go on in the background.
     engine::Event<> ReconnectAttemptsFailed;
+    // The server of the joined match has not answered for a while (true), or has answered
+    // again or the socket is gone (false). A socket the transport then gives up on raises
+    // ConnectionLost as usual.
+    engine::Event<bool> ConnectionSlowChanged;
+    bool ConnectionSlow() const { return connectionSlow_; }
     // Stage, and skill window (-1 for none).
     engine::Event<int, int> MatchmakingStageChanged;
 
@@ -174,6 +183,10 @@ class QuorviGameService : public engine::Component {
     void StartReconnectLoop(bool retryNow = false);
     engine::Task<> ReconnectLoopAsync(engine::CancellationToken token, bool retryNow);
     engine::Task<> TryResumeConnectionAsync();
+    // Runs for the life of `socket` (docs/protocol.md, section 5: ping and pong).
+    engine::Task<> WatchConnectionAsync(std::shared_ptr<RealtimeSocket> socket);
+    engine::Task<> PingQuietlyAsync(std::shared_ptr<RealtimeSocket> socket);
+    void SetConnectionSlow(bool slow);
     // Stores, persists and announces the match; returns it.
     JoinedMatch SetCurrentMatch(JoinedMatch match);
 
@@ -196,6 +209,7 @@ class QuorviGameService : public engine::Component {
     std::optional<engine::CancellationSource> matchmakingCts_;
     std::optional<MatchmakerTicket> activeMatchmakerTicket_;
     bool quitting_ = false;
+    bool connectionSlow_ = false;
     bool suppressClosedReconnect_ = false;
     engine::EventSubscription<bool> pausedSubscription_;
 };

@@ -94,6 +94,7 @@ engine::Task<> QuorviGameService::RejoinCurrentMatchAsync() {
 }
 
 void QuorviGameService::OnSocketClosed(const std::string& reason) {
+    SetConnectionSlow(false);
     ConnectionLost.Raise(reason);
     if (!quitting_ && !suppressClosedReconnect_) StartReconnectLoop();
 }

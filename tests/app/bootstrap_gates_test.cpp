@@ -209,13 +209,26 @@ TEST(BootstrapGatesTest, RetryRunsTheStartAgainAndReachesTheLobbyOnceTheServerIs
     EXPECT_EQ(client.Engine().FindNode(VelmoraAppBootstrap::OverlayName), nullptr);
 }
 
+// A client started while the server is down, in the lobby after PLAY OFFLINE.
+struct OfflineLobby {
+    OfflineLobby() {
+        EXPECT_TRUE(started.client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
+        EXPECT_TRUE(
+            PumpUntil({&started.client}, [&] { return started.client.Lobby() != nullptr; }));
+    }
+    static TestServer& Stopped(TestServer& server) {
+        server.Stop();
+        return server;
+    }
+    TestServer running;
+    TestServer& server = Stopped(running);
+    StartedClient started{Impatient(server.ClientSettings())};
+};
+
 TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheServerIsUnreachable) {
-    TestServer server;
-    server.Stop();
-    StartedClient started(Impatient(server.ClientSettings()));
-    GameClient& client = started.client;
-    ASSERT_TRUE(client.Tap(VelmoraAppBootstrap::PlayOfflineButtonName));
-    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Lobby() != nullptr; }));
+    OfflineLobby offline;
+    GameClient& client = offline.started.client;
+    ASSERT_NE(client.Lobby(), nullptr);
     client.Frame();
     const std::string unreachable = lobby::LobbyController::ServerUnreachableText;
     EXPECT_TRUE(client.Lobby()->offlinePanel->ActiveSelf());
@@ -239,6 +252,41 @@ TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheSer
     client.Frame();
     ASSERT_TRUE(client.Tap("Practice"));
     ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Scene() == "Match"; }));
+}
+
+// The lobby of PLAY OFFLINE keeps trying the start in the background: once a server is up
+// on that port, online play opens without a restart.
+TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
+    OfflineLobby offline;
+    GameClient& client = offline.started.client;
+    ASSERT_NE(client.Lobby(), nullptr);
+    // An attempt against the empty port fails and leaves the lobby offline.
+    engine::LogCapture log;
+    ASSERT_TRUE(PumpUntil({&client}, [&] {
+        client.Frame(1.0);
+        return log.Contains(spdlog::level::warn, "Background start attempt failed");
+    }));
+    client.Frame();
+    EXPECT_EQ(client.TextOf("Status"), lobby::LobbyController::ServerUnreachableText);
+
+    offline.server.Start();
+    ASSERT_TRUE(PumpUntil(
+        {&client},
+        [&] {
+            client.Frame(1.0);
+            return client.Lobby()->CurrentProfile().has_value();
+        },
+        60));
+    EXPECT_EQ(client.TextOf("Status"), "The game server is back: online play is open.");
+    EXPECT_EQ(client.Scene(), "Lobby");
+
+    ASSERT_TRUE(client.Tap("OfflinePanelBack"));
+    client.Frame();
+    ASSERT_TRUE(client.Tap("PlayOnline"));
+    client.Frame();
+    ASSERT_TRUE(client.Tap("QuickOneVsOne"));
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Quorvi()->ActiveMatchmakerTicket(); }));
+    EXPECT_NE(client.TextOf("Status"), lobby::LobbyController::ServerUnreachableText);
 }
 
 }  // namespace

@@ -275,5 +275,29 @@ TEST(OnlineMatchEndTest, SurrenderAsksForConfirmationFirst) {
     EXPECT_TRUE(log.Contains(spdlog::level::warn, "Surrender send failed: No joined match."));
 }
 
+// The server's turn timer runs on behind the surrender question and the chat: both say how
+// many seconds the turn has left, and whose turn it is.
+TEST(OnlineMatchEndTest, TheSurrenderQuestionAndTheChatShowTheTurnsSecondsLeft) {
+    OnlineSceneFixture f;
+    f.realtime->SnapshotReceived.Raise(OnlineSceneFixture::Snapshot(0));
+    auto clock = [&](const char* dialog, const char* path) {
+        return f.engine.FindNode(dialog)->Find(path)->GetComponent<engine::Text>()->GetText();
+    };
+    f.app.Input().Click(*f.engine.FindNode("SurrenderButton"));
+    f.app.Frame();
+    EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "YOUR TURN: 15 S LEFT - THE MATCH GOES ON");
+    f.app.RunFor(5.5);
+    EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "YOUR TURN: 10 S LEFT - THE MATCH GOES ON");
+    f.realtime->TurnChanged.Raise(networking::TurnChangedMessage{
+        .v = 1, .color = 2, .turn = 2, .seconds = 15, .extra = false});
+    f.app.Frame();
+    EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "THE MATCH GOES ON: 15 S LEFT IN THIS TURN");
+    f.app.Input().Click(*f.engine.FindNode("CancelButton"));
+
+    f.app.Input().Click(*f.engine.FindNode("ChatButton"));
+    f.app.Frame();
+    EXPECT_EQ(clock("ChatPanel", "ChatBox/ChatClock"), "THE MATCH GOES ON: 15 S LEFT IN THIS TURN");
+}
+
 }  // namespace
 }  // namespace velmora::presentation

@@ -781,6 +781,21 @@ TEST_F(ServerIntegration, ProceduresValidateTheirInput) {
     }
 }
 
+// The remote configuration turns voice off for the clients, and the server keeps it off for
+// any client that would ask all the same.
+TEST_F(ServerIntegration, VoiceTurnedOffInTheRemoteConfigurationGivesNoTicket) {
+    server_.Config().VoiceEnabled = false;
+    StartServer();
+    const TestUser a = User("device-alpha-0014"), b = User("device-bravo-0014");
+    EXPECT_EQ(CallRpc(*http_, a, "bootstrap").second["config"]["voiceEnabled"], false);
+    auto sa = Socket(a), sb = Socket(b);
+    const std::string matchId = StartRoomMatch(a, *sa, *sb);
+    const auto [status, body] =
+        CallRpc(*http_, a, "voice_ticket", json{{"matchId", matchId}, {"scope", "all"}}.dump());
+    EXPECT_EQ(status, 403);
+    EXPECT_EQ(body["error"]["code"], "voice_disabled");
+}
+
 // Display names are letters (with their marks), decimal digits, the ASCII space and _ - .,
 // by Unicode category: symbols, emoji, other spaces, invisible and unassigned characters are
 // refused, in every script alike.

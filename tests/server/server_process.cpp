@@ -143,6 +143,14 @@ void ServerProcess::Kill() {
     WaitForSignal();
 }
 
+void ServerProcess::Pause() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void ServerProcess::Resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 int ServerProcess::Audit(std::string& output) const {
     return RunCommand("audit", output);
 }

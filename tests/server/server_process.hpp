@@ -31,6 +31,10 @@ class ServerProcess {
     void Stop();
     // SIGKILL, then waits.
     void Kill();
+    // SIGSTOP: the child holds its sockets open and answers nothing, as a stalled server does.
+    void Pause();
+    // SIGCONT after a Pause.
+    void Resume();
     // Runs `velmora-server audit` on the data folder: its exit code, its output in `output`.
     int Audit(std::string& output) const;
     // Runs `velmora-server <arguments> --data-dir <the folder>` likewise.

@@ -9,6 +9,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/pawn_view.hpp"
@@ -135,6 +136,23 @@ bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<b
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return true;
+}
+
+bool StartPrivateMatch(GameClient& host, GameClient& guest) {
+    const bool inLobby = PumpUntil({&host, &guest}, [&] {
+        return host.Lobby() && host.Lobby()->CurrentProfile() && guest.Lobby() &&
+               guest.Lobby()->CurrentProfile();
+    });
+    if (!inLobby || !host.Tap("PrivateRoom") || !host.Tap("CreateTwoClassic")) return false;
+    if (!PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }))
+        return false;
+    if (!guest.Tap("PrivateRoom")) return false;
+    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
+    if (!guest.Tap("Join")) return false;
+    return PumpUntil({&host, &guest}, [&] {
+        return host.Presenter() && guest.Presenter() && host.Presenter()->LocalColor() >= 0 &&
+               guest.Presenter()->LocalColor() >= 0;
+    });
 }
 
 }  // namespace velmora::testing

@@ -78,6 +78,10 @@ class GameClient {
 bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,
                double wallSeconds = 20);
 
+// Both clients in the lobby with their profiles; `host` opens a private room for two and
+// `guest` joins it by its code. True once both show the started match.
+bool StartPrivateMatch(GameClient& host, GameClient& guest);
+
 // A new, empty data folder of its own, removed when the test program ends.
 std::filesystem::path NewDataFolder();
 
