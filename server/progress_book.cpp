@@ -124,7 +124,7 @@ std::string AchievementKey(const AchievementRule& rule, int tier) {
 
 }  // namespace
 
-std::vector<DailyMission> MissionsOfDay(Storage& storage, const ProgressionRules& rules,
+std::vector<DailyMission> MissionsOfDay(ProgressionStorage& storage, const ProgressionRules& rules,
                                         const std::string& userId, std::int64_t now) {
     const std::string day = UtcDay(now);
     auto missions = storage.Missions(userId, day);
@@ -350,7 +350,7 @@ networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRul
             .status = ChestsStatus(storage, rules, userId, now)};
 }
 
-void GrantChest(Storage& storage, const std::string& userId, const std::string& type) {
+void GrantChest(ProgressionStorage& storage, const std::string& userId, const std::string& type) {
     storage.AddToCounter(userId, Granted(type), 1);
 }
 
