@@ -16,14 +16,15 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, SqliteAccess a
         throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    if (access == SqliteAccess::ReadWrite) {
+        // Match writes change one small row or index entry per page they touch: small pages
+        // keep each write's log short. Takes effect when the file is created.
+        Exec("PRAGMA page_size=1024");
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+    }
     // A large page cache keeps the match writes and the audit's scans cheap.
     Exec("PRAGMA cache_size=-65536");
-    if (access == SqliteAccess::ReadOnly) return;
-    // Match writes change one small row or index entry per page they touch: small pages
-    // keep each write's log short. Takes effect when the file is created.
-    Exec("PRAGMA page_size=1024");
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
 }
 
