@@ -91,6 +91,9 @@ class Engine {
     // The app went to the background (true) or came back (false): a phone's app switch, a
     // minimised window. Raised on the main loop, once per change.
     Event<bool>& ApplicationPaused() { return applicationPaused_; }
+    // The platform's back key (Escape on a desktop) while no text is being edited: the open
+    // panel that listens closes.
+    Event<>& BackPressed() { return backPressed_; }
     bool IsApplicationPaused() const { return paused_; }
     void SetApplicationPaused(bool paused);
     void SetTargetFrameRate(int framesPerSecond) { options_.targetFrameRate = framesPerSecond; }
@@ -247,6 +250,7 @@ class Engine {
     std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;
+    Event<> backPressed_;
 };
 
 }  // namespace velmora::engine

@@ -169,12 +169,17 @@ engine::Task<> LobbyController::RefreshProfileAsync() {
 
 void LobbyController::SaveProfile() {
     if (RefuseWhileUnreachable()) return;
-    StartTask(SaveProfileAsync());
+    StartTask(SaveProfileAsync(displayNameInput ? displayNameInput->GetText() : "",
+                               countryInput ? countryInput->GetText() : ""));
 }
 
-engine::Task<> LobbyController::SaveProfileAsync() {
-    const std::string displayName = displayNameInput ? displayNameInput->GetText() : "";
-    const std::string country = countryInput ? countryInput->GetText() : "";
+void LobbyController::SaveDisplayName(std::string displayName) {
+    if (RefuseWhileUnreachable()) return;
+    StartTask(
+        SaveProfileAsync(std::move(displayName), _currentProfile ? _currentProfile->country : ""));
+}
+
+engine::Task<> LobbyController::SaveProfileAsync(std::string displayName, std::string country) {
     const std::string avatarUrl = _currentProfile ? _currentProfile->avatarUrl : "";
     try {
         QuorviGameService* game = QuorviGameService::Instance();

@@ -126,6 +126,8 @@ class LobbyController : public engine::Component {
     // --- profile
     void RefreshProfile();
     void SaveProfile();
+    // Saves only the display name (the first start's offer), keeping the stored country.
+    void SaveDisplayName(std::string displayName);
 
     // --- daily login and missions (lobby_progress.cpp)
     void ClaimDailyLogin();
@@ -184,7 +186,7 @@ class LobbyController : public engine::Component {
 
     engine::Task<> StartupAsync();
     engine::Task<> RefreshProfileAsync();
-    engine::Task<> SaveProfileAsync();
+    engine::Task<> SaveProfileAsync(std::string displayName, std::string country);
     engine::Task<> BeginMatchmaking(int players, std::string mode, bool ranked);
     engine::Task<> CreatePrivate(int players, std::string mode, bool quick);
     engine::Task<> JoinPrivateByCodeAsync(std::string code);

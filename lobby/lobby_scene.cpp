@@ -9,6 +9,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/name_prompt_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
 #include "lobby/progress_panels_scene.hpp"
 #include "lobby/social_panels_scene.hpp"
@@ -18,6 +19,7 @@
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
+#include "ui/rules_card.hpp"
 #include "ui/safe_area_fitter.hpp"
 
 namespace velmora::lobby {
@@ -128,6 +130,7 @@ void BuildHome(Node& root, LobbyController& lobby) {
               {128, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     ui::Label(ui::Child(panel, "Subtitle", {0, 1020, 960, 70}), Localized("lobby.subtitle"),
               {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    NamePromptController::Build(panel, lobby);
 
     AddRowButton(panel, "PlayOnline", 990, "lobby.play_online", kOnlineColor,
                  [&lobby] { lobby.ShowModes(); });
@@ -373,6 +376,8 @@ void BuildLobbyScene(engine::Engine& engine) {
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     BuildRoomInvitePopup(root, lobby);
+    presentation::RulesCard& rules = presentation::RulesCard::Build(root);
+    presentation::RulesCard::BuildOpenButton(*lobby.homePanel, {730, 1290, 200, 80}, rules);
     // Built last, so that the settings screen covers everything when it opens.
     settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
     root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {

@@ -6,6 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "lobby/claim_row_view.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "lobby/lobby_texts.hpp"
 #include "lobby/require_game.hpp"
 #include "lobby/tournament_texts.hpp"
 #include "ui/match_launch.hpp"
@@ -29,6 +30,8 @@ void TournamentPanelController::Configure(engine::Node* root, engine::Text* titl
     joinButton = join;
     joinLabel = joinText;
     frame.lobby = owner;
+    // Registration opens once the panel has shown the tournament and its fee.
+    EnableButton(actionButton, false);
 }
 
 void TournamentPanelController::Open() {
@@ -42,6 +45,7 @@ engine::Task<> TournamentPanelController::OpenAsync() {
 }
 
 void TournamentPanelController::Close() {
+    _confirmingFee = false;
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
@@ -67,6 +71,7 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
 void TournamentPanelController::Render() {
     if (!_state || !_state->tournament || !_state->config) return;
     const networking::TournamentStateSnapshot& t = *_state->tournament;
+    _shownFee = _state->config->entryCoins;
     FillText(titleText, networking::IsBlank(t.title)
                             ? engine::Localized("tournament.title")
                             : engine::Verbatim(networking::ToUpperAscii(t.title)));
@@ -77,11 +82,14 @@ void TournamentPanelController::Render() {
              engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
     EnableButton(actionButton, registration && (_state->registered || _state->canRegister));
+    if (!registration || _state->registered) _confirmingFee = false;
     FillText(actionLabel,
-             engine::Localized(
-                 registration ? (_state->registered ? "tournament.leave" : "tournament.register")
-                 : t.status == "completed" ? "tournament.completed_button"
-                                           : "tournament.locked"));
+             _confirmingFee
+                 ? engine::Localized("tournament.pay_fee", Grouped(_shownFee))
+                 : engine::Localized(registration ? (_state->registered ? "tournament.leave"
+                                                                        : "tournament.register")
+                                     : t.status == "completed" ? "tournament.completed_button"
+                                                               : "tournament.locked"));
     const bool assigned = !networking::IsBlank(_state->myMatchId);
     EnableButton(joinButton, assigned);
     FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
@@ -106,6 +114,13 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
     try {
         const bool leave = _state && _state->registered && _state->tournament &&
                            _state->tournament->status == "registration";
+        if (!leave && _shownFee > 0 && !_confirmingFee) {
+            _confirmingFee = true;
+            frame.SetStatus(engine::Localized("tournament.fee_confirm", Grouped(_shownFee)));
+            Render();
+            co_return;
+        }
+        _confirmingFee = false;
         if (leave) {
             _state = co_await RequireGame().UnregisterTournamentAsync();
             frame.SetStatus(engine::Localized("tournament.unregistered"));

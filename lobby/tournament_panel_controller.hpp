@@ -19,7 +19,8 @@ class ClaimRowView;
 // The server's knockout tournament: title, summary, the bracket as text round after round,
 // register or leave while registration is open, and the join of the match the server
 // assigned. While the panel is visible it refreshes itself every 3 seconds, so the bracket
-// follows the games as they finish.
+// follows the games as they finish. A registration that costs coins asks first: the first
+// tap names the fee on the button, the second pays it.
 class TournamentPanelController : public engine::Component {
   public:
     static constexpr const char* SyncFailedKey = "tournament.sync_failed";
@@ -59,6 +60,9 @@ class TournamentPanelController : public engine::Component {
     engine::Task<> JoinAsync(std::string matchId);
 
     std::optional<networking::TournamentStatusResponse> _state;
+    // The fee the panel last showed: the one the player is asked to confirm.
+    int _shownFee = 0;
+    bool _confirmingFee = false;
     bool _refreshing = false;
     double _nextRefreshAt = 0;
 };

@@ -78,6 +78,8 @@ std::string TournamentSummary(const networking::TournamentStateSnapshot& tournam
                            engine::TextArgument::Number(std::to_string(tournament.currentRound)));
     }
     text += "\n";
+    text += config.entryCoins > 0 ? engine::Tr("tournament.summary_fee", Grouped(config.entryCoins))
+                                  : engine::Tr("tournament.summary_free");
     text += engine::Tr("tournament.summary_reward", Grouped(config.championCoins),
                        Grouped(config.championGems));
     return text;

@@ -29,8 +29,9 @@ ConfirmViews BuildConfirmButton(Node& canvas, engine::RectF frame, const Confirm
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44);
     ui::Label(ui::Child(box, "Question", {40, 330, 820, 120}), engine::Localized(texts.question),
               {52, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    ui::Label(ui::Child(box, "Hint", {40, 262, 820, 64}), engine::Localized(texts.hint),
-              {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    views.hintText =
+        &ui::Label(ui::Child(box, "Hint", {40, 262, 820, 64}), engine::Localized(texts.hint),
+                   {32, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     views.clockText =
         &ui::Label(ui::Child(box, "Clock", {40, 196, 820, 50}), "",
                    {30, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});

@@ -19,6 +19,7 @@ struct ConfirmViews {
     engine::Node* confirmPanel = nullptr;
     engine::Button* confirmButton = nullptr;
     engine::Button* cancelButton = nullptr;
+    engine::Text* hintText = nullptr;
     // Under the hint: what the match's clock does while the question is open.
     engine::Text* clockText = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "match/board_art.hpp"
 #include "match/card_flip_animator.hpp"
 #include "match/cosmetic_skin_controller.hpp"
+#include "match/first_match_hint_controller.hpp"
 #include "match/leave_match_controller.hpp"
 #include "match/local_match_setup.hpp"
 #include "match/match_scene_views.hpp"
@@ -28,6 +29,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
+#include "ui/rules_card.hpp"
 
 namespace velmora::presentation {
 
@@ -111,9 +113,18 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     engine::Text& timer =
         ui::Label(timerNode, "", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
+    // Over the foot of the badge, in the seat's colour: this device's player sits here.
+    Node& own = ui::Child(plate, "You", {14, 10, 104, 38});
+    ui::Fill(own, MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 19)
+        .SetRaycastTarget(false);
+    ui::Label(own, engine::Localized("match.plate.you"),
+              {24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    own.SetActive(false);
+
     PlayerSeatView& view = plate.AddComponent<PlayerSeatView>();
     view.Configure(core::ToInt(color), &frameShape, &glowShape, &name, &level, &timer, &mic,
                    &connection);
+    view.SetOwnMark(&own);
     view.SetTurn(false, 0);
     return view;
 }
@@ -226,34 +237,46 @@ CardFlipAnimator& BuildCard(Node& canvas) {
 
 // The result in the strip below the lower seat plates (where the card button was), so
 // that the final board and every plate stay in view. An invisible cover keeps taps off
-// everything else. Online, the card check and the card record sit under the result.
-struct ResultPanelTexts {
+// everything else. Online, the result (up to three lines) and the card check sit beside BACK
+// TO LOBBY, and the card record (a line per seat) runs under them across the panel; a local
+// match has no card record and offers REMATCH above BACK TO LOBBY.
+struct ResultPanelViews {
     engine::Text* result = nullptr;
     engine::Text* cardCheckVerdict = nullptr;
     engine::Text* cardRecord = nullptr;
+    engine::Button* back = nullptr;
+    engine::Button* rematch = nullptr;
 };
 
-Node& BuildResultPanel(Node& canvas, ResultPanelTexts& texts, engine::Button*& backButton) {
+Node& BuildResultPanel(Node& canvas, ResultPanelViews& views, bool local) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
     ui::Fill(panel, Color{0, 0, 0, 0});
     Node& rim = ui::Child(panel, "Rim", {24, 16, 1032, 280});
     ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
     ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
-    ui::Label(ui::Child(box, "Title", {24, 226, 560, 34}), engine::Localized("match.over"),
+    ui::Label(ui::Child(box, "Title", {610, 228, 386, 34}), engine::Localized("match.over"),
               {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    texts.result =
-        &ui::Label(ui::Child(box, "ResultText", {24, 122, 560, 104}), "",
-                   {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
-    texts.cardCheckVerdict =
-        &ui::Label(ui::Child(box, "CardCheckVerdict", {24, 86, 560, 34}), "",
+    views.result = &ui::Label(
+        ui::Child(box, "ResultText",
+                  local ? engine::RectF{24, 40, 560, 188} : engine::RectF{24, 146, 560, 116}),
+        "", {local ? 40 : 28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    views.cardCheckVerdict =
+        &ui::Label(ui::Child(box, "CardCheckVerdict", {24, 114, 560, 32}), "",
                    {24, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    texts.cardRecord =
-        &ui::Label(ui::Child(box, "CardRecordText", {24, 6, 560, 80}), "",
-                   {16, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
-    backButton = &ui::MakeButton(box, "BackButton", {610, 64, 386, 140},
-                                 engine::Localized("match.back_to_lobby"), MatchPalette::Accent,
-                                 {36, FontStyle::Bold, {1, 1, 1, 1}});
+    views.cardRecord =
+        &ui::Label(ui::Child(box, "CardRecordText", {24, 6, 972, 108}), "",
+                   {24, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
+    const ui::TextStyle label{36, FontStyle::Bold, {1, 1, 1, 1}};
+    views.back =
+        &ui::MakeButton(box, "BackButton",
+                        local ? engine::RectF{610, 18, 386, 96} : engine::RectF{610, 122, 386, 100},
+                        engine::Localized("match.back_to_lobby"), MatchPalette::Accent, label);
+    if (local) {
+        views.rematch =
+            &ui::MakeButton(box, "RematchButton", {610, 124, 386, 96},
+                            engine::Localized("match.rematch"), MatchPalette::Accent, label);
+    }
     return panel;
 }
 
@@ -292,9 +315,9 @@ void BuildMatchScene(engine::Engine& engine) {
         canvas, "DrawButton", {330, 70, 420, 140}, engine::Localized("match.draw_card"),
         MatchPalette::Accent, {46, FontStyle::Bold, {1, 1, 1, 1}});
 
-    ResultPanelTexts resultTexts;
-    engine::Button* backButton = nullptr;
-    Node& resultPanel = BuildResultPanel(canvas, resultTexts, backButton);
+    const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
+    ResultPanelViews result;
+    Node& resultPanel = BuildResultPanel(canvas, result, launch.IsLocal());
 
     card.flipAudio = &engine.GetAudio();
     card.flipClip = Clip(engine, MatchSounds::CardFlip());
@@ -312,22 +335,29 @@ void BuildMatchScene(engine::Engine& engine) {
     views.captureClip = Clip(engine, MatchSounds::Capture());
     views.modeStatusText = &status;
     views.resultPanel = &resultPanel;
-    views.resultText = resultTexts.result;
-    views.cardCheckVerdict = resultTexts.cardCheckVerdict;
-    views.cardRecordText = resultTexts.cardRecord;
-    views.resultBackButton = backButton;
+    views.resultText = result.result;
+    views.cardCheckVerdict = result.cardCheckVerdict;
+    views.cardRecordText = result.cardRecord;
+    views.resultBackButton = result.back;
+    views.resultRematchButton = result.rematch;
 
-    const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
     AddCosmeticSkins(engine, views,
                      launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
-    if (!launch.IsLocal()) {
+    // The button between the upper seat plates, and the hint banner, lie under the dialogs
+    // built next; the rules card covers everything once it is open.
+    RulesCard& rules = RulesCard::Build(canvas);
+    RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
+    if (launch.IsLocal()) {
+        OfflineMatchController& driver =
+            engine.CreateNode("MatchDriver")
+                .AddComponent<OfflineMatchController>(std::move(views), launch);
+        FirstMatchHintController::Build(canvas, &driver);
+        LeaveMatchController::Build(canvas, driver);
+    } else {
+        FirstMatchHintController::Build(canvas, nullptr);
         AddOnlineMatchComponents(canvas, views);
-        return;
     }
-    OfflineMatchController& driver =
-        engine.CreateNode("MatchDriver")
-            .AddComponent<OfflineMatchController>(std::move(views), launch);
-    LeaveMatchController::Build(canvas, driver);
+    rules.GetNode().SetSiblingIndex(static_cast<int>(canvas.ChildCount()) - 1);
 }
 
 }  // namespace velmora::presentation

@@ -43,6 +43,8 @@ struct MatchSceneViews {
     engine::Text* cardCheckVerdict = nullptr;
     engine::Text* cardRecordText = nullptr;
     engine::Button* resultBackButton = nullptr;
+    // Local only: the same match again.
+    engine::Button* resultRematchButton = nullptr;
 };
 
 }  // namespace velmora::presentation

@@ -50,6 +50,9 @@ void OfflineMatchController::Awake() {
         backButton->RemoveAllListeners();
         buttonSubscriptions_.emplace_back(backButton->OnClick(), [this] { ReturnToLobby(); });
     }
+    if (engine::Button* rematchButton = views_.resultRematchButton) {
+        buttonSubscriptions_.emplace_back(rematchButton->OnClick(), [this] { Rematch(); });
+    }
     if (views_.resultPanel) views_.resultPanel->SetActive(false);
 }
 
@@ -367,6 +370,10 @@ void OfflineMatchController::Update() {
 
 void OfflineMatchController::ShowResult(PlayerColor winner) {
     SetCardInteractable(false);
+    // No turn is running any more: no plate keeps its glow or a countdown.
+    for (PlayerSeatView* seat : views_.seats) {
+        if (seat) seat->SetTurn(false, 0);
+    }
     const ResultTexts texts = ResultTextsFor(setup_, winner);
     SetStatus(engine::LocalText(
         [setup = setup_, winner] { return ResultTextsFor(setup, winner).Status; }));
@@ -376,6 +383,11 @@ void OfflineMatchController::ShowResult(PlayerColor winner) {
     }
     if (views_.resultPanel) views_.resultPanel->SetActive(true);
     ResultShown.Raise(winner);
+}
+
+void OfflineMatchController::Rematch() {
+    launch_.Store(GetEngine().GetStore());
+    GetEngine().Spawn(GetEngine().LoadSceneAsync(scenes::kMatchSceneName));
 }
 
 void OfflineMatchController::ReturnToLobby() {

@@ -28,7 +28,8 @@ class PawnView;
 
 // Drives a match that runs entirely on this device: against a bot, two people on one
 // device, or practice. The turn decisions come from core::TurnFlow; this adds the card
-// draws, the pauses and animations, the human's turn timer and the result panel. The match
+// draws, the pauses and animations, the human's turn timer and the result panel (with its
+// rematch). The match
 // scene makes it, with the scene's views and the match launch, only for a match on this
 // device.
 class OfflineMatchController : public engine::Component {
@@ -79,6 +80,8 @@ class OfflineMatchController : public engine::Component {
     void OnPawnClicked(PawnView& view);
     void OnPawnStepped(PawnView& view);
     void ReturnToLobby();
+    // The same kind of match again, from the start: the scene is loaded anew.
+    void Rematch();
     // One card value 1..6: bytes above 251 are drawn again.
     int NextCardValue();
 

@@ -8,9 +8,11 @@
 namespace velmora::presentation {
 
 // The words of an online match's end. For a seated player: "VICTORY" or "DEFEAT", and on
-// the result panel a second line with what the profile gained ("+16 RATING  •  +50 XP" in
-// a ranked match, "+50 XP" otherwise; none when the server named no gains). For a watcher
-// the winner's name (or colour) and " WINS"; an abandoned match says so.
+// the result panel a line on a surrender ("YOU SURRENDERED", with "PLACE 4 OF 4" in a
+// four-player match that goes on without them, or "YOUR OPPONENT SURRENDERED") and a line with
+// what the profile gained ("+16 RATING  •  +50 XP  •  +50 COINS" in a ranked match,
+// "+50 XP  •  +50 COINS" otherwise; none when the server named no gains). For a watcher the
+// winner's name (or colour) and " WINS"; an abandoned match says so.
 struct OnlineResultTexts {
     std::string Status;
     std::string Panel;

@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "match/player_seat_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 
 namespace velmora::presentation {
 
@@ -42,6 +43,9 @@ void PlayerHudController::Update() {
 }
 
 void PlayerHudController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+    const auto* game = networking::QuorviGameService::Instance();
+    const std::string ownUserId =
+        game && game->Session() ? game->Session()->UserId() : std::string();
     for (PlayerSeatView* seat : seats) {
         if (!seat) continue;
         const networking::PlayerSnapshot* player = nullptr;
@@ -51,6 +55,7 @@ void PlayerHudController::OnSnapshot(const networking::MatchSnapshot* snapshot) 
             if (found != snapshot->players.end()) player = &*found;
         }
         seat->Bind(player);
+        seat->SetOwn(player && !ownUserId.empty() && player->userId == ownUserId);
     }
     if (!snapshot) return;
     _activeColor = snapshot->turnColor;

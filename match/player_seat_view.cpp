@@ -61,6 +61,10 @@ void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
     SetBotControlled(player->botControlled);
 }
 
+void PlayerSeatView::SetOwn(bool own) {
+    if (ownMark_) ownMark_->SetActive(own);
+}
+
 void PlayerSeatView::SetTurn(bool active, float seconds) {
     SetShown(glow_, active);
     SetShown(timer_, active);

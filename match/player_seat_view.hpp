@@ -9,6 +9,7 @@
 
 namespace velmora::engine {
 class Graphic;
+class Node;
 class Text;
 }  // namespace velmora::engine
 
@@ -31,6 +32,10 @@ class PlayerSeatView : public engine::Component {
     void Configure(int seatColor, engine::Graphic* frame, engine::Graphic* glow, engine::Text* name,
                    engine::Text* level, engine::Text* timer, engine::Text* mic,
                    engine::Text* connection);
+
+    // The "YOU" mark, shown only on the plate of this device's player.
+    void SetOwnMark(engine::Node* mark) { ownMark_ = mark; }
+    void SetOwn(bool own);
 
     // None hides the plate and forgets the user id.
     void Bind(const networking::PlayerSnapshot* player);
@@ -58,6 +63,7 @@ class PlayerSeatView : public engine::Component {
     engine::Text* timer_ = nullptr;
     engine::Text* mic_ = nullptr;
     engine::Text* connection_ = nullptr;
+    engine::Node* ownMark_ = nullptr;
     std::optional<engine::Color> micColor_;
     bool micOpen_ = false;
     bool speaking_ = false;

@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "engine/engine.hpp"
+#include "engine/localization/local_text.hpp"
 #include "engine/log.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
 namespace velmora::presentation {
@@ -23,6 +25,11 @@ void SurrenderController::Start() {
                                   if (views_.openButton)
                                       views_.openButton->GetNode().SetActive(false);
                               }};
+        _snapshotSubscription = {
+            realtime->SnapshotReceived,
+            [this](const networking::MatchSnapshot& s) { ShowHintFor(s.mode); }};
+        if (const networking::MatchSnapshot* last = realtime->LastSnapshot())
+            ShowHintFor(last->mode);
     }
 }
 
@@ -31,6 +38,15 @@ void SurrenderController::OnDestroy() {
     _confirmSubscription.Reset();
     _cancelSubscription.Reset();
     _endedSubscription.Reset();
+    _snapshotSubscription.Reset();
+}
+
+void SurrenderController::ShowHintFor(const std::string& mode) {
+    if (!views_.hintText) return;
+    const char* key = mode == "four_player" ? "match.surrender.hint.four"
+                      : mode == "teams_2v2" ? "match.surrender.hint.team"
+                                            : "match.surrender.hint";
+    views_.hintText->SetText(engine::Localized(key));
 }
 
 void SurrenderController::AskToConfirm() {

@@ -76,8 +76,12 @@ VELMORA_RECORD(MatchEndSeat, userId, ratingChange, xpGained, coins)
 
 // `ranked` and `results` are optional: `results` lists the human seats whose profiles
 // took the result (empty for an abandoned match). `serverSeed` reveals the match's card
-// seed (hexadecimal) so that every card can be checked.
+// seed (hexadecimal) so that every card can be checked. A player who surrendered while the
+// match goes on gets an end of their own: reason "surrendered", no winner (-1), their own
+// result only and no seed (the match's cards are still to come).
 struct MatchEndedMessage {
+    static constexpr const char* SurrenderedReason = "surrendered";
+
     std::int32_t v = 0;
     std::int32_t winnerColor = 0;
     std::int32_t winnerTeam = 0;

@@ -19,7 +19,8 @@ using networking::ToBody;
 
 constexpr std::string_view kRefreshTokenKey =
     networking::KeyOf(&networking::SessionResponse::refreshToken);
-constexpr std::string_view kGeneratedNameAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+// Lower-case letters and digits without the ones read for one another (0 and o, 1, l and i).
+constexpr std::string_view kGeneratedNameAlphabet = "abcdefghjkmnpqrstuvwxyz23456789";
 
 bool AllOf(std::string_view text, bool (*allowed)(char)) {
     return std::all_of(text.begin(), text.end(), allowed);

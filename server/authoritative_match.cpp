@@ -143,6 +143,7 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
         player->Connected = seat.ServerBot;
         player->Surrendered = seats[i].at("surrendered").get<bool>();
         seat.SurrenderedAfterCard = seats[i].value("surrenderedAfterCard", -1);
+        seat.Released = seats[i].value("released", false);
         player->Captures = seats[i].at("captures").get<int>();
         player->FinishedPawns = seats[i].at("finished").get<int>();
     }
@@ -178,6 +179,7 @@ std::string AuthoritativeMatch::Serialize() const {
                      .Field("joined", seat.Joined)
                      .Field("surrendered", player->Surrendered)
                      .Field("surrenderedAfterCard", seat.SurrenderedAfterCard)
+                     .Field("released", seat.Released)
                      .Field("captures", player->Captures)
                      .Field("finished", player->FinishedPawns)
                      .Field("clientSeed", seat.ClientSeed)
@@ -327,7 +329,7 @@ int AuthoritativeMatch::TeamOf(PlayerColor color) const {
 std::vector<std::string> AuthoritativeMatch::Everyone() const {
     std::vector<std::string> users;
     for (const Seat& seat : seats_) {
-        if (seat.Connected && !seat.ServerBot) users.push_back(seat.UserId);
+        if (seat.Connected && !seat.ServerBot && !seat.Released) users.push_back(seat.UserId);
     }
     return users;
 }
@@ -463,6 +465,7 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(
         }
     }
     if (seat == nullptr) return JoinStatus::Full;
+    if (seat->Released) return JoinStatus::Released;
     if (!displayName.empty()) seat->DisplayName = displayName;
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
@@ -664,10 +667,95 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
         return;
     }
     Broadcast(OpCode::Snapshot, SnapshotJson());
+    // Bots never play on alone: once every person has given up, the match ends.
+    if (!PersonStillPlaying()) return Finish(LeadingColor(), "last_player");
+    Release(seat);
     if (state_.TurnColor == seat.Color) {
         core::TurnFlow::ClearPendingCard(state_);
         StartTurn(core::LudoRules::NextActiveColor(state_, seat.Color), false);
     }
+}
+
+void AuthoritativeMatch::Release(Seat& seat) {
+    seat.Released = true;
+    MatchResult result{.Reason = networking::MatchEndedMessage::SurrenderedReason,
+                       .WinnerColor = -1,
+                       .WinnerTeam = -1,
+                       .Ranked = ranked_,
+                       .Moves = moveCount_,
+                       .Turns = cardsDrawn_,
+                       .Seats = {}};
+    for (const Seat& each : seats_) result.Seats.push_back(ResultOf(each, -1));
+    events_.GaveUp(*this, result, seat.UserId);
+    if (!events_.AnnouncesEnd()) AnnounceGaveUp(seat.UserId, result);
+}
+
+void AuthoritativeMatch::AnnounceGaveUp(const std::string& userId, const MatchResult& result) {
+    Seat* seat = SeatOf(userId);
+    if (seat == nullptr) return;
+    networking::MatchEndedMessage ended{.v = kVersion,
+                                        .winnerColor = -1,
+                                        .winnerTeam = -1,
+                                        .reason = networking::MatchEndedMessage::SurrenderedReason,
+                                        .ranked = ranked_};
+    for (const SeatResult& mine : result.Seats) {
+        if (mine.UserId != userId) continue;
+        ended.results.push_back({.userId = mine.UserId,
+                                 .ratingChange = mine.RatingChange,
+                                 .xpGained = mine.XpGained,
+                                 .coins = mine.Coins});
+    }
+    seat->EndBody = ToBody(ended);
+    events_.Deliver(*this, {userId}, OpCode::MatchEnded, seat->EndBody, nullptr);
+}
+
+bool AuthoritativeMatch::PersonStillPlaying() const {
+    return std::any_of(seats_.begin(), seats_.end(), [this](const Seat& seat) {
+        return !seat.ServerBot && !seat.UserId.empty() &&
+               !state_.GetPlayer(seat.Color)->Surrendered;
+    });
+}
+
+PlayerColor AuthoritativeMatch::LeadingColor() const {
+    std::optional<PlayerColor> leader;
+    int furthest = -1;
+    for (const Seat& seat : seats_) {
+        if (state_.GetPlayer(seat.Color)->Surrendered) continue;
+        int steps = 0;
+        for (const core::PawnState& pawn : state_.Pawns) {
+            if (pawn.Color == seat.Color) steps += pawn.Progress + 1;
+        }
+        if (steps > furthest) {
+            furthest = steps;
+            leader = seat.Color;
+        }
+    }
+    return leader.value_or(state_.TurnColor);
+}
+
+SeatResult AuthoritativeMatch::ResultOf(const Seat& seat, int winnerTeam) const {
+    const core::PlayerState* player = state_.GetPlayer(seat.Color);
+    const char six = static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + 5);
+    SeatResult result{seat.UserId,
+                      core::ToInt(seat.Color),
+                      seat.Team,
+                      seat.Team == winnerTeam && !player->Surrendered,
+                      seat.ServerBot,
+                      player->Captures,
+                      player->FinishedPawns,
+                      static_cast<int>(std::count(cardLog_.begin(), cardLog_.end(), six))};
+    result.Recorded = seat.Released;
+    return result;
+}
+
+bool AuthoritativeMatch::Released(const std::string& userId) const {
+    const Seat* seat = SeatOf(userId);
+    return seat != nullptr && seat->Released;
+}
+
+std::string AuthoritativeMatch::ReleasedEndBody(const std::string& userId) const {
+    const Seat* seat = SeatOf(userId);
+    return seat != nullptr && seat->Released ? seat->EndBody : std::string();
 }
 
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
@@ -726,15 +814,7 @@ void AuthoritativeMatch::Finish(PlayerColor winner, const char* reason) {
     result.Ranked = ranked_;
     result.Moves = moveCount_;
     result.Turns = cardsDrawn_;
-    for (const Seat& seat : seats_) {
-        const core::PlayerState* player = state_.GetPlayer(seat.Color);
-        const char six = static_cast<char>(kCardLogFirst + core::ToInt(seat.Color) * 6 + 5);
-        result.Seats.push_back(
-            SeatResult{seat.UserId, core::ToInt(seat.Color), seat.Team,
-                       seat.Team == winnerTeam && !player->Surrendered, seat.ServerBot,
-                       player->Captures, player->FinishedPawns,
-                       static_cast<int>(std::count(cardLog_.begin(), cardLog_.end(), six))});
-    }
+    for (const Seat& seat : seats_) result.Seats.push_back(ResultOf(seat, winnerTeam));
     End(result);
 }
 
@@ -760,7 +840,7 @@ void AuthoritativeMatch::AnnounceEnd(const MatchResult& result) {
                                         .ranked = result.Ranked,
                                         .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
-        if (seat.ServerBot || seat.UserId.empty()) continue;
+        if (seat.ServerBot || seat.UserId.empty() || seat.Recorded) continue;
         ended.results.push_back({.userId = seat.UserId,
                                  .ratingChange = seat.RatingChange,
                                  .xpGained = seat.XpGained,
@@ -783,7 +863,7 @@ void AuthoritativeMatch::ForfeitAbsentSeats() {
 void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t opCode,
                                        std::string_view body) {
     Seat* seat = SeatOf(userId);
-    if (seat == nullptr || !seat->Connected) return Error(userId, "not_seated");
+    if (seat == nullptr || !seat->Connected || seat->Released) return Error(userId, "not_seated");
     if (body.empty()) body = "{}";
     const auto code = static_cast<OpCode>(opCode);
     switch (code) {

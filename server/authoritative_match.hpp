@@ -62,6 +62,8 @@ struct SeatResult {
     int Captures = 0;
     int FinishedPawns = 0;
     int Sixes = 0;  // sixes the seat drew
+    // Recorded at the seat's surrender while the match went on: the end leaves it as it is.
+    bool Recorded = false;
     // Filled in when the result is recorded: the seat's rating and experience changes and
     // the coins paid.
     int RatingChange = 0;
@@ -70,7 +72,7 @@ struct SeatResult {
 };
 
 struct MatchResult {
-    std::string Reason;  // "finished", "last_player" or "abandoned"
+    std::string Reason;  // "finished", "last_player", "abandoned" or, for one seat, "surrendered"
     int WinnerColor = 0;
     int WinnerTeam = 0;
     bool Ranked = false;
@@ -99,6 +101,12 @@ class MatchEvents {
     // True when these events announce the end themselves (AnnounceEnd) once the result is
     // stored; otherwise the match announces it as soon as Ended returns.
     virtual bool AnnouncesEnd() const { return false; }
+    // Records the loss of `userId`, who surrendered while the match goes on. Events that
+    // announce ends themselves call AnnounceGaveUp once it is stored; otherwise the match
+    // announces that player's own end as soon as this returns, with the gains written into
+    // their seat of `result`. After that end nothing of the match reaches them.
+    virtual void GaveUp(const AuthoritativeMatch& match, MatchResult& result,
+                        const std::string& userId) = 0;
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
@@ -119,7 +127,8 @@ class AuthoritativeMatch {
     // Scripted cards for tests; without one the match draws its committed sequence.
     using CardDraw = std::function<int()>;
 
-    enum class JoinStatus { Joined, Rejoined, Full, Over };
+    // Released: the user surrendered while the match went on and has had their own end.
+    enum class JoinStatus { Joined, Rejoined, Full, Over, Released };
     enum class SeedStatus { Accepted, Invalid, Started, NotSeated };
 
     AuthoritativeMatch(std::string id, std::string mode, bool ranked, MatchSettings settings,
@@ -170,8 +179,16 @@ class AuthoritativeMatch {
 
     // Sends the match end (107) with the gains that `result` recorded.
     void AnnounceEnd(const MatchResult& result);
+    // Sends a user who surrendered while the match goes on their own end (107), with the
+    // gains that `result` recorded for their seat.
+    void AnnounceGaveUp(const std::string& userId, const MatchResult& result);
     // The body of the match end (107) it sent; empty while it runs.
     const std::string& EndBody() const { return endBody_; }
+    // The end (107) a user who surrendered while the match went on was sent; empty for anyone
+    // else, and after a restart.
+    std::string ReleasedEndBody(const std::string& userId) const;
+    // The user surrendered while the match went on: it is no longer theirs.
+    bool Released(const std::string& userId) const;
     std::string SnapshotJson() const;
     std::string Serialize() const;
     // What a group commit stores for the match's latest change, written into `out`: the
@@ -201,6 +218,10 @@ class AuthoritativeMatch {
         // The number of cards drawn when the seat gave up; -1 while it plays, and for a seat
         // stored before this was kept.
         int SurrenderedAfterCard = -1;
+        // Surrendered while the match went on: their result is recorded and their own end
+        // (EndBody) sent; nothing of the match reaches them any more.
+        bool Released = false;
+        std::string EndBody;
         bool SeedGiven = false;  // by match_seed or the join; a server bot needs none
         std::deque<std::int64_t> ChatTicks;
         networking::EquippedSnapshot Equipped;
@@ -224,6 +245,12 @@ class AuthoritativeMatch {
     bool MovePawn(Seat& seat, int pawnIndex, bool automatic);
     void PlayForSeat(Seat& seat);
     void Surrender(Seat& seat);
+    // Records the surrendered seat's loss and sends it its own end.
+    void Release(Seat& seat);
+    bool PersonStillPlaying() const;
+    // The seat still playing whose pawns have gone furthest (the earlier colour on a tie).
+    core::PlayerColor LeadingColor() const;
+    SeatResult ResultOf(const Seat& seat, int winnerTeam) const;
     void Chat(Seat& seat, std::string_view body);
     void Finish(core::PlayerColor winner, const char* reason);
     void End(MatchResult& result);

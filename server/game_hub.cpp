@@ -351,6 +351,13 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     if (status == AuthoritativeMatch::JoinStatus::Over) {
         return SendError(session, cid, "match_not_found", "No running match has that id.");
     }
+    if (status == AuthoritativeMatch::JoinStatus::Released) {
+        // Their own end again, for a client that missed it, before the refusal.
+        if (const std::string end = match.ReleasedEndBody(session.UserId); !end.empty()) {
+            session.Link->Send(MatchDataFrame(matchId, OpCode::MatchEnded, end));
+        }
+        return SendError(session, cid, "match_not_found", "You surrendered in that match.");
+    }
     session.Matches.insert(matchId);
     Reply(session, cid, envelope::kMatch,
           ToBody(

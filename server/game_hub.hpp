@@ -143,6 +143,8 @@ class GameHub final : public MatchEvents {
     void Persist(const AuthoritativeMatch& match, const std::string* move) override;
     void Ended(const AuthoritativeMatch& match, MatchResult& result) override;
     bool AnnouncesEnd() const override { return true; }
+    void GaveUp(const AuthoritativeMatch& match, MatchResult& result,
+                const std::string& userId) override;
 
   private:
     struct Session {
@@ -188,6 +190,7 @@ class GameHub final : public MatchEvents {
     JournalWrite& WriteOf(const std::string& matchId, MatchEntry& entry);
     void JournalCommitted(JournalBatch& batch);
     void EndStored(JournalEnd& end);
+    void GaveUpStored(const JournalGaveUp& gaveUp);
     void SendError(Session& session, const std::string* cid, std::string_view code,
                    std::string_view message);
     void JoinMatch(Session& session, const std::string* cid, const nlohmann::json& body);

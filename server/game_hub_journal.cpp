@@ -102,6 +102,27 @@ void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     journal_.Ends.push_back(std::move(end));
 }
 
+void GameHub::GaveUp(const AuthoritativeMatch& match, MatchResult& result,
+                     const std::string& userId) {
+    spdlog::info("event=seat_given_up match={} user={} turns={}", match.Id(), userId, result.Turns);
+    // The state that releases the seat goes whole in the same transaction as the loss.
+    Persist(match, nullptr);
+    const auto entry = matches_.find(match.Id());
+    if (entry != matches_.end()) entry->second.StoreWhole = true;
+    JournalGaveUp gaveUp{.MatchId = match.Id(), .UserId = userId, .Result = result};
+    gaveUp.Result.PrivateRoom = entry != matches_.end() && !entry->second.RoomCode.empty();
+    journal_.GaveUps.push_back(std::move(gaveUp));
+}
+
+void GameHub::GaveUpStored(const JournalGaveUp& gaveUp) {
+    const auto entry = matches_.find(gaveUp.MatchId);
+    if (entry != matches_.end()) entry->second.Match->AnnounceGaveUp(gaveUp.UserId, gaveUp.Result);
+    // Their own end is on its way: the match is no longer theirs, so their socket neither
+    // hears it nor speaks to it.
+    const auto owner = sessionOfUser_.find(gaveUp.UserId);
+    if (owner != sessionOfUser_.end()) sessions_.at(owner->second).Matches.erase(gaveUp.MatchId);
+}
+
 void GameHub::CommitSoon() {
     constexpr std::chrono::microseconds kSpacing{300};
     if (journalInFlight_ > 0 || journal_.Empty()) return;
@@ -149,11 +170,32 @@ void GameHub::FlushJournal() {
         },
         StopUnstored);
     ++journalInFlight_;
+    const MatchPayouts payouts{config_.MatchWinCoins, config_.MatchPlayCoins};
+    const RewardLimits limits{config_.MinRewardedTurns, config_.PairMatchesPerDay};
+    // Losses of surrenders first: their ends leave before the end of a match that this
+    // batch also ends.
+    for (JournalGaveUp& entry : batch->GaveUps) {
+        auto gaveUp = std::make_shared<JournalGaveUp>(std::move(entry));
+        db_.Submit(
+            [this, gaveUp, payouts, limits, rules = rules_,
+             now = clock_->Now()](Storage& storage) -> DbWorker::Continuation {
+                RecordSurrender(storage, gaveUp->MatchId, gaveUp->Result, gaveUp->UserId,
+                                UnixNow(), payouts, MatchProgression{rules, now, limits});
+                return [this, gaveUp] { GaveUpStored(*gaveUp); };
+            },
+            // A loss that cannot be recorded undoes only itself; the player still gets their
+            // end, without gains.
+            [this, gaveUp, unrecorded = gaveUp->Result] {
+                spdlog::error("event=seat_given_up_not_stored match={} user={}", gaveUp->MatchId,
+                              gaveUp->UserId);
+                gaveUp->Result = unrecorded;
+                GaveUpStored(*gaveUp);
+            });
+    }
+    batch->GaveUps.clear();
     // Each end is a job of its own in the same transaction, so that a result that cannot be
     // recorded undoes only itself; the match is then closed without it and its end
     // announced without gains.
-    const MatchPayouts payouts{config_.MatchWinCoins, config_.MatchPlayCoins};
-    const RewardLimits limits{config_.MinRewardedTurns, config_.PairMatchesPerDay};
     for (JournalEnd& entry : batch->Ends) {
         auto end = std::make_shared<JournalEnd>(std::move(entry));
         db_.Submit(

@@ -15,6 +15,7 @@ class NoEvents final : public MatchEvents {
                  const std::string&, const std::string*) override {}
     void Persist(const AuthoritativeMatch&, const std::string*) override {}
     void Ended(const AuthoritativeMatch&, MatchResult&) override {}
+    void GaveUp(const AuthoritativeMatch&, MatchResult&, const std::string&) override {}
 };
 
 }  // namespace

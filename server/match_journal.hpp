@@ -31,6 +31,14 @@ struct JournalEnd {
     std::function<void()> OwnerStored{};  // what the owner runs once the end is committed
 };
 
+// A surrender in a match that goes on: that player's loss, recorded in the same transaction
+// as the batch's states, before their own end leaves.
+struct JournalGaveUp {
+    std::string MatchId{};
+    std::string UserId{};
+    MatchResult Result{};  // the transaction writes the player's gains into it
+};
+
 // A socket frame that shows something of the batch, sent once the batch has committed.
 struct HeldFrame {
     std::uint64_t SessionId = 0;
@@ -45,11 +53,15 @@ struct JournalBatch {
     std::uint64_t Number = 0;
     std::vector<JournalWrite> Writes{};
     std::vector<JournalEnd> Ends{};
+    std::vector<JournalGaveUp> GaveUps{};
     std::vector<HeldFrame> Frames{};
     std::vector<std::function<void()>> After{};  // run once the batch has committed
     std::uint64_t DropBelow = 0;  // journal entries before it are held by stored states
 
-    bool Empty() const { return Writes.empty() && Ends.empty() && Frames.empty() && After.empty(); }
+    bool Empty() const {
+        return Writes.empty() && Ends.empty() && GaveUps.empty() && Frames.empty() &&
+               After.empty();
+    }
 };
 
 }  // namespace velmora::server

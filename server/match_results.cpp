@@ -9,6 +9,60 @@
 
 namespace velmora::server {
 
+namespace {
+
+using Players = std::vector<std::pair<Account, SeatResult*>>;
+
+Players PlayersOf(Storage& storage, MatchResult& result) {
+    Players players;
+    for (SeatResult& seat : result.Seats) {
+        if (seat.ServerBot || seat.UserId.empty()) continue;
+        if (auto account = storage.FindAccount(seat.UserId)) players.emplace_back(*account, &seat);
+    }
+    return players;
+}
+
+const ProgressionRules& RulesOf(const MatchProgression& progression) {
+    return progression.Rules ? *progression.Rules : BuiltInProgressionRules();
+}
+
+std::int64_t ProgressNow(const MatchProgression& progression, std::int64_t now) {
+    return progression.Rules ? progression.Now : now;
+}
+
+bool Rewarded(Storage& storage, const std::string& matchId, const MatchResult& result,
+              const Players& players, const MatchProgression& progression, std::int64_t now) {
+    std::vector<std::string> userIds;
+    for (const auto& [account, seat] : players) userIds.push_back(account.Id);
+    return MatchEarnsRewards(storage, matchId, result.Turns, result.PrivateRoom, std::move(userIds),
+                             progression.Limits, ProgressNow(progression, now));
+}
+
+// One player's outcome: the profile's counts, and for a match that earns rewards the experience,
+// the coins and the progression.
+void RecordPlayer(Storage& storage, const std::string& matchId, Account& account, SeatResult& seat,
+                  bool rewarded, bool againstHuman, std::int64_t now, const MatchPayouts& payouts,
+                  const MatchProgression& progression) {
+    const int xpBefore = account.Xp;
+    ApplyOutcome(account, MatchOutcome{.Won = seat.Won,
+                                       .Captures = seat.Captures,
+                                       .FinishedPawns = seat.FinishedPawns,
+                                       .Experience = rewarded});
+    seat.XpGained = account.Xp - xpBefore;
+    storage.UpdateStats(account);
+    if (!rewarded) return;
+    seat.Coins = PayMatch(storage, matchId, account.Id, seat.Won, payouts, now);
+    const progress::SeatCounts counts{.Won = seat.Won,
+                                      .Captures = seat.Captures,
+                                      .FinishedPawns = seat.FinishedPawns,
+                                      .Sixes = seat.Sixes,
+                                      .AgainstHuman = againstHuman};
+    progress::CountMatch(storage, RulesOf(progression), matchId, account.Id, counts,
+                         ProgressNow(progression, now));
+}
+
+}  // namespace
+
 void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
                        std::int64_t now, const MatchPayouts& payouts,
                        const MatchProgression& progression) {
@@ -29,11 +83,7 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
         storage.FinishMatch(matchId, "abandoned", summary, now);
         return;
     }
-    std::vector<std::pair<Account, SeatResult*>> players;
-    for (SeatResult& seat : result.Seats) {
-        if (seat.ServerBot || seat.UserId.empty()) continue;
-        if (auto account = storage.FindAccount(seat.UserId)) players.emplace_back(*account, &seat);
-    }
+    Players players = PlayersOf(storage, result);
     const bool rated = result.Ranked && players.size() == 2 && result.Seats.size() == 2 &&
                        players[0].second->Won != players[1].second->Won;
     if (rated) {
@@ -47,31 +97,26 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
         winner.Rating = change.Winner;
         loser.Rating = change.Loser;
     }
-    const ProgressionRules& rules =
-        progression.Rules ? *progression.Rules : BuiltInProgressionRules();
-    const std::int64_t progressNow = progression.Rules ? progression.Now : now;
-    std::vector<std::string> userIds;
-    for (const auto& [account, seat] : players) userIds.push_back(account.Id);
-    const bool rewarded = MatchEarnsRewards(storage, matchId, result.Turns, result.PrivateRoom,
-                                            std::move(userIds), progression.Limits, progressNow);
+    const bool rewarded = Rewarded(storage, matchId, result, players, progression, now);
     for (auto& [account, seat] : players) {
-        const int xpBefore = account.Xp;
-        ApplyOutcome(account, MatchOutcome{.Won = seat->Won,
-                                           .Captures = seat->Captures,
-                                           .FinishedPawns = seat->FinishedPawns,
-                                           .Experience = rewarded});
-        seat->XpGained = account.Xp - xpBefore;
-        storage.UpdateStats(account);
-        if (!rewarded) continue;
-        seat->Coins = PayMatch(storage, matchId, account.Id, seat->Won, payouts, now);
-        const progress::SeatCounts counts{.Won = seat->Won,
-                                          .Captures = seat->Captures,
-                                          .FinishedPawns = seat->FinishedPawns,
-                                          .Sixes = seat->Sixes,
-                                          .AgainstHuman = players.size() > 1};
-        progress::CountMatch(storage, rules, matchId, account.Id, counts, progressNow);
+        if (seat->Recorded) continue;
+        RecordPlayer(storage, matchId, account, *seat, rewarded, players.size() > 1, now, payouts,
+                     progression);
     }
     storage.FinishMatch(matchId, "finished", summary, now);
+}
+
+void RecordSurrender(Storage& storage, const std::string& matchId, MatchResult& result,
+                     const std::string& userId, std::int64_t now, const MatchPayouts& payouts,
+                     const MatchProgression& progression) {
+    Players players = PlayersOf(storage, result);
+    const bool rewarded = Rewarded(storage, matchId, result, players, progression, now);
+    for (auto& [account, seat] : players) {
+        if (account.Id != userId) continue;
+        seat->Won = false;
+        RecordPlayer(storage, matchId, account, *seat, rewarded, players.size() > 1, now, payouts,
+                     progression);
+    }
 }
 
 }  // namespace velmora::server

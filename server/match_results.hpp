@@ -29,4 +29,13 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
                        std::int64_t now, const MatchPayouts& payouts = {},
                        const MatchProgression& progression = {});
 
+// Writes the loss of `userId`, who surrendered in a match that goes on, into their profile as
+// the match's end would (a seat Recorded in `result` is left alone when it ends): whether it
+// earns rewards is judged by the turns drawn so far (`result.Turns`) and every human seat of
+// `result`. Their gains are written into their seat of `result`. Runs inside the caller's
+// transaction.
+void RecordSurrender(Storage& storage, const std::string& matchId, MatchResult& result,
+                     const std::string& userId, std::int64_t now, const MatchPayouts& payouts = {},
+                     const MatchProgression& progression = {});
+
 }  // namespace velmora::server

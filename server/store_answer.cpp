@@ -1,5 +1,7 @@
 #include "server/store_answer.hpp"
 
+#include <algorithm>
+
 #include "server/rpc_answers.hpp"
 
 namespace velmora::server {
@@ -13,6 +15,15 @@ std::vector<std::string>* ListOf(networking::InventorySnapshot& inventory, std::
     if (kind == "winEffect") return &inventory.winEffects;
     if (kind == "emoji") return &inventory.emojis;
     if (kind == "sticker") return &inventory.stickers;
+    return nullptr;
+}
+
+std::string* SlotOf(networking::EquippedSnapshot& equipped, std::string_view kind) {
+    if (kind == "card") return &equipped.card;
+    if (kind == "pawn") return &equipped.pawn;
+    if (kind == "board") return &equipped.board;
+    if (kind == "frame") return &equipped.frame;
+    if (kind == "winEffect") return &equipped.winEffect;
     return nullptr;
 }
 
@@ -33,7 +44,21 @@ OwnedChatItems ChatItemsOf(const networking::StoreResponse& answer) {
     return {.Emojis = answer.inventory->emojis, .Stickers = answer.inventory->stickers};
 }
 
-std::string StoreAnswerBody(const StoreCatalog& catalog, const networking::StoreResponse& answer) {
+void AddDefaultItems(const StoreCatalog& catalog, networking::StoreResponse& answer) {
+    if (!answer.inventory) answer.inventory.emplace();
+    if (!answer.equipped) answer.equipped.emplace();
+    for (const auto& [kind, id] : catalog.Defaults()) {
+        std::vector<std::string>* list = ListOf(*answer.inventory, kind);
+        std::string* slot = SlotOf(*answer.equipped, kind);
+        if (list == nullptr || slot == nullptr) continue;
+        if (std::find(list->begin(), list->end(), id) == list->end())
+            list->insert(list->begin(), id);
+        if (slot->empty()) *slot = id;
+    }
+}
+
+std::string StoreAnswerBody(const StoreCatalog& catalog, networking::StoreResponse answer) {
+    AddDefaultItems(catalog, answer);
     std::string body = networking::ToBody(answer);
     // The rest of the answer holds item ids, which never hold a quote: the key is found once.
     constexpr std::string_view kEmpty = R"("catalog":null)";

@@ -68,8 +68,12 @@ bool IsIdChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-networking::StoreItemSnapshot ReadItem(const json& entry, const std::string& source,
-                                       const std::string& path) {
+struct CatalogEntry {
+    networking::StoreItemSnapshot item;
+    bool isDefault = false;
+};
+
+CatalogEntry ReadItem(const json& entry, const std::string& source, const std::string& path) {
     if (!entry.is_object()) Refuse(source, path, "must be an object");
     const ItemReader read(entry, source, path);
     networking::StoreItemSnapshot item;
@@ -93,7 +97,15 @@ networking::StoreItemSnapshot ReadItem(const json& entry, const std::string& sou
     item.assetKey = read.Text("assetKey", item.remote);
     item.active = read.Flag("active", true);
     item.featured = read.Flag("featured", false);
-    return item;
+    const bool isDefault = read.Flag("default", false);
+    if (isDefault && !IsEquippableKind(item.type)) {
+        Refuse(source, read.Field("default"), "only an equippable kind has a default item");
+    }
+    if (isDefault && (item.price != 0 || item.remote || !item.active)) {
+        Refuse(source, read.Field("default"),
+               "a default item is free, on sale and built into the client (not remote)");
+    }
+    return {std::move(item), isDefault};
 }
 
 }  // namespace
@@ -118,9 +130,15 @@ StoreCatalog StoreCatalog::Parse(std::string_view text, const std::string& sourc
     std::unordered_set<std::string> ids;
     for (std::size_t i = 0; i < items->size(); ++i) {
         const std::string path = "items[" + std::to_string(i) + "]";
-        auto item = ReadItem((*items)[i], source, path);
+        auto [item, isDefault] = ReadItem((*items)[i], source, path);
         if (!ids.insert(item.id).second) {
             Refuse(source, path + ".id", "repeats the id " + item.id);
+        }
+        if (isDefault) {
+            if (catalog.DefaultOf(item.type) != nullptr) {
+                Refuse(source, path + ".default", "a second default item of the kind " + item.type);
+            }
+            catalog.defaults_.emplace_back(item.type, item.id);
         }
         catalog.snapshot_.items.push_back(std::move(item));
     }
@@ -132,6 +150,17 @@ const networking::StoreItemSnapshot* StoreCatalog::Find(std::string_view id) con
     const auto it = std::find_if(snapshot_.items.begin(), snapshot_.items.end(),
                                  [id](const auto& item) { return item.id == id; });
     return it == snapshot_.items.end() ? nullptr : &*it;
+}
+
+const std::string* StoreCatalog::DefaultOf(std::string_view kind) const {
+    const auto it = std::find_if(defaults_.begin(), defaults_.end(),
+                                 [kind](const auto& entry) { return entry.first == kind; });
+    return it == defaults_.end() ? nullptr : &it->second;
+}
+
+bool StoreCatalog::IsDefault(std::string_view id) const {
+    return std::any_of(defaults_.begin(), defaults_.end(),
+                       [id](const auto& entry) { return entry.second == id; });
 }
 
 StoreCatalog LoadStoreCatalog(const std::filesystem::path& file) {

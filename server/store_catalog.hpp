@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "protocol/store_records.hpp"
 #include "server/account_storage.hpp"
@@ -21,10 +23,17 @@ class StoreCatalog {
     const std::string& SnapshotText() const { return snapshotText_; }
     // Null for an id that is not in the catalogue.
     const networking::StoreItemSnapshot* Find(std::string_view id) const;
+    // The default item of an equippable kind (the classic look), which every account owns
+    // without an inventory row; null when the catalogue names none.
+    const std::string* DefaultOf(std::string_view kind) const;
+    bool IsDefault(std::string_view id) const;
+    // The default items, by kind, in the order of the file.
+    const std::vector<std::pair<std::string, std::string>>& Defaults() const { return defaults_; }
 
   private:
     networking::StoreCatalogSnapshot snapshot_;
     std::string snapshotText_;
+    std::vector<std::pair<std::string, std::string>> defaults_;  // kind, item id
 };
 
 // The catalogue file of the setting, or the one built into the server when it is empty.

@@ -59,11 +59,13 @@ StoreResponse AlreadyOwned(const Account& account, const std::vector<OwnedItem>&
 
 // One purchase, inside the storage job's transaction: the charge, its ledger row and
 // the item are written together or not at all.
-StoreResponse Purchase(Storage& storage, const std::string& userId,
+StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
                        const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     std::vector<OwnedItem> owned = storage.OwnedItems(userId);
-    if (Owns(owned, item.id)) return AlreadyOwned(account, owned, item.id);
+    if (catalog.IsDefault(item.id) || Owns(owned, item.id)) {
+        return AlreadyOwned(account, owned, item.id);
+    }
     if (!item.active) throw ApiError(409, "not_on_sale", item.title + " is not on sale.");
     const std::int64_t now = UnixNow();
     OwnedItem bought{.ItemId = item.id,
@@ -100,14 +102,17 @@ StoreResponse Purchase(Storage& storage, const std::string& userId,
     return answer;
 }
 
-StoreResponse Equip(Storage& storage, const std::string& userId,
+// A default item is owned by everyone; its slot is stored empty, the look every client draws
+// for a slot that holds nothing.
+StoreResponse Equip(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
                     const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     const std::vector<OwnedItem> owned = storage.OwnedItems(userId);
-    if (!Owns(owned, item.id)) {
+    const bool isDefault = catalog.IsDefault(item.id);
+    if (!isDefault && !Owns(owned, item.id)) {
         throw ApiError(409, "not_owned", "You do not own " + item.title + ".");
     }
-    *EquipSlot(account.Equipped, item.type) = item.id;
+    *EquipSlot(account.Equipped, item.type) = isDefault ? std::string() : item.id;
     storage.UpdateEquipped(userId, account.Equipped);
     StoreResponse answer = StoreAnswer(account, owned);
     answer.equippedItemId = item.id;
@@ -152,8 +157,8 @@ void PurchaseStoreItem(ApiContext& api, const TokenClaims& caller, const json& b
                        Respond respond) {
     const auto& item = RequireItem(api.Catalog, RequestedItemId(body));
     AnswerAndTellHub(api, std::move(respond), caller.UserId,
-                     [&item, userId = caller.UserId](Storage& storage) {
-                         return Purchase(storage, userId, item);
+                     [&item, &catalog = api.Catalog, userId = caller.UserId](Storage& storage) {
+                         return Purchase(storage, catalog, userId, item);
                      });
 }
 
@@ -163,9 +168,10 @@ void EquipStoreItem(ApiContext& api, const TokenClaims& caller, const json& body
         throw ApiError::InvalidArgument(item.title + " is a " + item.type +
                                         " and cannot be equipped.");
     }
-    AnswerAndTellHub(
-        api, std::move(respond), caller.UserId,
-        [&item, userId = caller.UserId](Storage& storage) { return Equip(storage, userId, item); });
+    AnswerAndTellHub(api, std::move(respond), caller.UserId,
+                     [&item, &catalog = api.Catalog, userId = caller.UserId](Storage& storage) {
+                         return Equip(storage, catalog, userId, item);
+                     });
 }
 
 }  // namespace velmora::server::rpc

@@ -10,8 +10,22 @@ namespace velmora::engine {
 enum class PointerAction { Down, Up, Move, Wheel, Cancel };
 
 // Keys the widgets react to; everything else arrives as text.
-// `Paste` is the platform's paste: Ctrl+V (Cmd+V on Apple systems) or a paste key.
-enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End, Paste, Other };
+// `Paste` is the platform's paste: Ctrl+V (Cmd+V on Apple systems) or a paste key; `Back` is
+// the platform's back key (a phone's back button).
+enum class Key {
+    Backspace,
+    Delete,
+    Return,
+    Escape,
+    Tab,
+    Left,
+    Right,
+    Home,
+    End,
+    Paste,
+    Back,
+    Other
+};
 
 // One raw input event in screen pixels (y down). Mouse and touch both arrive as
 // pointers: the mouse is pointer 0, each finger has its own id.

@@ -76,7 +76,11 @@ void PointerInput::Process(const RawInput& input) {
             if (TextInput* focused = Focused()) focused->HandleText(input.text);
             return;
         case RawInput::Kind::KeyDown:
-            if (TextInput* focused = Focused()) focused->HandleKey(input.key);
+            if (TextInput* focused = Focused()) {
+                focused->HandleKey(input.key);
+            } else if (input.key == Key::Escape || input.key == Key::Back) {
+                engine_.BackPressed().Raise();
+            }
             return;
         case RawInput::Kind::Pointer:
             break;

@@ -26,6 +26,8 @@ Key KeyFor(SDL_Keycode code, Uint16 modifiers) {
             return Key::Return;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
         case SDLK_TAB:
             return Key::Tab;
         case SDLK_LEFT:

@@ -138,6 +138,7 @@ void TextInput::HandleKey(Key key) {
             break;
         case Key::Return:
         case Key::Escape:
+        case Key::Back:
             EndEditing();
             break;
         case Key::Paste:

@@ -52,4 +52,11 @@ void MatchCardCheck::OnEnded(const std::string& matchId, const MatchEndedMessage
     verifier_ = CardSequenceVerifier{};
 }
 
+void MatchCardCheck::OnLeft(const std::string& matchId) {
+    engine::Log().info("Card check of match {}: left before its end", matchId);
+    last_.reset();
+    matchId_.clear();
+    verifier_ = CardSequenceVerifier{};
+}
+
 }  // namespace velmora::networking

@@ -21,6 +21,9 @@ class MatchCardCheck {
     // A rejoin was accepted (109): the cards dealt while away were not seen.
     void OnRejoin(const std::string& matchId);
     void OnEnded(const std::string& matchId, const MatchEndedMessage& ended);
+    // The player surrendered and left a match that goes on: its cards cannot be checked yet,
+    // and there is no verdict.
+    void OnLeft(const std::string& matchId);
 
     // The verdict of the last match that ended; none before the first.
     const CardCheckResult* LastResult() const { return last_ ? &*last_ : nullptr; }

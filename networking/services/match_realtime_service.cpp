@@ -88,7 +88,11 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
         case MatchEndedOpcode: {
             // The verdict is ready before MatchEnded, so that its handlers can show it.
             const auto ended = ReadForCheck(MatchEnded, body);
-            cardCheck_.OnEnded(message.matchId, ended);
+            if (ended.reason == MatchEndedMessage::SurrenderedReason) {
+                cardCheck_.OnLeft(message.matchId);
+            } else {
+                cardCheck_.OnEnded(message.matchId, ended);
+            }
             MatchEnded.Raise(ended);
             lastSnapshot_.reset();
             if (QuorviGameService* quorvi = QuorviGameService::Instance())

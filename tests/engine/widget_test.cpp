@@ -55,6 +55,25 @@ TEST_F(WidgetTest, ATextInputTakesTypingOnlyWhileFocused) {
     EXPECT_EQ(shown->GetText(), "Anaï");
 }
 
+// Escape and the phone's back key end the editing of a text first; with no text being edited
+// they are the back key that the open panels listen to.
+TEST_F(WidgetTest, TheBackKeyEndsEditingFirstAndThenReachesThePanels) {
+    TextInput& name = MakeInput("Name", {0, 0});
+    int backs = 0;
+    EventSubscription<> back(engine.BackPressed(), [&backs] { ++backs; });
+    for (const Key key : {Key::Escape, Key::Back}) {
+        app.Input().Click(name.GetNode());
+        ASSERT_TRUE(name.IsFocused());
+        app.Input().PressKey(key);
+        EXPECT_FALSE(name.IsFocused());
+        EXPECT_EQ(backs, 0);
+    }
+    app.Input().PressKey(Key::Back);
+    app.Input().PressKey(Key::Escape);
+    app.Input().PressKey(Key::Return);
+    EXPECT_EQ(backs, 2);
+}
+
 TEST_F(WidgetTest, TheCaretMovesByCharactersAndEditsWhereItStands) {
     Text* shown = nullptr;
     TextInput& input = MakeInput("Code", {0, 0}, &shown);

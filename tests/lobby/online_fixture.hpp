@@ -21,6 +21,20 @@
 
 namespace velmora::testing {
 
+// Starts a private one-against-one room of a that b joins by its code, into the match.
+inline void StartRoomMatch(GameClient& a, GameClient& b) {
+    ASSERT_TRUE(a.Tap("PrivateRoom"));
+    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
+    ASSERT_TRUE(b.Tap("PrivateRoom"));
+    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
+    ASSERT_TRUE(b.Tap("Join"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
+               b.Presenter()->LocalColor() >= 0;
+    }));
+}
+
 // A real server and two whole game apps, each with its own installation, started into
 // the lobby. Client a reaches the server through a relay that can cut its connections.
 class OnlineFixture : public ::testing::Test {

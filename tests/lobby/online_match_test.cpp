@@ -61,8 +61,8 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
     EXPECT_NE(resultA, resultB);
     // The winner reads VICTORY and the loser DEFEAT, each with the experience gained.
     const bool aWon = resultA.rfind("VICTORY", 0) == 0;
-    EXPECT_EQ(aWon ? resultA : resultB, "VICTORY\n+50 XP");
-    EXPECT_EQ(aWon ? resultB : resultA, "DEFEAT\n+20 XP");
+    EXPECT_EQ(aWon ? resultA : resultB, "VICTORY\n+50 XP  \u2022  +50 COINS");
+    EXPECT_EQ(aWon ? resultB : resultA, "DEFEAT\n+20 XP  \u2022  +15 COINS");
     EXPECT_EQ(a.Quorvi()->CurrentMatch(), nullptr);
     EXPECT_FALSE(a.Engine().GetStore().Has(networking::QuorviGameService::ActiveMatchKey));
 

@@ -106,15 +106,31 @@ TEST_P(TournamentPanelTest, RegistrationMidBracketAndCompleted) {
     const std::string me = a.Lobby()->CurrentProfile()->userId;
     ASSERT_TRUE(a.Tap("Tournament"));
     lobby::TournamentPanelController& panel = Panel();
-    ASSERT_TRUE(Pump([&] { return Text(panel.actionLabel) == "REGISTER"; }))
-        << Text(panel.summaryText);
+    ASSERT_TRUE(Pump([&] {
+        return Text(panel.actionLabel) == "REGISTER" && panel.actionButton->Interactable();
+    })) << Text(panel.summaryText);
+    // The fee is asked for before it is taken: the first tap names it, the second pays.
+    const auto coins = [&] { return a.Lobby()->CurrentProfile()->wallet->coins; };
+    const auto coinsBefore = coins();
+    ASSERT_TRUE(a.Tap("TournamentAction"));
+    ASSERT_TRUE(Pump([&] { return Text(panel.actionLabel) == "PAY 100 COINS"; }))
+        << Text(panel.actionLabel) << " / " << Text(panel.summaryText);
+    EXPECT_EQ(Text(panel.frame.statusText),
+              "Entry costs 100 coins, given back if you leave before the start. Tap PAY 100 "
+              "COINS to register.");
+    Shoot("tournament-fee");
+    for (int frame = 0; frame < 250; ++frame) a.Frame();
+    EXPECT_EQ(Text(panel.actionLabel), "PAY 100 COINS") << "a refresh keeps the question";
+    EXPECT_EQ(coins(), coinsBefore);
     ASSERT_TRUE(a.Tap("TournamentAction"));
     ASSERT_TRUE(Pump([&] { return Text(panel.actionLabel) == "LEAVE"; }))
         << Text(panel.frame.statusText);
     EXPECT_EQ(Text(panel.frame.statusText), "Registered for the tournament.");
+    ASSERT_TRUE(Pump([&] { return coins() == coinsBefore - 100; }));
     EXPECT_EQ(Text(panel.titleText), "VELMORA KNOCKOUT CUP");
     EXPECT_EQ(Text(panel.summaryText),
-              "1/8 PLAYERS  \u2022  REGISTRATION\nCHAMPION REWARD  1,500 COINS + 20 GEMS");
+              "1/8 PLAYERS  \u2022  REGISTRATION\nENTRY FEE  100 COINS  \u2022  CHAMPION REWARD  "
+              "1,500 COINS + 20 GEMS");
     EXPECT_EQ(Text(panel.bracketText), "Bracket will be generated when all players register.");
     EXPECT_FALSE(panel.joinButton->Interactable());
     Shoot("tournament-registration");

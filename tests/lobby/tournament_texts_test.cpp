@@ -55,9 +55,14 @@ TEST(TournamentTexts, NamesLabelsAndElimination) {
 TEST(TournamentTexts, TheSummaryOfARunningTournament) {
     networking::TournamentStateSnapshot t{.status = "running", .capacity = 8, .currentRound = 2};
     t.participants.resize(8);
-    const networking::TournamentConfigSnapshot config{.championCoins = 1500, .championGems = 20};
+    networking::TournamentConfigSnapshot config{.championCoins = 1500, .championGems = 20};
     EXPECT_EQ(TournamentSummary(t, config),
-              "8/8 PLAYERS  \u2022  LIVE  \u2022  ROUND 2\nCHAMPION REWARD  1,500 COINS + 20 GEMS");
+              "8/8 PLAYERS  \u2022  LIVE  \u2022  ROUND 2\nFREE ENTRY  \u2022  "
+              "CHAMPION REWARD  1,500 COINS + 20 GEMS");
+    config.entryCoins = 1200;
+    EXPECT_EQ(TournamentSummary(t, config),
+              "8/8 PLAYERS  \u2022  LIVE  \u2022  ROUND 2\nENTRY FEE  1,200 COINS  \u2022  "
+              "CHAMPION REWARD  1,500 COINS + 20 GEMS");
 }
 
 }  // namespace

@@ -243,7 +243,8 @@ TEST_F(CosmeticSkinTest, EveryShippedBoardKeepsTheClassicTrack) {
     const nlohmann::json catalog = nlohmann::json::parse(file);
     int boards = 0;
     for (const auto& item : catalog.at("items")) {
-        if (item.at("type").get<std::string>() != "board") continue;
+        // The default board (no picture) is the classic board itself.
+        if (item.at("type").get<std::string>() != "board" || !item.contains("assetKey")) continue;
         ++boards;
         const std::filesystem::path art = std::filesystem::path(VELMORA_ASSETS_DIR) / "packs" /
                                           item.at("contentLabel").get<std::string>() /

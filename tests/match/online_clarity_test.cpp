@@ -95,12 +95,28 @@ TEST(OnlineClarityTest, TheFirstTurnCountsDownFromTheSnapshot) {
 }
 
 TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
-    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
-    snapshot.players[1].displayName = "Zed";
+    networking::MatchSnapshot two = OnlineSceneFixture::Snapshot(0);
+    two.mode = "one_vs_one";
+    two.players[1].displayName = "Zed";
+    networking::MatchSnapshot twoGivenUp = two;
+    twoGivenUp.players[1].surrendered = true;
+    networking::MatchSnapshot meGivenUp = two;
+    meGivenUp.players[0].surrendered = true;
+    // Four seats, one of them already out, and the local one just gave up.
+    networking::MatchSnapshot four = two;
+    four.mode = "four_player";
+    four.players = {{OnlineSceneFixture::LocalUser, "me", 0},
+                    {"u_b", "b", 1},
+                    {"u_c", "c", 2},
+                    {"u_d", "d", 3}};
+    four.players[0].surrendered = true;
+    four.players[3].surrendered = true;
     struct Case {
         const char* name;
+        const networking::MatchSnapshot* snapshot;
         int localColor;
         int winnerColor;
+        const char* reason;
         bool ranked;
         std::vector<networking::MatchEndSeat> results;
         const char* status;
@@ -108,31 +124,80 @@ TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
     };
     const Case cases[] = {
         {"ranked win",
+         &two,
          0,
          0,
+         "finished",
          true,
-         {{"u_me", 16, 50}, {"u_them", -16, 20}},
+         {{"u_me", 16, 50, 50}, {"u_them", -16, 20, 15}},
          "VICTORY",
-         "VICTORY\n+16 RATING  \u2022  +50 XP"},
+         "VICTORY\n+16 RATING  \u2022  +50 XP  \u2022  +50 COINS"},
         {"ranked loss",
+         &two,
          0,
          2,
+         "finished",
          true,
-         {{"u_me", -16, 20}},
+         {{"u_me", -16, 20, 15}},
          "DEFEAT",
-         "DEFEAT\n-16 RATING  \u2022  +20 XP"},
-        {"quick win", 0, 0, false, {{"u_me", 0, 50}}, "VICTORY", "VICTORY\n+50 XP"},
-        {"no gains named", 0, 2, false, {}, "DEFEAT", "DEFEAT"},
-        {"a watcher", -1, 2, false, {}, "Zed WINS", "Zed WINS"},
-        {"abandoned", 0, -1, false, {}, "MATCH ABANDONED", "MATCH ABANDONED"},
+         "DEFEAT\n-16 RATING  \u2022  +20 XP  \u2022  +15 COINS"},
+        {"quick win",
+         &two,
+         0,
+         0,
+         "finished",
+         false,
+         {{"u_me", 0, 50, 50}},
+         "VICTORY",
+         "VICTORY\n+50 XP  \u2022  +50 COINS"},
+        {"a match that pays nothing",
+         &two,
+         0,
+         0,
+         "finished",
+         false,
+         {{"u_me", 0, 0, 0}},
+         "VICTORY",
+         "VICTORY\n+0 XP  \u2022  +0 COINS"},
+        {"no gains named", &two, 0, 2, "finished", false, {}, "DEFEAT", "DEFEAT"},
+        {"the opponent gave up",
+         &twoGivenUp,
+         0,
+         0,
+         "last_player",
+         false,
+         {{"u_me", 0, 50, 50}},
+         "VICTORY",
+         "VICTORY\nYOUR OPPONENT SURRENDERED\n+50 XP  \u2022  +50 COINS"},
+        {"the player gave up",
+         &meGivenUp,
+         0,
+         2,
+         "last_player",
+         false,
+         {{"u_me", 0, 20, 15}},
+         "DEFEAT",
+         "DEFEAT\nYOU SURRENDERED\n+20 XP  \u2022  +15 COINS"},
+        {"gave up in four, two play on",
+         &four,
+         0,
+         -1,
+         "surrendered",
+         false,
+         {{"u_me", 0, 20, 15}},
+         "DEFEAT",
+         "DEFEAT\nYOU SURRENDERED  \u2022  PLACE 3 OF 4\n+20 XP  \u2022  +15 COINS"},
+        {"a watcher", &two, -1, 2, "finished", false, {}, "Zed WINS", "Zed WINS"},
+        {"abandoned", &two, 0, -1, "abandoned", false, {}, "MATCH ABANDONED", "MATCH ABANDONED"},
     };
     for (const Case& c : cases) {
         networking::MatchEndedMessage ended;
         ended.winnerColor = c.winnerColor;
+        ended.reason = c.reason;
         ended.ranked = c.ranked;
         ended.results = c.results;
         const OnlineResultTexts texts =
-            OnlineResultTexts::For(&snapshot, c.localColor, OnlineSceneFixture::LocalUser, ended);
+            OnlineResultTexts::For(c.snapshot, c.localColor, OnlineSceneFixture::LocalUser, ended);
         EXPECT_EQ(texts.Status, c.status) << c.name;
         EXPECT_EQ(texts.Panel, c.panel) << c.name;
     }

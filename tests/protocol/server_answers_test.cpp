@@ -116,6 +116,8 @@ class RecordingEvents : public server::MatchEvents {
     }
     void Persist(const server::AuthoritativeMatch&, const std::string*) override {}
     void Ended(const server::AuthoritativeMatch&, server::MatchResult&) override {}
+    void GaveUp(const server::AuthoritativeMatch&, server::MatchResult&,
+                const std::string&) override {}
 
     std::vector<Delivered> sent;
 };

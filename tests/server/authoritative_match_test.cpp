@@ -27,6 +27,9 @@ class RecordingEvents : public MatchEvents {
         if (move != nullptr) ++movesPersisted;
     }
     void Ended(const AuthoritativeMatch&, MatchResult& r) override { result = r; }
+    void GaveUp(const AuthoritativeMatch&, MatchResult& r, const std::string& userId) override {
+        gaveUp.emplace_back(userId, r);
+    }
 
     std::vector<Sent> Take(OpCode op) {
         std::vector<Sent> found;
@@ -40,6 +43,7 @@ class RecordingEvents : public MatchEvents {
     int persisted = 0;
     int movesPersisted = 0;
     std::optional<MatchResult> result;
+    std::vector<std::pair<std::string, MatchResult>> gaveUp;
 };
 
 class MatchTest : public ::testing::Test {
@@ -308,6 +312,87 @@ TEST_F(MatchTest, SurrenderEndsAOneAgainstOneForTheOtherSeat) {
     EXPECT_EQ(events_.Take(OpCode::MatchEnded).back().Body["winnerTeam"], 1);
     match->HandleMessage("p1", ToWire(OpCode::Draw), "{}");
     EXPECT_EQ(LastError(), "match_over");
+}
+
+// Two people and two server bots: the first to give up gets their own end at once and hears
+// nothing more; once both have, the bots do not play on.
+TEST_F(MatchTest, AFourPlayerSurrenderEndsTheMatchForThatPlayerAlone) {
+    const std::vector<SeatAssignment> seats{{"p0", "name0", false},
+                                            {"p1", "name1", false},
+                                            {"bot_2", "Bot 2", true},
+                                            {"bot_3", "Bot 3", true}};
+    auto match = std::make_unique<AuthoritativeMatch>("m4", "four_player", false, MatchSettings{},
+                                                      seats, events_, [] { return 1; });
+    for (const char* user : {"p0", "p1"}) {
+        match->Join(user, user, "", "");
+        match->Welcome(user, false);
+    }
+    ASSERT_TRUE(match->Started());
+    match->HandleMessage("p1", ToWire(OpCode::Surrender), "{}");
+    EXPECT_FALSE(match->Over());
+    ASSERT_EQ(events_.gaveUp.size(), 1u);
+    EXPECT_EQ(events_.gaveUp[0].first, "p1");
+    EXPECT_EQ(events_.gaveUp[0].second.Reason, "surrendered");
+    EXPECT_EQ(events_.gaveUp[0].second.Turns, 0);
+    const auto ownEnd = events_.Take(OpCode::MatchEnded);
+    ASSERT_EQ(ownEnd.size(), 1u);
+    EXPECT_EQ(ownEnd[0].To, (std::vector<std::string>{"p1"}));
+    EXPECT_EQ(ownEnd[0].Body["reason"], "surrendered");
+    EXPECT_EQ(ownEnd[0].Body["winnerColor"], -1);
+    EXPECT_EQ(ownEnd[0].Body["serverSeed"], "") << "the cards to come stay secret";
+    ASSERT_EQ(ownEnd[0].Body["results"].size(), 1u);
+    EXPECT_EQ(ownEnd[0].Body["results"][0]["userId"], "p1");
+
+    events_.sent.clear();
+    match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+    EXPECT_EQ(events_.Take(OpCode::CardResult).back().To, (std::vector<std::string>{"p0"}));
+    match->HandleMessage("p1", ToWire(OpCode::Draw), "{}");
+    EXPECT_EQ(LastError(), "not_seated");
+    EXPECT_EQ(match->Join("p1", "p1"), AuthoritativeMatch::JoinStatus::Released);
+    EXPECT_EQ(json::parse(match->ReleasedEndBody("p1")), ownEnd[0].Body);
+    EXPECT_EQ(match->ReleasedEndBody("p0"), "");
+    RecordingEvents other;
+    const auto restored =
+        AuthoritativeMatch::Restore(match->Serialize(), MatchSettings{}, other, [] { return 1; });
+    EXPECT_EQ(restored->Join("p1", "p1"), AuthoritativeMatch::JoinStatus::Released);
+
+    match->HandleMessage("p0", ToWire(OpCode::Surrender), "{}");
+    ASSERT_TRUE(match->Over()) << "no person is left to play";
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "last_player");
+    EXPECT_GE(events_.result->WinnerColor, 2) << "a bot's colour";
+    EXPECT_TRUE(events_.result->Seats[1].Recorded);
+    EXPECT_FALSE(events_.result->Seats[0].Recorded);
+    const auto end = events_.Take(OpCode::MatchEnded);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].To, (std::vector<std::string>{"p0"}));
+    EXPECT_NE(end[0].Body["serverSeed"], "");
+    EXPECT_EQ(events_.gaveUp.size(), 1u);
+}
+
+// The only person among three server bots gives up: the match ends at once with its usual
+// end, as bots never play on alone.
+TEST_F(MatchTest, TheLastPersonToSurrenderAmongBotsEndsTheMatch) {
+    const std::vector<SeatAssignment> seats{{"p0", "name0", false},
+                                            {"bot_1", "Bot 1", true},
+                                            {"bot_2", "Bot 2", true},
+                                            {"bot_3", "Bot 3", true}};
+    auto match = std::make_unique<AuthoritativeMatch>("m5", "four_player", false, MatchSettings{},
+                                                      seats, events_, [] { return 1; });
+    match->Join("p0", "p0", "", "");
+    match->Welcome("p0", false);
+    ASSERT_TRUE(match->Started());
+    match->HandleMessage("p0", ToWire(OpCode::Surrender), "{}");
+    EXPECT_TRUE(match->Over());
+    EXPECT_TRUE(events_.gaveUp.empty());
+    ASSERT_TRUE(events_.result);
+    EXPECT_EQ(events_.result->Reason, "last_player");
+    EXPECT_GE(events_.result->WinnerColor, 1);
+    EXPECT_FALSE(events_.result->Seats[0].Won);
+    const auto end = events_.Take(OpCode::MatchEnded);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].Body["reason"], "last_player");
+    EXPECT_EQ(end[0].To, (std::vector<std::string>{"p0"}));
 }
 
 TEST_F(MatchTest, ChatGoesToEveryoneOrTheTeamAndIsLimited) {

@@ -43,6 +43,7 @@ class PlayerClient : public MatchEvents {
     }
     void Persist(const AuthoritativeMatch&, const std::string*) override {}
     void Ended(const AuthoritativeMatch&, MatchResult&) override {}
+    void GaveUp(const AuthoritativeMatch&, MatchResult&, const std::string&) override {}
 
     // p0 draws and moves on its turns; the bot on Yellow plays on ticks.
     void Play(AuthoritativeMatch& match, int cardsWanted) {

@@ -796,6 +796,21 @@ TEST_F(ServerIntegration, VoiceTurnedOffInTheRemoteConfigurationGivesNoTicket) {
     EXPECT_EQ(body["error"]["code"], "voice_disabled");
 }
 
+// A generated user name has no characters that are read for one another (0 and o, 1, l and i).
+TEST_F(ServerIntegration, GeneratedUserNamesAvoidLookAlikeCharacters) {
+    StartServer();
+    const std::string readable = "abcdefghjkmnpqrstuvwxyz23456789";
+    std::set<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = User("device-readable-" + std::to_string(1000 + i)).Username;
+        names.insert(name);
+        ASSERT_EQ(name.size(), 13u) << name;
+        EXPECT_EQ(name.rfind("player_", 0), 0u) << name;
+        EXPECT_EQ(name.find_first_not_of(readable, 7), std::string::npos) << name;
+    }
+    EXPECT_EQ(names.size(), 40u);
+}
+
 // Display names are letters (with their marks), decimal digits, the ASCII space and _ - .,
 // by Unicode category: symbols, emoji, other spaces, invisible and unassigned characters are
 // refused, in every script alike.

@@ -73,6 +73,44 @@ TEST(StoreCatalog, ABadCatalogueIsRefusedNamingTheFileTheFieldAndTheReason) {
     EXPECT_EQ(Refusal(R"({"version":2,"items":[)" + good + "]}"), "accepted");
 }
 
+TEST(StoreCatalog, ADefaultItemIsAFreeBuiltInItemOfAnEquippableKindOncePerKind) {
+    const auto catalog = [](const std::string& items) {
+        return R"({"version":1,"items":[)" + items + "]}";
+    };
+    const auto item = [](const std::string& id, const std::string& type, const std::string& more) {
+        return R"({"id":")" + id + R"(","type":")" + type +
+               R"(","title":"T","price":0,"currency":"coins","default":true)" + more + "}";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {catalog(item("pawn_a", "pawn", "")), "accepted"},
+        {catalog(item("pawn_a", "pawn", R"(,"default":"yes")")),
+         "items[0].default: must be true or false"},
+        {catalog(item("emoji_a", "emoji", "")),
+         "items[0].default: only an equippable kind has a default item"},
+        {catalog(R"({"id":"pawn_a","type":"pawn","title":"T","price":5,"currency":"coins",)"
+                 R"("default":true})"),
+         "items[0].default: a default item is free"},
+        {catalog(item("pawn_a", "pawn",
+                      R"(,"remote":true,"contentLabel":"c","assetKey":"pawn/pawn_a.png")")),
+         "items[0].default: a default item is free"},
+        {catalog(item("pawn_a", "pawn", R"(,"active":false)")),
+         "items[0].default: a default item is free"},
+        {catalog(item("pawn_a", "pawn", "") + "," + item("pawn_b", "pawn", "")),
+         "items[1].default: a second default item of the kind pawn"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_NE(Refusal(text).find(expected), std::string::npos)
+            << text << "\n -> " << Refusal(text);
+    }
+    const StoreCatalog shipped = LoadStoreCatalog({});
+    for (const char* kind : {"card", "pawn", "board", "frame", "winEffect"}) {
+        ASSERT_NE(shipped.DefaultOf(kind), nullptr) << kind;
+        EXPECT_TRUE(shipped.IsDefault(*shipped.DefaultOf(kind)));
+    }
+    EXPECT_EQ(shipped.DefaultOf("emoji"), nullptr);
+    EXPECT_FALSE(shipped.IsDefault("pawn_ember"));
+}
+
 // The answer with the catalogue's text put in place is the answer written whole.
 TEST(StoreCatalog, TheSplicedAnswerIsTheWholeAnswer) {
     const StoreCatalog catalog = LoadStoreCatalog({});
@@ -88,6 +126,7 @@ TEST(StoreCatalog, TheSplicedAnswerIsTheWholeAnswer) {
     answer.purchasedItemId = "pawn_ember";
     networking::StoreResponse whole = answer;
     whole.catalog = catalog.Snapshot();
+    AddDefaultItems(catalog, whole);
     EXPECT_EQ(StoreAnswerBody(catalog, answer), networking::ToBody(whole));
 }
 

@@ -40,11 +40,52 @@ class StoreIntegration : public ::testing::Test {
     std::unique_ptr<load::HttpClient> http_;
 };
 
-TEST_F(StoreIntegration, ANewAccountStartsWithTheDocumentedWalletAndOwnsNothing) {
+const json kDefaults = {{"card", "card_classic"},
+                        {"pawn", "pawn_classic"},
+                        {"board", "board_classic"},
+                        {"frame", "frame_classic"},
+                        {"winEffect", "win_classic"}};
+
+TEST_F(StoreIntegration, ANewAccountStartsWithTheDocumentedWalletAndOwnsOnlyTheDefaults) {
     const json store = Store(User("device-store-new"));
     EXPECT_EQ(store["wallet"], (json{{"coins", kStartingCoins}, {"gems", kStartingGems}}));
-    for (const auto& [kind, ids] : store["inventory"].items()) EXPECT_TRUE(ids.empty()) << kind;
+    EXPECT_EQ(store["inventory"], (json{{"cards", {"card_classic"}},
+                                        {"pawns", {"pawn_classic"}},
+                                        {"boards", {"board_classic"}},
+                                        {"frames", {"frame_classic"}},
+                                        {"emojis", json::array()},
+                                        {"stickers", json::array()},
+                                        {"winEffects", {"win_classic"}}}));
+    EXPECT_EQ(store["equipped"], kDefaults) << "an empty slot wears its default";
     EXPECT_GE(store["catalog"]["items"].size(), 26u);
+}
+
+// Every equippable kind has its default item, which every account owns without buying it
+// (no charge, no ledger row) and equips like any other: equipping it brings back the
+// classic look, which the slot and the match snapshots hold as empty.
+TEST_F(StoreIntegration, EveryDefaultItemIsOwnedAndEquipsBackTheClassicLook) {
+    const TestUser user = User("device-store-defaults");
+    for (const char* item : {"card_royal", "pawn_ember", "board_walnut", "frame_bronze"}) {
+        ASSERT_EQ(Call(user, "store_purchase", item).first, 200) << item;
+        ASSERT_EQ(Call(user, "store_equip", item).first, 200) << item;
+    }
+    const std::int64_t coins = Store(user)["wallet"]["coins"];
+    for (const auto& [kind, id] : kDefaults.items()) {
+        const auto [bought, purchase] = Call(user, "store_purchase", id);
+        EXPECT_EQ(bought, 200) << purchase.dump();
+        EXPECT_TRUE(purchase["alreadyOwned"]) << id;
+        const auto [status, equipped] = Call(user, "store_equip", id);
+        ASSERT_EQ(status, 200) << equipped.dump();
+        EXPECT_EQ(equipped["equippedItemId"], id);
+        EXPECT_EQ(equipped["equipped"][kind], id);
+        EXPECT_EQ(CallRpc(*http_, user, "profile_get").second["equipped"][kind], "") << kind;
+    }
+    const json store = Store(user);
+    EXPECT_EQ(store["equipped"], kDefaults);
+    EXPECT_EQ(store["wallet"]["coins"], coins) << "the defaults cost nothing";
+    EXPECT_EQ(store["inventory"]["pawns"], json::array({"pawn_classic", "pawn_ember"}));
+    EXPECT_EQ(Call(user, "store_equip", "pawn_ember").second["equipped"]["pawn"], "pawn_ember")
+        << "a bought item is worn again after the default";
 }
 
 TEST_F(StoreIntegration, APurchaseChargesOnceAndASecondAnswersAlreadyOwned) {
@@ -55,7 +96,7 @@ TEST_F(StoreIntegration, APurchaseChargesOnceAndASecondAnswersAlreadyOwned) {
     EXPECT_EQ(bought["purchasedItemId"], "pawn_ember");
     EXPECT_FALSE(bought["receiptId"].get<std::string>().empty());
     EXPECT_EQ(bought["wallet"]["coins"], kStartingCoins - 150);
-    EXPECT_EQ(bought["inventory"]["pawns"], json::array({"pawn_ember"}));
+    EXPECT_EQ(bought["inventory"]["pawns"], json::array({"pawn_classic", "pawn_ember"}));
 
     const auto [again, second] = Call(user, "store_purchase", "pawn_ember");
     ASSERT_EQ(again, 200);
@@ -146,7 +187,8 @@ TEST_F(StoreIntegration, ConcurrentIdenticalPurchasesChargeOnce) {
         EXPECT_EQ(bought, 1) << "burst " << burst;
         const json store = Store(user);
         EXPECT_EQ(store["wallet"]["coins"], kStartingCoins - 150) << "burst " << burst;
-        EXPECT_EQ(store["inventory"]["pawns"], json::array({"pawn_ember"})) << "burst " << burst;
+        EXPECT_EQ(store["inventory"]["pawns"], json::array({"pawn_classic", "pawn_ember"}))
+            << "burst " << burst;
     }
 }
 
