@@ -179,8 +179,8 @@ void GameHub::FlushJournal() {
         db_.Submit(
             [this, gaveUp, payouts, limits, rules = rules_,
              now = clock_->Now()](Storage& storage) -> DbWorker::Continuation {
-                RecordSurrender(storage, gaveUp->MatchId, gaveUp->Result, gaveUp->UserId,
-                                UnixNow(), payouts, MatchProgression{rules, now, limits});
+                RecordSurrender(storage, gaveUp->MatchId, gaveUp->Result, gaveUp->UserId, UnixNow(),
+                                payouts, MatchProgression{rules, now, limits});
                 return [this, gaveUp] { GaveUpStored(*gaveUp); };
             },
             // A loss that cannot be recorded undoes only itself; the player still gets their

@@ -59,8 +59,7 @@ struct JournalBatch {
     std::uint64_t DropBelow = 0;  // journal entries before it are held by stored states
 
     bool Empty() const {
-        return Writes.empty() && Ends.empty() && GaveUps.empty() && Frames.empty() &&
-               After.empty();
+        return Writes.empty() && Ends.empty() && GaveUps.empty() && Frames.empty() && After.empty();
     }
 };
 

@@ -32,7 +32,9 @@ inline std::string LookName(const ::testing::TestParamInfo<Look>& info) {
     return name;
 }
 
-inline bool English(const Look& look) { return std::string(look.language) == "en"; }
+inline bool English(const Look& look) {
+    return std::string(look.language) == "en";
+}
 
 inline void ChooseLanguage(GameClient& client, const char* language) {
     engine::Engine::Binding bound(client.Engine());
