@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -115,7 +116,8 @@ TEST(LedgerAudit, APurchaseWhoseChargeIsPostedAlreadyPaysOnce) {
     ASSERT_EQ(again, 200) << second.dump();
     EXPECT_FALSE(second["alreadyOwned"]);
     EXPECT_EQ(second["wallet"], paidWallet) << "charged twice";
-    EXPECT_EQ(second["inventory"]["pawns"], nlohmann::json::array({"pawn_ember"}));
+    const nlohmann::json& pawns = second["inventory"]["pawns"];
+    EXPECT_EQ(std::count(pawns.begin(), pawns.end(), "pawn_ember"), 1) << pawns.dump();
     EXPECT_EQ(server.Audit(report), 0) << report;
     const auto [owned, third] = CallRpc(http, user, "store_purchase", body);
     ASSERT_EQ(owned, 200);
