@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--match", options.match, "Start a local match at once")
         ->check(CLI::IsMember({"offline", "local", "practice"}));
-    cli.add_option("--difficulty", options.difficulty, "Bot strength: 0 easy to 3 expert")
+    cli.add_option("--difficulty", options.difficulty, "Bot strength: 0 easy to 4 master")
         ->check(CLI::Range(0, 3));
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the turn timers play the human seats and quit after the result "

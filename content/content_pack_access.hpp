@@ -23,6 +23,8 @@ class ContentPackAccess {
     virtual engine::Task<ContentPackState> GetStateAsync(std::string label) = 0;
     // Null when the picture cannot be loaded.
     virtual engine::Task<std::shared_ptr<engine::Texture>> LoadAssetAsync(std::string address) = 0;
+    // True while a download of the pack runs (a second one is refused meanwhile).
+    virtual bool IsDownloading(const std::string& /*label*/) const { return false; }
 
     // (label, fraction from 0 to 1) while a download runs.
     engine::Event<const std::string&, float> ProgressChanged;

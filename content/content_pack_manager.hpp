@@ -72,7 +72,9 @@ class ContentPackManager : public engine::Component, public ContentPackAccess {
     const networking::ContentCatalogSnapshot& Catalog() const { return catalog_; }
     // The version of the installed pack of `label`, none when absent.
     std::optional<int> InstalledVersion(const std::string& label) const;
-    bool IsDownloading(const std::string& label) const { return activeDownloads_.contains(label); }
+    bool IsDownloading(const std::string& label) const override {
+        return activeDownloads_.contains(label);
+    }
 
   protected:
     void Awake() override;

@@ -24,6 +24,7 @@ std::optional<MoveOption> BotBrain::ChooseAmong(const MatchState& state, const R
     if (count == 0) return std::nullopt;
     if (count == 1) return legal.front();
     if (difficulty == BotDifficulty::Easy) return legal[random_.NextInt(count)];
+    if (difficulty == BotDifficulty::Master) return search_.ChooseAmong(state, rules, color, legal);
 
     struct Scored {
         int index;

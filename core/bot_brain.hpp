@@ -1,14 +1,17 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "core/ludo_rules.hpp"
+#include "core/search_brain.hpp"
 #include "core/seeded_random.hpp"
 
 namespace velmora::core {
 
 // Picks one move for a colour that has drawn a card: a fixed linear score per
-// legal move, then by difficulty the best, a near-best or a random move.
+// legal move, then by difficulty the best, a near-best or a random move; Master
+// leaves the choice to its SearchBrain.
 class BotBrain {
   public:
     explicit BotBrain(int seed);
@@ -23,6 +26,9 @@ class BotBrain {
                                           PlayerColor color, const std::vector<MoveOption>& legal,
                                           BotDifficulty difficulty);
 
+    // Watches the Master search (tests).
+    void SetSearchVisitor(SearchVisitor visitor) { search_.SetVisitor(std::move(visitor)); }
+
     // Exposed for tests and tools; single precision, terms added in a fixed order.
     static float Score(const MatchState& state, const RulesetConfig& rules, const MoveOption& move);
 
@@ -36,6 +42,7 @@ class BotBrain {
                                         int progress);
 
     SeededRandom random_;
+    SearchBrain search_;
 };
 
 }  // namespace velmora::core

@@ -15,9 +15,12 @@ enum class MatchMode : int {
     Practice = 5,
 };
 
-enum class BotDifficulty : int { Easy = 0, Normal = 1, Hard = 2, Expert = 3 };
+// Easy to Expert score each move alone (BotBrain); Master searches the turns that follow
+// (SearchBrain).
+enum class BotDifficulty : int { Easy = 0, Normal = 1, Hard = 2, Expert = 3, Master = 4 };
 
 inline constexpr int kColorCount = 4;
+inline constexpr int kBotDifficultyCount = 5;
 
 constexpr int ToInt(PlayerColor color) {
     return static_cast<int>(color);

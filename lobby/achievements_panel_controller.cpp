@@ -6,6 +6,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "lobby/reward_pictures.hpp"
 #include "ui/scoped_busy.hpp"
 #include "ui/text_rules.hpp"
 
@@ -56,7 +57,9 @@ void AchievementsPanelController::Show(const std::vector<networking::Achievement
                                                         : "rewards.locked";
             row.SetButton(0, label, achievement.claimable,
                           [this, id = achievement.id] { Claim(id); });
+            row.SetRewardItems({achievement.rewardItemId, ""});
         });
+    StartTask(ShowRewardPicturesAsync(frame.rows));
     if (rowPitch <= 0) return;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
         frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});

@@ -3,7 +3,9 @@
 #include "engine/scene/clone_map.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "ui/picture_slot.hpp"
 
 namespace velmora::lobby {
 
@@ -42,7 +44,25 @@ void ClaimRowView::Show(engine::LocalText title, engine::LocalText progress,
 
 void ClaimRowView::Hide() {
     claims_ = {};
+    SetRewardItems({});
     GetNode().SetActive(false);
+}
+
+void ClaimRowView::SetRewardItems(std::array<std::string, 2> itemIds) {
+    for (std::size_t i = 0; i < rewardItems_.size(); ++i) {
+        if (rewardPictures[i] && itemIds[i] != rewardItems_[i]) {
+            rewardPictures[i]->GetNode().SetActive(false);
+        }
+    }
+    rewardItems_ = std::move(itemIds);
+}
+
+bool ClaimRowView::ShowsRewardPicture(std::size_t index) const {
+    return rewardPictures[index] && rewardPictures[index]->GetNode().ActiveSelf();
+}
+
+void ClaimRowView::ShowRewardPicture(std::size_t index, std::shared_ptr<engine::Texture> picture) {
+    if (rewardPictures[index]) ui::ShowPicture(*rewardPictures[index], std::move(picture));
 }
 
 void ClaimRowView::SetButton(std::size_t index, const char* labelKey, bool enabled,
@@ -60,6 +80,7 @@ void ClaimRowView::Press(std::size_t index) {
 std::unique_ptr<engine::Component> ClaimRowView::Clone() const {
     auto copy = std::make_unique<ClaimRowView>();
     copy->Configure(titleText, progressText, rewardText, buttons, buttonLabels);
+    copy->rewardPictures = rewardPictures;
     return copy;
 }
 
@@ -74,6 +95,7 @@ void ClaimRowView::RemapReferences(const engine::CloneMap& map) {
     remap(rewardText);
     for (auto*& button : buttons) remap(button);
     for (auto*& label : buttonLabels) remap(label);
+    for (auto*& picture : rewardPictures) remap(picture);
 }
 
 }  // namespace velmora::lobby

@@ -138,6 +138,7 @@ class LobbyController : public engine::Component {
     void StartOfflineNormal() { StartOfflineBot(core::BotDifficulty::Normal); }
     void StartOfflineHard() { StartOfflineBot(core::BotDifficulty::Hard); }
     void StartOfflineExpert() { StartOfflineBot(core::BotDifficulty::Expert); }
+    void StartOfflineMaster() { StartOfflineBot(core::BotDifficulty::Master); }
     void StartLocalMultiplayer();
     void StartPractice();
 

@@ -286,20 +286,25 @@ void BuildOffline(Node& root, LobbyController& lobby) {
     const Color normal = MatchPalette::Seat(core::PlayerColor::Blue);
     const Color hard = MatchPalette::Darker(MatchPalette::Seat(core::PlayerColor::Yellow), 0.1f);
     const Color expert = MatchPalette::Seat(core::PlayerColor::Red);
-    AddButton(panel, "Easy", {50, 1030, 420, 150}, "lobby.easy", easy,
+    // Five strengths in rows of 130 (two pairs, then Master across), so that the two rows
+    // below keep clear of the home panel's bottom row.
+    constexpr float kRow = 130;
+    AddButton(panel, "Easy", {50, 1050, 420, kRow}, "lobby.easy", easy,
               [&lobby] { lobby.StartOfflineEasy(); });
-    AddButton(panel, "Normal", {490, 1030, 420, 150}, "lobby.normal", normal,
+    AddButton(panel, "Normal", {490, 1050, 420, kRow}, "lobby.normal", normal,
               [&lobby] { lobby.StartOfflineNormal(); });
-    AddButton(panel, "Hard", {50, 860, 420, 150}, "lobby.hard", hard,
+    AddButton(panel, "Hard", {50, 900, 420, kRow}, "lobby.hard", hard,
               [&lobby] { lobby.StartOfflineHard(); });
-    AddButton(panel, "Expert", {490, 860, 420, 150}, "lobby.expert", expert,
+    AddButton(panel, "Expert", {490, 900, 420, kRow}, "lobby.expert", expert,
               [&lobby] { lobby.StartOfflineExpert(); });
-    ui::Label(ui::Child(panel, "MoreLabel", {kButtonX, 740, kButtonWidth, 60}),
+    AddButton(panel, "Master", {kButtonX, 750, kButtonWidth, kRow}, "lobby.master",
+              MatchPalette::Darker(expert, 0.35f), [&lobby] { lobby.StartOfflineMaster(); });
+    ui::Label(ui::Child(panel, "MoreLabel", {kButtonX, 670, kButtonWidth, 60}),
               Localized("lobby.more_ways"), kSectionText);
-    AddRowButton(panel, "Local", 730, "lobby.local", MatchPalette::Accent,
-                 [&lobby] { lobby.StartLocalMultiplayer(); });
-    AddRowButton(panel, "Practice", 560, "lobby.practice", MatchPalette::CardBack,
-                 [&lobby] { lobby.StartPractice(); });
+    AddButton(panel, "Local", {kButtonX, 520, kButtonWidth, kRow}, "lobby.local",
+              MatchPalette::Accent, [&lobby] { lobby.StartLocalMultiplayer(); });
+    AddButton(panel, "Practice", {kButtonX, 370, kButtonWidth, kRow}, "lobby.practice",
+              MatchPalette::CardBack, [&lobby] { lobby.StartPractice(); });
     AddBackButton(panel, lobby);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/localization/localization.hpp"
 #include "ui/exception_text.hpp"
+#include "ui/item_names.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
@@ -59,7 +60,8 @@ std::string ProfileStatsText(const networking::ProfileResponse& p) {
     text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
     if (!p.equipped) return text + engine::Tr("profile.stats.default_cosmetics");
     const networking::EquippedSnapshot& e = *p.equipped;
-    return text + engine::Tr("profile.stats.cosmetics", e.card, e.pawn, e.board, e.frame);
+    return text + engine::Tr("profile.stats.cosmetics", ui::ItemName(e.card), ui::ItemName(e.pawn),
+                             ui::ItemName(e.board), ui::ItemName(e.frame));
 }
 
 std::string MatchmakingStageText(int stage, int range) {

@@ -6,6 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "ui/frame_layout.hpp"
+#include "ui/item_names.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/text_rules.hpp"
 
@@ -49,7 +50,7 @@ std::string CosmeticsText(const networking::ProfileResponse& p) {
           std::pair{"profile.cosmetic.frame", &e.frame}}) {
         if (networking::IsBlank(*item)) continue;
         if (!text.empty()) text += "     ";
-        text += engine::Tr(key, *item);
+        text += engine::Tr(key, velmora::ui::ItemName(*item));
     }
     return text;
 }

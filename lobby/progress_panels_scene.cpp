@@ -17,6 +17,7 @@
 #include "lobby/tournament_panel_controller.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/picture_slot.hpp"
 
 namespace velmora::lobby {
 
@@ -59,9 +60,17 @@ ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int bu
         ui::Label(ui::Child(row, "Progress", {26, 8, 330, h / 2 - 8}), "",
                   {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
     engine::Text& reward =
-        ui::Label(ui::Child(row, "Reward", {360, 8, 260, h - 16}), "",
+        ui::Label(ui::Child(row, "Reward", {360, 8, 206, h - 16}), "",
                   {22, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     reward.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    // The reward items' pictures beside the reward's lines, the first above the second.
+    std::array<engine::Image*, 2> pictures{};
+    for (int i = 0; i < 2; ++i) {
+        const float slot = (h - 22) / 2;
+        pictures[static_cast<std::size_t>(i)] = &velmora::ui::MakePictureSlot(
+            ui::Child(row, i == 0 ? "RewardPicture" : "RewardPicturePremium",
+                      {570, i == 0 ? h / 2 + 3 : 8, 56, slot}));
+    }
     std::array<engine::Button*, 2> claim{};
     std::array<engine::Text*, 2> labels{};
     const float buttonHeight =
@@ -78,6 +87,7 @@ ClaimRowView& MakeRow(Node& parent, const std::string& name, RectF frame, int bu
     }
     ClaimRowView& view = row.AddComponent<ClaimRowView>();
     view.Configure(&title, &progress, &reward, claim, labels);
+    view.rewardPictures = pictures;
     return view;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/localization/localization.hpp"
+#include "ui/item_names.hpp"
 #include "ui/text_rules.hpp"
 #include "ui/utc_time_text.hpp"
 
@@ -40,7 +41,8 @@ std::string SeasonRewardText(int coins, int gems, const std::string& item) {
     std::string text;
     if (coins > 0) text = engine::TrCount("common.coins", coins);
     if (gems > 0) Append(text, engine::TrCount("common.gems", gems));
-    if (!networking::IsBlank(item)) Append(text, engine::Tr("season.reward_item", Upper(item)));
+    if (!networking::IsBlank(item))
+        Append(text, engine::Tr("season.reward_item", ui::ItemName(item)));
     return text.empty() ? "\u2014" : text;
 }
 
@@ -49,7 +51,8 @@ std::string AchievementRewardText(const networking::AchievementSnapshot& achieve
     if (achievement.rewardGems > 0) {
         text += " + " + engine::TrCount("common.gems", achievement.rewardGems);
     }
-    if (!networking::IsBlank(achievement.rewardItemId)) text += " + " + achievement.rewardItemId;
+    if (!networking::IsBlank(achievement.rewardItemId))
+        text += " + " + ui::ItemName(achievement.rewardItemId);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "lobby/lobby_texts.hpp"
 #include "lobby/progress_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "lobby/reward_pictures.hpp"
 #include "ui/scoped_busy.hpp"
 #include "ui/text_rules.hpp"
 
@@ -85,6 +86,7 @@ void SeasonPanelController::Render() {
                      [&](ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward) {
                          BindRow(row, reward, progress);
                      });
+    StartTask(ShowRewardPicturesAsync(frame.rows));
     if (rowPitch <= 0) return;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
         frame.rows[i]->GetNode().Rect().SetAnchoredPosition({0, -rowPitch * static_cast<float>(i)});
@@ -116,6 +118,7 @@ void SeasonPanelController::BindRow(ClaimRowView& row,
                                                    : "rewards.claim";
     row.SetButton(1, premiumLabel, !locked && !claimedPremium && progress.premium,
                   [this, tier] { Claim(tier, true); });
+    row.SetRewardItems({reward.freeItemId, reward.premiumItemId});
 }
 
 void SeasonPanelController::Claim(int tier, bool premium) {

@@ -1,11 +1,16 @@
 #include "lobby/store_item_row_view.hpp"
 
+#include "content/pack_picture.hpp"
 #include "engine/scene/clone_map.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "lobby/store_item_preview_view.hpp"
 #include "lobby/store_panel_controller.hpp"
 #include "lobby/store_texts.hpp"
+#include "protocol/store_preview.hpp"
+#include "ui/picture_slot.hpp"
 
 namespace velmora::lobby {
 
@@ -18,15 +23,29 @@ void StoreItemRowView::Configure(engine::Text* title, engine::Text* details, eng
     actionLabel = actionText;
 }
 
+void StoreItemRowView::ConfigurePicture(engine::Button* button, engine::Image* image,
+                                        StoreItemPreviewView* largerPreview) {
+    pictureButton = button;
+    pictureImage = image;
+    preview = largerPreview;
+}
+
 void StoreItemRowView::Start() {
-    if (!actionButton) return;
-    _subscribed = actionButton;
-    _subscription = actionButton->AddListener([this] { OnAction(); });
+    if (actionButton) {
+        _subscribed = actionButton;
+        _subscription = actionButton->AddListener([this] { OnAction(); });
+    }
+    if (pictureButton) {
+        _pictureSubscribed = pictureButton;
+        _pictureSubscription = pictureButton->AddListener([this] { OnPicture(); });
+    }
 }
 
 void StoreItemRowView::OnDestroy() {
     if (_subscribed) _subscribed->RemoveListener(_subscription);
+    if (_pictureSubscribed) _pictureSubscribed->RemoveListener(_pictureSubscription);
     _subscribed = nullptr;
+    _pictureSubscribed = nullptr;
 }
 
 void StoreItemRowView::Bind(StorePanelController* controller,
@@ -37,8 +56,16 @@ void StoreItemRowView::Bind(StorePanelController* controller,
         GetNode().SetActive(false);
         return;
     }
+    const bool sameItem = _item && _item->id == item->id && _item->assetKey == item->assetKey;
     _item = *item;
+    _owned = owned;
+    _equipped = equipped;
     GetNode().SetActive(true);
+    if (!sameItem) {
+        _picture.reset();
+        if (pictureImage) pictureImage->GetNode().SetActive(false);
+        if (!item->assetKey.empty()) StartTask(ShowPictureAsync(item->id, item->assetKey));
+    }
     if (titleText) titleText->SetText(StoreItemTitle(*item));
     if (detailsText) {
         detailsText->SetText(
@@ -69,9 +96,23 @@ void StoreItemRowView::OnAction() {
     if (_controller && _item) _controller->ActOnItem(*_item);
 }
 
+void StoreItemRowView::OnPicture() {
+    if (preview && _item) preview->Show(*_item, _owned, _equipped, _picture);
+}
+
+engine::Task<> StoreItemRowView::ShowPictureAsync(std::string itemId, std::string assetKey) {
+    auto picture = co_await content::LoadPackPictureAsync(
+        std::string(networking::kStorePreviewLabel), networking::StorePreviewAddress(assetKey));
+    // The row may show another item by now.
+    if (!picture || !_item || _item->id != itemId) co_return;
+    _picture = picture;
+    if (pictureImage) ui::ShowPicture(*pictureImage, std::move(picture));
+}
+
 std::unique_ptr<engine::Component> StoreItemRowView::Clone() const {
     auto copy = std::make_unique<StoreItemRowView>();
     copy->Configure(titleText, detailsText, stateText, actionButton, actionLabel);
+    copy->ConfigurePicture(pictureButton, pictureImage, preview);
     return copy;
 }
 
@@ -86,6 +127,8 @@ void StoreItemRowView::RemapReferences(const engine::CloneMap& map) {
     remap(stateText);
     remap(actionButton);
     remap(actionLabel);
+    remap(pictureButton);
+    remap(pictureImage);
 }
 
 }  // namespace velmora::lobby

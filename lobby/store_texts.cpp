@@ -7,6 +7,7 @@
 #include "engine/localization/localization.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "lobby/store_panel_controller.hpp"
+#include "ui/item_names.hpp"
 
 namespace velmora::lobby {
 namespace {
@@ -23,27 +24,12 @@ std::string StoreWalletText(const networking::WalletSnapshot* wallet) {
                       Grouped(wallet ? wallet->gems : 0));
 }
 
-namespace {
-
-std::string ItemNameKey(const networking::StoreItemSnapshot& item) {
-    const std::string key = "store.item." + item.id;
-    return !item.id.empty() && engine::CurrentLocalization().Knows(key) ? key : "";
-}
-
-std::string ServerItemName(const networking::StoreItemSnapshot& item) {
-    return item.title.empty() ? item.id : item.title;
-}
-
-}  // namespace
-
 engine::LocalText StoreItemTitle(const networking::StoreItemSnapshot& item) {
-    const std::string key = ItemNameKey(item);
-    return key.empty() ? engine::Verbatim(ServerItemName(item)) : engine::Localized(key);
+    return ui::ItemNameText(item.id, item.title);
 }
 
 std::string StoreItemName(const networking::StoreItemSnapshot& item) {
-    const std::string key = ItemNameKey(item);
-    return key.empty() ? ServerItemName(item) : engine::Tr(key);
+    return ui::ItemName(item.id, item.title);
 }
 
 std::string StoreItemDetails(const networking::StoreItemSnapshot& item) {

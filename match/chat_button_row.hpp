@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/tasks/task.hpp"
 #include "match/chat_choices.hpp"
 
 namespace velmora::engine {
@@ -25,6 +25,11 @@ class ChatButtonRow {
 
     void Show(const std::vector<ChatChoice>& choices);
     std::size_t Size() const { return buttons_.size(); }
+    // Puts each button's picture over its label, one after the other (a pack's download is
+    // shared); a button without a picture keeps its label. Buttons that Show adds meanwhile
+    // are taken along.
+    engine::Task<> LoadPicturesAsync();
+    bool LoadingPictures() const { return loading_; }
 
   private:
     engine::Node* box_;
@@ -32,7 +37,14 @@ class ChatButtonRow {
     std::string kind_;
     float y_;
     engine::Color fill_;
-    std::vector<std::pair<std::string, engine::Node*>> buttons_;  // id, its button
+    struct Entry {
+        std::string id;
+        engine::Node* button;
+        ChatPicture picture;
+        bool tried = false;
+    };
+    std::vector<Entry> buttons_;
+    bool loading_ = false;
 };
 
 }  // namespace velmora::presentation

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/content_pack_access.hpp"
+#include "content/pack_picture.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/scene/node.hpp"
@@ -12,6 +12,7 @@
 #include "match/match_scene_views.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "match/win_effect_view.hpp"
 #include "networking/client/session.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
@@ -91,12 +92,34 @@ void CosmeticSkinController::Start() {
                               }
                           }(*this, s));
                       }};
+        _ended = {_realtime->MatchEnded,
+                  [this](const networking::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
     }
     StartTask(StartAsync());
 }
 
 void CosmeticSkinController::OnDestroy() {
     _snapshots.Reset();
+    _ended.Reset();
+    _results.Reset();
+}
+
+void CosmeticSkinController::FollowResults(engine::Event<core::PlayerColor>& resultShown) {
+    _results = {resultShown,
+                [this](core::PlayerColor winner) { PlayWinEffect(core::ToInt(winner)); }};
+}
+
+void CosmeticSkinController::PlayWinEffect(int winnerColor) {
+    const auto found = _winEffects.find(winnerColor);
+    if (!winEffect || found == _winEffects.end() || found->second.empty()) return;
+    StartTask(PlayWinEffectAsync(found->second));
+}
+
+engine::Task<> CosmeticSkinController::PlayWinEffectAsync(std::string itemId) {
+    auto picture = co_await ResolvePicture(itemId);
+    if (!picture || !winEffect) co_return;
+    winEffect->Play(std::move(picture));
+    _shownWinEffect = itemId;
 }
 
 engine::Task<> CosmeticSkinController::StartAsync() {
@@ -119,6 +142,9 @@ engine::Task<> CosmeticSkinController::StartAsync() {
 }
 
 engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnapshot snapshot) {
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
+        if (player.equipped) _winEffects[player.color] = player.equipped->winEffect;
+    }
     if (_applying || snapshot.players.empty() || !_store || !_store->catalog ||
         _store->catalog->items.empty()) {
         co_return;
@@ -206,12 +232,7 @@ engine::Task<std::shared_ptr<engine::Texture>> CosmeticSkinController::ResolvePi
     const std::string& itemId) {
     const networking::StoreItemSnapshot* item = FindItem(itemId);
     if (!item || !item->remote || item->contentLabel.empty()) co_return nullptr;
-    content::ContentPackAccess* packs = content::ContentPackAccess::Current();
-    if (!packs) co_return nullptr;
-    const std::string label = item->contentLabel, address = item->assetKey;
-    const content::ContentPackState state = co_await packs->GetStateAsync(label);
-    if (!state.installed && !co_await packs->DownloadAsync(label, false)) co_return nullptr;
-    co_return co_await packs->LoadAssetAsync(address);
+    co_return co_await content::LoadPackPictureAsync(item->contentLabel, item->assetKey);
 }
 
 CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchSceneViews& views,
@@ -223,6 +244,7 @@ CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchScen
     skins.cardBackImage =
         views.cardAnimator ? views.cardAnimator->GetNode().Find("Card/Back") : nullptr;
     skins.localMatchColor = localMatchColor;
+    if (views.boardRect) skins.winEffect = &BuildWinEffect(*views.boardRect);
     return skins;
 }
 

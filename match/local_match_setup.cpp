@@ -30,7 +30,8 @@ core::MatchMode LocalMatchSetup::Mode() const {
 
 BotDifficulty LocalMatchSetup::Difficulty(int storedDifficulty) const {
     if (Practice) return BotDifficulty::Easy;
-    return static_cast<BotDifficulty>(std::clamp(storedDifficulty, 0, 3));
+    return static_cast<BotDifficulty>(
+        std::clamp(storedDifficulty, 0, core::kBotDifficultyCount - 1));
 }
 
 bool LocalMatchSetup::IsHumanSeat(PlayerColor color) const {
@@ -51,6 +52,8 @@ std::string BotLabel(BotDifficulty difficulty) {
             return engine::Tr("match.bot.hard");
         case BotDifficulty::Expert:
             return engine::Tr("match.bot.expert");
+        case BotDifficulty::Master:
+            return engine::Tr("match.bot.master");
     }
     return engine::Tr("match.bot");
 }

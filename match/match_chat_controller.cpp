@@ -1,8 +1,10 @@
 #include "match/match_chat_controller.hpp"
 
+#include "content/pack_picture.hpp"
 #include "engine/engine.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/scroll_list.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
@@ -10,7 +12,9 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "social/friends_service.hpp"
+#include "ui/frame_layout.hpp"
 #include "ui/list_rows.hpp"
+#include "ui/picture_slot.hpp"
 #include "ui/text_rules.hpp"
 #include "ui/utc_time_text.hpp"
 
@@ -43,8 +47,12 @@ std::string MatchChatController::QuickLabel(const std::string& id) {
 std::string MatchChatController::FormatBody(const networking::ChatMessage& message) {
     if (message.kind == "text") return message.value;
     if (message.kind == "quick") return QuickLabel(message.value);
-    if (message.kind == "emoji") return engine::Tr("chat.emoji", message.value);
-    if (message.kind == "sticker") return engine::Tr("chat.sticker", message.value);
+    if (message.kind == "emoji") {
+        return engine::Tr("chat.emoji", ChatItemName(message.kind, message.value));
+    }
+    if (message.kind == "sticker") {
+        return engine::Tr("chat.sticker", ChatItemName(message.kind, message.value));
+    }
     return message.value;
 }
 
@@ -123,8 +131,11 @@ void MatchChatController::SetOpen(bool value) {
 void MatchChatController::RefreshItemRows() {
     const networking::QuorviGameService* game = networking::QuorviGameService::Instance();
     const networking::StoreResponse* store = game ? game->LastStore() : nullptr;
-    if (emojiRow) emojiRow->Show(ItemChoices("emoji", store));
-    if (stickerRow) stickerRow->Show(ItemChoices("sticker", store));
+    for (auto* row : {&emojiRow, &stickerRow}) {
+        if (!*row) continue;
+        (*row)->Show(ItemChoices(row == &emojiRow ? "emoji" : "sticker", store));
+        if (!(*row)->LoadingPictures()) StartTask((*row)->LoadPicturesAsync());
+    }
 }
 
 void MatchChatController::RefreshButtonLabel() {
@@ -208,6 +219,12 @@ void MatchChatController::CreateRow(const networking::ChatMessage& message) {
     layout::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
                     {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
                     TextAnchor::MiddleLeft);
+    if (message.kind == "emoji" || message.kind == "sticker") {
+        engine::Node& picture = layout::Cover(row, "Picture");
+        picture.Rect().Place({0.58f, 0.5f}, {RowHeight - 8, RowHeight - 8});
+        ui::MakePictureSlot(picture);
+        StartTask(ShowRowPictureAsync(row.Name(), message.kind, message.value));
+    }
     if (message.userId != LocalUserId()) {
         const std::string userId = message.userId;
         const struct {
@@ -243,6 +260,17 @@ void MatchChatController::CreateRow(const networking::ChatMessage& message) {
         if (auto* scroll = viewport->GetComponent<engine::ScrollList>())
             scroll->SetScrollOffset(1e9f);
     }
+}
+
+// Rows leave the list past MaxRows, so the row is looked up again once the picture is there.
+engine::Task<> MatchChatController::ShowRowPictureAsync(std::string rowName, std::string kind,
+                                                        std::string id) {
+    const QuorviGameService* game = QuorviGameService::Instance();
+    const ChatPicture where = ChatItemPicture(kind, id, game ? game->LastStore() : nullptr);
+    auto texture = co_await content::LoadPackPictureAsync(where.pack, where.address);
+    engine::Node* row = listRoot ? listRoot->FindChild(rowName) : nullptr;
+    engine::Node* picture = row ? row->FindChild("Picture") : nullptr;
+    if (picture) ui::ShowPicture(*picture->GetComponent<engine::Image>(), std::move(texture));
 }
 
 void MatchChatController::Mute(const std::string& userId) {

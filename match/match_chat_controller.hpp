@@ -90,6 +90,7 @@ class MatchChatController : public engine::Component {
     engine::Task<> ReportAsync(std::string targetUserId);
     void SendId(const char* kind, const std::string& id);
     void CreateRow(const networking::ChatMessage& message);
+    engine::Task<> ShowRowPictureAsync(std::string rowName, std::string kind, std::string id);
     void SetOpen(bool value);
     void RefreshButtonLabel();
     void SetStatus(engine::LocalText value);

@@ -341,8 +341,8 @@ void BuildMatchScene(engine::Engine& engine) {
     views.resultBackButton = result.back;
     views.resultRematchButton = result.rematch;
 
-    AddCosmeticSkins(engine, views,
-                     launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
+    CosmeticSkinController& skins = AddCosmeticSkins(
+        engine, views, launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
     // The button between the upper seat plates, and the hint banner, lie under the dialogs
     // built next; the rules card covers everything once it is open.
     RulesCard& rules = RulesCard::Build(canvas);
@@ -351,6 +351,7 @@ void BuildMatchScene(engine::Engine& engine) {
         OfflineMatchController& driver =
             engine.CreateNode("MatchDriver")
                 .AddComponent<OfflineMatchController>(std::move(views), launch);
+        skins.FollowResults(driver.ResultShown);
         FirstMatchHintController::Build(canvas, &driver);
         LeaveMatchController::Build(canvas, driver);
     } else {

@@ -636,8 +636,9 @@ void AuthoritativeMatch::PlayForSeat(Seat& seat) {
         DrawCard(seat, true);
         if (!state_.HasPendingCard || over_) return;
     }
-    const auto choice =
-        bot_.Choose(state_, rules_, seat.Color, state_.PendingCard, core::BotDifficulty::Normal);
+    const core::BotDifficulty strength =
+        PlaysByBot(seat) ? settings_.BotStrength : core::BotDifficulty::Normal;
+    const auto choice = bot_.Choose(state_, rules_, seat.Color, state_.PendingCard, strength);
     if (choice) {
         MovePawn(seat, choice->PawnIndex, true);
     } else {

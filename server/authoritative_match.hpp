@@ -32,9 +32,11 @@ class WordFilter;
 struct MatchSettings {
     int TurnSeconds = 15;
     int ReconnectGraceSeconds = 60;
-    int AbandonSeconds = 60;     // a match that never fills closes after this long
-    int AllAwaySeconds = 300;    // a started match whose players are all away ends after this
-    int SeedSeconds = 3;         // a full match waits this long for its players' client seeds
+    int AbandonSeconds = 60;   // a match that never fills closes after this long
+    int AllAwaySeconds = 300;  // a started match whose players are all away ends after this
+    int SeedSeconds = 3;       // a full match waits this long for its players' client seeds
+    // Server bots and seats taken over after a disconnect; a turn that runs out plays Normal.
+    core::BotDifficulty BotStrength = core::BotDifficulty::Normal;
     bool ReservedSeats = false;  // matchmaker matches: seats belong to the matched users
     // Tournament games: when the match has not filled after AbandonSeconds, the seats that
     // joined win by forfeit; it ends as abandoned only when nobody joined.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/bot_difficulty_name.hpp"
 #include "protocol/record_keys.hpp"
 #include "protocol/record_text.hpp"
 #include "protocol/socket_messages.hpp"
@@ -94,6 +95,8 @@ MatchSettings GameHub::SettingsFor(bool reserved) const {
     settings.ReconnectGraceSeconds = config_.ReconnectGraceSeconds;
     settings.AllAwaySeconds = config_.AllAwaySeconds;
     settings.SeedSeconds = config_.SeedSeconds;
+    settings.BotStrength =
+        core::BotDifficultyFromKey(config_.BotStrength).value_or(core::BotDifficulty::Normal);
     settings.AbandonSeconds = reserved ? config_.JoinTimeoutSeconds : config_.RoomEmptySeconds;
     settings.ReservedSeats = reserved;
     settings.ChatMessages = config_.ChatMessages;

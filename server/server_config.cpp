@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/bot_difficulty_name.hpp"
 #include "server/ledger_storage.hpp"
 
 namespace velmora::server {
@@ -123,6 +124,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "match", "join_timeout_seconds", config.JoinTimeoutSeconds);
     Read(table, "match", "all_away_seconds", config.AllAwaySeconds);
     Read(table, "match", "seed_seconds", config.SeedSeconds);
+    Read(table, "match", "bot_strength", config.BotStrength);
     Read(table, "matchmaker", "bot_fill_seconds", config.BotFillSeconds);
     Read(table, "matchmaker", "four_player_bot_fill_seconds", config.FourPlayerBotFillSeconds);
     Read(table, "matchmaker", "token_seconds", config.MatchmakerTokenSeconds);
@@ -180,6 +182,8 @@ void ValidateConfig(const ServerConfig& config) {
     Require(config.SeedSeconds > 0 && config.SeedSeconds <= 60,
             "match.seed_seconds must be 1 to 60");
     Require(config.TickMilliseconds >= 1, "match.tick_ms must be positive");
+    Require(core::BotDifficultyFromKey(config.BotStrength).has_value(),
+            "match.bot_strength must be easy, normal, hard, expert or master");
     Require(config.SocketMessagesPerSecond > 0 && config.SocketBurst > 0,
             "limits.socket_* must be positive");
     Require(config.WriteQueueLimit >= 16, "limits.write_queue must be at least 16");

@@ -40,6 +40,9 @@ struct ServerConfig {
     // A quick four-player search that waited this long starts with the players found and
     // server bots in the other seats; 0: never.
     int FourPlayerBotFillSeconds = 20;
+    // The strength of server bots (bot fill and seats taken over after a disconnect):
+    // easy, normal, hard, expert or master. A turn that runs out is played at normal.
+    std::string BotStrength = "normal";
     int MatchmakerTokenSeconds = 60;
     int RoomEmptySeconds = 300;
 
@@ -58,7 +61,7 @@ struct ServerConfig {
     int MinVersion = 1;
     bool Maintenance = false;
     bool VoiceEnabled = true;
-    int ContentCatalogVersion = 4;
+    int ContentCatalogVersion = 5;
     std::string MaintenanceMessage;
     std::string UpdateUrl;
     // The source folders of the content packs, `<label>/` each, built and served at start.

@@ -175,6 +175,8 @@ engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
     if (platform.Microphone() != engine::MicrophonePermission::Granted) {
         throw std::runtime_error("Microphone permission was denied.");
     }
+    // The room may have been left (the match ended) while the permission was asked for.
+    if (!room_) throw std::runtime_error("The voice room was left.");
     const std::vector<std::string> devices = platform.MicrophoneDevices();
     if (devices.empty()) throw std::runtime_error("No microphone is available.");
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "app/bootstrap_scene.hpp"
 #include "app/velmora_app_bootstrap.hpp"
@@ -9,6 +11,7 @@
 #include "lobby/friends_panel_controller.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "settings/settings_service.hpp"
+#include "tests/app/support/identifier_texts.hpp"
 #include "tests/app/support/table_texts.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
@@ -35,13 +38,24 @@ class ArabicScreensTest : public OnlineFixture {
         int rounds = 0;
         PumpUntil({&a, &b}, [&] { return ++rounds > 10; });
     }
-    // Checks what `client` shows now; `where` names the stop in a failure.
+    // Checks what `client` shows now: every text from the tables, no identifier among them;
+    // `where` names the stop in a failure.
     void Walk(GameClient& client, const std::string& where) {
         Settle();
         for (const std::string& text : TextsNotFromTheTables(client.Engine())) {
             ADD_FAILURE() << where << ": " << text;
         }
+        // The players' names and ids are data the profile and the plates show on purpose.
+        std::set<std::string> names;
+        for (GameClient* player : {&a, &b}) {
+            names.insert(player->Quorvi()->Session()->Username());
+            names.insert(player->Quorvi()->Session()->UserId());
+        }
+        for (const std::string& text : IdentifierTexts(client.Engine(), itemIds, names)) {
+            ADD_FAILURE() << where << ", an identifier: " << text;
+        }
     }
+    const std::set<std::string> itemIds = CatalogItemIds(VELMORA_CATALOG_FILE);
     // Opens a panel by its home button, waits until `ready` holds, checks it and goes back.
     void Visit(GameClient& client, const char* button, const char* back,
                const std::function<bool()>& ready) {
@@ -139,8 +153,10 @@ TEST_F(ArabicScreensTest, EveryVisibleTextComesFromTheStringTables) {
     Walk(b, "online match");
     ASSERT_TRUE(a.Tap("ChatButton"));
     ASSERT_TRUE(a.Tap("quick_good_luck"));
+    ASSERT_TRUE(a.Tap("emoji_smile"));
+    ASSERT_TRUE(a.Tap("sticker_thumbs_up"));
     ASSERT_TRUE(b.Tap("ChatButton"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return b.Engine().FindNode("Chat_1") != nullptr; }));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return b.Engine().FindNode("Chat_3") != nullptr; }));
     Walk(a, "chat");
     Walk(b, "chat with a message");
     ASSERT_TRUE(a.Tap("ChatClose"));
@@ -283,6 +299,39 @@ TEST(ArabicStartupTest, TheCheckFindsWhatDidNotComeFromTheTables) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], "Root/Plain: PLAY");
     EXPECT_EQ(found[1].rfind("Root/Joined: ", 0), 0u);
+}
+
+// The identifier check itself: item ids in any case, words joined by underscores outside
+// data, and the players' names left alone.
+TEST(ArabicStartupTest, TheIdentifierCheckFindsIdsAndLeavesNamesAlone) {
+    engine::HeadlessApp app(200, 200);
+    engine::Engine& engine = app.GetEngine();
+    engine::Node& root = engine.CreateNode("Root");
+    const struct {
+        const char* name;
+        engine::LocalText text;
+        bool found;
+    } cases[] = {
+        {"MissionType", engine::Verbatim("ONLINE_MATCHES"), false},
+        {"RewardId", engine::LocalText([] { return std::string("100 COINS + CARD_ROYAL"); }), true},
+        {"ChatLine", engine::LocalText([] { return std::string("[STICKER] thumbs_up"); }), true},
+        {"ItemAsData", engine::Verbatim("pawn_ember board_walnut"), true},
+        {"Title", engine::LocalText([] { return std::string("Royal Cards"); }), false},
+        {"Turn", engine::LocalText([] { return std::string("TURN: player_4v1pl5"); }), false},
+        {"ServerName", engine::Verbatim("new_player_99"), false},
+        {"Snake", engine::LocalText([] { return std::string("daily_bonus"); }), true},
+    };
+    for (const auto& c : cases) {
+        engine.CreateNode(c.name, &root).AddComponent<engine::Text>().SetText(c.text);
+    }
+    const std::vector<std::string> found =
+        IdentifierTexts(engine, {"card_royal", "pawn_ember", "board_walnut"}, {"player_4v1pl5"});
+    for (const auto& c : cases) {
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const std::string& f) {
+            return f.rfind(std::string("Root/") + c.name + ":", 0) == 0;
+        });
+        EXPECT_EQ(listed, c.found) << c.name;
+    }
 }
 
 TEST(ArabicStartupTest, TheSplashComesFromTheStringTables) {

@@ -49,8 +49,9 @@ TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
         int difficulty;
     };
     const Case cases[] = {
-        {"Easy", "offline", 0},   {"Normal", "offline", 1},    {"Hard", "offline", 2},
-        {"Expert", "offline", 3}, {"Practice", "practice", 0}, {"Local", "local", 0},
+        {"Easy", "offline", 0},   {"Normal", "offline", 1}, {"Hard", "offline", 2},
+        {"Expert", "offline", 3}, {"Master", "offline", 4}, {"Practice", "practice", 0},
+        {"Local", "local", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -56,7 +56,7 @@ TEST(LobbyTextsTest, ProfileStatsHaveSevenPiecesWithTheCosmeticsLast) {
         networking::EquippedSnapshot{"frame_gold", "card_classic", "pawn_round", "", ""};
     const std::string text = ProfileStatsText(profile);
     EXPECT_EQ(text.substr(text.rfind("\n\n") + 2),
-              "Card: card_classic   Pawn: pawn_round\nBoard:    Frame: frame_gold");
+              "Card: Classic Cards   Pawn: pawn_round\nBoard:    Frame: frame_gold");
 }
 
 TEST(LobbyTextsTest, MatchmakingStagesByStageAndRange) {

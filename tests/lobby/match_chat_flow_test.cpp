@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "match/match_chat_controller.hpp"
@@ -55,12 +56,8 @@ class MatchChatFlowTest : public OnlineFixture {
     };
     void StartPrivateMatch() {
         StartBoth();
-        ASSERT_TRUE(a.Tap("PrivateRoom"));
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        ASSERT_TRUE(b.Tap("PrivateRoom"));
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
+        MeetInPrivateRoom(a, b);
+        if (HasFatalFailure()) return;
         WaitForMatchScenes();
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
             return a.Engine().FindComponent<MatchChatController>() &&
@@ -69,6 +66,14 @@ class MatchChatFlowTest : public OnlineFixture {
         // The chats start in the frame after they are made.
         a.Frame();
         b.Frame();
+    }
+    // Whether the chat row or button `node` shows its picture (the panel may be closed).
+    static bool ShowsPicture(GameClient& client, const char* node) {
+        engine::Node* found = Chat(client).listRoot->FindChild(node);
+        if (!found) found = client.Engine().FindNode(node);
+        engine::Node* picture = found ? found->FindChild("Picture") : nullptr;
+        return picture && picture->ActiveSelf() &&
+               picture->GetComponent<engine::Image>()->GetSprite().Valid();
     }
     void Shoot(GameClient& client, const char* name) {
         const std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
@@ -88,9 +93,21 @@ TEST_F(MatchChatFlowTest, EveryKindArrivesAndMuteReportAndRestartBehave) {
     ASSERT_TRUE(a.Tap("emoji_heart"));
     ASSERT_TRUE(a.Tap("sticker_crown"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return Chat(b).RowCount() == 4; }));
-    EXPECT_EQ(Bodies(b), (std::vector<std::string>{"hello there", "Good luck!", "[EMOJI] heart",
-                                                   "[STICKER] crown"}));
+    EXPECT_EQ(Bodies(b), (std::vector<std::string>{"hello there", "Good luck!", "[EMOJI] HEART",
+                                                   "[STICKER] CROWN"}));
     EXPECT_EQ(Chat(b).chatButtonLabel->GetText(), "CHAT (4)");
+    // The emoji and the sticker come with their pictures, the buttons with theirs.
+    PumpUntil({&a, &b}, [&] {
+        return ShowsPicture(b, "Chat_3") && ShowsPicture(b, "Chat_4") &&
+               ShowsPicture(a, "emoji_heart") && ShowsPicture(a, "sticker_thumbs_up");
+    });
+    ASSERT_TRUE(ShowsPicture(b, "Chat_3"));
+    ASSERT_TRUE(ShowsPicture(b, "Chat_4"));
+    ASSERT_TRUE(ShowsPicture(a, "emoji_heart"));
+    ASSERT_TRUE(ShowsPicture(a, "sticker_thumbs_up"));
+    EXPECT_FALSE(Chat(b).listRoot->FindChild("Chat_2")->FindChild("Picture"))
+        << "a quick phrase has none";
+    EXPECT_FALSE(a.Engine().FindNode("emoji_heart")->FindChild("Label")->ActiveSelf());
     EXPECT_EQ(Chat(a).Unread(), 0) << "a's panel is open";
 
     ASSERT_TRUE(b.Tap("ChatButton"));
@@ -145,7 +162,7 @@ TEST_F(MatchChatFlowTest, AStickerBoughtDuringTheMatchJoinsThePanelAndIsRelayed)
     Shoot(a, "match-chat-owned-sticker.png");
     ASSERT_TRUE(a.Tap("sticker_sticker_star"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return Chat(b).RowCount() == 1; }));
-    EXPECT_EQ(Bodies(b), (std::vector<std::string>{"[STICKER] sticker_star"}));
+    EXPECT_EQ(Bodies(b), (std::vector<std::string>{"[STICKER] Star"}));
 }
 
 TEST_F(MatchChatFlowTest, TeamOnlyReachesTheOwnTeamInTwoAgainstTwo) {

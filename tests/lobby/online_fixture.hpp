@@ -21,14 +21,22 @@
 
 namespace velmora::testing {
 
+// `host` makes a private room of two in its lobby and `guest` joins it by its code; both then
+// load the match (wait for it with the match scenes' own conditions).
+inline void MeetInPrivateRoom(GameClient& host, GameClient& guest) {
+    ASSERT_TRUE(host.Tap("PrivateRoom"));
+    ASSERT_TRUE(host.Tap("CreateTwoClassic"));
+    ASSERT_TRUE(
+        PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }));
+    ASSERT_TRUE(guest.Tap("PrivateRoom"));
+    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
+    ASSERT_TRUE(guest.Tap("Join"));
+}
+
 // Starts a private one-against-one room of a that b joins by its code, into the match.
 inline void StartRoomMatch(GameClient& a, GameClient& b) {
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
+    MeetInPrivateRoom(a, b);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
                b.Presenter()->LocalColor() >= 0;

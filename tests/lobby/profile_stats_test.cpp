@@ -50,10 +50,12 @@ TEST(ProfileStatsTest, CosmeticsShowOnlyWhenSomethingIsEquipped) {
     const Case cases[] = {
         {"none", std::nullopt, ""},
         {"all blank", networking::EquippedSnapshot{}, ""},
-        {"a card back", networking::EquippedSnapshot{"", "card_gold", "", "", ""},
+        {"a card back", networking::EquippedSnapshot{"", "card_royal", "", "", ""},
+         "CARD  Royal Cards"},
+        {"card and frame", networking::EquippedSnapshot{"frame_gilded", "card_royal", "", "", ""},
+         "CARD  Royal Cards     FRAME  Gilded Frame"},
+        {"an item the tables do not know yet", networking::EquippedSnapshot{"", "card_gold"},
          "CARD  card_gold"},
-        {"card and frame", networking::EquippedSnapshot{"frame_ivy", "card_gold", "", "", ""},
-         "CARD  card_gold     FRAME  frame_ivy"},
     };
     for (const Case& c : cases) {
         networking::ProfileResponse p;

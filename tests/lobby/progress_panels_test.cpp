@@ -143,7 +143,11 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
     EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[0]), "CLAIM FREE");
     EXPECT_EQ(Text(season.frame.rows[1]->buttonLabels[1]), "PREMIUM");
     EXPECT_EQ(Text(season.frame.rows[2]->buttonLabels[0]), "LOCKED");
-    EXPECT_EQ(Text(season.frame.rows[1]->rewardText), "150 COINS\nCARD_ROYAL");
+    EXPECT_EQ(Text(season.frame.rows[1]->rewardText), "150 COINS\nRoyal Cards");
+    // The item rewards show their pictures (tier 2's premium card back), the coins none.
+    ASSERT_TRUE(Pump([&] { return season.frame.rows[1]->ShowsRewardPicture(1); }));
+    EXPECT_FALSE(season.frame.rows[1]->ShowsRewardPicture(0));
+    EXPECT_FALSE(season.frame.rows[0]->ShowsRewardPicture(0));
     Shoot("progress-season.png");
     ASSERT_TRUE(a.Tap("SeasonPanelBack"));
 

@@ -23,13 +23,14 @@ TEST(ProgressTexts, MissionTitlesByType) {
 }
 
 TEST(ProgressTexts, RewardsNameOnlyTheirParts) {
-    EXPECT_EQ(SeasonRewardText(100, 0, "pawn_gold"), "100 COINS + PAWN_GOLD");
+    EXPECT_EQ(SeasonRewardText(100, 0, "pawn_ember"), "100 COINS + Ember Pawns");
+    EXPECT_EQ(SeasonRewardText(0, 0, "pawn_gold"), "pawn_gold") << "not in the tables yet";
     EXPECT_EQ(SeasonRewardText(0, 5, ""), "5 GEMS");
     EXPECT_EQ(SeasonRewardText(0, 0, " "), "\u2014");
     networking::AchievementSnapshot achievement;
     achievement.rewardGems = 3;
-    achievement.rewardItemId = "frame_star";
-    EXPECT_EQ(AchievementRewardText(achievement), "+0 COINS + 3 GEMS + frame_star");
+    achievement.rewardItemId = "frame_gilded";
+    EXPECT_EQ(AchievementRewardText(achievement), "+0 COINS + 3 GEMS + Gilded Frame");
     EXPECT_EQ(PaidText(50, 0), "+50 coins");
     EXPECT_EQ(PaidText(50, 2), "+50 coins + 2 gems");
 }

@@ -76,14 +76,14 @@ TEST_F(SocialFlowTest, FriendsPanelShowsRequestsFriendsPresenceAndBlocks) {
     ASSERT_TRUE(RequestByName(a, b));
     EXPECT_EQ(StateOf(a, b), "REQUEST SENT");
     ASSERT_TRUE(RequestByName(a, c));
-    EXPECT_EQ(a.TextOf("FriendsStatus"), "2 social connection(s)");
+    EXPECT_EQ(a.TextOf("FriendsStatus"), "2 friends");
 
     ASSERT_TRUE(b.Tap("Friends"));
     ASSERT_TRUE(PumpUntil({&b}, [&] { return StateOf(b, a) == "REQUEST RECEIVED"; }));
     Shoot(b, "friends-request-received.png");
     ASSERT_TRUE(b.Tap("Accept"));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return StateOf(b, a) == "ONLINE"; }));
-    EXPECT_EQ(b.TextOf("FriendsStatus"), "1 social connection(s)");
+    EXPECT_EQ(b.TextOf("FriendsStatus"), "1 friend");
 
     ASSERT_TRUE(a.Tap("FriendsRefresh"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return StateOf(a, b) == "ONLINE"; }));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -177,6 +178,66 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPa
     }));
     Shoot(a, "store-match-skins-a.png");
     Shoot(b, "store-match-skins-b.png");
+}
+
+// Every row shows its item's small preview after one download of the preview pack, while
+// the items' own packs stay on the server; a tap on a picture opens the larger preview.
+TEST_F(StoreFlowTest, EveryRowShowsItsPreviewAndATapOpensTheLargerOne) {
+    StartBoth();
+    ASSERT_NE(OpenStoreAt(a, "pawn_ember"), nullptr);
+    lobby::StorePanelController* store = a.Lobby()->storeController;
+    const auto shown = [](const lobby::StoreItemRowView& row) {
+        return row.pictureImage->GetNode().ActiveSelf() && row.pictureImage->GetSprite().Valid();
+    };
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return std::all_of(store->frame.rows.begin(), store->frame.rows.end(), [&](auto* row) {
+            return !row->Item() || row->Item()->assetKey.empty() || shown(*row);
+        });
+    }));
+    EXPECT_TRUE(Packs(a).InstalledVersion("store-previews"));
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-classic")) << "no item's pack was needed";
+    EXPECT_FALSE(Packs(a).InstalledVersion("skins-neon"));
+    for (lobby::StoreItemRowView* row : store->frame.rows) {
+        if (row->Item() && row->Item()->assetKey.empty()) {
+            EXPECT_FALSE(shown(*row)) << row->Item()->id;
+        }
+    }
+
+    // A tap on the picture of the first row that has one (a default item has none: it is the
+    // look every client draws), through the slot.
+    const auto first = std::find_if(
+        store->frame.rows.begin(), store->frame.rows.end(),
+        [](auto* row) { return row->Item() != nullptr && !row->Item()->assetKey.empty(); });
+    ASSERT_NE(first, store->frame.rows.end());
+    const auto tapFirstPicture = [&] {
+        engine::Engine::Binding binding(a.Engine());
+        a.App().Input().Click((*first)->pictureImage->GetNode());
+    };
+    tapFirstPicture();
+    engine::Node* preview = a.Engine().FindNode("StorePreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(a.TextOf("StorePreviewTitle"), (*first)->titleText->GetText());
+    auto* picture =
+        preview->Find("StorePreviewBox/StorePreviewPicture")->GetComponent<engine::Image>();
+    ASSERT_TRUE(picture->GetSprite().Valid());
+    EXPECT_LE(picture->GetSprite().texture->Width(), 96) << "the small one: no pack is here";
+    ASSERT_TRUE(a.Tap("StorePreviewClose"));
+    EXPECT_FALSE(preview->ActiveSelf());
+
+    // With the item's pack on the device the larger preview shows the item's own picture.
+    bool installed = false;
+    {
+        engine::Engine::Binding binding(a.Engine());
+        a.Engine().Spawn([](content::ContentPackManager& packs, std::string label,
+                            bool& done) -> engine::Task<> {
+            done = co_await packs.DownloadAsync(std::move(label), true);
+        }(Packs(a), (*first)->Item()->contentLabel, installed));
+    }
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return installed; }));
+    tapFirstPicture();
+    EXPECT_TRUE(PumpUntil({&a, &b}, [&] {
+        return picture->GetSprite().Valid() && picture->GetSprite().texture->Width() > 96;
+    }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
+#include "settings/settings_service.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 #include "tests/networking/support/test_server.hpp"
@@ -108,6 +109,30 @@ TEST_P(WindowShapesTest, AnOnlineMatchAndTheReconnectOverlayAreWhole) {
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.Engine().FindNode("ReconnectOverlay"); }));
     ExpectInside(a, "ReconnectOverlay");
     Shoot(a, "match-reconnecting");
+}
+
+// The Master's match in English and in Arabic: its seat plate names it ("MASTER BOT").
+TEST_P(WindowShapesTest, AMatchAgainstTheMasterIsWholeInEnglishAndArabic) {
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        GameClient a{server.ClientSettings(), NewDataFolder(), GetParam().screen};
+        ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
+        {
+            engine::Engine::Binding bound(a.Engine());
+            settings::SettingsValues values = settings::SettingsService::Instance()->Values();
+            values.language = locale;
+            settings::SettingsService::Instance()->Save(values);
+        }
+        ASSERT_TRUE(a.Tap("PlayOffline"));
+        ExpectInside(a, "Master");
+        Shoot(a, std::string("lobby-offline-") + locale);
+        ASSERT_TRUE(a.Tap("Master"));
+        ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Engine().FindNode("LeaveButton") != nullptr; }));
+        a.Frame(1.0);
+        for (const char* name : {"Status", "BoardFrame", "Seat0", "Seat2", "DrawButton"})
+            ExpectInside(a, name);
+        Shoot(a, std::string("match-master-") + locale);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapesTest, ::testing::ValuesIn(kShapes),

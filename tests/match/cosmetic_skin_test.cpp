@@ -16,6 +16,7 @@
 #include "match/cosmetic_skin_controller.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "match/win_effect_view.hpp"
 #include "tests/match/match_scene_fixture.hpp"
 #include "ui/pawn_piece.hpp"
 
@@ -107,7 +108,9 @@ class CosmeticSkinTest : public ::testing::Test {
                       Item("frame_gilded", "frame", "skins-classic"),
                       Item("frame_bronze", "frame", "skins-classic"),
                       Item("board_walnut", "board", "skins-classic"),
-                      Item("card_royal", "card", "skins-classic")}};
+                      Item("card_royal", "card", "skins-classic"),
+                      Item("win_confetti", "winEffect", "skins-classic"),
+                      Item("win_neon_burst", "winEffect", "skins-neon")}};
         skins->UseStore(store);
         skins->localUserId = "u_local";
         content::ContentPackAccess::Use(&packs);
@@ -196,6 +199,38 @@ TEST_F(CosmeticSkinTest, WhatCannotBeShownKeepsTheDefaultLook) {
         }
     }
     EXPECT_EQ(Board().Ground(), nullptr);
+}
+
+// At the end the winner's equipped win effect shows over the board, whoever the winner is;
+// a winner without one, a seat nobody holds or a picture that cannot be had shows nothing.
+TEST_F(CosmeticSkinTest, TheWinnersWinEffectPlaysOverTheBoard) {
+    Apply({Player("u_local", 0, {.winEffect = "win_confetti"}),
+           Player("u_other", 2, {.pawn = "pawn_ivory"}),
+           Player("u_neon", 3, {.winEffect = "win_neon_burst"})});
+    for (int winner : {2, 1, 3, -1}) {
+        skins->PlayWinEffect(winner);
+        fixture.app.Frames(2);
+        EXPECT_FALSE(skins->winEffect->GetNode().ActiveSelf()) << winner;
+    }
+    EXPECT_EQ(packs.downloads.back(), "skins-neon (background)");
+    // The local driver's result names the winner.
+    fixture.driver->ResultShown.Raise(core::PlayerColor::Red);
+    fixture.app.Frames(2);
+    EXPECT_EQ(skins->ShownWinEffect(), "win_confetti");
+    EXPECT_EQ(packs.loads["winEffect/win_confetti.png"], 1);
+    engine::Node& effect = skins->winEffect->GetNode();
+    ASSERT_TRUE(effect.ActiveSelf());
+    EXPECT_LT(effect.Rect().Scale().x, 0.6f) << "it grows in";
+    EXPECT_EQ(static_cast<std::size_t>(effect.SiblingIndex()), effect.Parent()->ChildCount() - 1)
+        << "over the pawns";
+    float largest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        fixture.app.Frame();
+        largest = std::max(largest, effect.Rect().Scale().x);
+    }
+    EXPECT_GT(largest, 1.0f) << "with an overshoot";
+    EXPECT_NEAR(effect.Rect().Scale().x, 1.0f, WinEffectView::BreathScale + 1e-3f);
+    EXPECT_EQ(skins->winEffect->image->GetColor().a, 1.0f);
 }
 
 TEST_F(CosmeticSkinTest, TheSignatureListsEveryEquippedPlayerSorted) {

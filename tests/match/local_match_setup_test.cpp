@@ -39,7 +39,8 @@ TEST(LocalMatchSetupTest, DifficultyIsClampedAndPracticeIsAlwaysEasy) {
         BotDifficulty expected;
     };
     const Case cases[] = {
-        {"offline", 7, BotDifficulty::Expert}, {"offline", -2, BotDifficulty::Easy},
+        {"offline", 7, BotDifficulty::Master}, {"offline", 4, BotDifficulty::Master},
+        {"offline", 3, BotDifficulty::Expert}, {"offline", -2, BotDifficulty::Easy},
         {"offline", 2, BotDifficulty::Hard},   {"practice", 3, BotDifficulty::Easy},
         {"practice", 9, BotDifficulty::Easy},
     };
@@ -87,6 +88,7 @@ TEST(LocalMatchSetupTest, BotLabels) {
     EXPECT_EQ(BotLabel(BotDifficulty::Normal), "NORMAL BOT");
     EXPECT_EQ(BotLabel(BotDifficulty::Hard), "HARD BOT");
     EXPECT_EQ(BotLabel(BotDifficulty::Expert), "EXPERT BOT");
+    EXPECT_EQ(BotLabel(BotDifficulty::Master), "MASTER BOT");
 }
 
 TEST(LocalMatchTextsTest, TurnStatusTexts) {

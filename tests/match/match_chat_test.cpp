@@ -45,8 +45,11 @@ TEST(MatchChatTest, BodiesNamesAndColoursFollowTheMessage) {
         {"quick", "good_luck", "Good luck!"},
         {"quick", "thanks", "Thanks!"},
         {"quick", "gg_wp", "gg_wp"},
-        {"emoji", "heart", "[EMOJI] heart"},
-        {"sticker", "crown", "[STICKER] crown"},
+        {"emoji", "heart", "[EMOJI] HEART"},
+        {"sticker", "crown", "[STICKER] CROWN"},
+        {"sticker", "thumbs_up", "[STICKER] THUMBS UP"},
+        {"sticker", "sticker_star", "[STICKER] Star"},
+        {"emoji", "emoji_new", "[EMOJI] emoji_new"},
         {"shout", "hey", "hey"},
         {"shout", "", ""},
     };

@@ -125,7 +125,8 @@ TEST(OfflineMatchControllerTest, DifficultyTurnSecondsAndSeatLabelsByContext) {
     };
     const Case cases[] = {
         {"offline", 1, BotDifficulty::Normal, 15, "YOU", "NORMAL BOT", "BOT"},
-        {"offline", 7, BotDifficulty::Expert, 15, "YOU", "EXPERT BOT", "BOT"},
+        {"offline", 3, BotDifficulty::Expert, 15, "YOU", "EXPERT BOT", "BOT"},
+        {"offline", 7, BotDifficulty::Master, 15, "YOU", "MASTER BOT", "BOT"},
         {"offline", -2, BotDifficulty::Easy, 15, "YOU", "EASY BOT", "BOT"},
         {"practice", 3, BotDifficulty::Easy, 30, "YOU", "PRACTICE BOT", "BOT"},
         {"local", 2, BotDifficulty::Hard, 15, "PLAYER 1", "PLAYER 2", "●"},

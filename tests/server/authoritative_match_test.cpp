@@ -5,6 +5,9 @@
 #include <deque>
 #include <nlohmann/json.hpp>
 
+#include "core/search_brain.hpp"
+#include "core/turn_flow.hpp"
+
 namespace velmora::server {
 namespace {
 
@@ -463,6 +466,51 @@ TEST_F(MatchTest, ServerBotsPlayTheirOwnSeats) {
     ASSERT_FALSE(botMoves.empty());
     EXPECT_EQ(botMoves.back().Body["color"], 2);
     EXPECT_EQ(botMoves.back().Body["automatic"], true);
+}
+
+// With match.bot_strength master the server's bot plays the search's move: Red's third six
+// passes the turn, Yellow's bot enters its first pawn on a six and then chooses on a second
+// six, between its pawn on the board and the three in the yard.
+TEST_F(MatchTest, ServerBotsPlayAtTheConfiguredStrength) {
+    core::MatchState expected = core::TurnFlow::CreateMatch(
+        "expected", core::MatchMode::OneVsOne,
+        {core::PlayerState{"p0", core::PlayerColor::Red}, {"bot_1", core::PlayerColor::Yellow}},
+        core::RulesetConfig::Classic());
+    expected.GetPawn(core::PlayerColor::Red, 0)->Progress = 6;
+    expected.GetPawn(core::PlayerColor::Yellow, 0)->Progress = 0;
+    core::TurnFlow::BeginTurn(expected, core::PlayerColor::Yellow);
+    core::TurnFlow::RecordDraw(expected, 6);
+    core::TurnFlow::RecordDraw(expected, 6);
+    const core::RulesetConfig rules = core::RulesetConfig::Classic();
+    const auto legal =
+        core::LudoRules::GetLegalMoves(expected, rules, core::PlayerColor::Yellow, 6);
+    ASSERT_EQ(legal.size(), 4u);
+    const auto searched =
+        core::SearchBrain().ChooseAmong(expected, rules, core::PlayerColor::Yellow, legal);
+
+    MatchSettings settings;
+    settings.BotStrength = core::BotDifficulty::Master;
+    for (const char* id : {"m3", "m4", "m5", "m6"}) {
+        SCOPED_TRACE(id);
+        auto match = std::make_unique<AuthoritativeMatch>(
+            id, "one_vs_one", false, settings,
+            std::vector<SeatAssignment>{{"p0", "name0", false}, {"bot_1", "Bot 1", true}}, events_,
+            [] { return 6; });
+        match->Join("p0", "name0", "", "");
+        match->Welcome("p0", false);
+        match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+        match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":0})");
+        match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");
+        match->HandleMessage("p0", ToWire(OpCode::Move), R"({"pawnIndex":0})");
+        match->HandleMessage("p0", ToWire(OpCode::Draw), "{}");  // third six: Yellow's turn
+        events_.sent.clear();
+        for (int tick = 0; tick < 4; ++tick) match->Tick();  // draw, enter, draw, choose
+        const auto botMoves = events_.Take(OpCode::MoveApplied);
+        ASSERT_EQ(botMoves.size(), 2u);
+        EXPECT_EQ(botMoves[1].Body["color"], 2);
+        EXPECT_EQ(botMoves[1].Body["pawnIndex"], searched->PawnIndex);
+        EXPECT_EQ(botMoves[1].Body["from"], searched->FromProgress);
+    }
 }
 
 TEST_F(MatchTest, TheStoredFormBringsTheMatchBack) {

@@ -104,6 +104,28 @@ TEST(ServerConfigMoney, EveryMoneySettingIsBoundedAndTheRefusalNamesKeyAndRange)
     }
 }
 
+TEST(ServerConfigBots, TheBotStrengthIsANamedStrengthInAnyCase) {
+    EXPECT_EQ(ServerConfig{}.BotStrength, "normal") << "server bots keep Normal by default";
+    for (const char* name : {"easy", "normal", "hard", "expert", "master", "Master"}) {
+        const ServerConfig config =
+            LoadConfigText(std::string("[match]\nbot_strength = \"") + name + "\"\n", "bots.toml");
+        EXPECT_EQ(config.BotStrength, name);
+        EXPECT_NO_THROW(ValidateConfig(config)) << name;
+    }
+    for (const char* name : {"", "grandmaster", "4", "master "}) {
+        ServerConfig config;
+        config.BotStrength = name;
+        try {
+            ValidateConfig(config);
+            ADD_FAILURE() << '"' << name << "\" was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "match.bot_strength must be easy, normal, hard, expert or master");
+        }
+    }
+    EXPECT_THROW(LoadConfigText("[match]\nbot_strength = 4\n", "bots.toml"), std::runtime_error);
+}
+
 TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {
     const auto path = dir_ / "secret";
     const std::string first = LoadOrCreateSecret(path);

@@ -136,6 +136,11 @@ const OracleCase kAnswers[] = {
      R"({"Color":0,"Index":0,"Progress":2},{"Color":0,"Index":1,"Progress":10},)"
      R"({"Color":2,"Index":0,"Progress":32}]},"color":0,"roll":4,"difficulty":3,"seed":7})",
      R"({"move":)" + kCapture + "}"},
+    {"MasterTakesTheCapture",
+     R"({"op":"choose","state":{"Players":[{"Color":0},{"Color":2}],"Pawns":[)"
+     R"({"Color":0,"Index":0,"Progress":2},{"Color":0,"Index":1,"Progress":10},)"
+     R"({"Color":2,"Index":0,"Progress":32}]},"color":0,"roll":4,"difficulty":4,"seed":7})",
+     R"({"move":)" + kCapture + "}"},
 };
 
 const OracleCase kErrors[] = {
@@ -192,8 +197,8 @@ const OracleCase kErrors[] = {
      R"({"op":"legal","state":{},"rules":{"PawnsPerPlayer":2147483647},"color":0,"roll":1})",
      R"({"error":"Field \"rules.PawnsPerPlayer\" must be at most 64."})"},
     {"DifficultyOutOfRange",
-     R"({"op":"choose","state":{},"color":0,"roll":1,"difficulty":4,"seed":1})",
-     R"({"error":"Field \"difficulty\" must be a difficulty number from 0 to 3."})"},
+     R"({"op":"choose","state":{},"color":0,"roll":1,"difficulty":5,"seed":1})",
+     R"({"error":"Field \"difficulty\" must be a difficulty number from 0 to 4."})"},
     {"MoveColourOutOfRange", R"({"op":"apply","state":{},"move":{"CapturedColor":7},"roll":1})",
      R"({"error":"Field \"move.CapturedColor\" must be a colour number from 0 to 3."})"},
 };

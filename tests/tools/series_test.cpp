@@ -41,10 +41,11 @@ TEST(SeriesTest, StrongerBotWinsMore) {
 
 TEST(SeriesTest, TableHasEveryPairWithItsGames) {
     const auto table = RunDifficultyTable(core::RulesetConfig::Classic(), 5, 20, 2);
-    ASSERT_EQ(table.size(), 16u);
-    for (int red = 0; red < 4; ++red) {
-        for (int yellow = 0; yellow < 4; ++yellow) {
-            const PairResult& pair = table[static_cast<std::size_t>(red * 4 + yellow)];
+    constexpr int kBots = core::kBotDifficultyCount;
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kBots * kBots));
+    for (int red = 0; red < kBots; ++red) {
+        for (int yellow = 0; yellow < kBots; ++yellow) {
+            const PairResult& pair = table[static_cast<std::size_t>(red * kBots + yellow)];
             EXPECT_EQ(static_cast<int>(pair.Red), red);
             EXPECT_EQ(static_cast<int>(pair.Yellow), yellow);
             EXPECT_EQ(pair.Result.Games, 20);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tools/velmora-sim/match_report.hpp"
+#include "tools/velmora-sim/oracle.hpp"
+#include "tools/velmora-sim/oracle_json.hpp"
 
 namespace velmora::sim {
 namespace {
@@ -54,6 +58,64 @@ TEST_P(WholeMatchTest, EndsWithASeatedWinnerWhoseFourPawnsAreHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, WholeMatchTest, ::testing::ValuesIn(kMatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const MatchCase kSearchMatches[] = {
+    {"MasterAgainstExpert",
+     {{PlayerColor::Red, BotDifficulty::Master}, {PlayerColor::Yellow, BotDifficulty::Expert}}},
+    {"FourSeats",
+     {{PlayerColor::Red, BotDifficulty::Expert},
+      {PlayerColor::Green, BotDifficulty::Master},
+      {PlayerColor::Yellow, BotDifficulty::Normal},
+      {PlayerColor::Blue, BotDifficulty::Hard}}},
+};
+
+OrderedJson MoveList(const std::vector<core::MoveOption>& moves) {
+    OrderedJson list = OrderedJson::array();
+    for (const core::MoveOption& move : moves) list.push_back(ToJson(move));
+    return list;
+}
+
+class SearchOracleTest : public ::testing::TestWithParam<MatchCase> {};
+
+// Every turn the Master's search weighs, inside its tree and at the root, lists exactly the
+// moves the oracle gives for that position, and every move played is one of the root's.
+TEST_P(SearchOracleTest, EveryVisitedTurnListsTheOraclesMoves) {
+    long visited = 0;
+    std::vector<core::MoveOption> rootMoves;
+    const MatchSetup setup{GetParam().seats, core::RulesetConfig::Classic(), 3};
+    const core::SearchVisitor visitor = [&](const core::MatchState& state, PlayerColor color,
+                                            int roll, const std::vector<core::MoveOption>& moves) {
+        // The root is the live match with its card pending; the search's own copy of it has
+        // played a move (which clears the card) before it looks at any later turn.
+        if (state.HasPendingCard) rootMoves = moves;
+        ++visited;
+        const OrderedJson query{{"op", "legal"},
+                                {"state", ToJson(state)},
+                                {"color", core::ToInt(color)},
+                                {"roll", roll}};
+        const auto answer = OrderedJson::parse(AnswerOracleLine(query.dump()));
+        ASSERT_TRUE(answer.contains("moves")) << answer.dump();
+        ASSERT_EQ(answer["moves"], MoveList(moves)) << query.dump();
+    };
+    long searchedMoves = 0;
+    const MatchResult result = PlayMatch(
+        setup,
+        [&](const TurnEvent& event) {
+            if (event.Kind != TurnKind::Move || rootMoves.empty()) return;
+            if (rootMoves.front().Color != event.Color) return;
+            EXPECT_NE(std::find(rootMoves.begin(), rootMoves.end(), event.Resolution.Move),
+                      rootMoves.end());
+            rootMoves.clear();
+            ++searchedMoves;
+        },
+        visitor);
+    EXPECT_TRUE(result.Finished);
+    EXPECT_GT(searchedMoves, 10);
+    EXPECT_GT(visited, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, SearchOracleTest, ::testing::ValuesIn(kSearchMatches),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimMatchTest, SameSeedSameMatch) {

@@ -28,6 +28,10 @@ KindArt WinEffectArt();
 // Emojis (128 px) and stickers (192 px, die-cut with a white rim).
 KindArt EmojiArt();
 KindArt StickerArt();
+// The default emoji and stickers every player keeps, one design for each id (`smile` the
+// smiling face, `thumbs_up` the hand), drawn as the bought ones are.
+KindArt DefaultEmojiArt();
+KindArt DefaultStickerArt();
 // Event banners (640 x 192 px), shown above the event in the events panel.
 KindArt EventArt();
 

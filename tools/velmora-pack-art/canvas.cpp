@@ -27,4 +27,29 @@ bool Canvas::SavePng(const std::filesystem::path& file) const {
     return saved;
 }
 
+Canvas Canvas::Reduced(int longest) const {
+    const float scale = static_cast<float>(longest) / static_cast<float>(std::max(width_, height_));
+    Canvas small(std::max(1, static_cast<int>(std::lround(width_ * scale))),
+                 std::max(1, static_cast<int>(std::lround(height_ * scale))));
+    std::vector<Color> sums(small.pixels_.size(), Color{0, 0, 0, 0});
+    std::vector<int> counts(small.pixels_.size(), 0);
+    for (int y = 0; y < height_; ++y) {
+        const int sy = std::min(small.height_ - 1, static_cast<int>((y + 0.5f) * scale));
+        for (int x = 0; x < width_; ++x) {
+            const int sx = std::min(small.width_ - 1, static_cast<int>((x + 0.5f) * scale));
+            const Color& c = pixels_[y * width_ + x];
+            Color& sum = sums[sy * small.width_ + sx];
+            sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
+            ++counts[sy * small.width_ + sx];
+        }
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const Color& sum = sums[i];
+        if (counts[i] == 0 || sum.a <= 0) continue;
+        small.pixels_[i] = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a,
+                            sum.a / static_cast<float>(counts[i])};
+    }
+    return small;
+}
+
 }  // namespace velmora::packart

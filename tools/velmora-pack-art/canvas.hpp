@@ -67,6 +67,9 @@ class Canvas {
 
     // PNG through SDL2_image; false when it could not be written.
     bool SavePng(const std::filesystem::path& file) const;
+    // The picture made smaller, `longest` pixels on its longer side, the aspect kept: each
+    // pixel the average of the pixels whose centres it covers, weighted by their alpha.
+    Canvas Reduced(int longest) const;
 
   private:
     template <class Visit>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "art.hpp"
@@ -87,11 +88,113 @@ Canvas Draw(const Style& s) {
     }
 }
 
+// The lower half of a ring: a smile, or turned over (`frown`), a frown.
+auto Mouth(Vec centre, float radius, bool frown) {
+    return Intersect(Ring(centre, radius, 5),
+                     [=](Vec p) { return frown ? p.y - centre.y : centre.y - p.y; });
+}
+
+void OpenEyes(Canvas& canvas, float height) {
+    for (const float side : {-1.0f, 1.0f}) {
+        canvas.Fill(Ellipse({64 + side * 19, 50}, {6, height}), Solid(kInk));
+        canvas.Fill(Circle({66 + side * 19, 46}, 2), Solid({1, 1, 1}));
+    }
+}
+
+Canvas Smile(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    Face(canvas, s);
+    OpenEyes(canvas, 9);
+    canvas.Fill(Mouth({64, 66}, 26, false), Solid(kInk));
+    return canvas;
+}
+
+// Raised brows, round eyes and a mouth open in surprise.
+Canvas Wow(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    Face(canvas, s);
+    for (const float side : {-1.0f, 1.0f}) {
+        canvas.Fill(Mouth({64 + side * 20, 40}, 10, true), Solid(kInk));
+        canvas.Fill(Circle({64 + side * 20, 54}, 9), Solid({1, 1, 1}));
+        canvas.Fill(Circle({64 + side * 20, 55}, 5), Solid(kInk));
+    }
+    canvas.Fill(Ellipse({64, 88}, {12, 15}), Solid(kInk));
+    canvas.Fill(Ellipse({64, 93}, {7, 6}), Solid({0.95f, 0.4f, 0.45f}));
+    return canvas;
+}
+
+// Eyes shut under sad brows, a stream of tears from each and a frown.
+Canvas Cry(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    Face(canvas, s);
+    for (const float side : {-1.0f, 1.0f}) {
+        canvas.Fill(Segment({64 + side * 12, 36}, {64 + side * 30, 42}, 4), Solid(kInk));
+        canvas.Fill(Mouth({64 + side * 20, 50}, 8, false), Solid(kInk));
+        canvas.Fill(RoundBox({64 + side * 22, 80}, {5, 20}, 5), Solid({0.45f, 0.75f, 1.0f, 0.9f}));
+    }
+    canvas.Fill(Mouth({64, 100}, 18, true), Solid(kInk));
+    return canvas;
+}
+
+// A face flushed red from the top, brows pulled down to the nose, a tight frown.
+Canvas Angry(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    Face(canvas, s);
+    canvas.Fill(Circle(kCentre, 52), [](Vec p) {
+        return Color{0.9f, 0.15f, 0.1f, std::clamp((90 - p.y) / 90, 0.0f, 0.6f)};
+    });
+    for (const float side : {-1.0f, 1.0f}) {
+        canvas.Fill(Segment({64 + side * 8, 46}, {64 + side * 32, 36}, 6), Solid(kInk));
+        canvas.Fill(Ellipse({64 + side * 19, 56}, {6, 6}), Solid(kInk));
+    }
+    canvas.Fill(Mouth({64, 98}, 20, true), Solid(kInk));
+    return canvas;
+}
+
+// A red heart with a gloss.
+Canvas Heart(const Style& s) {
+    Canvas canvas(kSize, kSize);
+    auto heart = [](Vec p) {
+        const Vec q{std::abs(p.x - 64), p.y - 64};
+        const float lobes = Length(q - Vec{19, -12}) - 25;
+        const float u = (q.x + (q.y - 8)) * 0.7071f;
+        const float v = ((q.y - 8) - q.x) * 0.7071f;
+        return std::min(lobes, RoundBoxDistance({u, v}, {0, 0}, {30, 30}, 6));
+    };
+    const Color red = s.Hsv(-s.hue, 0.8f, 0.92f);
+    canvas.Fill([&](Vec p) { return heart(p) - 3; }, Solid(Scale(red, 0.6f)));
+    canvas.Fill(heart, [=](Vec p) { return Mix(Mix(red, {1, 1, 1}, 0.3f), red, (p.y - 30) / 70); });
+    canvas.Fill(Ellipse({46, 46}, {9, 6}), Solid({1, 1, 1, 0.55f}));
+    return canvas;
+}
+
+Canvas DrawDefault(const Style& s) {
+    switch (s.motif) {
+        case 0:
+            return Smile(s);
+        case 1:
+            return Laugh(s);
+        case 2:
+            return Wow(s);
+        case 3:
+            return Cry(s);
+        case 4:
+            return Angry(s);
+        default:
+            return Heart(s);
+    }
+}
+
 }  // namespace
 
 KindArt EmojiArt() {
     const std::vector<std::string> motifs{"laugh", "crown", "wink"};
     return {"emoji", {motifs, motifs}, Draw};
+}
+
+KindArt DefaultEmojiArt() {
+    const std::vector<std::string> motifs{"smile", "laugh", "wow", "cry", "angry", "heart"};
+    return {"defaultEmoji", {motifs, motifs}, DrawDefault};
 }
 
 }  // namespace velmora::packart

@@ -1,8 +1,9 @@
-// Draws the picture of every store catalogue item that has an asset key, and the banner of
-// every event that names a pack, into <packs folder>/<pack>/<asset key>, the source folders
-// from which the server builds its packs. The catalogue and the events rules are the one list
-// of pictures; the pictures are the same bytes on every run, so the committed ones can be
-// checked against a fresh drawing.
+// Draws the picture of every store catalogue item that has an asset key (and its small
+// preview into the store's preview pack), of every default emoji and sticker of the chat,
+// and the banner of every event that names a pack, into <packs
+// folder>/<pack>/<asset key>, the source folders from which the server builds its packs. The
+// catalogue and the events rules are the one list of pictures; the pictures are the same bytes on
+// every run, so the committed ones can be checked against a fresh drawing.
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,7 +14,24 @@
 
 #include "art.hpp"
 #include "catalog_items.hpp"
+#include "chat_items.hpp"
 #include "event_items.hpp"
+#include "protocol/store_preview.hpp"
+
+namespace {
+
+// The longer side of a store preview, in pixels.
+constexpr int kPreviewSize = 96;
+
+// 1 when the picture could not be written (and says so), else 0.
+int Save(const velmora::packart::Canvas& picture, const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    if (picture.SavePng(file)) return 0;
+    std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), SDL_GetError());
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace velmora::packart;
@@ -23,15 +41,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<CatalogArt> items;
+    std::size_t catalogItems = 0;
     try {
         items = ReadCatalogArt(argv[1]);
+        catalogItems = items.size();
         for (CatalogArt& event : ReadEventArt(argv[2])) items.push_back(std::move(event));
+        for (CatalogArt& chat : DefaultChatArt()) items.push_back(std::move(chat));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmora-pack-art: %s\n", error.what());
         return 2;
     }
-    const KindArt kinds[] = {PawnArt(),      FrameArt(), BoardArt(),   CardBackArt(),
-                             WinEffectArt(), EmojiArt(), StickerArt(), EventArt()};
+    const KindArt kinds[] = {PawnArt(),           FrameArt(), BoardArt(),   CardBackArt(),
+                             WinEffectArt(),      EmojiArt(), StickerArt(), DefaultEmojiArt(),
+                             DefaultStickerArt(), EventArt()};
     std::vector<const KindArt*> artOfItem;
     std::vector<MotifNames> motifs;
     std::set<std::pair<std::string, std::string>> files;
@@ -57,11 +79,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[3];
     int failures = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto file = root / items[i].pack / items[i].assetKey;
-        std::filesystem::create_directories(file.parent_path());
-        if (!artOfItem[i]->draw(styles[i]).SavePng(file)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), SDL_GetError());
-            ++failures;
+        const Canvas picture = artOfItem[i]->draw(styles[i]);
+        failures += Save(picture, root / items[i].pack / items[i].assetKey);
+        if (i < catalogItems) {
+            failures += Save(picture.Reduced(kPreviewSize),
+                             root / std::string(velmora::networking::kStorePreviewLabel) /
+                                 velmora::networking::StorePreviewAddress(items[i].assetKey));
         }
     }
     return failures == 0 ? 0 : 1;

@@ -5,7 +5,8 @@
 namespace velmora::sim {
 namespace {
 
-constexpr std::array<std::string_view, 4> kDifficultyNames{"Easy", "Normal", "Hard", "Expert"};
+constexpr std::array<std::string_view, core::kBotDifficultyCount> kDifficultyNames{
+    "Easy", "Normal", "Hard", "Expert", "Master"};
 constexpr std::array<std::string_view, 4> kColorNames{"Red", "Green", "Yellow", "Blue"};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/bot_difficulty_name.hpp"
 #include "protocol/card_sequence/card_sequence.hpp"
 #include "tools/velmora-sim/bot_names.hpp"
 #include "tools/velmora-sim/card_fairness.hpp"
@@ -30,10 +31,11 @@ struct SeatOptions {
     bool four = false;
 
     void AddTo(CLI::App& command) {
-        const std::map<std::string, BotDifficulty> names{{"easy", BotDifficulty::Easy},
-                                                         {"normal", BotDifficulty::Normal},
-                                                         {"hard", BotDifficulty::Hard},
-                                                         {"expert", BotDifficulty::Expert}};
+        std::map<std::string, BotDifficulty> names;
+        for (int i = 0; i < velmora::core::kBotDifficultyCount; ++i) {
+            const auto level = static_cast<BotDifficulty>(i);
+            names.emplace(velmora::core::BotDifficultyKey(level), level);
+        }
         CLI::Option* fourFlag =
             command.add_flag("--four", four, "seat four bots (Red, Green, Yellow, Blue)");
         for (PlayerColor color :
@@ -43,7 +45,7 @@ struct SeatOptions {
             CLI::Option* option =
                 command.add_option("--" + name, difficulty[color], "bot of " + ColorName(color))
                     ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
-                    ->option_text("easy|normal|hard|expert (default normal)");
+                    ->option_text("easy|normal|hard|expert|master (default normal)");
             if (color == PlayerColor::Green || color == PlayerColor::Blue) {
                 option->needs(fourFlag)->description("bot of " + ColorName(color) +
                                                      " (with --four)");

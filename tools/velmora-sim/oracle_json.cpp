@@ -116,7 +116,8 @@ core::PlayerColor ReadColor(const json& value, const std::string& path) {
 }
 
 core::BotDifficulty ReadDifficulty(const json& value, const std::string& path) {
-    return static_cast<core::BotDifficulty>(ReadEnum(value, path, 4, "a difficulty"));
+    return static_cast<core::BotDifficulty>(
+        ReadEnum(value, path, core::kBotDifficultyCount, "a difficulty"));
 }
 
 core::MatchState ReadMatchState(const json& value, const std::string& path) {

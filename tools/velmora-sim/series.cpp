@@ -9,7 +9,7 @@ namespace velmora::sim {
 namespace {
 
 constexpr long kGamesPerClaim = 64;
-constexpr int kDifficultyCount = 4;
+constexpr int kDifficultyCount = core::kBotDifficultyCount;
 
 void Add(SeriesResult& total, const SeriesResult& part) {
     total.Games += part.Games;

@@ -10,7 +10,7 @@
 namespace velmora::sim {
 namespace {
 
-constexpr int kDifficultyCount = 4;
+constexpr int kDifficultyCount = core::kBotDifficultyCount;
 
 std::string Rate(long wins, long games) {
     const Interval ci = WilsonInterval(wins, games);

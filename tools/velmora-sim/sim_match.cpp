@@ -41,7 +41,8 @@ std::uint64_t DeriveSeed(std::uint64_t base, std::uint64_t stream) {
     return Mix(Mix(base + 0x9E3779B97F4A7C15ull) ^ (stream * 0xD1B54A32D192ED03ull + 1));
 }
 
-MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer) {
+MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer,
+                      const core::SearchVisitor& visitor) {
     MatchResult result;
     if (setup.Seats.empty()) return result;
     const core::RulesetConfig& rules = setup.Rules;
@@ -57,6 +58,7 @@ MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer) {
     for (std::size_t i = 0; i < setup.Seats.size(); ++i) {
         const auto slot = static_cast<std::size_t>(core::ToInt(setup.Seats[i].Color));
         bots[slot].emplace(static_cast<int>(DeriveSeed(setup.Seed, i + 1)));
+        if (visitor) bots[slot]->SetSearchVisitor(visitor);
         difficulty[slot] = setup.Seats[i].Difficulty;
     }
 

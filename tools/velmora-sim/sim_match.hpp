@@ -7,6 +7,7 @@
 #include "core/match_state.hpp"
 #include "core/move_option.hpp"
 #include "core/ruleset_config.hpp"
+#include "core/search_brain.hpp"
 
 namespace velmora::sim {
 
@@ -45,8 +46,10 @@ struct MatchResult {
 
 using TurnObserver = std::function<void(const TurnEvent&)>;
 
-// Plays one whole bot-against-bot match with seeded cards and seeded bots.
-MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer = {});
+// Plays one whole bot-against-bot match with seeded cards and seeded bots. `visitor`
+// watches every turn the Master bots' searches look at (tests).
+MatchResult PlayMatch(const MatchSetup& setup, const TurnObserver& observer = {},
+                      const core::SearchVisitor& visitor = {});
 
 // The same value for the same (base, stream) everywhere: per-game and per-bot seeds.
 std::uint64_t DeriveSeed(std::uint64_t base, std::uint64_t stream);

@@ -1,0 +1,96 @@
+#include "tests/app/support/identifier_texts.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/node.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+
+namespace velmora::testing {
+namespace {
+
+bool IsWordCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+std::string Lower(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+bool JoinsWithUnderscore(const std::string& word) {
+    for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+        if (word[i] == '_' && word[i - 1] != '_' && word[i + 1] != '_') return true;
+    }
+    return false;
+}
+
+bool ShowsIdentifier(const std::string& text, bool verbatim, const std::set<std::string>& itemIds,
+                     const std::set<std::string>& names) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsWordCharacter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && IsWordCharacter(text[end])) ++end;
+        const std::string word = text.substr(i, end - i);
+        i = end;
+        if (names.contains(word)) continue;
+        if (itemIds.contains(Lower(word))) return true;
+        if (!verbatim && JoinsWithUnderscore(word)) return true;
+    }
+    return false;
+}
+
+std::string PathOf(const engine::Node& node) {
+    std::string path = node.Name();
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        path = up->Name() + "/" + path;
+    }
+    return path;
+}
+
+void Check(engine::Scene& scene, const std::set<std::string>& itemIds,
+           const std::set<std::string>& names, std::vector<std::string>& found) {
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) {
+        std::vector<engine::Text*> texts;
+        scene.Root(r)->CollectComponentsInChildren(texts);
+        for (engine::Text* text : texts) {
+            const std::string& shown = text->GetText();
+            if (!text->IsActiveAndEnabled() || shown.empty()) continue;
+            const engine::Node* field = text->GetNode().Parent();
+            if (field && field->GetComponent<engine::TextInput>() &&
+                text->GetNode().Name() == "Text") {
+                continue;
+            }
+            if (ShowsIdentifier(shown, text->IsVerbatim(), itemIds, names)) {
+                found.push_back(PathOf(text->GetNode()) + ": " + shown);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> IdentifierTexts(engine::Engine& engine,
+                                         const std::set<std::string>& itemIds,
+                                         const std::set<std::string>& names) {
+    std::vector<std::string> found;
+    Check(engine.Survivors(), itemIds, names, found);
+    Check(engine.ActiveScene(), itemIds, names, found);
+    return found;
+}
+
+std::set<std::string> CatalogItemIds(const std::string& catalogFile) {
+    std::ifstream in(catalogFile);
+    const nlohmann::json catalog = nlohmann::json::parse(in);
+    std::set<std::string> ids;
+    for (const nlohmann::json& item : catalog.at("items")) ids.insert(Lower(item.at("id")));
+    return ids;
+}
+
+}  // namespace velmora::testing
