@@ -24,7 +24,7 @@ std::string FriendContent(const Account& from) {
 
 }  // namespace
 
-std::vector<Account> ResolveUsers(Storage& storage, const std::string& callerId,
+std::vector<Account> ResolveUsers(AccountStorage& storage, const std::string& callerId,
                                   const std::vector<std::string>& ids,
                                   const std::vector<std::string>& usernames) {
     std::vector<Account> accounts;
@@ -48,7 +48,7 @@ std::vector<Account> ResolveUsers(Storage& storage, const std::string& callerId,
     return accounts;
 }
 
-void AddFriends(Storage& storage, const Account& caller, const std::vector<Account>& targets,
+void AddFriends(SocialStorage& storage, const Account& caller, const std::vector<Account>& targets,
                 std::int64_t now, SocialOutcome& outcome) {
     for (const Account& target : targets) {
         if (storage.FriendState(target.Id, caller.Id) == kBlocked) {
@@ -75,7 +75,7 @@ void AddFriends(Storage& storage, const Account& caller, const std::vector<Accou
     }
 }
 
-void DeleteFriends(Storage& storage, const std::string& callerId,
+void DeleteFriends(SocialStorage& storage, const std::string& callerId,
                    const std::vector<Account>& targets, SocialOutcome& outcome) {
     for (const Account& target : targets) {
         if (storage.FriendState(callerId, target.Id) == kBlocked) {
@@ -88,7 +88,7 @@ void DeleteFriends(Storage& storage, const std::string& callerId,
     }
 }
 
-void BlockFriends(Storage& storage, const std::string& callerId,
+void BlockFriends(SocialStorage& storage, const std::string& callerId,
                   const std::vector<Account>& targets, std::int64_t now, SocialOutcome& outcome) {
     for (const Account& target : targets) {
         storage.SetFriendState(callerId, target.Id, kBlocked, now);
@@ -99,15 +99,15 @@ void BlockFriends(Storage& storage, const std::string& callerId,
     }
 }
 
-void RequireFriends(Storage& storage, const std::string& userId, const std::string& otherId) {
+void RequireFriends(SocialStorage& storage, const std::string& userId, const std::string& otherId) {
     if (storage.FriendState(userId, otherId) != kFriends ||
         storage.FriendState(otherId, userId) != kFriends) {
         throw ApiError(403, "not_friends", "You can invite only your friends.");
     }
 }
 
-void AddNotification(Storage& storage, SocialOutcome& outcome, const std::string& userId, int code,
-                     const std::string& subject, const std::string& content,
+void AddNotification(SocialStorage& storage, SocialOutcome& outcome, const std::string& userId,
+                     int code, const std::string& subject, const std::string& content,
                      const std::string& senderId, std::int64_t now, bool persistent) {
     StoredNotification notification;
     notification.Id = "n_" + RandomHex(12);

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "server/storage.hpp"
+#include "server/account_storage.hpp"
+#include "server/social_storage.hpp"
 
 namespace velmora::server {
 
@@ -35,24 +36,24 @@ struct SocialOutcome {
 
 // The accounts named by ids and user names, without repeats; 404 user_not_found for an
 // unknown one, 400 invalid_argument for the caller.
-std::vector<Account> ResolveUsers(Storage& storage, const std::string& callerId,
+std::vector<Account> ResolveUsers(AccountStorage& storage, const std::string& callerId,
                                   const std::vector<std::string>& ids,
                                   const std::vector<std::string>& usernames);
 // Accepts a received request, else sends one; 403 blocked when a target blocked the caller.
-void AddFriends(Storage& storage, const Account& caller, const std::vector<Account>& targets,
+void AddFriends(SocialStorage& storage, const Account& caller, const std::vector<Account>& targets,
                 std::int64_t now, SocialOutcome& outcome);
 // Removes the caller's side whatever its state, and the other side unless it is a block.
-void DeleteFriends(Storage& storage, const std::string& callerId,
+void DeleteFriends(SocialStorage& storage, const std::string& callerId,
                    const std::vector<Account>& targets, SocialOutcome& outcome);
 // Sets the caller's side to blocked and removes the other side unless it is a block too.
-void BlockFriends(Storage& storage, const std::string& callerId,
+void BlockFriends(SocialStorage& storage, const std::string& callerId,
                   const std::vector<Account>& targets, std::int64_t now, SocialOutcome& outcome);
 // 403 not_friends unless both sides are friends (a block on either side ends that).
-void RequireFriends(Storage& storage, const std::string& userId, const std::string& otherId);
+void RequireFriends(SocialStorage& storage, const std::string& userId, const std::string& otherId);
 
 // Stores a notification for `userId` (undelivered) and adds it to the outcome.
-void AddNotification(Storage& storage, SocialOutcome& outcome, const std::string& userId, int code,
-                     const std::string& subject, const std::string& content,
+void AddNotification(SocialStorage& storage, SocialOutcome& outcome, const std::string& userId,
+                     int code, const std::string& subject, const std::string& content,
                      const std::string& senderId, std::int64_t now, bool persistent);
 
 // "2026-12-23T02:30:00Z"

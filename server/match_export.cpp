@@ -20,7 +20,7 @@ class NoEvents final : public MatchEvents {
 
 }  // namespace
 
-std::string ExportMatchCards(Storage& storage, const std::string& matchId) {
+std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId) {
     const auto status = storage.MatchStatus(matchId);
     if (!status) throw std::runtime_error("no stored match has the id " + matchId);
     if (*status == "active") {

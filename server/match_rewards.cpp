@@ -22,9 +22,9 @@ std::vector<std::pair<std::string, std::string>> PairsOf(std::vector<std::string
 
 }  // namespace
 
-bool MatchEarnsRewards(Storage& storage, const std::string& matchId, int turns, bool privateRoom,
-                       std::vector<std::string> userIds, const RewardLimits& limits,
-                       std::int64_t progressNow) {
+bool MatchEarnsRewards(MatchStorage& storage, const std::string& matchId, int turns,
+                       bool privateRoom, std::vector<std::string> userIds,
+                       const RewardLimits& limits, std::int64_t progressNow) {
     if (turns < limits.MinTurns) return false;
     if (!privateRoom || limits.PairMatchesPerDay <= 0) return true;
     const std::int64_t day = progressNow / kSecondsPerDay;

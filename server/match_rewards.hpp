@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/storage.hpp"
+#include "server/match_storage.hpp"
 
 namespace velmora::server {
 
@@ -19,8 +19,8 @@ struct RewardLimits {
 // Whether a stored match pays coins and moves progress for its human players (`userIds`, each
 // once). A rewarded private-room match is counted for each pair of its players on the day of
 // `progressNow`, once per match. Runs inside the caller's transaction.
-bool MatchEarnsRewards(Storage& storage, const std::string& matchId, int turns, bool privateRoom,
-                       std::vector<std::string> userIds, const RewardLimits& limits,
-                       std::int64_t progressNow);
+bool MatchEarnsRewards(MatchStorage& storage, const std::string& matchId, int turns,
+                       bool privateRoom, std::vector<std::string> userIds,
+                       const RewardLimits& limits, std::int64_t progressNow);
 
 }  // namespace velmora::server

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/storage.hpp"
+#include "server/account_storage.hpp"
 
 namespace velmora::server {
 

@@ -52,8 +52,8 @@ void RequireAccount(Storage& storage, const std::string& userId) {
 
 // Pays a reward with its claim's key: the coins and the gems as ledger rows, the item into
 // the inventory at no cost.
-void Pay(Storage& storage, const std::string& userId, const Reward& reward,
-         const std::string& reason, const std::string& key, std::int64_t now) {
+void Pay(Storage& storage, const std::string& userId, const Reward& reward, LedgerReason reason,
+         const std::string& key, std::int64_t now) {
     PostWithinLargest(storage, userId, kCoins, reward.Coins, reason, key, now);
     PostWithinLargest(storage, userId, kGems, reward.Gems, reason, key, now);
     if (!reward.ItemId.empty()) {
@@ -124,7 +124,7 @@ std::string AchievementKey(const AchievementRule& rule, int tier) {
 
 }  // namespace
 
-std::vector<DailyMission> MissionsOfDay(Storage& storage, const ProgressionRules& rules,
+std::vector<DailyMission> MissionsOfDay(ProgressionStorage& storage, const ProgressionRules& rules,
                                         const std::string& userId, std::int64_t now) {
     const std::string day = UtcDay(now);
     auto missions = storage.Missions(userId, day);
@@ -181,7 +181,7 @@ networking::DailyLoginResponse ClaimDailyLogin(Storage& storage, const Progressi
     storage.SetCounter(userId, kLoginLastDay, today);
     storage.SetCounter(userId, kLoginStreak, streak);
     const Reward reward = CoinsAndGems(rules.LoginCoins[static_cast<std::size_t>(streak - 1)]);
-    Pay(storage, userId, reward, "daily_login", key, now);
+    Pay(storage, userId, reward, LedgerReason::DailyLogin, key, now);
     return {.alreadyClaimed = false,
             .streak = static_cast<int>(streak),
             .coins = Clamp32(reward.Coins)};
@@ -210,7 +210,7 @@ networking::MissionClaimResponse ClaimMission(Storage& storage, const Progressio
     storage.MarkMissionClaimed(userId, day, missionId);
     storage.InsertClaim(userId, key, now);
     const Reward reward = CoinsAndGems(Scaled(mission->RewardCoins, rules.CoinMultiplier(now)));
-    Pay(storage, userId, reward, "mission", key, now);
+    Pay(storage, userId, reward, LedgerReason::Mission, key, now);
     return {.alreadyClaimed = false, .coins = Clamp32(reward.Coins)};
 }
 
@@ -286,7 +286,8 @@ networking::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const Progress
                            std::to_string(xp) + ".");
     }
     storage.InsertClaim(userId, key, now);
-    Pay(storage, userId, premium ? rule->Premium : rule->Free, "season_reward", key, now);
+    Pay(storage, userId, premium ? rule->Premium : rule->Free, LedgerReason::SeasonReward, key,
+        now);
     return {.alreadyClaimed = false};
 }
 
@@ -343,13 +344,13 @@ networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRul
     if (type == "victory") storage.SetCounter(userId, kVictoryWins, 0);
     const Reward paid =
         CoinsAndGems(Scaled(reward->Coins, rules.CoinMultiplier(now)), reward->Gems);
-    Pay(storage, userId, paid, "chest", key, now);
+    Pay(storage, userId, paid, LedgerReason::Chest, key, now);
     return {.coins = Clamp32(paid.Coins),
             .gems = Clamp32(paid.Gems),
             .status = ChestsStatus(storage, rules, userId, now)};
 }
 
-void GrantChest(Storage& storage, const std::string& userId, const std::string& type) {
+void GrantChest(ProgressionStorage& storage, const std::string& userId, const std::string& type) {
     storage.AddToCounter(userId, Granted(type), 1);
 }
 
@@ -404,7 +405,7 @@ networking::AchievementClaimResponse ClaimAchievement(Storage& storage,
                            std::to_string(step.Target) + ".");
     }
     storage.InsertClaim(userId, key, now);
-    Pay(storage, userId, step.Pays, "achievement", key, now);
+    Pay(storage, userId, step.Pays, LedgerReason::Achievement, key, now);
     return {.alreadyClaimed = false,
             .coins = Clamp32(step.Pays.Coins),
             .gems = Clamp32(step.Pays.Gems)};

@@ -32,7 +32,7 @@ void CountMatch(Storage& storage, const ProgressionRules& rules, const std::stri
                 const std::string& userId, const SeatCounts& counts, std::int64_t now);
 
 // The missions of the day of `now`, stored on first sight.
-std::vector<DailyMission> MissionsOfDay(Storage& storage, const ProgressionRules& rules,
+std::vector<DailyMission> MissionsOfDay(ProgressionStorage& storage, const ProgressionRules& rules,
                                         const std::string& userId, std::int64_t now);
 
 networking::DailyLoginResponse ClaimDailyLogin(Storage& storage, const ProgressionRules& rules,
@@ -55,7 +55,7 @@ networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRul
                                           const std::string& userId, const std::string& type,
                                           std::int64_t now);
 // A tournament or season chest to open later.
-void GrantChest(Storage& storage, const std::string& userId, const std::string& type);
+void GrantChest(ProgressionStorage& storage, const std::string& userId, const std::string& type);
 
 networking::AchievementsStatusResponse AchievementsStatus(Storage& storage,
                                                           const ProgressionRules& rules,

@@ -8,7 +8,8 @@
 namespace velmora::server {
 namespace {
 
-std::optional<std::vector<std::string>> StoredSeats(Storage& storage, const std::string& matchId) {
+std::optional<std::vector<std::string>> StoredSeats(MatchStorage& storage,
+                                                    const std::string& matchId) {
     const auto result = storage.MatchResultText(matchId);
     if (!result) return std::nullopt;
     const auto summary = nlohmann::json::parse(*result, nullptr, false);
@@ -23,7 +24,8 @@ std::optional<std::vector<std::string>> StoredSeats(Storage& storage, const std:
 
 }  // namespace
 
-void RequireReportSeats(Storage& storage, const std::optional<std::vector<std::string>>& running,
+void RequireReportSeats(MatchStorage& storage,
+                        const std::optional<std::vector<std::string>>& running,
                         const PlayerReport& report) {
     const auto seats = running ? running : StoredSeats(storage, report.MatchId);
     if (!seats) throw ApiError::NotFound("match_not_found", "No match has that id.");

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "server/storage.hpp"
+#include "server/match_storage.hpp"
+#include "server/moderation_storage.hpp"
 
 namespace velmora::server {
 
@@ -12,7 +13,8 @@ namespace velmora::server {
 // `report_player`). `running` holds the seats of the match when the hub runs it; otherwise
 // the seats stored with its end apply. Throws ApiError: 404 match_not_found, 403 not_in_match
 // (the reporter), 404 target_not_in_match.
-void RequireReportSeats(Storage& storage, const std::optional<std::vector<std::string>>& running,
+void RequireReportSeats(MatchStorage& storage,
+                        const std::optional<std::vector<std::string>>& running,
                         const PlayerReport& report);
 
 }  // namespace velmora::server

@@ -11,8 +11,9 @@
 #include "protocol/report_records.hpp"
 #include "protocol/room_records.hpp"
 #include "protocol/voice_ticket_records.hpp"
+#include "server/account_storage.hpp"
+#include "server/progression_storage.hpp"
 #include "server/server_config.hpp"
-#include "server/storage.hpp"
 
 namespace velmora::server {
 

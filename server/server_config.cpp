@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/bot_difficulty_name.hpp"
-#include "server/storage.hpp"
+#include "server/ledger_storage.hpp"
 
 namespace velmora::server {
 namespace {

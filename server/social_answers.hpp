@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "protocol/socket_messages.hpp"
-#include "server/storage.hpp"
+#include "server/social_storage.hpp"
 
 namespace velmora::server {
 

@@ -4,7 +4,7 @@
 
 #include "protocol/store_records.hpp"
 #include "server/chat_rules.hpp"
-#include "server/storage.hpp"
+#include "server/ledger_storage.hpp"
 #include "server/store_catalog.hpp"
 
 namespace velmora::server {

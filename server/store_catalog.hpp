@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "protocol/store_records.hpp"
-#include "server/storage.hpp"
+#include "server/account_storage.hpp"
 
 namespace velmora::server {
 

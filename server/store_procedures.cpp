@@ -49,6 +49,14 @@ bool Owns(const std::vector<OwnedItem>& owned, const std::string& itemId) {
                        [&](const OwnedItem& item) { return item.ItemId == itemId; });
 }
 
+StoreResponse AlreadyOwned(const Account& account, const std::vector<OwnedItem>& owned,
+                           const std::string& itemId) {
+    StoreResponse answer = StoreAnswer(account, owned);
+    answer.alreadyOwned = true;
+    answer.purchasedItemId = itemId;
+    return answer;
+}
+
 // One purchase, inside the storage job's transaction: the charge, its ledger row and
 // the item are written together or not at all.
 StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
@@ -56,10 +64,7 @@ StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std:
     Account account = RequireAccount(storage, userId);
     std::vector<OwnedItem> owned = storage.OwnedItems(userId);
     if (catalog.IsDefault(item.id) || Owns(owned, item.id)) {
-        StoreResponse answer = StoreAnswer(account, owned);
-        answer.alreadyOwned = true;
-        answer.purchasedItemId = item.id;
-        return answer;
+        return AlreadyOwned(account, owned, item.id);
     }
     if (!item.active) throw ApiError(409, "not_on_sale", item.title + " is not on sale.");
     const std::int64_t now = UnixNow();
@@ -70,7 +75,7 @@ StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std:
                      .Currency = item.currency,
                      .Price = item.price};
     const LedgerPosting posting = PostToWallet(storage, userId, item.currency, -item.price,
-                                               "purchase", bought.OperationKey, now);
+                                               LedgerReason::Purchase, bought.OperationKey, now);
     if (posting == LedgerPosting::Insufficient) {
         const std::int64_t held = item.currency == kGems ? account.Gems : account.Coins;
         throw ApiError(409, "insufficient_funds",
@@ -78,9 +83,17 @@ StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std:
                            std::to_string(item.price) + " and the wallet holds " +
                            std::to_string(held) + ".");
     }
+    if (posting == LedgerPosting::Duplicate) {
+        // An identical purchase was charged first (one that ran beside this one on another
+        // connection to the database, or one whose item is missing): nothing more is charged,
+        // and the item is the caller's at the price that was paid.
+        owned = storage.OwnedItems(userId);
+        if (Owns(owned, item.id)) return AlreadyOwned(account, owned, item.id);
+        bought.Price = -storage.PostedAmount(userId, item.currency, bought.OperationKey).value();
+    }
     storage.InsertOwnedItem(userId, bought, now);
     spdlog::info("event=store_purchase user={} item={} price={} currency={} receipt={}", userId,
-                 item.id, item.price, item.currency, bought.ReceiptId);
+                 item.id, bought.Price, item.currency, bought.ReceiptId);
     owned.push_back(bought);
     account = RequireAccount(storage, userId);
     StoreResponse answer = StoreAnswer(account, owned);

@@ -65,8 +65,9 @@ void Complete(Storage& storage, Tournament& t, const std::string& champion, std:
     t.CompletedAt = now;
     MoveTo(t, kTournamentCompleted, now);
     const std::string key = "tournament:" + t.Id + ":champion";
-    PostToWallet(storage, champion, kCoins, t.ChampionCoins, "tournament_prize", key, now);
-    PostToWallet(storage, champion, kGems, t.ChampionGems, "tournament_prize", key, now);
+    PostToWallet(storage, champion, kCoins, t.ChampionCoins, LedgerReason::TournamentPrize, key,
+                 now);
+    PostToWallet(storage, champion, kGems, t.ChampionGems, LedgerReason::TournamentPrize, key, now);
     progress::GrantChest(storage, champion, "tournament");
     storage.AddTournamentWin(champion);
 }
@@ -105,8 +106,9 @@ Tournament Register(Storage& storage, const TournamentRules& rules, const std::s
     }
     Tournament t = TournamentFromText(*open);
     ++t.Registrations[userId];
-    const LedgerPosting fee = PostToWallet(storage, userId, kCoins, -t.EntryCoins,
-                                           "tournament_entry", FeeKey(t, userId, "entry"), now);
+    const LedgerPosting fee =
+        PostToWallet(storage, userId, kCoins, -t.EntryCoins, LedgerReason::TournamentEntry,
+                     FeeKey(t, userId, "entry"), now);
     if (fee == LedgerPosting::Insufficient) {
         throw ApiError(409, "insufficient_funds", "Not enough coins for the entry fee.");
     }
@@ -136,7 +138,7 @@ Tournament Unregister(Storage& storage, const std::string& userId, std::int64_t 
                        "The tournament has started; you cannot leave it.");
     }
     std::erase_if(t.Entrants, [&](const TournamentEntrant& e) { return e.UserId == userId; });
-    PostWithinLargest(storage, userId, kCoins, t.EntryCoins, "tournament_refund",
+    PostWithinLargest(storage, userId, kCoins, t.EntryCoins, LedgerReason::TournamentRefund,
                       FeeKey(t, userId, "refund"), now);
     Save(storage, t, now);
     return t;

@@ -6,29 +6,29 @@
 
 namespace velmora::server {
 
-LedgerPosting PostToWallet(Storage& storage, const std::string& accountId,
-                           std::string_view currency, std::int64_t amount, std::string reason,
+LedgerPosting PostToWallet(LedgerStorage& storage, const std::string& accountId,
+                           std::string_view currency, std::int64_t amount, LedgerReason reason,
                            std::string operationKey, std::int64_t now) {
     if (amount == 0) return LedgerPosting::Posted;
     const LedgerPosting posting =
         storage.PostLedgerEntry(LedgerEntry{.AccountId = accountId,
                                             .Currency = std::string(currency),
                                             .Amount = amount,
-                                            .Reason = reason,
+                                            .Reason = std::string(LedgerReasonText(reason)),
                                             .OperationKey = operationKey,
                                             .CreatedAt = now});
     if (posting == LedgerPosting::AboveLargest) {
         spdlog::warn("event=balance_limit user={} currency={} amount={} reason={} key={}",
-                     accountId, currency, amount, reason, operationKey);
+                     accountId, currency, amount, LedgerReasonText(reason), operationKey);
     }
     return posting;
 }
 
-LedgerPosting PostWithinLargest(Storage& storage, const std::string& accountId,
-                                std::string_view currency, std::int64_t amount, std::string reason,
+LedgerPosting PostWithinLargest(LedgerStorage& storage, const std::string& accountId,
+                                std::string_view currency, std::int64_t amount, LedgerReason reason,
                                 std::string operationKey, std::int64_t now) {
-    const LedgerPosting posting = PostToWallet(storage, accountId, currency, amount,
-                                               std::move(reason), std::move(operationKey), now);
+    const LedgerPosting posting =
+        PostToWallet(storage, accountId, currency, amount, reason, std::move(operationKey), now);
     if (posting == LedgerPosting::AboveLargest) {
         throw ApiError(409, "balance_limit",
                        "The wallet cannot hold more than " + std::to_string(kLargestBalance) + " " +
@@ -37,17 +37,19 @@ LedgerPosting PostWithinLargest(Storage& storage, const std::string& accountId,
     return posting;
 }
 
-void GrantStartingWallet(Storage& storage, const std::string& accountId, std::int64_t coins,
+void GrantStartingWallet(LedgerStorage& storage, const std::string& accountId, std::int64_t coins,
                          std::int64_t gems, std::int64_t now) {
-    PostToWallet(storage, accountId, kCoins, coins, "signup", "signup", now);
-    PostToWallet(storage, accountId, kGems, gems, "signup", "signup", now);
+    const std::string key(kSignupKey);
+    PostToWallet(storage, accountId, kCoins, coins, LedgerReason::Signup, key, now);
+    PostToWallet(storage, accountId, kGems, gems, LedgerReason::Signup, key, now);
 }
 
-std::int64_t PayMatch(Storage& storage, const std::string& matchId, const std::string& accountId,
-                      bool won, const MatchPayouts& payouts, std::int64_t now) {
+std::int64_t PayMatch(LedgerStorage& storage, const std::string& matchId,
+                      const std::string& accountId, bool won, const MatchPayouts& payouts,
+                      std::int64_t now) {
     const std::int64_t amount = won ? payouts.WinCoins : payouts.PlayCoins;
-    PostToWallet(storage, accountId, kCoins, amount, won ? "match_win" : "match_play",
-                 "match:" + matchId, now);
+    PostToWallet(storage, accountId, kCoins, amount,
+                 won ? LedgerReason::MatchWin : LedgerReason::MatchPlay, "match:" + matchId, now);
     return amount;
 }
 

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "server/ledger_audit.hpp"
@@ -184,6 +185,91 @@ TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
     }
     EXPECT_TRUE(storage.AuditLedger().empty());
     storage.Commit();
+}
+
+// A new account's starting sums are ledger rows like every other credit.
+TEST_F(StorageTest, ANewAccountsStartingSumsAreItsSignupRows) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    Account funded = NewAccount("u1");
+    funded.Coins = 500;
+    funded.Gems = 10;
+    storage.CreateAccount(funded, "device-1", "{}");
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    const Account stored = *storage.FindAccount("u1");
+    EXPECT_EQ(stored.Coins, 500);
+    EXPECT_EQ(stored.Gems, 10);
+    EXPECT_EQ(storage.PostedAmount("u1", "coins", "signup"), 500);
+    EXPECT_EQ(storage.PostedAmount("u1", "gems", "signup"), 10);
+    EXPECT_FALSE(storage.PostedAmount("u2", "coins", "signup")) << "a sum of 0 posts no row";
+    EXPECT_TRUE(storage.AuditLedger().empty());
+    storage.Commit();
+}
+
+// Rows of every reason as servers have stored them: a reward needs its claim and a purchase
+// its item; no other reason needs anything beside its row.
+TEST_F(StorageTest, TheAuditAsksOfEachStoredReasonWhatItNeeds) {
+    {
+        SqliteStorage storage(file_);
+        storage.Begin();
+        storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+        storage.Commit();
+    }
+    const struct {
+        const char* Reason;
+        const char* Problem;  // "" when the row alone is sound
+    } cases[] = {
+        {"signup", ""},
+        {"opening_balance", ""},
+        {"match_win", ""},
+        {"match_play", ""},
+        {"purchase", "paid k_purchase without owning the item"},
+        {"daily_login", "paid the reward k_daily_login without its claim"},
+        {"mission", "paid the reward k_mission without its claim"},
+        {"season_reward", "paid the reward k_season_reward without its claim"},
+        {"chest", "paid the reward k_chest without its claim"},
+        {"achievement", "paid the reward k_achievement without its claim"},
+        {"tournament_entry", ""},
+        {"tournament_refund", ""},
+        {"tournament_prize", ""},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    std::set<std::string> expected;
+    for (const auto& c : cases) {
+        const std::string insert =
+            std::string(
+                "INSERT INTO ledger (account_id, currency, amount, reason, operation_key,"
+                " created_at) VALUES ('u1', 'coins', 1, '") +
+            c.Reason + "', 'k_" + c.Reason + "', 1)";
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        if (*c.Problem) expected.insert(c.Problem);
+    }
+    const std::string balance = "UPDATE accounts SET coins = " + std::to_string(std::size(cases));
+    ASSERT_EQ(sqlite3_exec(db, balance.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SqliteStorage storage(file_);
+    std::set<std::string> found;
+    for (const LedgerProblem& problem : storage.AuditLedger()) {
+        EXPECT_EQ(problem.AccountId, "u1");
+        found.insert(problem.What);
+    }
+    EXPECT_EQ(found, expected);
+}
+
+// A statement that fails is ready for its next run, in the same transaction.
+TEST_F(StorageTest, AFailedStatementLeavesItsConnectionUsable) {
+    SqliteStorage storage(file_);
+    storage.Begin();
+    storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
+    storage.Savepoint();
+    EXPECT_THROW(storage.CreateAccount(NewAccount("u1"), "device-2", "{}"), std::runtime_error);
+    storage.RollbackToSavepoint();
+    storage.ReleaseSavepoint();
+    storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
+    storage.Commit();
+    EXPECT_EQ(storage.FindAccountByDevice("device-2")->Id, "u2");
+    EXPECT_EQ(storage.FindAccountByDevice("device-1")->Id, "u1");
 }
 
 // Rows written by hand (or by a server before the bounds) whose sums leave 64 bits: the
