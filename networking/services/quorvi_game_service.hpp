@@ -148,6 +148,8 @@ class QuorviGameService : public engine::Component {
     engine::Event<> ReconnectAttemptsFailed;
     // Stage, and skill window (-1 for none).
     engine::Event<int, int> MatchmakingStageChanged;
+    // What the server's matchmaker found for the queued ticket.
+    engine::Event<const MatchmakerStatus&> MatchmakerStatusChanged;
 
   protected:
     void Awake() override;
@@ -185,6 +187,7 @@ class QuorviGameService : public engine::Component {
     std::shared_ptr<RealtimeSocket> socket_;
     std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
+    engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     std::optional<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
