@@ -157,6 +157,14 @@ struct FriendUser {
 };
 VELMORA_RECORD(FriendUser, id, username, displayName, online, inMatch)
 
+// The content of the FRIEND_REQUEST and FRIEND_ACCEPTED notifications: the other user.
+struct FriendNotice {
+    std::string userId{};
+    std::string username{};
+    std::string displayName{};
+};
+VELMORA_RECORD(FriendNotice, userId, username, displayName)
+
 // `state`: 0 mutual friends, 1 request sent, 2 request received, 3 blocked.
 struct Friend {
     FriendUser user{};

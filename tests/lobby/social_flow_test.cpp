@@ -10,6 +10,7 @@
 #include "networking/services/quorvi_game_service.hpp"
 #include "social/friends_service.hpp"
 #include "tests/lobby/online_fixture.hpp"
+#include "ui/text_rules.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -23,6 +24,11 @@ class SocialFlowTest : public OnlineFixture {
     static std::string UserId(GameClient& client) { return client.Quorvi()->Session()->UserId(); }
     static std::string Username(GameClient& client) {
         return client.Quorvi()->Session()->Username();
+    }
+    // The name other players are shown for `client`.
+    static std::string ShownName(GameClient& client) {
+        const auto& profile = *client.Lobby()->CurrentProfile();
+        return networking::ShownName(profile.displayName, profile.username);
     }
     static social::FriendsService& Friends(GameClient& client) {
         return *client.Engine().FindComponent<social::FriendsService>();
@@ -131,7 +137,7 @@ TEST_F(SocialFlowTest, AnInviteFromTheFriendsPanelBringsTheFriendIntoTheRoomsMat
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return b.Engine().FindNode("InviteBox") != nullptr; }));
     EXPECT_EQ(b.TextOf("InviteTitle"), "ROOM INVITE");
     EXPECT_EQ(b.TextOf("InviteRoomCode"), code);
-    EXPECT_EQ(b.TextOf("InviteStatus"), "A friend invited you to play.");
+    EXPECT_EQ(b.TextOf("InviteStatus"), ShownName(a) + " invited you to play.");
     Shoot(b, "invite-popup.png");
     ASSERT_TRUE(b.Tap("InviteAccept"));
     EXPECT_FALSE(b.Engine().FindNode("InviteBox")) << "the popup hides while joining";
@@ -149,7 +155,9 @@ TEST_F(SocialFlowTest, NotificationsPanelListsAndFollowsWhatArrives) {
     ASSERT_TRUE(b.Tap("Notifications"));
     ASSERT_TRUE(PumpUntil(
         {&a, &b}, [&] { return b.TextOf("NotificationsStatus") == "1 recent notifications"; }));
-    EXPECT_EQ(b.TextOf("NotificationsBody").rfind("\u2022 FRIEND REQUEST\n", 0), 0u);
+    EXPECT_EQ(
+        b.TextOf("NotificationsBody").rfind("\u2022 Friend request from " + ShownName(a) + "\n", 0),
+        0u);
 
     ASSERT_TRUE(Run(b, {&a, &b}, [&] { return Friends(b).AddOrAcceptFriendByIdAsync(UserId(a)); }));
     networking::RoomRpcResponse room;
@@ -161,9 +169,95 @@ TEST_F(SocialFlowTest, NotificationsPanelListsAndFollowsWhatArrives) {
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return b.TextOf("NotificationsStatus") == "2 recent notifications";
     })) << "a push refreshes the open panel";
-    EXPECT_EQ(b.TextOf("NotificationsBody").rfind("\u2022 Room invite\n", 0), 0u);
+    EXPECT_EQ(
+        b.TextOf("NotificationsBody").rfind("\u2022 Room invite from " + ShownName(a) + "\n", 0),
+        0u);
     ASSERT_TRUE(b.Tap("InviteDismiss"));
     Shoot(b, "notifications-panel.png");
+}
+
+// A friend request waits in the inbox with its sender's name and is answered there; the
+// sender's open friends list shows the new friendship without a refresh.
+TEST_F(SocialFlowTest, AFriendRequestIsAnsweredFromTheInboxAndTheSenderSeesItAtOnce) {
+    GameClient c{server.ClientSettings(), NewDataFolder()};
+    StartBoth();
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.Lobby() && c.Lobby()->CurrentProfile(); }));
+    ASSERT_TRUE(
+        Run(c, {&a, &b, &c}, [&] { return Friends(c).AddOrAcceptFriendByIdAsync(UserId(b)); }));
+    ASSERT_TRUE(a.Tap("Friends"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.TextOf("FriendsStatus") == "No friends yet."; }));
+    ASSERT_TRUE(RequestByName(a, b));  // the newest: its row comes first
+
+    ASSERT_TRUE(b.Tap("Notifications"));
+    const std::string fromA = "Request_" + UserId(a), fromC = "Request_" + UserId(c);
+    ASSERT_TRUE(PumpUntil(
+        {&a, &b, &c}, [&] { return b.Engine().FindNode(fromA) && b.Engine().FindNode(fromC); }));
+    EXPECT_EQ(
+        b.Engine().FindNode(fromA)->FindChild("Name")->GetComponent<engine::Text>()->GetText(),
+        "Friend request from " + ShownName(a));
+
+    ASSERT_TRUE(b.Tap("AcceptRequest"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] {
+        return b.TextOf("NotificationsStatus") == "You and " + ShownName(a) + " are friends now.";
+    }));
+    EXPECT_FALSE(b.Engine().FindNode(fromA)) << "an answered request leaves the rows";
+    EXPECT_TRUE(b.Engine().FindNode(fromC));
+    EXPECT_TRUE(PumpUntil({&a, &b, &c}, [&] { return StateOf(a, b) == "ONLINE"; }))
+        << "a's list follows the acceptance by itself";
+
+    ASSERT_TRUE(b.Tap("DeclineRequest"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c},
+                          [&] { return b.TextOf("NotificationsStatus") == "Request declined."; }));
+    EXPECT_FALSE(b.Engine().FindNode(fromC));
+    networking::FriendList list;
+    ASSERT_TRUE(Run(c, {&a, &b, &c},
+                    [&]() -> engine::Task<> { list = co_await Friends(c).ListFriendsAsync(); }));
+    EXPECT_TRUE(list.friends.empty()) << "the declined request is gone on c's side too";
+}
+
+// Pictures of the inbox with a friend request and of the invite popup, at a phone's and at a
+// desktop's window shape, in English and in Arabic.
+TEST_F(SocialFlowTest, InboxAndInvitePopupPictures) {
+    GameClient wide{server.ClientSettings(), NewDataFolder(), {1920, 1080}};
+    StartBoth();
+    ASSERT_TRUE(
+        PumpUntil({&a, &b, &wide}, [&] { return wide.Lobby() && wide.Lobby()->CurrentProfile(); }));
+    ASSERT_TRUE(
+        Run(b, {&a, &b, &wide}, [&] { return Friends(b).AddOrAcceptFriendByIdAsync(UserId(a)); }));
+    ASSERT_TRUE(Run(b, {&a, &b, &wide},
+                    [&] { return Friends(b).AddOrAcceptFriendByIdAsync(UserId(wide)); }));
+    const std::pair<GameClient*, const char*> shapes[] = {{&a, "9x16"}, {&wide, "16x9"}};
+    const auto shootBoth = [&](GameClient& client, const std::string& name, const char* shape) {
+        Shoot(client, (name + "-" + shape + ".png").c_str());
+        client.ChooseLanguage("ar");
+        Shoot(client, (name + "-ar-" + shape + ".png").c_str());
+        client.ChooseLanguage("en");
+    };
+    for (const auto& [client, shape] : shapes) {
+        ASSERT_TRUE(client->Tap("Notifications"));
+        ASSERT_TRUE(PumpUntil({&a, &b, &wide},
+                              [&] { return client->Engine().FindNode("Request_" + UserId(b)); }));
+        shootBoth(*client, "notifications-friend-request", shape);
+        ASSERT_TRUE(client->Tap("AcceptRequest"));
+        ASSERT_TRUE(PumpUntil({&a, &b, &wide},
+                              [&] { return !client->Engine().FindNode("Request_" + UserId(b)); }));
+        ASSERT_TRUE(client->Tap("NotificationsPanelBack"));
+    }
+    networking::RoomRpcResponse room;
+    ASSERT_TRUE(Run(b, {&a, &b, &wide}, [&]() -> engine::Task<> {
+        room = co_await b.Quorvi()->CreatePrivateRoomAsync(4, "four_player", false);
+        co_await b.Quorvi()->JoinMatchAsync(room.matchId);
+    }));
+    for (const auto& [client, shape] : shapes) {
+        ASSERT_TRUE(Run(b, {&a, &b, &wide}, [&, c = client] {
+            return Friends(b).SendRoomInviteAsync(UserId(*c), room.roomCode);
+        }));
+        ASSERT_TRUE(PumpUntil({&a, &b, &wide},
+                              [&] { return client->Engine().FindNode("InviteBox") != nullptr; }));
+        EXPECT_EQ(client->TextOf("InviteStatus"), ShownName(b) + " invited you to play.");
+        shootBoth(*client, "invite-popup", shape);
+        ASSERT_TRUE(client->Tap("InviteDismiss"));
+    }
 }
 
 }  // namespace
