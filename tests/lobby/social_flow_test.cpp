@@ -215,6 +215,65 @@ TEST_F(SocialFlowTest, AFriendRequestIsAnsweredFromTheInboxAndTheSenderSeesItAtO
     EXPECT_TRUE(list.friends.empty()) << "the declined request is gone on c's side too";
 }
 
+// The invite popup joins once however often JOIN is pressed; a join the server refuses (the
+// room filled up meanwhile) says why, keeps the popup for CLOSE and ignores further presses.
+TEST_F(SocialFlowTest, TheInvitePopupJoinsOnceAndSaysWhyAJoinFailed) {
+    GameClient c{server.ClientSettings(), NewDataFolder()};
+    StartBoth();
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.Lobby() && c.Lobby()->CurrentProfile(); }));
+    for (GameClient* host : {&b, &c}) {
+        ASSERT_TRUE(Run(*host, {&a, &b, &c},
+                        [&] { return Friends(*host).AddOrAcceptFriendByIdAsync(UserId(a)); }));
+        ASSERT_TRUE(Run(a, {&a, &b, &c},
+                        [&] { return Friends(a).AddOrAcceptFriendByIdAsync(UserId(*host)); }));
+    }
+    // `host` opens a room and invites a, whose popup shows it.
+    const auto invite = [&](GameClient& host, int players, const char* mode) {
+        networking::RoomRpcResponse room;
+        EXPECT_TRUE(Run(host, {&a, &b, &c}, [&]() -> engine::Task<> {
+            room = co_await host.Quorvi()->CreatePrivateRoomAsync(players, mode, false);
+            co_await host.Quorvi()->JoinMatchAsync(room.matchId);
+            co_await Friends(host).SendRoomInviteAsync(UserId(a), room.roomCode);
+        }));
+        EXPECT_TRUE(PumpUntil({&a, &b, &c}, [&] { return a.Engine().FindNode("InviteBox"); }));
+        return room;
+    };
+    // The joins a starts: each ends in a MatchJoined when it succeeds, a failure otherwise.
+    int joins = 0;
+    engine::EventSubscription<const networking::JoinedMatch&> joined(
+        a.Quorvi()->MatchJoined, [&](const networking::JoinedMatch&) { ++joins; });
+
+    const networking::RoomRpcResponse room = invite(b, 4, "four_player");
+    ASSERT_TRUE(a.Tap("InviteAccept"));
+    EXPECT_FALSE(a.Tap("InviteAccept")) << "the popup hides while the first join runs";
+    ASSERT_TRUE(
+        PumpUntil({&a, &b, &c}, [&] { return a.Lobby()->CurrentRoomCode() == room.roomCode; }));
+    a.Frame(1.0);
+    EXPECT_EQ(joins, 1);
+    ASSERT_TRUE(a.Tap("Cancel"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return a.Lobby()->CurrentRoomCode().empty(); }));
+
+    // c's room fills up (b takes its second seat) before a accepts.
+    const networking::RoomRpcResponse full = invite(c, 2, "one_vs_one");
+    ASSERT_TRUE(Run(b, {&a, &b, &c}, [&]() -> engine::Task<> {
+        co_await b.Quorvi()->JoinMatchAsync(full.matchId);
+    }));
+    ASSERT_TRUE(a.Tap("InviteAccept"));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] {
+        return a.TextOf("InviteStatus").rfind("Join failed: ", 0) == 0;
+    })) << a.TextOf("InviteStatus");
+    EXPECT_TRUE(a.Engine().FindNode("InviteDismiss")) << "CLOSE is the way on";
+    const std::string failure = a.TextOf("InviteStatus");
+    ASSERT_TRUE(a.Tap("InviteAccept"));
+    a.Frame(1.0);
+    EXPECT_EQ(a.TextOf("InviteStatus"), failure) << "the failed invite is no longer pending";
+    EXPECT_EQ(joins, 1);
+    ASSERT_TRUE(a.Tap("InviteDismiss"));
+    EXPECT_FALSE(a.Engine().FindNode("InviteBox"));
+    EXPECT_EQ(a.TextOf("InviteStatus"), "");
+    EXPECT_TRUE(a.Lobby()->CurrentRoomCode().empty()) << "a is in no room";
+}
+
 // Pictures of the inbox with a friend request and of the invite popup, at a phone's and at a
 // desktop's window shape, in English and in Arabic.
 TEST_F(SocialFlowTest, InboxAndInvitePopupPictures) {
