@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "protocol/record_keys.hpp"
 #include "protocol/record_text.hpp"
@@ -227,7 +228,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
     }
     spdlog::debug("event=socket_closed user={}", session.UserId);
     sessions_.erase(it);
-    if (searching) SendSearchStatuses();
+    searchStatusesDue_ = searchStatusesDue_ || searching;
     Sweep();
 }
 
@@ -525,7 +526,7 @@ void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std:
         session.SearchLeftAt = tick_;
     }
     Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
-    if (removed) SendSearchStatuses();
+    searchStatusesDue_ = searchStatusesDue_ || removed;
 }
 
 void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats) {
@@ -632,6 +633,9 @@ void GameHub::Tick() {
             FormMatch({std::move(ticket)}, bots);
         }
     }
+    // Removals are told at the tick, so that a ticket queued again at once (a client widening
+    // its search) changes nothing the others are shown.
+    if (std::exchange(searchStatusesDue_, false)) SendSearchStatuses();
     Sweep();
 }
 

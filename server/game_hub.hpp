@@ -264,6 +264,7 @@ class GameHub final : public MatchEvents {
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;
     int botNumber_ = 0;
+    bool searchStatusesDue_ = false;  // a ticket left the queue since the last statuses
 };
 
 }  // namespace velmora::server
