@@ -1,5 +1,6 @@
 #include "lobby/notifications_panel_controller.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -79,7 +80,7 @@ constexpr float kBodyTop = 30;
 networking::FriendNotice SenderOf(const networking::Notification& notification) {
     networking::FriendNotice sender{.userId = notification.senderId};
     try {
-        if (notification.code == social::FriendsService::RoomInviteCode) {
+        if (notification.code == FriendsService::RoomInviteCode) {
             const auto invite = networking::ParseBody<networking::RoomInvitePayload>(
                 notification.content.empty() ? std::string(networking::kEmptyBody)
                                              : notification.content);
@@ -106,7 +107,7 @@ std::string NotificationsPanelController::SubjectLine(
             return engine::Tr("notifications.friend_request_from", name);
         if (notification.code == FriendsService::FriendAcceptedCode)
             return engine::Tr("notifications.friend_accepted_by", name);
-        if (notification.code == social::FriendsService::RoomInviteCode)
+        if (notification.code == FriendsService::RoomInviteCode)
             return engine::Tr("notifications.room_invite_from", name);
     }
     return DisplaySubject(notification.subject);
@@ -176,7 +177,7 @@ engine::Task<> NotificationsPanelController::RefreshAsync() {
 std::vector<NotificationsPanelController::Request> NotificationsPanelController::PendingRequests(
     const std::vector<networking::Notification>& notifications,
     const networking::FriendList& friends) {
-    constexpr int kRequestReceived = 2;
+    constexpr int kRequestReceived = 2;  // the friend state of a request waiting for us
     std::vector<Request> requests;
     for (const networking::Notification& notification : notifications) {
         if (notification.code != FriendsService::FriendRequestCode) continue;
@@ -223,8 +224,8 @@ engine::Task<> NotificationsPanelController::AnswerAsync(Request request, bool a
     {
         ui::ScopedBusy busy(_refreshing);
         try {
-            social::FriendsService* friends = social::FriendsService::Instance();
-            if (!friends) throw std::logic_error(social::FriendsService::NotReady);
+            FriendsService* friends = FriendsService::Instance();
+            if (!friends) throw std::logic_error(FriendsService::NotReady);
             if (accept) {
                 co_await friends->AddOrAcceptFriendByIdAsync(request.userId);
             } else {
