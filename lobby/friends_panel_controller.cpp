@@ -1,5 +1,7 @@
 #include "lobby/friends_panel_controller.hpp"
 
+#include <utility>
+
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text_input.hpp"
@@ -68,6 +70,30 @@ std::string FriendsPanelController::StateText(const networking::Friend& entry) {
     }
 }
 
+void FriendsPanelController::Start() {
+    if (FriendsService* friends = FriendsService::Instance()) {
+        _pushed = {friends->NotificationReceived,
+                   [this](const networking::Notification& n) { OnNotificationReceived(n); }};
+    }
+}
+
+void FriendsPanelController::OnDestroy() {
+    _pushed.Reset();
+}
+
+void FriendsPanelController::OnNotificationReceived(const networking::Notification& notification) {
+    if (notification.code != FriendsService::FriendRequestCode &&
+        notification.code != FriendsService::FriendAcceptedCode) {
+        return;
+    }
+    if (!frame.panel || !frame.panel->ActiveInHierarchy()) return;
+    if (frame.busy) {
+        _refreshAgain = true;
+    } else {
+        StartTask(RefreshAsync());
+    }
+}
+
 void FriendsPanelController::Open() {
     StartTask(OpenAsync());
 }
@@ -97,20 +123,23 @@ bool FriendsPanelController::CanInvite() const {
 engine::Task<> FriendsPanelController::RefreshAsync() {
     FriendsService* friends = FriendsService::Instance();
     if (!friends || !frame.contentRoot) co_return;
-    ui::ScopedBusy busy(frame.busy);
-    try {
-        ClearRows();
-        const networking::FriendList list = co_await friends->ListFriendsAsync();
-        int drawn = 0;
-        for (const networking::Friend& entry : list.friends) {
-            if (entry.user.id.empty()) continue;
-            CreateRow(entry, drawn++);
+    {
+        ui::ScopedBusy busy(frame.busy);
+        try {
+            ClearRows();
+            const networking::FriendList list = co_await friends->ListFriendsAsync();
+            int drawn = 0;
+            for (const networking::Friend& entry : list.friends) {
+                if (entry.user.id.empty()) continue;
+                CreateRow(entry, drawn++);
+            }
+            frame.SetStatus(drawn == 0 ? engine::Localized("friends.none")
+                                       : engine::LocalizedCount("friends.count", drawn));
+        } catch (const std::exception& error) {
+            frame.SetStatus(engine::Localized("friends.load_failed", PanelFriendly(&error)));
         }
-        frame.SetStatus(drawn == 0 ? engine::Localized("friends.none")
-                                   : engine::LocalizedCount("friends.count", drawn));
-    } catch (const std::exception& error) {
-        frame.SetStatus(engine::Localized("friends.load_failed", PanelFriendly(&error)));
     }
+    if (std::exchange(_refreshAgain, false)) co_await RefreshAsync();
 }
 
 engine::Task<> FriendsPanelController::AddByUsernameAsync() {
@@ -190,8 +219,7 @@ void FriendsPanelController::CreateRow(const networking::Friend& entry, int inde
     engine::Node& row =
         layout::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
                             RowStep * static_cast<float>(index), kRowColor);
-    const std::string name =
-        networking::IsBlank(entry.user.displayName) ? entry.user.username : entry.user.displayName;
+    const std::string name = networking::ShownName(entry.user.displayName, entry.user.username);
     layout::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22,
                     FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
     const bool online = entry.state == 0 && entry.user.online;

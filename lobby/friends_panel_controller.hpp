@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "lobby/panel_frame.hpp"
@@ -37,7 +38,13 @@ class FriendsPanelController : public engine::Component {
     // The state line of an entry: "ONLINE", "IN MATCH", "OFFLINE", "REQUEST SENT", ...
     static std::string StateText(const networking::Friend& entry);
 
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
   private:
+    // A friend request or its acceptance changes the list: it is read again while shown.
+    void OnNotificationReceived(const networking::Notification& notification);
     void CreateRow(const networking::Friend& entry, int index);
     void ClearRows();
     bool CanInvite() const;
@@ -45,6 +52,9 @@ class FriendsPanelController : public engine::Component {
     engine::Task<> AcceptAsync(std::string userId);
     engine::Task<> DeleteAsync(std::string userId);
     engine::Task<> InviteAsync(std::string userId);
+
+    engine::EventSubscription<const networking::Notification&> _pushed;
+    bool _refreshAgain = false;  // a change arrived while the list was being read
 };
 
 }  // namespace velmora::lobby

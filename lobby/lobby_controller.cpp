@@ -32,6 +32,11 @@ void LobbyController::Start() {
         _stageSubscription = {game->MatchmakingStageChanged, [this](int stage, int range) {
                                   OnMatchmakingStageChanged(stage, range);
                               }};
+        _searchStatusSubscription = {
+            game->MatchmakerStatusChanged, [this](const networking::MatchmakerStatus& status) {
+                if (waitingView && waitingView->Searching())
+                    waitingView->SetPlayersFound(status.found, status.size);
+            }};
     }
     if (ServerUnreachable()) {
         ShowOffline();
@@ -46,6 +51,7 @@ void LobbyController::Start() {
 void LobbyController::OnDestroy() {
     _snapshotSubscription.Reset();
     _stageSubscription.Reset();
+    _searchStatusSubscription.Reset();
 }
 
 engine::Task<> LobbyController::StartupAsync() {

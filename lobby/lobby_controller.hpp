@@ -22,7 +22,8 @@ class TextInput;
 
 namespace velmora::networking {
 class MatchRealtimeService;
-}
+struct MatchmakerStatus;
+}  // namespace velmora::networking
 
 namespace velmora::scenes {
 struct MatchLaunch;
@@ -200,6 +201,7 @@ class LobbyController : public engine::Component {
     bool _loadingMatch = false;
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<int, int> _stageSubscription;
+    engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
 };
 
 }  // namespace velmora::lobby

@@ -1,10 +1,13 @@
 #include "lobby/notifications_panel_controller.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
+#include "engine/engine.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
+#include "lobby/friend_request_row_view.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "social/friends_service.hpp"
 #include "ui/scoped_busy.hpp"
@@ -67,6 +70,49 @@ std::string NotificationsPanelController::DisplaySubject(const std::string& subj
     return shown;
 }
 
+namespace {
+
+using social::FriendsService;
+constexpr float kBodyTop = 30;
+
+// The user a friend notification names, from its content or else its sender; an invite's
+// content names the inviter likewise.
+networking::FriendNotice SenderOf(const networking::Notification& notification) {
+    networking::FriendNotice sender{.userId = notification.senderId};
+    try {
+        if (notification.code == FriendsService::RoomInviteCode) {
+            const auto invite = networking::ParseBody<networking::RoomInvitePayload>(
+                notification.content.empty() ? std::string(networking::kEmptyBody)
+                                             : notification.content);
+            sender.username = invite.fromUsername;
+            sender.displayName = invite.fromDisplayName;
+        } else if (!notification.content.empty()) {
+            sender = networking::ParseBody<networking::FriendNotice>(notification.content);
+            if (sender.userId.empty()) sender.userId = notification.senderId;
+        }
+    } catch (const std::exception&) {
+        // A content that is not the expected record names nobody; the subject alone shows.
+    }
+    return sender;
+}
+
+}  // namespace
+
+std::string NotificationsPanelController::SubjectLine(
+    const networking::Notification& notification) {
+    const networking::FriendNotice sender = SenderOf(notification);
+    const std::string name = networking::ShownName(sender.displayName, sender.username);
+    if (!networking::IsBlank(name)) {
+        if (notification.code == FriendsService::FriendRequestCode)
+            return engine::Tr("notifications.friend_request_from", name);
+        if (notification.code == FriendsService::FriendAcceptedCode)
+            return engine::Tr("notifications.friend_accepted_by", name);
+        if (notification.code == FriendsService::RoomInviteCode)
+            return engine::Tr("notifications.room_invite_from", name);
+    }
+    return DisplaySubject(notification.subject);
+}
+
 std::string NotificationsPanelController::FormatTime(const std::string& value) {
     std::tm parts{};
     int consumed = 0;
@@ -89,7 +135,7 @@ std::string NotificationsPanelController::FormatTime(const std::string& value) {
 
 std::string NotificationsPanelController::Entry(const networking::Notification& notification) {
     std::string entry = "\u2022 ";
-    entry += DisplaySubject(notification.subject);
+    entry += SubjectLine(notification);
     if (!networking::IsBlank(notification.createTime)) {
         entry += '\n';
         entry += FormatTime(notification.createTime);
@@ -106,6 +152,7 @@ engine::Task<> NotificationsPanelController::RefreshAsync() {
         if (!friends) throw std::logic_error("Notification service is not ready.");
         const networking::NotificationList list =
             co_await friends->ListNotificationsAsync(RequestLimit);
+        ShowRequests(PendingRequests(list.notifications, co_await friends->ListFriendsAsync()));
         const int count = static_cast<int>(list.notifications.size());
         if (bodyText) {
             bodyText->SetText(engine::LocalText([notifications = list.notifications] {
@@ -125,6 +172,74 @@ engine::Task<> NotificationsPanelController::RefreshAsync() {
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized("notifications.failed", PanelFriendly(&error)));
     }
+}
+
+std::vector<NotificationsPanelController::Request> NotificationsPanelController::PendingRequests(
+    const std::vector<networking::Notification>& notifications,
+    const networking::FriendList& friends) {
+    constexpr int kRequestReceived = 2;  // the friend state of a request waiting for us
+    std::vector<Request> requests;
+    for (const networking::Notification& notification : notifications) {
+        if (notification.code != FriendsService::FriendRequestCode) continue;
+        const networking::FriendNotice sender = SenderOf(notification);
+        const bool waiting =
+            std::any_of(friends.friends.begin(), friends.friends.end(), [&](const auto& entry) {
+                return entry.state == kRequestReceived && entry.user.id == sender.userId;
+            });
+        const bool listed = std::any_of(requests.begin(), requests.end(), [&](const Request& r) {
+            return r.userId == sender.userId;
+        });
+        if (!waiting || listed) continue;
+        requests.push_back(
+            {sender.userId, networking::ShownName(sender.displayName, sender.username)});
+    }
+    return requests;
+}
+
+void NotificationsPanelController::ShowRequests(const std::vector<Request>& requests) {
+    if (!bodyText) return;
+    engine::Node& body = bodyText->GetNode();
+    engine::Node* list = body.Parent();
+    if (!list) return;
+    for (std::size_t i = list->ChildCount(); i > 0; --i) {
+        engine::Node* row = list->Child(i - 1);
+        if (row != &body && !row->IsPendingDestroy()) GetEngine().Destroy(*row);
+    }
+    float top = kBodyTop;
+    for (const Request& request : requests) {
+        FriendRequestRowView::Make(*list, request.userId, request.name, top,
+                                   [this, request](bool accept) {
+                                       if (!_refreshing) StartTask(AnswerAsync(request, accept));
+                                   });
+        top += FriendRequestRowView::Step;
+    }
+    // The text block follows the rows.
+    const engine::Vec2 max = body.Rect().OffsetMax();
+    const engine::Vec2 min = body.Rect().OffsetMin();
+    const float shift = -top - max.y;
+    body.Rect().SetOffsets({min.x, min.y + shift}, {max.x, max.y + shift});
+}
+
+engine::Task<> NotificationsPanelController::AnswerAsync(Request request, bool accept) {
+    {
+        ui::ScopedBusy busy(_refreshing);
+        try {
+            FriendsService* friends = FriendsService::Instance();
+            if (!friends) throw std::logic_error(FriendsService::NotReady);
+            if (accept) {
+                co_await friends->AddOrAcceptFriendByIdAsync(request.userId);
+            } else {
+                co_await friends->DeleteOrRejectFriendAsync(request.userId);
+            }
+        } catch (const std::exception& error) {
+            frame.SetStatus(
+                engine::Localized("notifications.answer_failed", PanelFriendly(&error)));
+            co_return;
+        }
+    }
+    co_await RefreshAsync();
+    frame.SetStatus(accept ? engine::Localized("notifications.request_accepted", request.name)
+                           : engine::Localized("notifications.request_declined"));
 }
 
 }  // namespace velmora::lobby

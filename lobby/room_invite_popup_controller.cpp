@@ -32,7 +32,9 @@ void RoomInvitePopupController::OnInvite(const networking::RoomInvitePayload& in
         roomCodeText->SetText(
             engine::Verbatim(networking::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
     }
-    SetStatus(engine::Localized("invite.message"));
+    const std::string inviter = networking::ShownName(invite.fromDisplayName, invite.fromUsername);
+    SetStatus(networking::IsBlank(inviter) ? engine::Localized("invite.message")
+                                           : engine::Localized("invite.message_from", inviter));
     if (panel) panel->SetActive(true);
 }
 

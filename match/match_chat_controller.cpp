@@ -231,13 +231,14 @@ void MatchChatController::CreateRow(const networking::ChatMessage& message) {
             const char* name;
             const char* labelKey;
             float x;
-        } buttons[] = {{"Mute", "chat.mute", 0.7f},
-                       {"Block", "chat.block", 0.83f},
-                       {"Report", "chat.report", 0.94f}};
+        } buttons[] = {{"Mute", "chat.mute", 0.665f},
+                       {"Block", "chat.block", 0.8f},
+                       {"Report", "chat.report", 0.935f}};
+        // Right of the body text, the row's height, 15 list units apart.
         for (const auto& b : buttons) {
             engine::Button& button =
-                layout::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.7f},
-                                  {110, 44}, kButtonColor, 12, kButtonLabelColor);
+                layout::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.5f},
+                                  {120, 68}, kButtonColor, 24, kButtonLabelColor);
             const std::string which = b.name;
             button.AddListener([this, userId, which] {
                 if (which == "Mute") {

@@ -38,14 +38,18 @@ struct RoomInviteRequest {
 };
 VELMORA_RECORD(RoomInviteRequest, targetUserId, roomCode)
 
-// The content of a room invite notification (code 2001, subject "ROOM_INVITE").
+// The content of a room invite notification (code 2001, subject "ROOM_INVITE"), with the
+// inviter's user name and display name, which the invited player is shown.
 struct RoomInvitePayload {
     std::string roomCode{};
     std::string matchId{};
     std::string mode{};
     std::int32_t players = 0;
     std::string fromUserId{};
+    std::string fromUsername{};
+    std::string fromDisplayName{};
 };
-VELMORA_RECORD(RoomInvitePayload, roomCode, matchId, mode, players, fromUserId)
+VELMORA_RECORD(RoomInvitePayload, roomCode, matchId, mode, players, fromUserId, fromUsername,
+               fromDisplayName)
 
 }  // namespace velmora::networking

@@ -36,6 +36,7 @@ inline constexpr std::string_view kPong = "pong";
 inline constexpr std::string_view kMatchData = "match_data";
 inline constexpr std::string_view kMatchmakerTicket = "matchmaker_ticket";
 inline constexpr std::string_view kMatchmakerMatched = "matchmaker_matched";
+inline constexpr std::string_view kMatchmakerStatus = "matchmaker_status";
 inline constexpr std::string_view kNotifications = "notifications";
 inline constexpr std::string_view kError = "error";
 }  // namespace envelope
@@ -99,6 +100,18 @@ struct MatchmakerMatched {
 };
 VELMORA_RECORD(MatchmakerMatched, ticket, token, matchId, users, self, cardCommitment)
 
+// What a queued ticket's search has found so far: the players its match would start with
+// now (itself included) out of `size`, how long that group has waited by the server's
+// count, and after how many seconds of waiting server bots take the free seats (0: never).
+struct MatchmakerStatus {
+    std::string ticket{};
+    std::int32_t found = 1;
+    std::int32_t size = 0;
+    float waitedSeconds = 0.0f;
+    std::int32_t botFillSeconds = 0;
+};
+VELMORA_RECORD(MatchmakerStatus, ticket, found, size, waitedSeconds, botFillSeconds)
+
 // A match message: an op code and its JSON body as text; the body of match_data, and of
 // match_data_send.
 struct MatchDataMessage {
@@ -143,6 +156,14 @@ struct FriendUser {
     bool inMatch = false;
 };
 VELMORA_RECORD(FriendUser, id, username, displayName, online, inMatch)
+
+// The content of the FRIEND_REQUEST and FRIEND_ACCEPTED notifications: the other user.
+struct FriendNotice {
+    std::string userId{};
+    std::string username{};
+    std::string displayName{};
+};
+VELMORA_RECORD(FriendNotice, userId, username, displayName)
 
 // `state`: 0 mutual friends, 1 request sent, 2 request received, 3 blocked.
 struct Friend {

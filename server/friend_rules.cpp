@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
+#include "protocol/socket_messages.hpp"
 #include "server/api_error.hpp"
 #include "server/secure_random.hpp"
 
@@ -17,9 +17,8 @@ void AddUnique(std::vector<Account>& accounts, Account account) {
 }
 
 std::string FriendContent(const Account& from) {
-    return nlohmann::json{
-        {"userId", from.Id}, {"username", from.Username}, {"displayName", from.DisplayName}}
-        .dump();
+    return networking::ToBody(networking::FriendNotice{
+        .userId = from.Id, .username = from.Username, .displayName = from.DisplayName});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/bot_difficulty_name.hpp"
 #include "protocol/record_keys.hpp"
@@ -221,6 +222,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
             match->second.Match->Disconnect(session.UserId);
         }
     }
+    const bool searching = !session.TicketId.empty();
     matchmaker_.RemoveSession(sessionId);
     if (auto owner = sessionOfUser_.find(session.UserId);
         owner != sessionOfUser_.end() && owner->second == sessionId) {
@@ -229,6 +231,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
     }
     spdlog::debug("event=socket_closed user={}", session.UserId);
     sessions_.erase(it);
+    searchStatusesDue_ = searchStatusesDue_ || searching;
     Sweep();
 }
 
@@ -509,11 +512,16 @@ void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::st
     ticket.UserId = session.UserId;
     ticket.Username = session.Username;
     ticket.SessionId = sessionId;
-    ticket.QueuedAt = tick_;
+    ticket.QueuedAt = SearchQueuedAt(session, ticket);
     session.TicketId = ticket.Id;
+    session.FoundSent = 0;
     Reply(session, cid, envelope::kMatchmakerTicket,
           ToBody(networking::MatchmakerTicket{.ticket = ticket.Id}));
-    if (auto group = matchmaker_.Add(std::move(ticket))) FormMatch(*group, 0);
+    if (auto group = matchmaker_.Add(std::move(ticket))) {
+        FormMatch(*group, 0);
+    } else {
+        SendSearchStatuses();
+    }
 }
 
 void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
@@ -522,9 +530,13 @@ void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std:
     if (ticket == nullptr) {
         return SendError(session, cid, "invalid_argument", "matchmaker_remove needs ticket.");
     }
-    matchmaker_.Remove(*ticket, sessionId);
-    if (session.TicketId == *ticket) session.TicketId.clear();
+    const bool removed = matchmaker_.Remove(*ticket, sessionId);
+    if (session.TicketId == *ticket) {
+        session.TicketId.clear();
+        session.SearchLeftAt = tick_;
+    }
     Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
+    searchStatusesDue_ = searchStatusesDue_ || removed;
 }
 
 void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats) {
@@ -556,13 +568,17 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
                       tick_ + std::int64_t{config_.MatchmakerTokenSeconds} * kTicksPerSecond};
         const auto session = sessions_.find(ticket.SessionId);
         if (session == sessions_.end()) continue;
-        if (session->second.TicketId == ticket.Id) session->second.TicketId.clear();
+        if (session->second.TicketId == ticket.Id) {
+            session->second.TicketId.clear();
+            session->second.SearchKey.clear();
+        }
         matched.ticket = ticket.Id;
         matched.token = token;
         matched.self = {.userId = ticket.UserId, .username = ticket.Username};
         Reply(session->second, nullptr, envelope::kMatchmakerMatched, ToBody(matched),
               &matches_.at(match.Id()));
     }
+    SendSearchStatuses();
 }
 
 void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
@@ -627,6 +643,9 @@ void GameHub::Tick() {
             FormMatch({std::move(ticket)}, bots);
         }
     }
+    // Removals are told at the tick, so that a ticket queued again at once (a client widening
+    // its search) changes nothing the others are shown.
+    if (std::exchange(searchStatusesDue_, false)) SendSearchStatuses();
     Sweep();
 }
 

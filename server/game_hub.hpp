@@ -153,6 +153,12 @@ class GameHub final : public MatchEvents {
         std::string Username;
         std::unordered_set<std::string> Matches;
         std::string TicketId;
+        int FoundSent = 0;  // the players found last told to the queued ticket
+        // The search the tickets belong to: its mode and queue, when it began and when its
+        // last ticket was removed (hub ticks).
+        std::string SearchKey;
+        std::int64_t SearchSince = 0;
+        std::int64_t SearchLeftAt = 0;
         double Tokens = 0;
         Clock::time_point LastRefill;
         Clock::time_point DropWindowStart;
@@ -204,6 +210,11 @@ class GameHub final : public MatchEvents {
     void RemoveTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
                       const nlohmann::json& body);
     void FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats);
+    // The queue time of a new ticket: that of the search it continues, else now.
+    std::int64_t SearchQueuedAt(Session& session, const MatchmakerTicket& ticket);
+    int BotFillSecondsOf(const MatchmakerTicket& ticket) const;
+    // Tells every queued ticket whose players found changed (and every new one) its status.
+    void SendSearchStatuses();
     AuthoritativeMatch& CreateMatch(const std::string& mode, bool ranked, bool reserved,
                                     std::vector<SeatAssignment> seats);
     MatchSettings SettingsFor(bool reserved) const;
@@ -256,6 +267,7 @@ class GameHub final : public MatchEvents {
     std::uint64_t nextSessionId_ = 1;
     std::int64_t tick_ = 0;
     int botNumber_ = 0;
+    bool searchStatusesDue_ = false;  // a ticket left the queue since the last statuses
 };
 
 }  // namespace velmora::server

@@ -32,7 +32,11 @@ std::optional<std::vector<MatchmakerTicket>> Matchmaker::Add(MatchmakerTicket ti
         if (fits) picked.push_back(candidate.Ticket);
     }
     if (static_cast<int>(picked.size()) + 1 < size) {
-        tickets_.push_back(std::move(ticket));
+        // A ticket that replaces one of a search keeps that search's queue time.
+        const auto later = std::find_if(tickets_.begin(), tickets_.end(), [&](const auto& t) {
+            return t.QueuedAt > ticket.QueuedAt;
+        });
+        tickets_.insert(later, std::move(ticket));
         return std::nullopt;
     }
     std::vector<MatchmakerTicket> group;
@@ -56,6 +60,29 @@ bool Matchmaker::Remove(const std::string& ticketId, std::uint64_t sessionId) {
 
 void Matchmaker::RemoveSession(std::uint64_t sessionId) {
     tickets_.remove_if([&](const auto& t) { return t.SessionId == sessionId; });
+}
+
+std::vector<SearchStatus> Matchmaker::Statuses() const {
+    std::vector<SearchStatus> statuses;
+    statuses.reserve(tickets_.size());
+    for (const MatchmakerTicket& ticket : tickets_) {
+        SearchStatus status{&ticket, 1, ticket.QueuedAt};
+        // Two tickets that accept each other never both wait for a match of two.
+        if (ticket.MaxCount > 2) {
+            for (const MatchmakerTicket& other : tickets_) {
+                if (&other == &ticket || other.MinCount > ticket.MaxCount ||
+                    other.MaxCount < ticket.MaxCount || !Compatible(ticket, other)) {
+                    continue;
+                }
+                ++status.Found;
+                status.GroupQueuedAt = std::min(status.GroupQueuedAt, other.QueuedAt);
+            }
+            // A full group would have formed: tickets that accept it only pairwise wait on.
+            status.Found = std::min(status.Found, ticket.MaxCount - 1);
+        }
+        statuses.push_back(status);
+    }
+    return statuses;
 }
 
 namespace {

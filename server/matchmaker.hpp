@@ -22,6 +22,14 @@ struct MatchmakerTicket {
     std::int64_t QueuedAt = 0;  // tick of queueing; earlier waits longer
 };
 
+// What a queued ticket's search has found: the players (itself included) its match would
+// start with now, and when the longest-waiting ticket among them was queued.
+struct SearchStatus {
+    const MatchmakerTicket* Ticket = nullptr;
+    int Found = 1;
+    std::int64_t GroupQueuedAt = 0;
+};
+
 // Queued tickets and the forming of matches. A match forms when a ticket arrives
 // that completes a group: exactly its MaxCount tickets whose queries all accept
 // each other, preferring a higher summed boost score, then the longer wait.
@@ -38,12 +46,14 @@ class Matchmaker {
     // casual tickets of that mode that accept it (longest waiting first, up to its
     // MaxCount), taken out of the queue. Empty otherwise.
     std::vector<MatchmakerTicket> TakeWaitingGroup(const std::string& mode, std::int64_t queuedBy);
+    // The status of every queued ticket.
+    std::vector<SearchStatus> Statuses() const;
     std::size_t Size() const { return tickets_.size(); }
 
     static bool Compatible(const MatchmakerTicket& a, const MatchmakerTicket& b);
 
   private:
-    std::list<MatchmakerTicket> tickets_;  // in order of queueing
+    std::list<MatchmakerTicket> tickets_;  // in order of QueuedAt
 };
 
 }  // namespace velmora::server

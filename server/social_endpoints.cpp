@@ -219,23 +219,27 @@ void RoomInvite(ApiContext& api, const TokenClaims& caller, const json& body, Re
     if (!api.Hub.TakeRoomInvite(caller.UserId)) {
         throw ApiError(429, "rate_limited", "Too many room invites; wait a minute.");
     }
-    const std::string content =
-        networking::ToBody(networking::RoomInvitePayload{.roomCode = room->Code,
-                                                         .matchId = room->MatchId,
-                                                         .mode = room->Mode,
-                                                         .players = room->Players,
-                                                         .fromUserId = caller.UserId});
-    StoreSocialChange(
-        api, std::move(respond),
-        [callerId = caller.UserId, targetId, content](Storage& storage, SocialOutcome& outcome) {
-            if (!storage.FindAccount(targetId)) {
-                throw ApiError::NotFound("user_not_found", "No user has that id.");
-            }
-            RequireFriends(storage, callerId, targetId);
-            AddNotification(storage, outcome, targetId, kRoomInviteCode, kRoomInviteSubject,
-                            content, callerId, UnixNow(), true);
-            spdlog::info("event=room_invite user={} target={}", callerId, targetId);
-        });
+    networking::RoomInvitePayload invite{.roomCode = room->Code,
+                                         .matchId = room->MatchId,
+                                         .mode = room->Mode,
+                                         .players = room->Players,
+                                         .fromUserId = caller.UserId,
+                                         .fromUsername = caller.Username};
+    StoreSocialChange(api, std::move(respond),
+                      [callerId = caller.UserId, targetId, invite](Storage& storage,
+                                                                   SocialOutcome& outcome) mutable {
+                          if (!storage.FindAccount(targetId)) {
+                              throw ApiError::NotFound("user_not_found", "No user has that id.");
+                          }
+                          RequireFriends(storage, callerId, targetId);
+                          if (const auto inviter = storage.FindAccount(callerId)) {
+                              invite.fromDisplayName = inviter->DisplayName;
+                          }
+                          AddNotification(storage, outcome, targetId, kRoomInviteCode,
+                                          kRoomInviteSubject, networking::ToBody(invite), callerId,
+                                          UnixNow(), true);
+                          spdlog::info("event=room_invite user={} target={}", callerId, targetId);
+                      });
 }
 
 }  // namespace rpc

@@ -23,6 +23,10 @@ class FriendsService : public engine::Component {
   public:
     static constexpr int RoomInviteCode = 2001;
     static constexpr const char* RoomInviteSubject = "ROOM_INVITE";
+    // A friend request (FRIEND_REQUEST) and its acceptance (FRIEND_ACCEPTED), naming the
+    // other user (networking::FriendNotice).
+    static constexpr int FriendRequestCode = 2002;
+    static constexpr int FriendAcceptedCode = 2003;
     static constexpr const char* NotReady = "Quorvi is not ready.";
 
     static FriendsService* Instance() { return instance_; }

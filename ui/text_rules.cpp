@@ -14,4 +14,8 @@ std::string ToUpperAscii(std::string_view text) {
     return upper;
 }
 
+std::string ShownName(std::string_view displayName, std::string_view username) {
+    return std::string(IsBlank(displayName) ? username : displayName);
+}
+
 }  // namespace velmora::networking

@@ -305,6 +305,8 @@ void RealtimeSocket::OnPush(const std::string& kind, const nlohmann::json& body)
             ReceivedMatchState.Raise(FromJson<MatchDataMessage>(body));
         } else if (kind == kinds::kMatchmakerMatched) {
             ReceivedMatchmakerMatched.Raise(FromJson<MatchmakerMatched>(body));
+        } else if (kind == kinds::kMatchmakerStatus) {
+            ReceivedMatchmakerStatus.Raise(FromJson<MatchmakerStatus>(body));
         } else if (kind == kinds::kNotifications) {
             for (const auto& notification : FromJson<NotificationList>(body).notifications) {
                 ReceivedNotification.Raise(notification);

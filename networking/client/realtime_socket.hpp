@@ -65,6 +65,7 @@ class RealtimeSocket {
     // A server error that answers no request, or a failure in an event handler.
     engine::Event<const std::string&> ReceivedError;
     engine::Event<const MatchmakerMatched&> ReceivedMatchmakerMatched;
+    engine::Event<const MatchmakerStatus&> ReceivedMatchmakerStatus;
     engine::Event<const MatchDataMessage&> ReceivedMatchState;
     engine::Event<const Notification&> ReceivedNotification;
 

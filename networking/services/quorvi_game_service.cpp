@@ -112,6 +112,7 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
 
     socketSubscriptions_.clear();
     matchedSubscription_.Reset();
+    statusSubscription_.Reset();
     auto socket = client_->NewSocket();
     socket_ = socket;
     socketSubscriptions_.emplace_back(
@@ -122,6 +123,11 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
     matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(
         socket->ReceivedMatchmakerMatched,
         [this](const MatchmakerMatched& matched) { OnMatchmakerMatched(matched); });
+    statusSubscription_ = engine::EventSubscription<const MatchmakerStatus&>(
+        socket->ReceivedMatchmakerStatus, [this](const MatchmakerStatus& status) {
+            // A status that overtook the cancel of its search is old news.
+            if (matchmakingCts_) MatchmakerStatusChanged.Raise(status);
+        });
 
     co_await socket->ConnectAsync(*session_, false, SocketConnectTimeoutSeconds, "en");
     StartTask(WatchConnectionAsync(socket));

@@ -157,6 +157,8 @@ class QuorviGameService : public engine::Component {
     bool ConnectionSlow() const { return connectionSlow_; }
     // Stage, and skill window (-1 for none).
     engine::Event<int, int> MatchmakingStageChanged;
+    // What the server's matchmaker found for the queued ticket.
+    engine::Event<const MatchmakerStatus&> MatchmakerStatusChanged;
 
   protected:
     void Awake() override;
@@ -198,6 +200,7 @@ class QuorviGameService : public engine::Component {
     std::shared_ptr<RealtimeSocket> socket_;
     std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
+    engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     std::optional<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;

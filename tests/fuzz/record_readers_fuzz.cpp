@@ -48,7 +48,7 @@ using Records = std::tuple<
     AchievementClaimResponse, ChestsStatusResponse, ChestClaimRequest, ChestClaimResponse,
     SessionResponse, UserPresence, MatchSeat, JoinedMatch, MatchmakerAddRequest, MatchmakerTicket,
     MatchmakerMatched, MatchDataMessage, Notification, NotificationList, FriendUser, Friend,
-    FriendList, SocketError>;
+    FriendList, SocketError, MatchmakerStatus>;
 
 // Reads the body as T: either a record, which then survives its own round trip unchanged,
 // or a RecordFormatError in the contract's words, never the JSON library's.

@@ -56,16 +56,21 @@ class MatchChatFlowTest : public OnlineFixture {
     };
     void StartPrivateMatch() {
         StartBoth();
-        MeetInPrivateRoom(a, b);
-        if (HasFatalFailure()) return;
-        WaitForMatchScenes();
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Engine().FindComponent<MatchChatController>() &&
-                   b.Engine().FindComponent<MatchChatController>();
+        StartPrivateMatch(a, b);
+    }
+    // `host` opens a private room from the lobby and `guest` joins it by its code.
+    static void StartPrivateMatch(GameClient& host, GameClient& guest) {
+        MeetInPrivateRoom(host, guest);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] {
+            return host.Engine().FindComponent<MatchChatController>() &&
+                   guest.Engine().FindComponent<MatchChatController>() && host.Presenter() &&
+                   guest.Presenter() && host.Presenter()->LocalColor() >= 0 &&
+                   guest.Presenter()->LocalColor() >= 0;
         }));
         // The chats start in the frame after they are made.
-        a.Frame();
-        b.Frame();
+        host.Frame();
+        guest.Frame();
     }
     // Whether the chat row or button `node` shows its picture (the panel may be closed).
     static bool ShowsPicture(GameClient& client, const char* node) {
@@ -141,6 +146,44 @@ TEST_F(MatchChatFlowTest, EveryKindArrivesAndMuteReportAndRestartBehave) {
     Type(a, "can you hear me");
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return heard.Has(6); }));
     EXPECT_EQ(Chat(b).RowCount(), 0) << "the muted player's line is not shown";
+}
+
+// MUTE, BLOCK and REPORT on another player's line are readable and stand apart at a phone's
+// and at a desktop's window shape, in English and in Arabic.
+TEST_F(MatchChatFlowTest, ThePlayerButtonsOfALineAreReadableAndApartAtEveryShape) {
+    GameClient wide{server.ClientSettings(), NewDataFolder(), {1920, 1080}};
+    GameClient other{server.ClientSettings(), NewDataFolder()};
+    StartBoth();
+    ASSERT_TRUE(PumpUntil({&wide, &other}, [&] {
+        return wide.Lobby() && wide.Lobby()->CurrentProfile() && other.Lobby() &&
+               other.Lobby()->CurrentProfile();
+    }));
+    StartPrivateMatch(a, b);
+    StartPrivateMatch(other, wide);
+    const std::pair<GameClient*, GameClient*> pairs[] = {{&a, &b}, {&wide, &other}};
+    for (const auto& [reader, writer] : pairs) {
+        ASSERT_TRUE(writer->Tap("ChatButton"));
+        Type(*writer, "good game");
+        ASSERT_TRUE(PumpUntil({reader, writer}, [&] { return Chat(*reader).RowCount() == 1; }));
+        ASSERT_TRUE(reader->Tap("ChatButton"));
+        const std::string shape = reader == &a ? "9x16" : "16x9";
+        // Drawn once, which lays the rows out.
+        Shoot(*reader, ("match-chat-buttons-" + shape + ".png").c_str());
+        const engine::Node& row = *Chat(*reader).listRoot->Child(0);
+        float lastRight = -1;
+        for (const char* name : {"Mute", "Block", "Report"}) {
+            const engine::Node* button = row.FindChild(name);
+            ASSERT_NE(button, nullptr) << name;
+            const engine::RectF rect = button->Rect().ScreenRect();
+            const float pixelsPerUnit = rect.height / button->Rect().SizeDelta().y;
+            const auto* label = button->FindChild("Label")->GetComponent<engine::Text>();
+            EXPECT_GE(static_cast<float>(label->FontSize()) * pixelsPerUnit, 12.0f) << name;
+            EXPECT_GE(rect.x - lastRight, 6.0f) << name << " stands apart from the one before";
+            lastRight = rect.x + rect.width;
+        }
+        reader->ChooseLanguage("ar");
+        Shoot(*reader, ("match-chat-buttons-ar-" + shape + ".png").c_str());
+    }
 }
 
 TEST_F(MatchChatFlowTest, AStickerBoughtDuringTheMatchJoinsThePanelAndIsRelayed) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
@@ -17,6 +18,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/season_panel_controller.hpp"
 #include "tests/app/support/game_client.hpp"
+#include "tests/networking/support/recording_relay.hpp"
 #include "tests/networking/support/test_server.hpp"
 #include "tests/support/temp_path.hpp"
 
@@ -35,7 +37,9 @@ class ProgressPanelsTest : public ::testing::Test {
     std::filesystem::path clock = clockFolder.Path() / "clock";
     networking::testing::TestServer server{
         [this](server::ServerConfig& config) { config.TestClockFile = clock; }};
-    GameClient a{server.ClientSettings(), NewDataFolder()};
+    // In front of the server, to fail the panels' calls on demand.
+    networking::testing::RecordingRelay relay{server.Port()};
+    GameClient a{server.PlainSettings(relay.Port()), NewDataFolder()};
     std::filesystem::path folder = VELMORA_SCREENSHOT_DIR;
 
     void SetClock(std::int64_t unix) { std::ofstream(clock) << unix << "\n"; }
@@ -82,7 +86,44 @@ class ProgressPanelsTest : public ::testing::Test {
     }
 
     std::string Text(engine::Text* label) { return label ? label->GetText() : ""; }
+
+    // The rows of the user's ledger: every payment is one.
+    int LedgerRows(const std::string& userId) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(server.DatabasePath().string().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ledger WHERE account_id = ?1", -1, &statement,
+                           nullptr);
+        sqlite3_bind_text(statement, 1, userId.c_str(), -1, SQLITE_TRANSIENT);
+        const int rows =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
 };
+
+// How a call of a panel fails: its connection cut once the request was read, or an answer
+// of the server's error form.
+enum class Fault { Dropped, ServerError };
+
+void Inject(networking::testing::RecordingRelay& relay, Fault fault) {
+    if (fault == Fault::Dropped) {
+        relay.DropRequests(true);
+    } else {
+        const std::string body = R"({"error":{"code":"internal","message":"Storage is busy."}})";
+        relay.AnswerWith(
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Type: "
+            "application/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    }
+}
+
+void Heal(networking::testing::RecordingRelay& relay) {
+    relay.DropRequests(false);
+    relay.AnswerWith("");
+}
 
 TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
     SetClock(kInRush);
@@ -180,6 +221,132 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
               "WINTER RUSH\nCOINS x1.5   \u2022   XP x2\nEnds: 2027-01-04 00:00 UTC");
     EXPECT_EQ(Text(events.eventsText), "");
     Shoot("progress-events.png");
+}
+
+// Every progression panel whose sync fails says so on its status line and keeps its way back;
+// opened again once the server answers, it shows its data.
+TEST_F(ProgressPanelsTest, AFailedSyncSaysSoAndTheNextOpenLoads) {
+    SetClock(kInRush);
+    ASSERT_TRUE(Pump([&] { return a.Lobby() && Lobby().CurrentHome(); }));
+    struct Case {
+        const char* open;
+        const char* panel;
+        const char* status;
+        const char* failure;
+        Fault fault;
+        std::function<bool()> loaded;
+    };
+    const Case cases[] = {
+        {"Season", "SeasonPanel", "SeasonStatus", "Season sync failed: ", Fault::Dropped,
+         [&] { return Lobby().seasonController->State().has_value(); }},
+        {"OpenChests", "ChestsPanel", "ChestsStatus", "Chests sync failed: ", Fault::ServerError,
+         [&] { return Lobby().chestsController->State().has_value(); }},
+        {"Achievements", "AchievementsPanel", "AchievementsStatus", "Achievements sync failed: ",
+         Fault::ServerError, [&] { return !Lobby().achievementsController->frame.rows.empty(); }},
+        {"Events", "EventsPanel", "EventsStatus", "Events sync failed: ", Fault::Dropped,
+         [&] { return !Lobby().eventsController->frame.rows.empty(); }},
+        {"Tournament", "TournamentPanel", "TournamentStatus", "Tournament sync failed: ",
+         Fault::ServerError, [&] { return a.TextOf("TournamentSummary") != ""; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const bool chests = std::string(c.open) == "OpenChests";
+        if (chests) {
+            ASSERT_TRUE(a.Tap("Rewards"));
+        }
+        Inject(relay, c.fault);
+        ASSERT_TRUE(a.Tap(c.open));
+        ASSERT_TRUE(Pump([&] { return a.TextOf(c.status).rfind(c.failure, 0) == 0; }))
+            << a.TextOf(c.status);
+        Heal(relay);
+        ASSERT_TRUE(a.Tap(c.panel + std::string("Back"))) << "the way back stays";
+        ASSERT_TRUE(a.Tap(c.open));
+        EXPECT_TRUE(Pump(c.loaded));
+        ASSERT_TRUE(a.Tap(c.panel + std::string("Back")));
+        if (chests) {
+            ASSERT_TRUE(a.Tap("RewardsPanelBack"));
+        }
+    }
+}
+
+// A claim that fails (its call cut, or answered with a server error) says so and leaves the
+// reward to claim again; the retry pays it once, and a claim of what is claimed pays nothing.
+TEST_F(ProgressPanelsTest, AFailedClaimCanBeRetriedAndPaysOnce) {
+    SetClock(kInRush);
+    ASSERT_TRUE(Pump([&] { return a.Lobby() && Lobby().CurrentHome(); }));
+    const std::string userId = Lobby().CurrentProfile()->userId;
+    SeedProgress(userId);
+    struct Case {
+        std::vector<const char*> open;
+        std::vector<const char*> back;
+        const char* failure;
+        Fault fault;
+        std::function<bool()> ready;  // loaded and no action running
+        std::function<void()> claim;
+        std::function<engine::Text*()> status;
+        std::function<bool(const std::string&)> paid;
+        std::function<bool(const std::string&)> claimedBefore;
+    };
+    lobby::LobbyController& lobby = Lobby();
+    const Case cases[] = {
+        {{"Season"},
+         {"SeasonPanelBack"},
+         "Season: ",
+         Fault::Dropped,
+         [&] {
+             return lobby.seasonController->State() &&
+                    !lobby.seasonController->frame.rows.empty() &&
+                    !lobby.seasonController->frame.busy;
+         },
+         [&] { lobby.seasonController->Claim(1, false); },
+         [&] { return lobby.seasonController->frame.statusText; },
+         [](const std::string& s) { return s == "Season reward claimed."; },
+         [](const std::string& s) { return s == "Reward already claimed."; }},
+        {{"Achievements"},
+         {"AchievementsPanelBack"},
+         "Achievement: ",
+         Fault::ServerError,
+         [&] {
+             return !lobby.achievementsController->frame.rows.empty() &&
+                    !lobby.achievementsController->frame.busy;
+         },
+         [&] { lobby.achievementsController->Claim("first_steps:1"); },
+         [&] { return lobby.achievementsController->frame.statusText; },
+         [](const std::string& s) { return s == "+50 coins"; },
+         [](const std::string& s) { return s == "Achievement already claimed."; }},
+        // A free chest once opened is not ready again: a second open is refused.
+        {{"Rewards", "OpenChests"},
+         {"ChestsPanelBack", "RewardsPanelBack"},
+         "Chest: ",
+         Fault::Dropped,
+         [&] { return lobby.chestsController->State() && !lobby.chestsController->frame.busy; },
+         [&] { lobby.chestsController->ClaimFree(); },
+         [&] { return lobby.chestsController->frame.statusText; },
+         [](const std::string& s) { return s.rfind("+", 0) == 0; },
+         [](const std::string& s) { return s.rfind("Chest: ", 0) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open.back());
+        for (const char* name : c.open) ASSERT_TRUE(a.Tap(name));
+        ASSERT_TRUE(Pump(c.ready));
+        const int before = LedgerRows(userId);
+        Inject(relay, c.fault);
+        Act(c.claim);
+        ASSERT_TRUE(Pump([&] { return Text(c.status()).rfind(c.failure, 0) == 0; }))
+            << Text(c.status());
+        EXPECT_EQ(LedgerRows(userId), before) << "nothing paid";
+        Heal(relay);
+        ASSERT_TRUE(Pump(c.ready)) << "the reward is still there to claim";
+        Act(c.claim);
+        ASSERT_TRUE(Pump([&] { return c.paid(Text(c.status())); })) << Text(c.status());
+        const int paid = LedgerRows(userId);
+        EXPECT_GT(paid, before);
+        ASSERT_TRUE(Pump(c.ready));
+        Act(c.claim);
+        ASSERT_TRUE(Pump([&] { return c.claimedBefore(Text(c.status())); })) << Text(c.status());
+        EXPECT_EQ(LedgerRows(userId), paid) << "paid once";
+        for (const char* name : c.back) ASSERT_TRUE(a.Tap(name));
+    }
 }
 
 // The free chest opened so that it is ready two seconds later by the device's clock: when the

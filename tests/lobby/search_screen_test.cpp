@@ -92,5 +92,42 @@ TEST_F(SearchScreenTest, AQuickFourPlayerSearchIsFilledWithLabelledBots) {
     EXPECT_EQ(bots, 2);
 }
 
+// Two players waiting in a quick four-player search that the server never fills with bots:
+// each waiting panel counts both, at a phone's and a desktop's shape, in English and Arabic.
+TEST(FourPlayerSearchTest, BothWaitingPlayersSeeTwoOfFourFound) {
+    networking::testing::TestServer server{
+        [](server::ServerConfig& config) { config.FourPlayerBotFillSeconds = 0; }};
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_SCREENSHOT_DIR) / "shapes";
+    std::filesystem::create_directories(folder);
+    const std::pair<const char*, engine::ScreenSize> shapes[] = {{"9x16", {1080, 1920}},
+                                                                 {"16x9", {1920, 1080}}};
+    for (const auto& [shape, screen] : shapes) {
+        GameClient a{server.ClientSettings(), NewDataFolder(), screen};
+        GameClient b{server.ClientSettings(), NewDataFolder()};
+        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+            return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() &&
+                   b.Lobby()->CurrentProfile();
+        }));
+        for (GameClient* client : {&a, &b}) {
+            ASSERT_TRUE(client->Tap("PlayOnline"));
+            ASSERT_TRUE(client->Tap("QuickFourPlayer"));
+        }
+        EXPECT_TRUE(PumpUntil({&a, &b},
+                              [&] {
+                                  return a.TextOf("SearchFound") == "PLAYERS FOUND  2 / 4" &&
+                                         b.TextOf("SearchFound") == "PLAYERS FOUND  2 / 4";
+                              }))
+            << shape << ": " << a.TextOf("SearchFound") << " and " << b.TextOf("SearchFound");
+        a.Screenshot(folder / (std::string("lobby-search-four-") + shape + ".png"));
+        a.ChooseLanguage("ar");
+        a.Frame();
+        a.Screenshot(folder / (std::string("lobby-search-four-ar-") + shape + ".png"));
+        // One player leaves: the other is told it waits alone again.
+        ASSERT_TRUE(a.Tap("Cancel"));
+        EXPECT_TRUE(
+            PumpUntil({&a, &b}, [&] { return b.TextOf("SearchFound") == "PLAYERS FOUND  1 / 4"; }));
+    }
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velmora::server {
 namespace {
 
@@ -74,6 +76,37 @@ TEST(Matchmaker, SameUserNeverMatchesItselfAndRemovalWorksPerSocket) {
     EXPECT_TRUE(matchmaker.Remove("a", first.SessionId));
     matchmaker.RemoveSession(second.SessionId);
     EXPECT_EQ(matchmaker.Size(), 0u);
+}
+
+// Each waiting four-player ticket counts the waiting tickets it would start with, and the
+// group's wait runs from its longest-waiting member, also one queued again later with the
+// queue time of the search it continues.
+TEST(Matchmaker, StatusesCountTheGroupAndItsLongestWait) {
+    Matchmaker matchmaker;
+    const std::string casual = "+properties.region:x";
+    matchmaker.Add(Ticket("a", casual, "x", 4, 10));
+    matchmaker.Add(Ticket("b", casual, "x", 4, 12));
+    matchmaker.Add(Ticket("apart", "+properties.region:y", "y", 4, 11));
+    matchmaker.Add(Ticket("pair", "*", "x", 2, 13));
+    matchmaker.Remove("a", Ticket("a", "*", "x").SessionId);
+    matchmaker.Add(Ticket("a", casual, "x", 4, 10));  // queued again, its search goes on
+
+    struct Expected {
+        int Found;
+        std::int64_t GroupQueuedAt;
+    };
+    std::map<std::string, Expected> seen;
+    for (const SearchStatus& status : matchmaker.Statuses()) {
+        seen[status.Ticket->Id] = {status.Found, status.GroupQueuedAt};
+    }
+    const std::map<std::string, std::pair<int, std::int64_t>> expected = {
+        {"a", {2, 10}}, {"b", {2, 10}}, {"apart", {1, 11}}, {"pair", {1, 13}}};
+    for (const auto& [id, want] : expected) {
+        EXPECT_EQ(seen[id].Found, want.first) << id;
+        EXPECT_EQ(seen[id].GroupQueuedAt, want.second) << id;
+    }
+    const auto group = matchmaker.TakeWaitingGroup("four_player", 10);
+    EXPECT_EQ(Ids(group), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

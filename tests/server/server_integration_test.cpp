@@ -224,7 +224,9 @@ TEST_F(ServerIntegration, TheOtherSeatSeesADrawnCardBeforeAnyMove) {
     auto sa = Socket(a), sb = Socket(b);
     const std::string matchId = StartRoomMatch(a, *sa, *sb);
     TestSocket* seats[2] = {sa.get(), sb.get()};
-    for (int attempt = 0, turn = 0; attempt < 60; ++attempt, turn = 1 - turn) {
+    // Red opens; after a card with no move the next turn (104) names its colour, which is the
+    // same seat again after a six.
+    for (int attempt = 0, turn = 0; attempt < 60; ++attempt) {
         TestSocket& mover = *seats[turn];
         TestSocket& other = *seats[1 - turn];
         mover.Clear();
@@ -233,7 +235,9 @@ TEST_F(ServerIntegration, TheOtherSeatSeesADrawnCardBeforeAnyMove) {
         const auto card = mover.WaitOp(102);
         ASSERT_TRUE(card.has_value());
         if ((*card)["legalPawns"].empty()) {
-            ASSERT_TRUE(other.WaitOp(104).has_value());
+            const auto next = other.WaitOp(104);
+            ASSERT_TRUE(next.has_value());
+            turn = (*next)["color"] == kRed ? 0 : 1;
             continue;
         }
         const auto seen = other.Wait(

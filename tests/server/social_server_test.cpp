@@ -145,8 +145,9 @@ TEST_F(SocialServerTest, ABlockedUserCanNoLongerRequestInviteOrChatToTheBlocker)
     EXPECT_EQ((*sa->WaitOp(110))["value"], "thanks") << "removing the block lets chat through";
 }
 
-TEST_F(SocialServerTest, AnInviteReachesTheFriendWithTheRoom) {
+TEST_F(SocialServerTest, AnInviteReachesTheFriendWithTheRoomAndWhoSentIt) {
     MakeFriends(a, b);
+    ASSERT_EQ(CallRpc(*http_, a, "profile_update", R"({"displayName":"Mira Sol"})").first, 200);
     auto sa = Socket(a), sb = Socket(b);
     const auto [code, matchId] = JoinedRoom(a, *sa);
     sb->Clear();
@@ -163,7 +164,9 @@ TEST_F(SocialServerTest, AnInviteReachesTheFriendWithTheRoom) {
                              {"matchId", matchId},
                              {"mode", "one_vs_one"},
                              {"players", 2},
-                             {"fromUserId", a.UserId}}));
+                             {"fromUserId", a.UserId},
+                             {"fromUsername", a.Username},
+                             {"fromDisplayName", "Mira Sol"}}));
     EXPECT_EQ(Notifications(b)["notifications"][0]["id"], invite["id"]);
 }
 

@@ -15,6 +15,7 @@
 #include "match/pawn_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
 #include "tests/support/temp_path.hpp"
 #include "ui/scene_names.hpp"
 
@@ -124,6 +125,13 @@ bool GameClient::PlayTurnStep() {
 void GameClient::Screenshot(const std::filesystem::path& file) {
     Engine().RequestScreenshot(file);
     Frame(0);
+}
+
+void GameClient::ChooseLanguage(const std::string& language) {
+    engine::Engine::Binding bound(Engine());
+    settings::SettingsValues values = settings::SettingsService::Instance()->Values();
+    values.language = language;
+    settings::SettingsService::Instance()->Save(values);
 }
 
 bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,

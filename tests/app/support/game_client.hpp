@@ -63,6 +63,8 @@ class GameClient {
     bool PlayTurnStep();
 
     void Screenshot(const std::filesystem::path& file);
+    // Saves the settings with this language ("en", "ar"), as the settings screen does.
+    void ChooseLanguage(const std::string& language);
 
   private:
     void Launch();
