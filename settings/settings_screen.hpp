@@ -14,11 +14,13 @@ class Toggle;
 namespace velmora::settings {
 
 // The screen that offers the user's settings: nine switches, speaker volume, microphone
-// gain, graphics quality and language. SAVE hands all thirteen values to
+// gain, graphics quality, language and the colour-blind switch. SAVE hands every value to
 // SettingsService::Save; CLOSE hides the screen without saving.
 class SettingsScreen : public engine::Component {
   public:
-    static constexpr int SwitchCount = 9;
+    // The nine switches of rows 0 to 8, then the colour-blind switch below the language.
+    static constexpr int SwitchCount = 10;
+    static constexpr int ColorBlindSwitch = 9;
     static constexpr float VolumeStep = 0.1f;
 
     // The screen as a hidden overlay covering `parent`.

@@ -82,6 +82,8 @@ TEST_F(SettingsServiceTest, LoadRules) {
         {S::KeyLanguage, {}, {}, "fr", [](auto& s) { return s.Language() == "en"; }},
         {S::KeyLanguage, {}, {}, "AR", [](auto& s) { return s.Language() == "en"; }},
         {S::KeyLanguage, {}, {}, "ar", [](auto& s) { return s.Language() == "ar"; }},
+        {S::KeyColorBlind, 1, {}, nullptr, [](auto& s) { return s.ColorBlind(); }},
+        {S::KeyColorBlind, 2, {}, nullptr, [](auto& s) { return !s.ColorBlind(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -151,6 +153,26 @@ TEST_F(SettingsServiceTest, SaveStoresEveryValueByItsRulesAndRaisesChanged) {
     }
     EXPECT_EQ(Store().GetFloat(S::KeySpeakerVolume, 5), 0.0f);
     EXPECT_EQ(Store().GetFloat(S::KeyMicGain, 5), 0.0f);
+}
+
+// Colour-blind play is off on a fresh install and while no service exists; it is stored as 1
+// or 0, and the thirteen-value Save, which does not name it, leaves it as it is.
+TEST_F(SettingsServiceTest, TheColorBlindSwitchIsStoredAndKeptByTheThirteenValueSave) {
+    EXPECT_FALSE(S::IsColorBlind());
+    SettingsService& service = Create();
+    EXPECT_FALSE(service.ColorBlind());
+    SettingsValues values = service.Values();
+    values.colorBlind = true;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
+    EXPECT_TRUE(S::IsColorBlind());
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
+    EXPECT_TRUE(service.ColorBlind());
+    values.colorBlind = false;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 0);
+    EXPECT_FALSE(S::IsColorBlind());
 }
 
 TEST_F(SettingsServiceTest, GraphicsQualitySetsShadowsAndAntiAliasing) {
