@@ -30,6 +30,7 @@ constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
     "settings.color_blind"};
 constexpr const char* kGraphicsNames[] = {"settings.graphics.low", "settings.graphics.medium",
                                           "settings.graphics.high"};
+constexpr const char* kTextSizeNames[] = {"settings.text_size.normal", "settings.text_size.large"};
 
 constexpr Color kPanel{0.130f, 0.170f, 0.270f, 1};
 constexpr Color kRow{0.170f, 0.215f, 0.330f, 1};
@@ -56,7 +57,8 @@ Node& Row(Node& panel, int index, const char* label) {
     return row;
 }
 
-// Rows 0 to 8 hold the first nine switches; the steppers and cyclers take rows 9 to 12.
+// Rows 0 to 8 hold the first nine switches; the steppers and cyclers take rows 9 to 12, the
+// colour-blind switch row 13 and the text size row 14.
 int SwitchRow(int index) {
     return index < SettingsScreen::ColorBlindSwitch ? index : 13;
 }
@@ -119,6 +121,7 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
     };
     cycler(11, "settings.graphics", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
     cycler(12, "settings.language", screen.languageText_, [&screen] { screen.CycleLanguage(); });
+    cycler(14, "settings.text_size", screen.textSizeText_, [&screen] { screen.CycleTextSize(); });
 
     screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 166, kPanelWidth - 80, 56}), "",
                                     {30, FontStyle::Normal, kMuted, TextAnchor::MiddleCenter});
@@ -145,6 +148,7 @@ void SettingsScreen::Open() {
         micGain_ = service->MicGain();
         graphicsQuality_ = static_cast<int>(service->GraphicsQuality());
         language_ = service->Language();
+        textSize_ = static_cast<int>(service->TextSize());
     }
     if (statusText_) statusText_->SetText("");
     Refresh();
@@ -163,7 +167,7 @@ void SettingsScreen::SaveAll() {
     }
     service->Save(SettingsValues{Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5),
                                  Switch(6), Switch(7), Switch(8), speakerVolume_, micGain_,
-                                 graphicsQuality_, language_, Switch(ColorBlindSwitch)});
+                                 graphicsQuality_, language_, Switch(ColorBlindSwitch), textSize_});
     if (statusText_) statusText_->SetText(Localized("settings.saved"));
 }
 
@@ -198,6 +202,11 @@ void SettingsScreen::CycleLanguage() {
     Refresh();
 }
 
+void SettingsScreen::CycleTextSize() {
+    textSize_ = (std::clamp(textSize_, 0, 1) + 1) % 2;
+    Refresh();
+}
+
 void SettingsScreen::Refresh() {
     for (int i = 0; i < SwitchCount; ++i) {
         if (engine::Text* label = switchLabels_[static_cast<size_t>(i)]) {
@@ -212,6 +221,8 @@ void SettingsScreen::Refresh() {
         languageText_->SetText(
             Localized(language_ == "ar" ? "settings.language.ar" : "settings.language.en"));
     }
+    if (textSizeText_)
+        textSizeText_->SetText(Localized(kTextSizeNames[std::clamp(textSize_, 0, 1)]));
 }
 
 }  // namespace velmora::settings

@@ -86,13 +86,15 @@ void SettingsService::Load() {
     const std::string stored = store.GetString(KeyLanguage, fallbackLanguage);
     language_ = stored == "ar" || stored == "en" ? stored : "en";
     colorBlind_ = flag(KeyColorBlind, 0);
+    textSize_ = static_cast<VelmoraTextSize>(std::clamp(store.GetInt(KeyTextSize, 0), 0, 1));
 }
 
 SettingsValues SettingsService::Values() const {
-    return {soundEnabled_, musicEnabled_,  voiceEnabled_,  openMic_,
-            pushToTalk_,   teamVoiceOnly_, hapticEnabled_, dataSaver_,
-            wifiOnly_,     speakerVolume_, micGain_,       static_cast<int>(graphicsQuality_),
-            language_,     colorBlind_};
+    return {soundEnabled_,  musicEnabled_, voiceEnabled_,
+            openMic_,       pushToTalk_,   teamVoiceOnly_,
+            hapticEnabled_, dataSaver_,    wifiOnly_,
+            speakerVolume_, micGain_,      static_cast<int>(graphicsQuality_),
+            language_,      colorBlind_,   static_cast<int>(textSize_)};
 }
 
 void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk,
@@ -100,7 +102,8 @@ void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, boo
                            float speakerVolume, float micGain, int graphicsQuality,
                            const std::string& language) {
     Save(SettingsValues{sound, music, voice, openMic, pushToTalk, teamOnly, haptic, dataSaver,
-                        wifiOnly, speakerVolume, micGain, graphicsQuality, language, colorBlind_});
+                        wifiOnly, speakerVolume, micGain, graphicsQuality, language, colorBlind_,
+                        static_cast<int>(textSize_)});
 }
 
 void SettingsService::Save(const SettingsValues& values) {
@@ -119,6 +122,7 @@ void SettingsService::Save(const SettingsValues& values) {
         static_cast<VelmoraGraphicsQuality>(std::clamp(values.graphicsQuality, 0, 2));
     language_ = LanguageOnSave(values.language);
     colorBlind_ = values.colorBlind;
+    textSize_ = static_cast<VelmoraTextSize>(std::clamp(values.textSize, 0, 1));
 
     engine::KeyValueStore& store = GetEngine().GetStore();
     const auto flag = [&store](const char* key, bool value) { store.SetInt(key, value ? 1 : 0); };
@@ -136,6 +140,7 @@ void SettingsService::Save(const SettingsValues& values) {
     store.SetInt(KeyGraphics, static_cast<int>(graphicsQuality_));
     store.SetString(KeyLanguage, language_);
     flag(KeyColorBlind, colorBlind_);
+    store.SetInt(KeyTextSize, static_cast<int>(textSize_));
     store.Flush();
     Apply();
     Changed.Raise();
@@ -144,6 +149,11 @@ void SettingsService::Save(const SettingsValues& values) {
 void SettingsService::Apply() {
     ApplyGraphics();
     ApplyLocalization();
+    ApplyTextSize();
+}
+
+void SettingsService::ApplyTextSize() {
+    GetEngine().SetTextScale(textSize_ == VelmoraTextSize::Large ? LargeTextScale : 1.0f);
 }
 
 void SettingsService::ApplyGraphics() {

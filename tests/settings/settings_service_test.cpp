@@ -84,6 +84,16 @@ TEST_F(SettingsServiceTest, LoadRules) {
         {S::KeyLanguage, {}, {}, "ar", [](auto& s) { return s.Language() == "ar"; }},
         {S::KeyColorBlind, 1, {}, nullptr, [](auto& s) { return s.ColorBlind(); }},
         {S::KeyColorBlind, 2, {}, nullptr, [](auto& s) { return !s.ColorBlind(); }},
+        {S::KeyTextSize,
+         4,
+         {},
+         nullptr,
+         [](auto& s) { return s.TextSize() == VelmoraTextSize::Large; }},
+        {S::KeyTextSize,
+         -1,
+         {},
+         nullptr,
+         [](auto& s) { return s.TextSize() == VelmoraTextSize::Normal; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -173,6 +183,23 @@ TEST_F(SettingsServiceTest, TheColorBlindSwitchIsStoredAndKeptByTheThirteenValue
     service.Save(values);
     EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 0);
     EXPECT_FALSE(S::IsColorBlind());
+}
+
+// Large text scales every label of the engine at once; the thirteen-value Save keeps it.
+TEST_F(SettingsServiceTest, TheTextSizeSetsTheEnginesTextScale) {
+    Store().SetInt(S::KeyTextSize, 1);
+    SettingsService& service = Create();
+    EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
+    EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
+    SettingsValues values = service.Values();
+    values.textSize = 7;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyTextSize, -1), 1);
+    values.textSize = static_cast<int>(VelmoraTextSize::Normal);
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyTextSize, -1), 0);
+    EXPECT_EQ(engine.TextScale(), 1.0f);
 }
 
 TEST_F(SettingsServiceTest, GraphicsQualitySetsShadowsAndAntiAliasing) {
