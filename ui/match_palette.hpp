@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "core/player_color.hpp"
 #include "engine/math.hpp"
 
@@ -45,17 +48,13 @@ struct MatchPalette {
     // the green bluish and light, the yellow the lightest, the blue dark: what the three
     // deficiencies leave of hue, lightness still tells.
     static engine::Color ColorBlindSeat(core::PlayerColor color) {
-        switch (color) {
-            case core::PlayerColor::Red:
-                return {0.700f, 0.040f, 0.020f, 1};
-            case core::PlayerColor::Green:
-                return {0.200f, 0.690f, 0.520f, 1};
-            case core::PlayerColor::Yellow:
-                return {1.000f, 0.920f, 0.220f, 1};
-            case core::PlayerColor::Blue:
-                return {0.040f, 0.280f, 0.720f, 1};
-        }
-        return {1, 1, 1, 1};
+        constexpr std::array<engine::Color, core::kColorCount> seats{{
+            {0.700f, 0.040f, 0.020f, 1},
+            {0.200f, 0.690f, 0.520f, 1},
+            {1.000f, 0.920f, 0.220f, 1},
+            {0.040f, 0.280f, 0.720f, 1},
+        }};
+        return seats[static_cast<size_t>(core::ToInt(color))];
     }
 
     static engine::Color Lighter(engine::Color c, float amount) {
