@@ -71,8 +71,8 @@ constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 
 // A colour's home lane, start cell and yard in `seat`. A seat in play has its colour's mark on
 // each: in the mark's ink on the lane and the start cell (where the mark stands in for the
-// star of the other safe cells), in the seat's colour between the yard's four slots. `inner`
-// is the yard's light square (see-through over a skin's picture).
+// star of the other safe cells), in the seat's colour rimmed in the ink between the yard's
+// four slots. `inner` is the yard's light square (see-through over a skin's picture).
 void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, const Grid& grid,
                     core::PlayerColor color, Color seat, bool inPlay, Color inner, float line) {
     const int c = core::ToInt(color);
@@ -112,7 +112,9 @@ void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, co
     }
     const Vec2 middle =
         (grid.Point(BoardGridMap::Yard[c][0]) + grid.Point(BoardGridMap::Yard[c][3])) * 0.5f;
-    markAt(middle, grid.cell * 0.5f, seat);
+    // The rim makes a light seat's mark stand out of the light square.
+    markAt(middle, grid.cell * 0.56f, ink);
+    markAt(middle, grid.cell * 0.46f, seat);
 }
 
 }  // namespace
