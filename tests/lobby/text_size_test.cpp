@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/scene/node.hpp"
-#include "engine/ui/text_input.hpp"
 #include "lobby/friends_panel_controller.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "match/match_presentation_controller.hpp"
@@ -109,20 +108,10 @@ TEST_P(TextSizeTest, NoLabelIsClippedOnAnyScreen) {
     Visit(
         "Settings", "Close", [] { return true; }, "settings");
 
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    Check(a, "waiting for players");
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-               b.Presenter()->LocalColor() >= 0;
-    }));
+    ASSERT_TRUE(StartPrivateMatch(a, b, [&] { Check(a, "waiting for players"); }));
     Check(a, "online match", "match-online");
     ASSERT_TRUE(a.Tap("ChatButton"));
-    Check(a, "chat");
+    Check(a, "chat", "match-chat");
     ASSERT_TRUE(a.Tap("ChatClose"));
     ASSERT_TRUE(a.Tap("SurrenderButton"));
     Check(a, "surrender question");
