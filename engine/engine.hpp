@@ -181,6 +181,10 @@ class Engine {
     // and drawing) and redraws them whole.
     void SetLayoutDirection(LayoutDirection direction);
     LayoutDirection GetLayoutDirection() const { return layoutDirection_; }
+    // Every text label is drawn this many times its font size (1 by default; the players'
+    // large text), as far as its box has room.
+    void SetTextScale(float scale) { textScale_ = scale; }
+    float TextScale() const { return textScale_; }
     // Root canvases in drawing order (sort order, then creation).
     const std::vector<Canvas*>& CanvasesInOrder();
     // Saves the next drawn frame to a PNG file.
@@ -247,6 +251,7 @@ class Engine {
     bool drawEnabled_ = true;
     bool atRest_ = false;
     LayoutDirection layoutDirection_ = LayoutDirection::LeftToRight;
+    float textScale_ = 1;
     std::unordered_map<const void*, void*> locals_;
     bool paused_ = false;
     Event<bool> applicationPaused_;

@@ -10,6 +10,7 @@
 #include "engine/scene/node.hpp"
 #include "match/board_grid_map.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/seat_marks.hpp"
 
 namespace velmora::presentation {
 
@@ -68,6 +69,54 @@ struct Grid {
 // Grid corner of each colour's yard (6 x 6 cells).
 constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 
+// A colour's home lane, start cell and yard in `seat`. A seat in play has its colour's mark on
+// each: in the mark's ink on the lane and the start cell (where the mark stands in for the
+// star of the other safe cells), in the seat's colour rimmed in the ink between the yard's
+// four slots. `inner` is the yard's light square (see-through over a skin's picture).
+void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, const Grid& grid,
+                    core::PlayerColor color, Color seat, bool inPlay, Color inner, float line) {
+    const int c = core::ToInt(color);
+    const SeatMark mark = MarkOf(color);
+    const Color ink = MarkInk(seat);
+    const auto markAt = [&](Vec2 centre, float radius, Color colour) {
+        if (inPlay) FillSeatMark(renderer, world, mark, centre, radius, colour);
+    };
+    const auto cellCentre = [&grid](GridCell cell) {
+        return grid.Point({float(cell.x), float(cell.y)});
+    };
+    for (int i = 0; i < 5; ++i) {
+        const GridCell cell = BoardGridMap::Home[c][i];
+        engine::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
+                         seat);
+        markAt(cellCentre(cell), grid.cell * 0.3f, ink);
+    }
+    const GridCell start = BoardGridMap::Ring[core::BoardTopology::StartOffsets[c]];
+    engine::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
+                     seat);
+    if (!inPlay) {
+        FillStar(renderer, world, cellCentre(start), grid.cell * 0.34f, MatchPalette::PathCell);
+    }
+    markAt(cellCentre(start), grid.cell * 0.32f, ink);
+
+    // The yard: a coloured square, the light inner square, four slots and the mark in the
+    // middle of them.
+    const GridCell corner = kYardCorner[static_cast<size_t>(c)];
+    engine::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
+    engine::FillRect(renderer, world,
+                     grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f), inner);
+    for (const Vec2 slot : BoardGridMap::Yard[c]) {
+        FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
+                   MatchPalette::Lighter(seat, 0.55f));
+        FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.48f,
+                   MatchPalette::Lighter(seat, 0.78f));
+    }
+    const Vec2 middle =
+        (grid.Point(BoardGridMap::Yard[c][0]) + grid.Point(BoardGridMap::Yard[c][3])) * 0.5f;
+    // The rim makes a light seat's mark stand out of the light square.
+    markAt(middle, grid.cell * 0.56f, ink);
+    markAt(middle, grid.cell * 0.46f, seat);
+}
+
 }  // namespace
 
 void BoardView::SetColorsInPlay(std::array<bool, core::kColorCount> inPlay) {
@@ -100,8 +149,14 @@ void BoardView::PaintGround(engine::Renderer& renderer, const engine::Affine2& w
     engine::FillRect(renderer, world, square, lines);
 }
 
+void BoardView::SetSeatStyle(SeatStyle style) {
+    if (style == style_) return;
+    style_ = style;
+    Repaint();
+}
+
 Color BoardView::ShownSeat(core::PlayerColor color) const {
-    return InPlay(color) ? MatchPalette::Seat(color) : MatchPalette::SeatOutOfPlay;
+    return InPlay(color) ? style_.Seat(color) : MatchPalette::SeatOutOfPlay;
 }
 
 void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
@@ -119,33 +174,9 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
     }
     for (int c = 0; c < core::kColorCount; ++c) {
         const core::PlayerColor color = core::ColorFromInt(c);
-        const Color seat = ShownSeat(color);
-        for (int i = 0; i < 5; ++i) {
-            const GridCell cell = BoardGridMap::Home[c][i];
-            engine::FillRect(renderer, world,
-                             grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2), seat);
-        }
-        const GridCell start = BoardGridMap::Ring[core::BoardTopology::StartOffsets[c]];
-        engine::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
-                         seat);
-        FillStar(renderer, world, grid.Point({float(start.x), float(start.y)}), grid.cell * 0.34f,
-                 MatchPalette::PathCell);
-
-        // The yard: a coloured square, a light inner square (the skin's picture shows through
-        // it), and four slots.
-        const GridCell corner = kYardCorner[c];
         Color inner = MatchPalette::YardInner;
         if (ground_) inner.a = 0.55f;
-        engine::FillRect(renderer, world, grid.Cells(corner.x, corner.y, 6, 6), seat);
-        engine::FillRect(renderer, world,
-                         grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f),
-                         inner);
-        for (const Vec2 slot : BoardGridMap::Yard[c]) {
-            FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
-                       MatchPalette::Lighter(seat, 0.55f));
-            FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.48f,
-                       MatchPalette::Lighter(seat, 0.78f));
-        }
+        PaintSeatAreas(renderer, world, grid, color, ShownSeat(color), InPlay(color), inner, line);
     }
     for (const int global : core::BoardTopology::SafeGlobalCells) {
         if (global % 13 == 0) continue;  // start cells, drawn above

@@ -6,6 +6,7 @@
 #include "core/player_color.hpp"
 #include "engine/render/texture.hpp"
 #include "ui/cached_graphic.hpp"
+#include "ui/match_palette.hpp"
 
 namespace velmora::presentation {
 
@@ -24,6 +25,10 @@ class BoardView : public layout::CachedGraphic {
     // seats out of play. All four until told otherwise.
     void SetColorsInPlay(std::array<bool, core::kColorCount> inPlay);
     bool InPlay(core::PlayerColor color) const { return inPlay_[core::ToInt(color)]; }
+    // The seats' colours and whether their marks are drawn (on the yard, the home lane and
+    // the start cell).
+    void SetSeatStyle(SeatStyle style);
+    const SeatStyle& Style() const { return style_; }
     // The skin's picture, stretched over the whole rectangle; null for the plain frame.
     void SetGround(std::shared_ptr<engine::Texture> ground);
     const std::shared_ptr<engine::Texture>& Ground() const { return ground_; }
@@ -39,6 +44,7 @@ class BoardView : public layout::CachedGraphic {
                      const engine::RectF& local, const engine::RectF& square) const;
 
     std::array<bool, core::kColorCount> inPlay_{true, true, true, true};
+    SeatStyle style_;
     std::shared_ptr<engine::Texture> ground_;
 };
 

@@ -62,6 +62,8 @@ void BuildMatchChat(Node& canvas) {
     engine::Text& clock =
         ui::Label(ui::Child(box, "ChatClock", {300, 1390, 480, 80}), "",
                   {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleRight});
+    // Two lines beside the title: in one it would run over the title.
+    clock.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     host.AddComponent<DialogTurnClock>(panel, clock);
     ui::MakeButton(box, "ChatClose", {800, 1390, 200, 76}, engine::Localized("chat.close"),
                    {0.3f, 0.34f, 0.44f, 1}, kSmallButton)

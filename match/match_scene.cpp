@@ -25,11 +25,13 @@
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "settings/settings_service.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
 #include "ui/rules_card.hpp"
+#include "ui/seat_marks.hpp"
 #include "ui/wide_layout.hpp"
 
 namespace velmora::presentation {
@@ -72,8 +74,19 @@ RectF PlateFrame(PlayerColor color) {
     return {};
 }
 
-PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
-    const Color seat = MatchPalette::Seat(color);
+// The colour's mark over a pawn piece of `size` (or the skin's picture that replaces it),
+// where the piece's body is.
+void MarkPiece(Node& piece, float size, PlayerColor color, Color body) {
+    const float side = size * 0.46f;
+    Node& node =
+        ui::Child(piece, "Mark", {(size - side) / 2, (size - side) / 2 + side * 0.08f, side, side});
+    SeatMarkGraphic& mark = node.AddComponent<SeatMarkGraphic>();
+    mark.SetMark(MarkOf(color));
+    mark.SetColor(MarkInk(body));
+}
+
+PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color, const SeatStyle& style) {
+    const Color seat = style.Seat(color);
     const RectF frame = PlateFrame(color);
     Node& plate = ui::Child(canvas, "Seat" + std::to_string(core::ToInt(color)), frame);
     // Beside its colour's corner in either direction; its picture and name follow the reading
@@ -94,6 +107,7 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
     PawnPiece& piece = badgePawn.AddComponent<PawnPiece>();
     piece.SetColor(seat);
     piece.SetRaycastTarget(false);
+    MarkPiece(badgePawn, 72, color, seat);
 
     engine::Text& name =
         ui::Label(ui::Child(plate, "Name", {128, 88, 276, 56}), "",
@@ -132,23 +146,26 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color) {
 
 // The board picture fills the frame; the pawns live on the grid square inside it, whose
 // rectangle is the one the grid map places them on.
-Node& BuildBoard(Node& canvas, BoardView*& boardView) {
+Node& BuildBoard(Node& canvas, const SeatStyle& style, BoardView*& boardView) {
     constexpr float frameWidth = 14;
     Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
     // The colours' places are part of the game: the board is never mirrored.
     frame.SetMirroring(engine::LayoutMirroring::KeepLeftToRight);
     boardView = &frame.AddComponent<BoardView>();
     boardView->frameWidth = frameWidth;
+    boardView->SetSeatStyle(style);
     return ui::Child(frame, "Board",
                      {frameWidth, frameWidth, 1040 - 2 * frameWidth, 1040 - 2 * frameWidth});
 }
 
-PawnView& BuildPawn(Node& board, PlayerColor color, int index, PawnStackBadges& stacks) {
+PawnView& BuildPawn(Node& board, PlayerColor color, int index, const SeatStyle& style,
+                    PawnStackBadges& stacks) {
     Node& node = engine::Engine::Current().CreateNode(
         "Pawn" + OfflineMatchController::Key(color, index), &board);
     node.Rect().SetSizeDelta({kPawnSize, kPawnSize});
     PawnPiece& piece = node.AddComponent<PawnPiece>();
-    piece.SetColor(MatchPalette::Seat(color));
+    piece.SetColor(style.Seat(color));
+    MarkPiece(node, kPawnSize, color, style.Seat(color));
     PawnView& view = node.AddComponent<PawnView>();
     view.Initialize(color, index);
     view.Snap(board.Rect(), -1);
@@ -314,16 +331,17 @@ void BuildMatchScene(engine::Engine& engine) {
         ui::Label(ui::Child(canvas, "Status", {30, 1770, 1020, 110}), "",
                   {54, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
 
+    const SeatStyle style{settings::SettingsService::IsColorBlind()};
     std::vector<PlayerSeatView*> seats;
-    for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color));
+    for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color, style));
 
     BoardView* boardView = nullptr;
-    Node& board = BuildBoard(canvas, boardView);
+    Node& board = BuildBoard(canvas, style, boardView);
     PawnStackBadges& stacks = board.AddComponent<PawnStackBadges>();
     std::vector<PawnView*> pawns;
     for (PlayerColor color : kColors) {
         for (int index = 0; index < 4; ++index)
-            pawns.push_back(&BuildPawn(board, color, index, stacks));
+            pawns.push_back(&BuildPawn(board, color, index, style, stacks));
     }
 
     CardFlipAnimator& card = BuildCard(canvas);

@@ -24,11 +24,13 @@ namespace ui = layout;
 namespace {
 
 constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
-    "settings.sound",     "settings.music",        "settings.voice_chat",
-    "settings.open_mic",  "settings.push_to_talk", "settings.team_voice_only",
-    "settings.vibration", "settings.data_saver",   "settings.wifi_only"};
+    "settings.sound",      "settings.music",        "settings.voice_chat",
+    "settings.open_mic",   "settings.push_to_talk", "settings.team_voice_only",
+    "settings.vibration",  "settings.data_saver",   "settings.wifi_only",
+    "settings.color_blind"};
 constexpr const char* kGraphicsNames[] = {"settings.graphics.low", "settings.graphics.medium",
                                           "settings.graphics.high"};
+constexpr const char* kTextSizeNames[] = {"settings.text_size.normal", "settings.text_size.large"};
 
 constexpr Color kPanel{0.130f, 0.170f, 0.270f, 1};
 constexpr Color kRow{0.170f, 0.215f, 0.330f, 1};
@@ -36,20 +38,29 @@ constexpr Color kAccent{0.980f, 0.560f, 0.180f, 1};
 constexpr Color kMuted{0.620f, 0.670f, 0.780f, 1};
 constexpr Color kOff{0.300f, 0.340f, 0.440f, 1};
 constexpr float kPanelWidth = 960;
-constexpr float kRowHeight = 80;
-constexpr float kRowGap = 8;
+constexpr float kRowHeight = 72;
+constexpr float kRowGap = 6;
+constexpr float kRowsTop = 1390;
+// Buttons and switches stand this far above their row's foot.
+constexpr float kInRow = 4;
 
 const ui::TextStyle kRowLabel{
     32, FontStyle::Bold, {0.96f, 0.96f, 0.98f, 1}, TextAnchor::MiddleLeft};
 const ui::TextStyle kValue{32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
 
 Node& Row(Node& panel, int index, const char* label) {
-    const float top = 1380 - static_cast<float>(index) * (kRowHeight + kRowGap);
+    const float top = kRowsTop - static_cast<float>(index) * (kRowHeight + kRowGap);
     Node& row = ui::Child(panel, std::string("Row") + std::to_string(index),
                           {40, top - kRowHeight, kPanelWidth - 80, kRowHeight});
     ui::Fill(row, kRow, Shape::Kind::RoundedRectangle, 20).SetRaycastTarget(false);
     ui::Label(ui::Child(row, "Label", {28, 0, 560, kRowHeight}), Localized(label), kRowLabel);
     return row;
+}
+
+// Rows 0 to 8 hold the first nine switches; the steppers and cyclers take rows 9 to 12, the
+// colour-blind switch row 13 and the text size row 14.
+int SwitchRow(int index) {
+    return index < SettingsScreen::ColorBlindSwitch ? index : 13;
 }
 
 engine::LocalText Percent(float value) {
@@ -68,8 +79,8 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
               {60, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     for (int i = 0; i < SwitchCount; ++i) {
-        Node& row = Row(panel, i, kSwitchLabels[i]);
-        Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, 10, 124, 60});
+        Node& row = Row(panel, SwitchRow(i), kSwitchLabels[i]);
+        Node& box = ui::Child(row, "Switch", {kPanelWidth - 80 - 150, kInRow + 2, 124, 60});
         engine::Graphic& track = ui::Fill(box, kOff, Shape::Kind::RoundedRectangle, 30);
         Node& knob = ui::Child(box, "On", {0, 0, 124, 60});
         engine::Graphic& on = ui::Fill(knob, kAccent, Shape::Kind::RoundedRectangle, 30);
@@ -88,10 +99,12 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
                                   std::function<void(int)> step) {
         Node& row = Row(panel, index, label);
         const float right = kPanelWidth - 80;
-        ui::MakeButton(row, "Less", {right - 330, 8, 90, 64}, engine::Verbatim("-"), kOff, kValue)
+        ui::MakeButton(row, "Less", {right - 330, kInRow, 90, 64}, engine::Verbatim("-"), kOff,
+                       kValue)
             .AddListener([step] { step(-1); });
         value = &ui::Label(ui::Child(row, "Value", {right - 236, 0, 130, kRowHeight}), "", kValue);
-        ui::MakeButton(row, "More", {right - 116, 8, 90, 64}, engine::Verbatim("+"), kOff, kValue)
+        ui::MakeButton(row, "More", {right - 116, kInRow, 90, 64}, engine::Verbatim("+"), kOff,
+                       kValue)
             .AddListener([step] { step(1); });
     };
     stepper(9, "settings.speaker_volume", screen.speakerText_,
@@ -101,13 +114,14 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
     const auto cycler = [&panel](int index, const char* label, engine::Text*& value,
                                  std::function<void()> cycle) {
         Node& row = Row(panel, index, label);
-        engine::Button& button =
-            ui::MakeButton(row, "Cycle", {kPanelWidth - 80 - 330, 8, 304, 64}, "", kOff, kValue);
+        engine::Button& button = ui::MakeButton(
+            row, "Cycle", {kPanelWidth - 80 - 330, kInRow, 304, 64}, "", kOff, kValue);
         button.AddListener(std::move(cycle));
         value = button.GetNode().FindChild("Label")->GetComponent<engine::Text>();
     };
     cycler(11, "settings.graphics", screen.graphicsText_, [&screen] { screen.CycleGraphics(); });
     cycler(12, "settings.language", screen.languageText_, [&screen] { screen.CycleLanguage(); });
+    cycler(14, "settings.text_size", screen.textSizeText_, [&screen] { screen.CycleTextSize(); });
 
     screen.statusText_ = &ui::Label(ui::Child(panel, "Status", {40, 166, kPanelWidth - 80, 56}), "",
                                     {30, FontStyle::Normal, kMuted, TextAnchor::MiddleCenter});
@@ -124,15 +138,17 @@ SettingsScreen& SettingsScreen::Build(Node& parent) {
 void SettingsScreen::Open() {
     const SettingsService* service = SettingsService::Instance();
     if (service) {
-        const bool values[SwitchCount] = {
-            service->SoundEnabled(),  service->MusicEnabled(), service->VoiceEnabled(),
-            service->OpenMic(),       service->PushToTalk(),   service->TeamVoiceOnly(),
-            service->HapticEnabled(), service->DataSaver(),    service->WifiOnly()};
+        const bool values[SwitchCount] = {service->SoundEnabled(),  service->MusicEnabled(),
+                                          service->VoiceEnabled(),  service->OpenMic(),
+                                          service->PushToTalk(),    service->TeamVoiceOnly(),
+                                          service->HapticEnabled(), service->DataSaver(),
+                                          service->WifiOnly(),      service->ColorBlind()};
         for (int i = 0; i < SwitchCount; ++i) SetSwitch(i, values[i]);
         speakerVolume_ = service->SpeakerVolume();
         micGain_ = service->MicGain();
         graphicsQuality_ = static_cast<int>(service->GraphicsQuality());
         language_ = service->Language();
+        textSize_ = static_cast<int>(service->TextSize());
     }
     if (statusText_) statusText_->SetText("");
     Refresh();
@@ -151,7 +167,7 @@ void SettingsScreen::SaveAll() {
     }
     service->Save(SettingsValues{Switch(0), Switch(1), Switch(2), Switch(3), Switch(4), Switch(5),
                                  Switch(6), Switch(7), Switch(8), speakerVolume_, micGain_,
-                                 graphicsQuality_, language_});
+                                 graphicsQuality_, language_, Switch(ColorBlindSwitch), textSize_});
     if (statusText_) statusText_->SetText(Localized("settings.saved"));
 }
 
@@ -186,6 +202,11 @@ void SettingsScreen::CycleLanguage() {
     Refresh();
 }
 
+void SettingsScreen::CycleTextSize() {
+    textSize_ = (std::clamp(textSize_, 0, 1) + 1) % 2;
+    Refresh();
+}
+
 void SettingsScreen::Refresh() {
     for (int i = 0; i < SwitchCount; ++i) {
         if (engine::Text* label = switchLabels_[static_cast<size_t>(i)]) {
@@ -200,6 +221,8 @@ void SettingsScreen::Refresh() {
         languageText_->SetText(
             Localized(language_ == "ar" ? "settings.language.ar" : "settings.language.en"));
     }
+    if (textSizeText_)
+        textSizeText_->SetText(Localized(kTextSizeNames[std::clamp(textSize_, 0, 1)]));
 }
 
 }  // namespace velmora::settings

@@ -14,11 +14,14 @@ class Toggle;
 namespace velmora::settings {
 
 // The screen that offers the user's settings: nine switches, speaker volume, microphone
-// gain, graphics quality and language. SAVE hands all thirteen values to
+// gain, graphics quality, language, the colour-blind switch and the text size. SAVE hands
+// every value to
 // SettingsService::Save; CLOSE hides the screen without saving.
 class SettingsScreen : public engine::Component {
   public:
-    static constexpr int SwitchCount = 9;
+    // The nine switches of rows 0 to 8, then the colour-blind switch below the language.
+    static constexpr int SwitchCount = 10;
+    static constexpr int ColorBlindSwitch = 9;
     static constexpr float VolumeStep = 0.1f;
 
     // The screen as a hidden overlay covering `parent`.
@@ -35,11 +38,13 @@ class SettingsScreen : public engine::Component {
     void StepMicGain(int steps);
     void CycleGraphics();
     void CycleLanguage();
+    void CycleTextSize();
 
     float SpeakerVolume() const { return speakerVolume_; }
     float MicGain() const { return micGain_; }
     int GraphicsQuality() const { return graphicsQuality_; }
     const std::string& Language() const { return language_; }
+    int TextSize() const { return textSize_; }
 
   private:
     void Refresh();
@@ -50,11 +55,13 @@ class SettingsScreen : public engine::Component {
     engine::Text* micText_ = nullptr;
     engine::Text* graphicsText_ = nullptr;
     engine::Text* languageText_ = nullptr;
+    engine::Text* textSizeText_ = nullptr;
     engine::Text* statusText_ = nullptr;
     float speakerVolume_ = 1.0f;
     float micGain_ = 1.0f;
     int graphicsQuality_ = 1;
     std::string language_ = "en";
+    int textSize_ = 0;
 };
 
 }  // namespace velmora::settings

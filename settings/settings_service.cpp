@@ -44,6 +44,10 @@ bool SettingsService::IsHapticEnabled() {
     return !instance_ || instance_->hapticEnabled_;
 }
 
+bool SettingsService::IsColorBlind() {
+    return instance_ && instance_->colorBlind_;
+}
+
 void SettingsService::Awake() {
     if (instance_ && instance_ != this) {
         GetEngine().Destroy(GetNode());
@@ -81,13 +85,16 @@ void SettingsService::Load() {
         GetEngine().GetPlatform().SystemLanguageCode() == "ar" ? "ar" : "en";
     const std::string stored = store.GetString(KeyLanguage, fallbackLanguage);
     language_ = stored == "ar" || stored == "en" ? stored : "en";
+    colorBlind_ = flag(KeyColorBlind, 0);
+    textSize_ = static_cast<VelmoraTextSize>(std::clamp(store.GetInt(KeyTextSize, 0), 0, 1));
 }
 
 SettingsValues SettingsService::Values() const {
-    return {soundEnabled_, musicEnabled_,  voiceEnabled_,  openMic_,
-            pushToTalk_,   teamVoiceOnly_, hapticEnabled_, dataSaver_,
-            wifiOnly_,     speakerVolume_, micGain_,       static_cast<int>(graphicsQuality_),
-            language_};
+    return {soundEnabled_,  musicEnabled_, voiceEnabled_,
+            openMic_,       pushToTalk_,   teamVoiceOnly_,
+            hapticEnabled_, dataSaver_,    wifiOnly_,
+            speakerVolume_, micGain_,      static_cast<int>(graphicsQuality_),
+            language_,      colorBlind_,   static_cast<int>(textSize_)};
 }
 
 void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk,
@@ -95,7 +102,8 @@ void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, boo
                            float speakerVolume, float micGain, int graphicsQuality,
                            const std::string& language) {
     Save(SettingsValues{sound, music, voice, openMic, pushToTalk, teamOnly, haptic, dataSaver,
-                        wifiOnly, speakerVolume, micGain, graphicsQuality, language});
+                        wifiOnly, speakerVolume, micGain, graphicsQuality, language, colorBlind_,
+                        static_cast<int>(textSize_)});
 }
 
 void SettingsService::Save(const SettingsValues& values) {
@@ -113,6 +121,8 @@ void SettingsService::Save(const SettingsValues& values) {
     graphicsQuality_ =
         static_cast<VelmoraGraphicsQuality>(std::clamp(values.graphicsQuality, 0, 2));
     language_ = LanguageOnSave(values.language);
+    colorBlind_ = values.colorBlind;
+    textSize_ = static_cast<VelmoraTextSize>(std::clamp(values.textSize, 0, 1));
 
     engine::KeyValueStore& store = GetEngine().GetStore();
     const auto flag = [&store](const char* key, bool value) { store.SetInt(key, value ? 1 : 0); };
@@ -129,6 +139,8 @@ void SettingsService::Save(const SettingsValues& values) {
     store.SetFloat(KeyMicGain, micGain_);
     store.SetInt(KeyGraphics, static_cast<int>(graphicsQuality_));
     store.SetString(KeyLanguage, language_);
+    flag(KeyColorBlind, colorBlind_);
+    store.SetInt(KeyTextSize, static_cast<int>(textSize_));
     store.Flush();
     Apply();
     Changed.Raise();
@@ -137,6 +149,11 @@ void SettingsService::Save(const SettingsValues& values) {
 void SettingsService::Apply() {
     ApplyGraphics();
     ApplyLocalization();
+    ApplyTextSize();
+}
+
+void SettingsService::ApplyTextSize() {
+    GetEngine().SetTextScale(textSize_ == VelmoraTextSize::Large ? LargeTextScale : 1.0f);
 }
 
 void SettingsService::ApplyGraphics() {

@@ -9,9 +9,11 @@
 namespace velmora::settings {
 
 enum class VelmoraGraphicsQuality : int { Low = 0, Medium = 1, High = 2 };
+enum class VelmoraTextSize : int { Normal = 0, Large = 1 };
 
-// Every setting at once, in the order of the thirteen-value Save; the defaults are those of
-// a fresh install on a device that is not set to Arabic.
+// Every setting at once: the thirteen of the thirteen-value Save in its order, then the
+// colour-blind switch and the text size; the defaults are those of a fresh install on a device that
+// is not set to Arabic.
 struct SettingsValues {
     bool sound = true;
     bool music = true;
@@ -26,6 +28,8 @@ struct SettingsValues {
     float micGain = 1.0f;
     int graphicsQuality = static_cast<int>(VelmoraGraphicsQuality::Medium);
     std::string language = "en";
+    bool colorBlind = false;
+    int textSize = static_cast<int>(VelmoraTextSize::Normal);
 };
 
 // The user's settings, kept in the persisted store and applied to the engine (graphics,
@@ -46,11 +50,17 @@ class SettingsService : public engine::Component {
     static constexpr const char* KeyMicGain = "mic_gain";
     static constexpr const char* KeyGraphics = "graphics_quality";
     static constexpr const char* KeyLanguage = "language";
+    static constexpr const char* KeyColorBlind = "color_blind";
+    static constexpr const char* KeyTextSize = "text_size";
+    // How much larger large text draws every label.
+    static constexpr float LargeTextScale = 1.25f;
 
     static SettingsService* Instance() { return instance_; }
     // True while no settings service exists.
     static bool IsSoundEnabled();
     static bool IsHapticEnabled();
+    // False while no settings service exists.
+    static bool IsColorBlind();
 
     bool SoundEnabled() const { return soundEnabled_; }
     bool MusicEnabled() const { return musicEnabled_; }
@@ -65,22 +75,27 @@ class SettingsService : public engine::Component {
     float MicGain() const { return micGain_; }
     VelmoraGraphicsQuality GraphicsQuality() const { return graphicsQuality_; }
     const std::string& Language() const { return language_; }
+    // Colour-blind play: the match draws its seats in the colour-blind palette.
+    bool ColorBlind() const { return colorBlind_; }
+    VelmoraTextSize TextSize() const { return textSize_; }
 
     engine::Event<> Changed;
 
-    // Reads the thirteen keys with their defaults; writes nothing.
+    // Reads every key with its default; writes nothing.
     void Load();
     // The current values, as Save would take them back unchanged.
     SettingsValues Values() const;
     // Stores every value by the save rules, flushes, applies and raises Changed.
     void Save(const SettingsValues& values);
-    // The same, value by value.
+    // The thirteen values one by one; the colour-blind switch and the text size keep theirs.
     void Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk, bool teamOnly,
               bool haptic, bool dataSaver, bool wifiOnly, float speakerVolume, float micGain,
               int graphicsQuality, const std::string& language);
     void Apply();
     void ApplyGraphics();
     void ApplyLocalization();
+    // Sets the engine's text scale by TextSize.
+    void ApplyTextSize();
 
   protected:
     void Awake() override;
@@ -102,6 +117,8 @@ class SettingsService : public engine::Component {
     float micGain_ = 1.0f;
     VelmoraGraphicsQuality graphicsQuality_ = VelmoraGraphicsQuality::Medium;
     std::string language_ = "en";
+    bool colorBlind_ = false;
+    VelmoraTextSize textSize_ = VelmoraTextSize::Normal;
 };
 
 }  // namespace velmora::settings

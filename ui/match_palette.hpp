@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "core/player_color.hpp"
 #include "engine/math.hpp"
 
@@ -40,12 +43,36 @@ struct MatchPalette {
         return {1, 1, 1, 1};
     }
 
+    // The seat colours of colour-blind play: every pair stays apart (CIEDE2000 above 25) under
+    // protanopia, deuteranopia and tritanopia as well as for normal sight. The red is deep,
+    // the green bluish and light, the yellow the lightest, the blue dark: what the three
+    // deficiencies leave of hue, lightness still tells.
+    static engine::Color ColorBlindSeat(core::PlayerColor color) {
+        constexpr std::array<engine::Color, core::kColorCount> seats{{
+            {0.700f, 0.040f, 0.020f, 1},
+            {0.200f, 0.690f, 0.520f, 1},
+            {1.000f, 0.920f, 0.220f, 1},
+            {0.040f, 0.280f, 0.720f, 1},
+        }};
+        return seats[static_cast<size_t>(core::ToInt(color))];
+    }
+
     static engine::Color Lighter(engine::Color c, float amount) {
         return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, c.a};
     }
     static engine::Color Darker(engine::Color c, float amount) {
         return {c.r * (1 - amount), c.g * (1 - amount), c.b * (1 - amount), c.a};
     }
+};
+
+// How the match shows its seats: in colour-blind play, the colour-blind palette.
+struct SeatStyle {
+    bool colorBlind = false;
+
+    engine::Color Seat(core::PlayerColor color) const {
+        return colorBlind ? MatchPalette::ColorBlindSeat(color) : MatchPalette::Seat(color);
+    }
+    bool operator==(const SeatStyle&) const = default;
 };
 
 }  // namespace velmora::presentation

@@ -89,6 +89,8 @@ engine::Task<> VoiceChatService::ConnectAsync(std::string matchId, bool teamOnly
     std::exception_ptr failure;
     try {
         co_await JoinAsync(std::move(matchId), teamOnly, openMic, pushToTalk, dataSaver);
+    } catch (const VoiceRoomLeft&) {
+        throw;  // whoever left the room has disconnected; a later join may hold the service now
     } catch (...) {
         failure = std::current_exception();
     }
@@ -124,8 +126,10 @@ engine::Task<> VoiceChatService::JoinAsync(std::string matchId, bool teamOnly, b
     };
     RoomOptions options;
     options.trustAnchorFile = TrustAnchor();
+    const VoiceRoom* joining = room_.get();
     const auto connecting = room_->Connect(gateway.url, gateway.token, options);
-    while (!connecting->IsDone()) co_await engine::NextFrame();
+    while (!connecting->IsDone() && room_.get() == joining) co_await engine::NextFrame();
+    ThrowIfLeft(joining);
     if (connecting->IsError()) throw std::runtime_error("Sonavox room connection failed.");
     if (!room_) throw std::runtime_error("The voice room was left.");
 
@@ -166,11 +170,19 @@ engine::Task<networking::VoiceGatewayResponse> VoiceChatService::ExchangeTicketA
     co_return answer;
 }
 
+// A disconnect while a join waits (the match ended, say) destroys the room, its track and the
+// microphone: the join stops waiting for them and must not go on with them.
+void VoiceChatService::ThrowIfLeft(const VoiceRoom* joining) const {
+    if (room_.get() != joining) throw VoiceRoomLeft();
+}
+
 engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
     engine::Platform& platform = GetEngine().GetPlatform();
+    const VoiceRoom* joining = room_.get();
     if (platform.Microphone() != engine::MicrophonePermission::Granted) {
         platform.RequestMicrophonePermission();
         while (!platform.MicrophoneRequestFinished()) co_await engine::NextFrame();
+        ThrowIfLeft(joining);
         platform.RequestMicrophonePermission();
     }
     if (platform.Microphone() != engine::MicrophonePermission::Granted) {
@@ -189,7 +201,8 @@ engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
     const auto publishing = room_->GetLocalParticipant().PublishTrack(
         *localMicTrack_,
         PublishOptions{dataSaver ? DataSaverBitrate : Bitrate, TrackSource::Microphone});
-    while (!publishing->IsDone()) co_await engine::NextFrame();
+    while (!publishing->IsDone() && room_.get() == joining) co_await engine::NextFrame();
+    ThrowIfLeft(joining);
     if (publishing->IsError()) throw std::runtime_error("Publishing microphone failed.");
     // Left again (the match ended) while the track was being published.
     if (!room_ || !microphoneSource_) throw std::runtime_error("The voice room was left.");

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "engine/engine_local.hpp"
@@ -19,6 +20,12 @@ class VoiceAudioOutput;
 }  // namespace velmora::engine
 
 namespace velmora::voice {
+
+// How a join ends when its room is left while it waits (a disconnect, or another join).
+class VoiceRoomLeft : public std::runtime_error {
+  public:
+    VoiceRoomLeft() : std::runtime_error("Voice room was left.") {}
+};
 
 // Connects the player to the voice room of the current online match, publishes the
 // microphone into it and plays every other participant: a voice ticket from the game server,
@@ -75,6 +82,7 @@ class VoiceChatService : public engine::Component {
   private:
     engine::Task<networking::VoiceGatewayResponse> ExchangeTicketAsync(std::string ticket);
     engine::Task<> PublishMicrophoneAsync(bool dataSaver);
+    void ThrowIfLeft(const VoiceRoom* joining) const;
     engine::Task<> JoinAsync(std::string matchId, bool teamOnly, bool openMic, bool pushToTalk,
                              bool dataSaver);
     void OnTrackSubscribed(RemoteAudioTrack& track, RemoteTrackPublication& publication,

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.hpp"
@@ -68,19 +69,39 @@ std::unique_ptr<Component> Text::Clone() const {
     return copy;
 }
 
-bool Text::CacheIsCurrent(int pixelSize, int wrapPixels, TextAnchor alignment) const {
-    return cachedPixelSize_ == pixelSize && cachedWrap_ == wrapPixels && cachedStyle_ == style_ &&
-           cachedAlignment_ == alignment && cachedText_ == text_ && cachedFont_ == font_;
+bool Text::CacheIsCurrent(const Request& request) const {
+    return cachedRequest_ == request && cachedStyle_ == style_ && cachedText_ == text_ &&
+           cachedFont_ == font_;
+}
+
+void Text::RenderFitted(Renderer& renderer, const Request& request, int smallest) {
+    cachedText_ = text_;
+    cachedFont_ = font_;
+    cachedStyle_ = style_;
+    cachedRequest_ = request;
+    int pixelSize = request.pixelSize;
+    Render(renderer, pixelSize, request.wrapPixels, request.alignment);
+    // A box without room in one direction is a point to draw at, not a limit. A wrapped text
+    // runs past its width only with a word longer than the width.
+    const bool fitWidth = request.room.x >= 1;
+    const bool fitHeight = vertical_ == VerticalOverflow::Truncate && request.room.y >= 1;
+    // A wrapped text's height does not shrink in step with its size: a few steps at most.
+    for (int step = 0; step < 4 && cache_ && pixelSize > smallest; ++step) {
+        float share = 1;
+        const auto width = static_cast<float>(cache_->Width());
+        const auto height = static_cast<float>(cache_->Height());
+        if (fitWidth && width > request.room.x + 1) share = request.room.x / width;
+        if (fitHeight && height > request.room.y + 1)
+            share = std::min(share, request.room.y / height);
+        if (share >= 1) return;
+        pixelSize = std::max(
+            smallest, std::min(pixelSize - 1, static_cast<int>(std::floor(pixelSize * share))));
+        Render(renderer, pixelSize, request.wrapPixels, request.alignment);
+    }
 }
 
 void Text::Render(Renderer& renderer, int pixelSize, int wrapPixels, TextAnchor alignment) {
     cache_.reset();
-    cachedText_ = text_;
-    cachedFont_ = font_;
-    cachedPixelSize_ = pixelSize;
-    cachedWrap_ = wrapPixels;
-    cachedStyle_ = style_;
-    cachedAlignment_ = alignment;
     if (text_.empty()) return;
     TTF_Font* font = renderer.Fonts().Get(font_, pixelSize, style_);
     if (!font) return;
@@ -105,15 +126,21 @@ void Text::Draw(Renderer& renderer, float alpha) {
     float scaleY = std::sqrt(world.c * world.c + world.d * world.d);
     if (scaleX <= 0 || scaleY <= 0) return;
     RectF r = rect.LocalRect();
-    int pixelSize =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize_) * scaleY)));
-    int wrapPixels = horizontal_ == HorizontalOverflow::Wrap
-                         ? std::max(1, static_cast<int>(std::floor(r.width * scaleX)))
-                         : 0;
+    const float pixels = static_cast<float>(fontSize_) * scaleY;
+    Request request;
+    request.pixelSize =
+        std::max(1, static_cast<int>(std::lround(pixels * GetEngine().TextScale())));
+    request.wrapPixels = horizontal_ == HorizontalOverflow::Wrap
+                             ? std::max(1, static_cast<int>(std::floor(r.width * scaleX)))
+                             : 0;
+    request.alignment = rect.LayoutMirrored() ? Mirrored(alignment_) : alignment_;
+    request.room = {r.width * scaleX, r.height * scaleY};
     ResolveIfStale();
-    const TextAnchor alignment = rect.LayoutMirrored() ? Mirrored(alignment_) : alignment_;
-    if (!CacheIsCurrent(pixelSize, wrapPixels, alignment))
-        Render(renderer, pixelSize, wrapPixels, alignment);
+    if (!CacheIsCurrent(request)) {
+        RenderFitted(renderer, request,
+                     std::max(1, static_cast<int>(std::lround(pixels * MinFitShare))));
+    }
+    const TextAnchor alignment = request.alignment;
     if (!cache_) {
         renderedSize_ = {};
         return;

@@ -29,12 +29,17 @@ enum class VerticalOverflow { Truncate, Overflow };
 // A text label: UTF-8 text in a font (the built-in one by default) at a size in canvas
 // units, normal or bold, with a colour, an alignment in the rectangle, and what happens
 // at its edges (wrap lines at the width or run past it; cut at the height or run past).
+// It is drawn at the engine's text scale times its size; a text that would then run past
+// the width of its rectangle or be cut at its height is drawn smaller, to fit, down to
+// MinFitShare of its size.
 // Lines break at "\n". The text is rendered once per change at the screen's pixel size. In
 // a mirrored layout its left and right alignments swap. A text set as a LocalText is
 // localised: it is made again when the selected locale changes. A plain string is shown as
 // it is (typed text) and marks the label unlocalised.
 class Text : public Graphic {
   public:
+    static constexpr float MinFitShare = 0.7f;
+
     Text();
     ~Text() override;
 
@@ -65,9 +70,19 @@ class Text : public Graphic {
     Vec2 RenderedSize() const { return renderedSize_; }
 
   private:
-    bool CacheIsCurrent(int pixelSize, int wrapPixels, TextAnchor alignment) const;
+    // What a rendering was asked for: the size before fitting, and the room it had.
+    struct Request {
+        int pixelSize = 0;
+        int wrapPixels = -1;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        Vec2 room{};
+        bool operator==(const Request&) const = default;
+    };
+    bool CacheIsCurrent(const Request& request) const;
     void ResolveIfStale() const;
     void Render(Renderer& renderer, int pixelSize, int wrapPixels, TextAnchor alignment);
+    // Renders at the asked size, then smaller while it does not fit its room.
+    void RenderFitted(Renderer& renderer, const Request& request, int smallest);
 
     mutable std::string text_;
     std::optional<LocalText> source_;
@@ -82,10 +97,8 @@ class Text : public Graphic {
     std::unique_ptr<Texture> cache_;
     std::string cachedText_;
     std::string cachedFont_;
-    int cachedPixelSize_ = 0;
-    int cachedWrap_ = -1;
+    Request cachedRequest_;
     FontStyle cachedStyle_ = FontStyle::Normal;
-    TextAnchor cachedAlignment_ = TextAnchor::UpperLeft;
     Vec2 renderedSize_{};
 };
 

@@ -114,6 +114,44 @@ TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     ExpectPixel(140, 70, white);
 }
 
+// The engine's text scale draws a label larger as far as its box has room: a short text
+// grows in step, a long one grows only to its box's width, and one too long for its box
+// even at its own size is drawn smaller, but not below MinFitShare of it.
+TEST_F(RenderTest, TheTextScaleGrowsALabelAsFarAsItsBoxHasRoom) {
+    struct Case {
+        const char* text;
+        float scale;
+        float lowest;   // drawn height as a share of the height at scale 1, at least
+        float highest;  // and at most
+        bool fits;      // within its box's width
+    };
+    const Case cases[] = {
+        {"AB", 1.25f, 1.15f, 1.35f, true},
+        {"ABCDEFGHIJ", 1.25f, 1.0f, 1.22f, true},
+        {"ABCDEFGHIJKLMN", 1.0f, 0.7f, 1.0f, true},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ", 1.25f, 0.65f, 0.75f, false},
+    };
+    Node& label = engine.CreateNode("Label", root);
+    label.Rect().Place({0.5f, 0.5f}, {180, 60});
+    auto& text = label.AddComponent<Text>();
+    text.SetFontSize(24);
+    text.SetHorizontalOverflow(HorizontalOverflow::Overflow);
+    const auto drawn = [&](const char* shown, float scale) {
+        engine.SetTextScale(scale);
+        text.SetText(shown);
+        app.Frame();
+        return text.RenderedSize();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float plain = drawn("AB", 1).y;
+        const Vec2 size = drawn(c.text, c.scale);
+        EXPECT_GE(size.y, plain * c.lowest);
+        EXPECT_LE(size.y, plain * c.highest);
+        EXPECT_EQ(size.x <= 181.0f, c.fits) << size.x;
+    }
+}
+
 TEST_F(RenderTest, TextDrawsInsideItsRectangleInItsColour) {
     Node& label = engine.CreateNode("Label", root);
     label.Rect().Place({0.5f, 0.5f}, {180, 60});

@@ -15,6 +15,7 @@
 #include "match/player_hud_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "settings/settings_service.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
@@ -22,13 +23,14 @@ namespace velmora::presentation::testing {
 
 // The "Match" scene in an online context, with the realtime service on a surviving node
 // whose events the test raises itself (on a 1080 x 1920 headless app unless another window
-// size is given), and a game-server service that holds a session of
-// user "u_me" but reaches no server (every send fails with "No joined match.").
+// size is given), and a game-server service that holds a session of user "u_me" but reaches
+// no server (every send fails with "No joined match."). With `colorBlind` a settings service
+// with colour-blind play on is there before the scene.
 class OnlineSceneFixture {
   public:
     static constexpr const char* LocalUser = "u_me";
 
-    explicit OnlineSceneFixture(engine::ScreenSize screen = {1080, 1920})
+    explicit OnlineSceneFixture(engine::ScreenSize screen = {1080, 1920}, bool colorBlind = false)
         : app(screen.width, screen.height) {
         engine.SetDrawEnabled(false);
         engine::KeyValueStore& store = engine.GetStore();
@@ -36,6 +38,10 @@ class OnlineSceneFixture {
         store.SetString(networking::QuorviGameService::SessionKey, TokenFor(LocalUser));
         engine::Node& services = engine.CreateNode("Services");
         engine.MarkSurvivor(services);
+        if (colorBlind) {
+            store.SetInt(settings::SettingsService::KeyColorBlind, 1);
+            services.AddComponent<settings::SettingsService>();
+        }
         quorvi = &services.AddComponent<networking::QuorviGameService>();
         networking::GameServerSettings unreachable;
         unreachable.scheme = "http";

@@ -54,12 +54,14 @@ TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
 TEST_F(SettingsScreenTest, SaveHandsAllThirteenValuesToTheService) {
     screen->Open();
     app.Frame();
-    app.Input().Click(Find("Panel/Row0/Switch"));  // sound off
-    app.Input().Click(Find("Panel/Row7/Switch"));  // data saver on
-    app.Input().Click(Find("Panel/Row9/Less"));    // speaker 90%
-    app.Input().Click(Find("Panel/Row10/More"));   // microphone 110%
-    app.Input().Click(Find("Panel/Row11/Cycle"));  // graphics HIGH
-    app.Input().Click(Find("Panel/Row12/Cycle"));  // language ar
+    app.Input().Click(Find("Panel/Row0/Switch"));   // sound off
+    app.Input().Click(Find("Panel/Row7/Switch"));   // data saver on
+    app.Input().Click(Find("Panel/Row9/Less"));     // speaker 90%
+    app.Input().Click(Find("Panel/Row10/More"));    // microphone 110%
+    app.Input().Click(Find("Panel/Row11/Cycle"));   // graphics HIGH
+    app.Input().Click(Find("Panel/Row12/Cycle"));   // language ar
+    app.Input().Click(Find("Panel/Row13/Switch"));  // colour-blind play on
+    app.Input().Click(Find("Panel/Row14/Cycle"));   // large text
     for (int step = 0; step < 15; ++step) screen->StepSpeakerVolume(-1);
     app.Input().Click(Find("Panel/Save"));
     engine::KeyValueStore& store = engine.GetStore();
@@ -70,6 +72,8 @@ TEST_F(SettingsScreenTest, SaveHandsAllThirteenValuesToTheService) {
     EXPECT_FLOAT_EQ(store.GetFloat(S::KeyMicGain, -1), 1.1f);
     EXPECT_EQ(store.GetInt(S::KeyGraphics, -1), 2);
     EXPECT_EQ(store.GetString(S::KeyLanguage), "ar");
+    EXPECT_EQ(store.GetInt(S::KeyColorBlind, -1), 1);
+    EXPECT_EQ(store.GetInt(S::KeyTextSize, -1), 1);
     // Saved in Arabic, the switch has already changed every label, this one too.
     EXPECT_EQ(Find("Panel/Status").GetComponent<engine::Text>()->GetText(), "تم حفظ الإعدادات.");
     EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->GetText(), "الإعدادات");

@@ -82,6 +82,18 @@ TEST_F(SettingsServiceTest, LoadRules) {
         {S::KeyLanguage, {}, {}, "fr", [](auto& s) { return s.Language() == "en"; }},
         {S::KeyLanguage, {}, {}, "AR", [](auto& s) { return s.Language() == "en"; }},
         {S::KeyLanguage, {}, {}, "ar", [](auto& s) { return s.Language() == "ar"; }},
+        {S::KeyColorBlind, 1, {}, nullptr, [](auto& s) { return s.ColorBlind(); }},
+        {S::KeyColorBlind, 2, {}, nullptr, [](auto& s) { return !s.ColorBlind(); }},
+        {S::KeyTextSize,
+         4,
+         {},
+         nullptr,
+         [](auto& s) { return s.TextSize() == VelmoraTextSize::Large; }},
+        {S::KeyTextSize,
+         -1,
+         {},
+         nullptr,
+         [](auto& s) { return s.TextSize() == VelmoraTextSize::Normal; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -151,6 +163,43 @@ TEST_F(SettingsServiceTest, SaveStoresEveryValueByItsRulesAndRaisesChanged) {
     }
     EXPECT_EQ(Store().GetFloat(S::KeySpeakerVolume, 5), 0.0f);
     EXPECT_EQ(Store().GetFloat(S::KeyMicGain, 5), 0.0f);
+}
+
+// Colour-blind play is off on a fresh install and while no service exists; it is stored as 1
+// or 0, and the thirteen-value Save, which does not name it, leaves it as it is.
+TEST_F(SettingsServiceTest, TheColorBlindSwitchIsStoredAndKeptByTheThirteenValueSave) {
+    EXPECT_FALSE(S::IsColorBlind());
+    SettingsService& service = Create();
+    EXPECT_FALSE(service.ColorBlind());
+    SettingsValues values = service.Values();
+    values.colorBlind = true;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
+    EXPECT_TRUE(S::IsColorBlind());
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
+    EXPECT_TRUE(service.ColorBlind());
+    values.colorBlind = false;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 0);
+    EXPECT_FALSE(S::IsColorBlind());
+}
+
+// Large text scales every label of the engine at once; the thirteen-value Save keeps it.
+TEST_F(SettingsServiceTest, TheTextSizeSetsTheEnginesTextScale) {
+    Store().SetInt(S::KeyTextSize, 1);
+    SettingsService& service = Create();
+    EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
+    EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
+    SettingsValues values = service.Values();
+    values.textSize = 7;
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyTextSize, -1), 1);
+    values.textSize = static_cast<int>(VelmoraTextSize::Normal);
+    service.Save(values);
+    EXPECT_EQ(Store().GetInt(S::KeyTextSize, -1), 0);
+    EXPECT_EQ(engine.TextScale(), 1.0f);
 }
 
 TEST_F(SettingsServiceTest, GraphicsQualitySetsShadowsAndAntiAliasing) {

@@ -209,6 +209,29 @@ TEST_F(VoiceChatServiceTest, TheMatchEndEndsTheRoom) {
     EXPECT_EQ(client.Engine().FindNode(VoiceChatService::MicrophoneObjectName), nullptr);
 }
 
+// A disconnect while the join still waits (for the room, for the microphone's track) ends the
+// join there: it does not go on with the room, the track or the microphone the disconnect
+// destroyed, and it says nothing to the player.
+TEST_F(VoiceChatServiceTest, ADisconnectDuringTheJoinEndsTheJoin) {
+    const std::function<bool()> stages[] = {
+        [&] { return service->Room() != nullptr; },
+        [&] { return client.Engine().FindNode(VoiceChatService::MicrophoneObjectName) != nullptr; },
+    };
+    for (const auto& reached : stages) {
+        errors.clear();
+        engine::Task<> joining = Connect();
+        ASSERT_TRUE(client.PumpUntil([&] { return reached() || joining.IsDone(); }));
+        ASSERT_FALSE(joining.IsDone());
+        client.Await(service->DisconnectAsync());
+        ASSERT_TRUE(client.PumpUntil([&] { return joining.IsDone(); }));
+        EXPECT_THROW(joining.Result(), VoiceRoomLeft);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FALSE(service->Connected());
+        EXPECT_EQ(service->Room(), nullptr);
+        EXPECT_EQ(client.Engine().FindNode(VoiceChatService::MicrophoneObjectName), nullptr);
+    }
+}
+
 TEST_F(VoiceChatServiceTest, FailuresDisconnectAndSayWhy) {
     struct Case {
         std::function<void()> arrange;

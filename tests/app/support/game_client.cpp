@@ -146,7 +146,8 @@ bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<b
     return true;
 }
 
-bool StartPrivateMatch(GameClient& host, GameClient& guest) {
+bool StartPrivateMatch(GameClient& host, GameClient& guest,
+                       const std::function<void()>& whileWaiting) {
     const bool inLobby = PumpUntil({&host, &guest}, [&] {
         return host.Lobby() && host.Lobby()->CurrentProfile() && guest.Lobby() &&
                guest.Lobby()->CurrentProfile();
@@ -154,6 +155,7 @@ bool StartPrivateMatch(GameClient& host, GameClient& guest) {
     if (!inLobby || !host.Tap("PrivateRoom") || !host.Tap("CreateTwoClassic")) return false;
     if (!PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }))
         return false;
+    if (whileWaiting) whileWaiting();
     if (!guest.Tap("PrivateRoom")) return false;
     guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
     if (!guest.Tap("Join")) return false;

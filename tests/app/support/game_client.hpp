@@ -81,8 +81,10 @@ bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<b
                double wallSeconds = 20);
 
 // Both clients in the lobby with their profiles; `host` opens a private room for two and
-// `guest` joins it by its code. True once both show the started match.
-bool StartPrivateMatch(GameClient& host, GameClient& guest);
+// `guest` joins it by its code. True once both show the started match. `whileWaiting` runs
+// when the host's waiting screen shows the room's code.
+bool StartPrivateMatch(GameClient& host, GameClient& guest,
+                       const std::function<void()>& whileWaiting = {});
 
 // A new, empty data folder of its own, removed when the test program ends.
 std::filesystem::path NewDataFolder();

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/node.hpp"
-#include "engine/scene/scene.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "tests/app/support/screen_texts.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -46,42 +46,23 @@ bool ShowsIdentifier(const std::string& text, bool verbatim, const std::set<std:
     return false;
 }
 
-std::string PathOf(const engine::Node& node) {
-    std::string path = node.Name();
-    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
-        path = up->Name() + "/" + path;
-    }
-    return path;
-}
-
-void Check(engine::Scene& scene, const std::set<std::string>& itemIds,
-           const std::set<std::string>& names, std::vector<std::string>& found) {
-    for (std::size_t r = 0; r < scene.RootCount(); ++r) {
-        std::vector<engine::Text*> texts;
-        scene.Root(r)->CollectComponentsInChildren(texts);
-        for (engine::Text* text : texts) {
-            const std::string& shown = text->GetText();
-            if (!text->IsActiveAndEnabled() || shown.empty()) continue;
-            const engine::Node* field = text->GetNode().Parent();
-            if (field && field->GetComponent<engine::TextInput>() &&
-                text->GetNode().Name() == "Text") {
-                continue;
-            }
-            if (ShowsIdentifier(shown, text->IsVerbatim(), itemIds, names)) {
-                found.push_back(PathOf(text->GetNode()) + ": " + shown);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> IdentifierTexts(engine::Engine& engine,
                                          const std::set<std::string>& itemIds,
                                          const std::set<std::string>& names) {
     std::vector<std::string> found;
-    Check(engine.Survivors(), itemIds, names, found);
-    Check(engine.ActiveScene(), itemIds, names, found);
+    for (engine::Text* text : ScreenTexts(engine)) {
+        const std::string& shown = text->GetText();
+        if (!text->IsActiveAndEnabled() || shown.empty()) continue;
+        const engine::Node* field = text->GetNode().Parent();
+        if (field && field->GetComponent<engine::TextInput>() && text->GetNode().Name() == "Text") {
+            continue;
+        }
+        if (ShowsIdentifier(shown, text->IsVerbatim(), itemIds, names)) {
+            found.push_back(PathOf(text->GetNode()) + ": " + shown);
+        }
+    }
     return found;
 }
 

@@ -2,20 +2,12 @@
 
 #include "engine/localization/localization.hpp"
 #include "engine/scene/node.hpp"
-#include "engine/scene/scene.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "tests/app/support/screen_texts.hpp"
 
 namespace velmora::testing {
 namespace {
-
-std::string PathOf(const engine::Node& node) {
-    std::string path = node.Name();
-    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
-        path = up->Name() + "/" + path;
-    }
-    return path;
-}
 
 // The text without its marked table texts (which may hold others: arguments).
 std::string OutsideTheTables(const std::string& text) {
@@ -45,32 +37,22 @@ bool HasLatinLetter(const std::string& text) {
     return false;
 }
 
-void Check(engine::Scene& scene, std::vector<std::string>& found) {
-    for (std::size_t r = 0; r < scene.RootCount(); ++r) {
-        std::vector<engine::Text*> texts;
-        scene.Root(r)->CollectComponentsInChildren(texts);
-        for (engine::Text* text : texts) {
-            const std::string& shown = text->GetText();
-            if (!text->IsActiveAndEnabled() || shown.empty() || text->IsVerbatim()) continue;
-            // What a player typed (or a field holds for editing) is theirs.
-            const engine::Node* field = text->GetNode().Parent();
-            if (field && field->GetComponent<engine::TextInput>() &&
-                text->GetNode().Name() == "Text") {
-                continue;
-            }
-            if (!text->IsLocalized() || HasLatinLetter(OutsideTheTables(shown))) {
-                found.push_back(PathOf(text->GetNode()) + ": " + shown);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> TextsNotFromTheTables(engine::Engine& engine) {
     std::vector<std::string> found;
-    Check(engine.Survivors(), found);
-    Check(engine.ActiveScene(), found);
+    for (engine::Text* text : ScreenTexts(engine)) {
+        const std::string& shown = text->GetText();
+        if (!text->IsActiveAndEnabled() || shown.empty() || text->IsVerbatim()) continue;
+        // What a player typed (or a field holds for editing) is theirs.
+        const engine::Node* field = text->GetNode().Parent();
+        if (field && field->GetComponent<engine::TextInput>() && text->GetNode().Name() == "Text") {
+            continue;
+        }
+        if (!text->IsLocalized() || HasLatinLetter(OutsideTheTables(shown))) {
+            found.push_back(PathOf(text->GetNode()) + ": " + shown);
+        }
+    }
     return found;
 }
 
