@@ -131,7 +131,6 @@ engine::Task<> VoiceChatService::JoinAsync(std::string matchId, bool teamOnly, b
     while (!connecting->IsDone() && room_.get() == joining) co_await engine::NextFrame();
     ThrowIfLeft(joining);
     if (connecting->IsError()) throw std::runtime_error("Sonavox room connection failed.");
-    if (!room_) throw std::runtime_error("The voice room was left.");
 
     pushToTalkMode_ = pushToTalk;
     co_await PublishMicrophoneAsync(dataSaver);
@@ -188,8 +187,6 @@ engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
     if (platform.Microphone() != engine::MicrophonePermission::Granted) {
         throw std::runtime_error("Microphone permission was denied.");
     }
-    // The room may have been left (the match ended) while the permission was asked for.
-    if (!room_) throw std::runtime_error("The voice room was left.");
     const std::vector<std::string> devices = platform.MicrophoneDevices();
     if (devices.empty()) throw std::runtime_error("No microphone is available.");
 
@@ -204,8 +201,6 @@ engine::Task<> VoiceChatService::PublishMicrophoneAsync(bool dataSaver) {
     while (!publishing->IsDone() && room_.get() == joining) co_await engine::NextFrame();
     ThrowIfLeft(joining);
     if (publishing->IsError()) throw std::runtime_error("Publishing microphone failed.");
-    // Left again (the match ended) while the track was being published.
-    if (!room_ || !microphoneSource_) throw std::runtime_error("The voice room was left.");
     microphoneSource_->Start();
 }
 
