@@ -152,6 +152,8 @@ class LobbyController : public engine::Component {
     void CreatePrivateFourClassic();
     void JoinPrivateByCode();
     void CopyRoomCode();
+    // The profile's statistics as text (ProfileStatsText) to the clipboard, for sharing.
+    void CopyProfileStats();
     void CancelWaiting();
 
     // The server answered after a start without it: online play opens where the player is,

@@ -192,6 +192,12 @@ void LobbyController::CopyRoomCode() {
     SetStatus(engine::Localized("lobby.status.code_copied"));
 }
 
+void LobbyController::CopyProfileStats() {
+    if (!_currentProfile) return;
+    GetEngine().GetPlatform().SetClipboardText(ProfileStatsText(*_currentProfile));
+    SetStatus(engine::Localized("lobby.status.stats_copied"));
+}
+
 void LobbyController::CancelWaiting() {
     StartTask(CancelWaitingAsync());
 }

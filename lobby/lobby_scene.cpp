@@ -270,7 +270,9 @@ void BuildProfile(Node& root, LobbyController& lobby) {
     AddButton(panel, "Save", {490, 840, 420, 120}, "lobby.save", kOnlineColor,
               [&lobby] { lobby.SaveProfile(); });
 
-    constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 580};
+    AddButton(panel, "CopyStats", {kButtonX, 700, kButtonWidth, 100}, "lobby.copy_stats",
+              kOnlineColor, [&lobby] { lobby.CopyProfileStats(); });
+    constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 460};
     Node& stats = ui::Child(panel, "Stats", statsFrame);
     ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
         .SetRaycastTarget(false);

@@ -55,7 +55,9 @@ std::string ProfileStatsText(const networking::ProfileResponse& p) {
                        engine::TextArgument::Number(fmt::format("{:.1f}", p.winRate)), p.winStreak,
                        p.bestWinStreak) +
             "\n";
-    text += engine::Tr("profile.stats.rank", RankName(p.rankName), p.rating, p.globalRank) + "\n";
+    // A blank rank reads "-", as in the statistics table.
+    const std::string rank = networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName);
+    text += engine::Tr("profile.stats.rank", rank, p.rating, p.globalRank) + "\n";
     text += engine::Tr("profile.stats.captures", p.captures, p.finishedPawns) + "\n";
     text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
     if (!p.equipped) return text + engine::Tr("profile.stats.default_cosmetics");

@@ -8,6 +8,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "lobby/lobby_scene.hpp"
+#include "lobby/lobby_texts.hpp"
 #include "ui/scene_names.hpp"
 
 namespace velmora::lobby {
@@ -94,6 +95,23 @@ TEST_F(LobbyControllerTest, CopyingFallsBackToTheWaitingLabelAndSkipsBlanks) {
     lobby->CopyRoomCode();
     EXPECT_EQ(engine.GetPlatform().ClipboardText(), "QUICK MATCH");
     EXPECT_EQ(lobby->statusText->GetText(), "Room code copied.");
+}
+
+TEST_F(LobbyControllerTest, TheProfileStatisticsAreCopiedAsTextOnceAProfileIsHere) {
+    lobby->SetStatus(engine::Verbatim("before"));
+    lobby->CopyProfileStats();
+    EXPECT_EQ(engine.GetPlatform().ClipboardText(), "") << "no profile yet";
+    EXPECT_EQ(lobby->statusText->GetText(), "before");
+    networking::ProfileResponse profile;
+    profile.level = 4;
+    profile.rating = 1010;
+    lobby->ApplyProfile(profile);
+    lobby->CopyProfileStats();
+    EXPECT_EQ(engine.GetPlatform().ClipboardText(), ProfileStatsText(profile));
+    EXPECT_NE(engine.GetPlatform().ClipboardText().find("RANK  -     POINTS  1010"),
+              std::string::npos);
+    EXPECT_EQ(lobby->statusText->GetText(),
+              "Your statistics are copied: paste them anywhere to share them.");
 }
 
 TEST_F(LobbyControllerTest, AnInviteShowsTheWaitingPanelWithTheTidiedCode) {

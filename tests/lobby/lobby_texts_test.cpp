@@ -48,7 +48,7 @@ TEST(LobbyTextsTest, ProfileStatsHaveSevenPiecesWithTheCosmeticsLast) {
               "LEVEL  3     XP  250\n"
               "MATCHES  4     WINS  3     LOSSES  1\n"
               "WIN RATE  75.0%     STREAK  2     BEST  3\n"
-              "RANK       POINTS  1032     GLOBAL  #17\n"
+              "RANK  -     POINTS  1032     GLOBAL  #17\n"
               "CAPTURES  5     FINISHED PAWNS  12\n"
               "TOURNAMENT WINS  0\n\n"
               "Default cosmetics");
