@@ -33,6 +33,18 @@ class ReconnectFlowTest : public OnlineFixture {
         ASSERT_TRUE(PlayMoves(a, 4));
     }
 
+    // Whether every pawn view stands where the last snapshot puts it (a move that arrives
+    // after the rejoin's snapshot walks its pawn there over several frames).
+    static bool BoardEqualsSnapshot(GameClient& client) {
+        const networking::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
+        if (snapshot == nullptr) return false;
+        for (const auto& pawn : snapshot->pawns) {
+            presentation::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
+            if (view == nullptr || view->Progress() != pawn.progress) return false;
+        }
+        return true;
+    }
+
     // Every pawn view stands where the last snapshot puts it.
     static void ExpectBoardEqualsSnapshot(GameClient& client) {
         const networking::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
@@ -58,7 +70,7 @@ TEST_F(ReconnectFlowTest, ADroppedSocketShowsReconnectingAndTheRejoinRestoresThe
     a.Frame(1.0);
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return resynced && !OverlayShows(a); }));
     EXPECT_EQ(a.TextOf("Message"), "");
-    a.Frame(2.0);
+    PumpUntil({&a, &b}, [&] { return BoardEqualsSnapshot(a); });
     ExpectBoardEqualsSnapshot(a);
     EXPECT_EQ(a.Scene(), "Match");
 }
@@ -71,7 +83,7 @@ TEST_F(ReconnectFlowTest, AClientStoppedMidMatchRejoinsFromTheStoredMatchAtStart
         PumpUntil({&a, &b}, [&] { return b.Presenter() && b.Presenter()->LocalColor() >= 0; }));
     EXPECT_EQ(b.Scene(), "Match");
     EXPECT_EQ(b.Quorvi()->CurrentMatch()->matchId, matchId);
-    b.Frame(1.0);
+    PumpUntil({&a, &b}, [&] { return BoardEqualsSnapshot(b); });
     ExpectBoardEqualsSnapshot(b);
 
     // The match goes on: the rejoined client still plays its turns.
