@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "protocol/chat_records.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/record_keys.hpp"

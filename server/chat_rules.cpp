@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "protocol/chat_records.hpp"
 #include "server/profile_rules.hpp"
 

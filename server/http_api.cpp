@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "server/account_endpoints.hpp"
 #include "server/api_error.hpp"
 #include "server/json_fields.hpp"

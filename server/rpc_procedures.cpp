@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "protocol/record_keys.hpp"
 #include "server/api_error.hpp"
 #include "server/profile_rules.hpp"

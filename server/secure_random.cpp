@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/base/secure_random.hpp"
+#include "base/secure_random.hpp"
 
 namespace velmora::server {
 

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/base/secure_random.hpp"
+#include "base/secure_random.hpp"
 
 namespace velmora::server {
 namespace {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <memory>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "protocol/record_keys.hpp"
 #include "protocol/room_records.hpp"
 #include "protocol/socket_messages.hpp"

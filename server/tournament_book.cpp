@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/secure_random.hpp"
+#include "base/secure_random.hpp"
 #include "server/api_error.hpp"
 #include "server/progress_book.hpp"
 #include "server/secure_random.hpp"

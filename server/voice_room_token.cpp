@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "server/secure_random.hpp"
 
 namespace velmora::server {

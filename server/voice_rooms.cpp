@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/base/base64.hpp"
-#include "engine/base/secure_random.hpp"
+#include "base/base64.hpp"
+#include "base/secure_random.hpp"
 #include "protocol/voice_room_records.hpp"
 #include "server/unix_time.hpp"
 #include "voice/wire/packet_cipher.hpp"

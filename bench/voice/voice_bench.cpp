@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_backend.hpp"
 #include "server/unix_time.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "server/api_error.hpp"
 
 namespace velmora::server {

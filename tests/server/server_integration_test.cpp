@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "protocol/procedure_ids.hpp"
 #include "server/session_token.hpp"
 #include "server/sqlite_storage.hpp"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "server/unix_time.hpp"
 
 namespace velmora::server {

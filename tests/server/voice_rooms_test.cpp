@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "protocol/voice_room_records.hpp"
 #include "server/unix_time.hpp"
 #include "voice/wire/packet_cipher.hpp"

@@ -1,4 +1,4 @@
-#include "engine/base/secure_random.hpp"
+#include "base/secure_random.hpp"
 
 #include <sys/random.h>
 

@@ -1,4 +1,4 @@
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 
 namespace velmora::engine {
 
