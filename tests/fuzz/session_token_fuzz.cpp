@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/base64.hpp"
-#include "server/session_token.hpp"
+#include "server/common/session_token.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "server/session_token.hpp"
+#include "server/common/session_token.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/hmac.h>

@@ -1,4 +1,4 @@
-#include "server/voice_room_token.hpp"
+#include "server/voice/voice_room_token.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/base64.hpp"
-#include "server/unix_time.hpp"
+#include "server/common/unix_time.hpp"
 
 namespace velmora::server {
 namespace {
