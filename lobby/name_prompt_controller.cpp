@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text_input.hpp"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/secure_random.hpp"
 #include "core/card_source.hpp"
 #include "core/ludo_rules.hpp"
 #include "core/turn_flow.hpp"
-#include "engine/base/secure_random.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/system_ids.hpp"
 #include "engine/store/key_value_store.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
 

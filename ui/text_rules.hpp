@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/text_trim.hpp"
+#include "base/text_trim.hpp"
 
 namespace velmora::networking {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "server/match_results.hpp"
-#include "server/progress_book.hpp"
-#include "server/sqlite_storage.hpp"
+#include "server/match/match_results.hpp"
+#include "server/progression/progress_book.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
 
 // Claims on the storage thread, the one core that every claim of the server goes through:

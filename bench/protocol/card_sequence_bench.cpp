@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "base/secure_random.hpp"
 #include "core/card_source.hpp"
-#include "engine/base/secure_random.hpp"
 #include "protocol/card_sequence/card_sequence.hpp"
 
 namespace {

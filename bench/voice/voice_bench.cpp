@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_backend.hpp"
-#include "server/unix_time.hpp"
-#include "server/voice_rooms.hpp"
+#include "server/common/unix_time.hpp"
+#include "server/voice/voice_rooms.hpp"
 #include "tests/server/test_server.hpp"
 #include "tests/voice/voice_match_fixture.hpp"
 #include "voice/room/jitter_buffer.hpp"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/base/secure_random.hpp"
+#include "base/secure_random.hpp"
 
 namespace velmora::engine {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/base/utf8_steps.hpp"
+#include "base/utf8_steps.hpp"
 #include "engine/render/text_shaping.hpp"
 
 namespace velmora::engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/text_input.hpp"
 
-#include "engine/base/utf8_steps.hpp"
+#include "base/utf8_steps.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/platform/platform.hpp"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "networking/client/game_server_error.hpp"
 #include "protocol/record_keys.hpp"
 #include "protocol/session_records.hpp"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 
 namespace velmora::networking {
 

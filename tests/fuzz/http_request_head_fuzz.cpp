@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/http_request_head.hpp"
+#include "server/net/http_request_head.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 // The bytes of an HTTP request as the server's connections parse them, limits included.

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
 
 // The server's TOML configuration: any text either loads or is refused with a message.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

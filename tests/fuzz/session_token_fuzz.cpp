@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/base64.hpp"
-#include "server/session_token.hpp"
+#include "base/base64.hpp"
+#include "server/common/session_token.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "protocol/record_json.hpp"
-#include "server/match_data_envelope.hpp"
-#include "server/socket_envelope.hpp"
+#include "server/match/match_data_envelope.hpp"
+#include "server/match/socket_envelope.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 // A realtime envelope as a client sends it: the general reader and, for match_data_send,

@@ -8,7 +8,7 @@
 #include "networking/client/realtime_socket.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "server/sqlite_storage.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
 namespace velmora::testing {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/support/test_clock.hpp"

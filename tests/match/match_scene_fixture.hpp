@@ -5,8 +5,8 @@
 #include <deque>
 #include <string>
 
+#include "base/secure_random.hpp"
 #include "core/card_source.hpp"
-#include "engine/base/secure_random.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "match/match_scene.hpp"

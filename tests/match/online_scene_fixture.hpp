@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "engine/headless/headless_app.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"

@@ -26,11 +26,11 @@
 #include "protocol/session_records.hpp"
 #include "protocol/socket_messages.hpp"
 #include "protocol/voice_ticket_records.hpp"
-#include "server/account_endpoints.hpp"
-#include "server/authoritative_match.hpp"
-#include "server/game_hub.hpp"
-#include "server/match_data_envelope.hpp"
-#include "server/rpc_answers.hpp"
+#include "server/match/authoritative_match.hpp"
+#include "server/match/game_hub.hpp"
+#include "server/match/match_data_envelope.hpp"
+#include "server/match/rpc_answers.hpp"
+#include "server/routes/account_endpoints.hpp"
 
 namespace velmora::networking {
 namespace {

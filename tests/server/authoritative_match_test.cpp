@@ -1,4 +1,4 @@
-#include "server/authoritative_match.hpp"
+#include "server/match/authoritative_match.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "protocol/card_sequence/card_sequence_verifier.hpp"
 #include "protocol/card_sequence/match_card_export.hpp"
-#include "server/authoritative_match.hpp"
-#include "server/match_export.hpp"
-#include "server/sqlite_storage.hpp"
+#include "server/match/authoritative_match.hpp"
+#include "server/match/match_export.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
 #include "tools/velmora-sim/match_verify.hpp"
 

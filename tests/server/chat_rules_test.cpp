@@ -1,4 +1,4 @@
-#include "server/chat_rules.hpp"
+#include "server/social/chat_rules.hpp"
 
 #include <gtest/gtest.h>
 

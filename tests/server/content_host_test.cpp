@@ -1,4 +1,4 @@
-#include "server/content_host.hpp"
+#include "server/api/content_host.hpp"
 
 #include <gtest/gtest.h>
 

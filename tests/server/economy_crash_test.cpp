@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
 

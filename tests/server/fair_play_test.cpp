@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
 #include "tests/support/test_clock.hpp"

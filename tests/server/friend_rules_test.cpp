@@ -1,11 +1,11 @@
-#include "server/friend_rules.hpp"
+#include "server/social/friend_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "server/api_error.hpp"
-#include "server/sqlite_storage.hpp"
+#include "server/common/api_error.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {

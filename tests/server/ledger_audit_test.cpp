@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "server/server_config.hpp"
-#include "server/sqlite_migrations.hpp"
+#include "server/config/server_config.hpp"
+#include "server/storage/sqlite_migrations.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
 

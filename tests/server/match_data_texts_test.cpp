@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "server/json_text.hpp"
-#include "server/match_data_envelope.hpp"
+#include "server/common/json_text.hpp"
+#include "server/match/match_data_envelope.hpp"
 
 namespace velmora::server {
 namespace {

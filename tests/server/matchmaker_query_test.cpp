@@ -1,4 +1,4 @@
-#include "server/matchmaker_query.hpp"
+#include "server/match/matchmaker_query.hpp"
 
 #include <gtest/gtest.h>
 

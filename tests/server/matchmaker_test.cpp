@@ -1,4 +1,4 @@
-#include "server/matchmaker.hpp"
+#include "server/match/matchmaker.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "server/profile_rules.hpp"
+#include "server/social/profile_rules.hpp"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/text_trim.hpp"
-#include "server/api_error.hpp"
+#include "base/text_trim.hpp"
+#include "server/common/api_error.hpp"
 
 namespace velmora::server {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/built_in_rules.hpp"
+#include "server/progression/built_in_rules.hpp"
 #include "tests/server/progression_fixture.hpp"
 #include "tests/support/temp_path.hpp"
 

@@ -1,4 +1,4 @@
-#include "server/progression_rules.hpp"
+#include "server/progression/progression_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "server/built_in_rules.hpp"
-#include "server/progress_book.hpp"
-#include "server/store_catalog.hpp"
+#include "server/economy/store_catalog.hpp"
+#include "server/progression/built_in_rules.hpp"
+#include "server/progression/progress_book.hpp"
 
 namespace velmora::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/secret_file.hpp"
+#include "server/common/secret_file.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {

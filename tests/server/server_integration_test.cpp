@@ -11,11 +11,11 @@
 #include <set>
 #include <thread>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "protocol/procedure_ids.hpp"
-#include "server/session_token.hpp"
-#include "server/sqlite_storage.hpp"
-#include "server/unix_time.hpp"
+#include "server/common/session_token.hpp"
+#include "server/common/unix_time.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/server/test_server.hpp"
 
 namespace velmora::server::testing {

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "server/self_signed_certificate.hpp"
-#include "server/server_config.hpp"
+#include "server/config/server_config.hpp"
+#include "server/net/self_signed_certificate.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server::testing {

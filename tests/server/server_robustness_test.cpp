@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "tests/server/raw_tls_client.hpp"
 #include "tests/server/test_server.hpp"
 

@@ -1,11 +1,11 @@
-#include "server/session_token.hpp"
+#include "server/common/session_token.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/hmac.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 
 namespace velmora::server {
 namespace {

@@ -5,10 +5,10 @@
 #include <set>
 #include <sstream>
 
-#include "server/ledger_audit.hpp"
-#include "server/match_results.hpp"
-#include "server/secure_random.hpp"
-#include "server/sqlite_storage.hpp"
+#include "server/common/secure_random.hpp"
+#include "server/economy/ledger_audit.hpp"
+#include "server/match/match_results.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {

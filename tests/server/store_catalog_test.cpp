@@ -1,4 +1,4 @@
-#include "server/store_catalog.hpp"
+#include "server/economy/store_catalog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "server/store_answer.hpp"
+#include "server/match/store_answer.hpp"
 
 namespace velmora::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/tournament_book.hpp"
+#include "server/tournaments/tournament_book.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <set>
 
-#include "server/api_error.hpp"
-#include "server/progress_book.hpp"
-#include "server/sqlite_storage.hpp"
-#include "server/wallet_ledger.hpp"
+#include "server/common/api_error.hpp"
+#include "server/economy/wallet_ledger.hpp"
+#include "server/progression/progress_book.hpp"
+#include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {

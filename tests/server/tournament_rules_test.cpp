@@ -1,4 +1,4 @@
-#include "server/tournament_rules.hpp"
+#include "server/tournaments/tournament_rules.hpp"
 
 #include <gtest/gtest.h>
 

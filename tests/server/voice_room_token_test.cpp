@@ -1,12 +1,12 @@
-#include "server/voice_room_token.hpp"
+#include "server/voice/voice_room_token.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/base64.hpp"
-#include "server/unix_time.hpp"
+#include "base/base64.hpp"
+#include "server/common/unix_time.hpp"
 
 namespace velmora::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/voice_rooms.hpp"
+#include "server/voice/voice_rooms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "protocol/voice_room_records.hpp"
-#include "server/unix_time.hpp"
+#include "server/common/unix_time.hpp"
 #include "voice/wire/packet_cipher.hpp"
 
 namespace velmora::server {

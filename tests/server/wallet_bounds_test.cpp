@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "server/storage.hpp"
+#include "server/storage/storage.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
 #include "tests/support/test_clock.hpp"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "server/self_signed_certificate.hpp"
-#include "server/server_app.hpp"
+#include "server/app/server_app.hpp"
+#include "server/net/self_signed_certificate.hpp"
 #include "tests/support/test_clock.hpp"
 
 namespace velmora::testing {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "server/server_config.hpp"
-#include "server/voice_rooms.hpp"
+#include "server/config/server_config.hpp"
+#include "server/voice/voice_rooms.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::server {

@@ -1,6 +1,6 @@
 #include "tools/velmora-load/server_key.hpp"
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 
 namespace velmora::load {
 

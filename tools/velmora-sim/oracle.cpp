@@ -3,9 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "base/text_trim.hpp"
 #include "core/bot_brain.hpp"
 #include "core/ludo_rules.hpp"
-#include "engine/base/text_trim.hpp"
 #include "tools/velmora-sim/oracle_json.hpp"
 
 namespace velmora::sim {

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 
 namespace velmora::voice {
 namespace {

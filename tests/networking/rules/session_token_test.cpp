@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/base/base64.hpp"
+#include "base/base64.hpp"
 #include "networking/client/game_server_settings.hpp"
 #include "networking/client/session.hpp"
 

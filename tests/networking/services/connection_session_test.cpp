@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "networking/client/game_server_error.hpp"
-#include "server/self_signed_certificate.hpp"
+#include "server/net/self_signed_certificate.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 
