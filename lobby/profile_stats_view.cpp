@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include "engine/engine.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "lobby/lobby_texts.hpp"
+#include "lobby/reward_pictures.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/item_names.hpp"
 #include "ui/match_palette.hpp"
+#include "ui/picture_slot.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::lobby {
@@ -82,10 +85,23 @@ ProfileStatsView& ProfileStatsView::Build(Node& node, engine::Vec2 size) {
                        {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleRight});
         view.cells_.push_back(shown);
     }
-    view.cosmetics_ = &ui::Label(
-        ui::Child(node, "Cosmetics", {kPadding, kPadding, size.x - 2 * kPadding, kCosmeticsHeight}),
-        "", {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
-    view.cosmetics_->GetNode().SetActive(false);
+    // The pictures first, then the line that names them.
+    constexpr float kPicture = kCosmeticsHeight, kPictureGap = 6;
+    Node& cosmetics =
+        ui::Child(node, "Cosmetics", {kPadding, kPadding, size.x - 2 * kPadding, kCosmeticsHeight});
+    for (std::size_t i = 0; i < kCosmeticSlots; ++i) {
+        view.pictures_[i] = &velmora::ui::MakePictureSlot(
+            ui::Child(cosmetics, "Picture" + std::to_string(i),
+                      {(kPicture + kPictureGap) * static_cast<float>(i), 0, kPicture, kPicture}));
+    }
+    const float textLeft = (kPicture + kPictureGap) * kCosmeticSlots + kPictureGap;
+    view.cosmetics_ =
+        &ui::Label(ui::Child(cosmetics, "Names",
+                             {textLeft, 0, size.x - 2 * kPadding - textLeft, kCosmeticsHeight}),
+                   "", {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
+    view.cosmetics_->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    view.cosmeticsRow_ = &cosmetics;
+    cosmetics.SetActive(false);
     return view;
 }
 
@@ -99,7 +115,27 @@ void ProfileStatsView::Show(const networking::ProfileResponse& profile) {
     }
     const std::string cosmetics = CosmeticsText(profile);
     cosmetics_->SetText(engine::LocalText([profile] { return CosmeticsText(profile); }));
-    cosmetics_->GetNode().SetActive(!cosmetics.empty());
+    cosmeticsRow_->SetActive(!cosmetics.empty());
+    const networking::EquippedSnapshot none;
+    const networking::EquippedSnapshot& e = profile.equipped ? *profile.equipped : none;
+    // The equipped items' pictures from the left, in the line's order.
+    std::array<std::string, kCosmeticSlots> items{};
+    std::size_t used = 0;
+    for (const std::string* item : {&e.card, &e.pawn, &e.board, &e.frame}) {
+        if (!networking::IsBlank(*item)) items[used++] = *item;
+    }
+    for (std::size_t i = 0; i < kCosmeticSlots; ++i) {
+        if (items[i] == shownItems_[i]) continue;
+        shownItems_[i] = items[i];
+        pictures_[i]->GetNode().SetActive(false);
+        if (!networking::IsBlank(items[i])) StartTask(ShowPictureAsync(i, items[i]));
+    }
+}
+
+engine::Task<> ProfileStatsView::ShowPictureAsync(std::size_t slot, std::string itemId) {
+    auto picture = co_await LoadItemPreviewAsync(itemId);
+    // Another item may be equipped by now.
+    if (shownItems_[slot] == itemId) velmora::ui::ShowPicture(*pictures_[slot], std::move(picture));
 }
 
 }  // namespace velmora::lobby

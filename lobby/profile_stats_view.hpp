@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/math.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/tasks/task.hpp"
 #include "protocol/profile_records.hpp"
 
 namespace velmora::engine {
+class Image;
 class Node;
 class Text;
 }  // namespace velmora::engine
@@ -27,7 +30,8 @@ std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& profile
 std::string CosmeticsText(const networking::ProfileResponse& profile);
 
 // The profile panel's statistics as a table of two columns, each cell a label with its
-// value, and below it the cosmetics line, hidden until there are cosmetics.
+// value, and below it the cosmetics line with the equipped items' pictures, hidden until
+// there are cosmetics.
 class ProfileStatsView : public engine::Component {
   public:
     static constexpr int Columns = 2;
@@ -37,13 +41,21 @@ class ProfileStatsView : public engine::Component {
 
     void Show(const networking::ProfileResponse& profile);
 
+    // The equipped card, pawn, board and frame, in the cosmetics line's order.
+    static constexpr std::size_t kCosmeticSlots = 4;
+
   private:
     struct Cell {
         engine::Text* label = nullptr;
         engine::Text* value = nullptr;
     };
+    engine::Task<> ShowPictureAsync(std::size_t slot, std::string itemId);
+
     std::vector<Cell> cells_;
+    engine::Node* cosmeticsRow_ = nullptr;
     engine::Text* cosmetics_ = nullptr;
+    std::array<engine::Image*, kCosmeticSlots> pictures_{};
+    std::array<std::string, kCosmeticSlots> shownItems_{};
 };
 
 }  // namespace velmora::lobby

@@ -162,6 +162,23 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPa
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Lobby()->walletText->GetText() == "COINS  350     GEMS  10";
     })) << "the header follows the purchase";
+    // The profile's cosmetics line shows the equipped pawn's picture beside its name.
+    {
+        engine::Engine::Binding binding(a.Engine());
+        a.Lobby()->ShowProfile();
+    }
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        engine::Node* pawn = a.Lobby()->profilePanel->Find("Stats/Cosmetics/Picture0");
+        return pawn && pawn->ActiveInHierarchy() &&
+               pawn->GetComponent<engine::Image>()->GetSprite().Valid();
+    }));
+    EXPECT_FALSE(a.Lobby()->profilePanel->Find("Stats/Cosmetics/Picture1")->ActiveSelf())
+        << "only the pawn is equipped";
+    Shoot(a, "profile-cosmetics.png");
+    {
+        engine::Engine::Binding binding(a.Engine());
+        a.Lobby()->ShowHome();
+    }
     BuyAndEquip(b, "pawn_neon_volt", "Volt Pawns equipped.", nullptr);
     EXPECT_FALSE(Packs(a).InstalledVersion("skins-neon"));
 
