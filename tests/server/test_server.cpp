@@ -11,6 +11,10 @@ TestServer::TestServer()
           config.TickMilliseconds = 10;
           config.TurnSeconds = 10;
           config.ReconnectGraceSeconds = 1;
+          // Test clients answer at once, far faster than a person plays: a whole match from
+          // one socket would run out of the socket's message allowance, and a refused
+          // request carries no cid to answer. The flood tests set their own limits.
+          config.SocketMessagesPerSecond = config.SocketBurst = 100000;
       }) {}
 
 load::Endpoint TestServer::Endpoint() const {
