@@ -110,4 +110,11 @@ struct PlayerStatusMessage {
 };
 VELMORA_RECORD(PlayerStatusMessage, v, userId, connected, botControlled)
 
+// How many sockets watch the match now.
+struct SpectatorsMessage {
+    std::int32_t v = 0;
+    std::int32_t spectators = 0;
+};
+VELMORA_RECORD(SpectatorsMessage, v, spectators)
+
 }  // namespace velmora::networking

@@ -49,7 +49,8 @@ VELMORA_RECORD(ClientSeedSnapshot, color, seed)
 // The whole match. `pendingRoll` is the card drawn by `turnColor` and not yet played (0
 // while still to be drawn); `turnTicksRemaining` counts server ticks of 0.2 seconds.
 // `cardCommitment` binds the server's secret card seed; `clientSeeds` (every seat, in
-// ascending colour order) are final once `started`; `cardsDrawn` numbers the last card.
+// ascending colour order) are final once `started`; `cardsDrawn` numbers the last card;
+// `spectators` counts the sockets watching the match.
 struct MatchSnapshot {
     std::int32_t v = 0;
     std::string mode{};
@@ -68,9 +69,10 @@ struct MatchSnapshot {
     std::string cardCommitment{};
     std::vector<ClientSeedSnapshot> clientSeeds{};
     std::int32_t cardsDrawn = 0;
+    std::int32_t spectators = 0;
 };
 VELMORA_RECORD(MatchSnapshot, v, mode, expectedPlayers, players, pawns, started, gameOver,
                winnerColor, winnerTeam, turnColor, turnNumber, pendingRoll, turnTicksRemaining,
-               ruleset, cardCommitment, clientSeeds, cardsDrawn)
+               ruleset, cardCommitment, clientSeeds, cardsDrawn, spectators)
 
 }  // namespace velmora::networking

@@ -5,7 +5,7 @@
 namespace velmora::networking {
 
 // The op codes of the match messages (docs/protocol.md, section 5.4): 1 to 6 go to the
-// server, 101 to 110 to the client. On the wire an op code is a long.
+// server, 101 to 111 to the client. On the wire an op code is a long.
 enum class OpCode : std::int64_t {
     Draw = 1,
     Move = 2,
@@ -23,6 +23,7 @@ enum class OpCode : std::int64_t {
     Timer = 108,
     ReconnectAccepted = 109,
     ChatMessage = 110,
+    Spectators = 111,
 };
 
 constexpr std::int64_t ToWire(OpCode code) {

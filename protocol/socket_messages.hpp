@@ -25,12 +25,15 @@ inline constexpr std::string_view kClientSeed = "clientSeed";
 // A seated player's client seed, sent once the join answer showed the card commitment.
 inline constexpr std::string_view kMatchSeed = "match_seed";
 inline constexpr std::string_view kMatchLeave = "match_leave";
+// Watches the running match a friend plays in, read-only.
+inline constexpr std::string_view kMatchWatch = "match_watch";
 inline constexpr std::string_view kMatchDataSend = "match_data_send";
 inline constexpr std::string_view kMatchmakerAdd = "matchmaker_add";
 inline constexpr std::string_view kMatchmakerRemove = "matchmaker_remove";
 inline constexpr std::string_view kPing = "ping";
 // Server to client.
 inline constexpr std::string_view kMatch = "match";
+inline constexpr std::string_view kWatching = "watching";
 inline constexpr std::string_view kOk = "ok";
 inline constexpr std::string_view kPong = "pong";
 inline constexpr std::string_view kMatchData = "match_data";
@@ -64,6 +67,23 @@ struct JoinedMatch {
     bool started = false;
 };
 VELMORA_RECORD(JoinedMatch, matchId, self, size, cardCommitment, started)
+
+// Body of match_watch: the friend whose running match the socket watches.
+struct MatchWatchRequest {
+    std::string userId{};
+};
+VELMORA_RECORD(MatchWatchRequest, userId)
+
+// The answer to match_watch: the watched match, its friend, its seats and how many sockets
+// watch it now (this one included).
+struct WatchedMatch {
+    std::string matchId{};
+    std::string userId{};
+    std::int32_t size = 0;
+    std::int32_t spectators = 0;
+    std::string cardCommitment{};
+};
+VELMORA_RECORD(WatchedMatch, matchId, userId, size, spectators, cardCommitment)
 
 // Body of match_seed: the seat's contribution to the match's card sequence.
 struct MatchSeedRequest {

@@ -139,6 +139,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "limits", "room_invite_window_seconds", config.RoomInviteWindowSeconds);
     Read(table, "limits", "friend_requests", config.FriendRequests);
     Read(table, "limits", "friend_request_window_seconds", config.FriendRequestWindowSeconds);
+    Read(table, "limits", "spectators_per_match", config.SpectatorsPerMatch);
     ReadWords(table, "chat", "masked_words", config.ChatMaskedWords);
     Read(table, "remote", "min_version", config.MinVersion);
     Read(table, "remote", "maintenance", config.Maintenance);
@@ -195,6 +196,7 @@ void ValidateConfig(const ServerConfig& config) {
             "limits.room_invite* must be positive");
     Require(config.FriendRequests > 0 && config.FriendRequestWindowSeconds > 0,
             "limits.friend_request* must be positive");
+    Require(config.SpectatorsPerMatch >= 0, "limits.spectators_per_match must not be negative");
     Require(config.MinRewardedTurns >= 0 && config.PairMatchesPerDay >= 0,
             "economy.min_rewarded_turns and economy.pair_matches_per_day must be 0 or more");
 }

@@ -56,6 +56,7 @@ struct ServerConfig {
     int RoomInviteWindowSeconds = 60;
     int FriendRequests = 40;  // users named in friend requests per sender and window
     int FriendRequestWindowSeconds = 600;
+    int SpectatorsPerMatch = 50;  // sockets watching one match
     std::vector<std::string> ChatMaskedWords = kDefaultMaskedWords;
 
     int MinVersion = 1;

@@ -337,6 +337,14 @@ std::vector<std::string> AuthoritativeMatch::Everyone() const {
 void AuthoritativeMatch::Broadcast(OpCode opCode, const std::string& body,
                                    const std::string* actor) {
     events_.Deliver(*this, Everyone(), opCode, body, actor);
+    events_.Spectated(*this, opCode, body, actor != nullptr);
+}
+
+void AuthoritativeMatch::SetSpectators(int count) {
+    if (count == spectators_) return;
+    spectators_ = count;
+    Broadcast(OpCode::Spectators,
+              RecordText(networking::SpectatorsMessage{.v = kVersion, .spectators = count}));
 }
 
 void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
@@ -369,7 +377,8 @@ std::string AuthoritativeMatch::SnapshotJson() const {
         .ruleset = rules_.Id,
         .cardCommitment = cardCommitment_,
         .clientSeeds = ClientSeeds(),
-        .cardsDrawn = cardsDrawn_};
+        .cardsDrawn = cardsDrawn_,
+        .spectators = spectators_};
     for (const Seat& seat : seats_) {
         if (seat.UserId.empty()) continue;
         const core::PlayerState* player = state_.GetPlayer(seat.Color);

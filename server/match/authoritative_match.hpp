@@ -109,6 +109,10 @@ class MatchEvents {
     // their seat of `result`. After that end nothing of the match reaches them.
     virtual void GaveUp(const AuthoritativeMatch& match, MatchResult& result,
                         const std::string& userId) = 0;
+    // What the match sends every seat goes to its spectators too (never chat, errors or a
+    // seat's own messages); `soon` as for Deliver with an actor.
+    virtual void Spectated(const AuthoritativeMatch& /*match*/, OpCode /*opCode*/,
+                           const std::string& /*body*/, bool /*soon*/) {}
     // True when `receiver` blocked `sender`: the sender's chat does not reach the receiver.
     virtual bool Blocks(const std::string& /*receiver*/, const std::string& /*sender*/) const {
         return false;
@@ -160,6 +164,9 @@ class AuthoritativeMatch {
     // The store's emoji and stickers that the user's chat may send from now on.
     void SetChatItems(const std::string& userId, const OwnedChatItems& items);
     void HandleMessage(const std::string& userId, std::int64_t opCode, std::string_view body);
+    // How many sockets watch the match: snapshots carry it, and a change is sent (111).
+    void SetSpectators(int count);
+    int Spectators() const { return spectators_; }
     void Tick();
 
     const std::string& Id() const { return id_; }
@@ -284,6 +291,7 @@ class AuthoritativeMatch {
     int turnTicksRemaining_ = 0;
     int moveCount_ = 0;
     int chatSeq_ = 0;
+    int spectators_ = 0;
     std::string endBody_;
     std::string cardSeed_;  // raw bytes, secret until the end
     std::string cardCommitment_;

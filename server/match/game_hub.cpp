@@ -222,6 +222,7 @@ void GameHub::CloseSession(std::uint64_t sessionId) {
             match->second.Match->Disconnect(session.UserId);
         }
     }
+    StopWatching(session);
     const bool searching = !session.TicketId.empty();
     matchmaker_.RemoveSession(sessionId);
     if (auto owner = sessionOfUser_.find(session.UserId);
@@ -307,6 +308,8 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
         GiveSeed(session, cid, *body);
     } else if (kind == envelope::kMatchLeave) {
         LeaveMatch(session, cid, *body);
+    } else if (kind == envelope::kMatchWatch) {
+        WatchMatch(session, cid, *body);
     } else if (kind == envelope::kMatchmakerAdd) {
         AddTicket(sessionId, session, cid, *body);
     } else if (kind == envelope::kMatchmakerRemove) {
@@ -338,6 +341,7 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
     } else {
         return SendError(session, cid, "invalid_argument", "match_join needs matchId or token.");
     }
+    if (RefuseSpectator(session, cid, matchId)) return;
     const auto entry = matches_.find(matchId);
     if (entry == matches_.end() || entry->second.Match->Over()) {
         // A player who was away when the match ended learns its end before the refusal.
@@ -451,6 +455,7 @@ void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& b
     if (matchId == nullptr) {
         return SendError(session, cid, "invalid_argument", "match_leave needs matchId.");
     }
+    if (session.Watching == *matchId) StopWatching(session);
     if (session.Matches.erase(*matchId) != 0) {
         if (auto entry = matches_.find(*matchId); entry != matches_.end()) {
             entry->second.Match->Disconnect(session.UserId);
@@ -470,6 +475,7 @@ void GameHub::SendMatchData(Session& session, const std::string* cid, const json
 
 void GameHub::ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,
                                std::int64_t opCode, std::string_view payload) {
+    if (RefuseSpectator(session, cid, matchId)) return;
     const auto entry = matches_.find(matchId);
     if (session.Matches.count(matchId) == 0 || entry == matches_.end()) {
         return SendError(session, cid, "not_in_match", "Join the match first.");
@@ -615,6 +621,7 @@ void GameHub::Sweep() {
             const auto owner = sessionOfUser_.find(player.UserId);
             if (owner != sessionOfUser_.end()) sessions_.at(owner->second).Matches.erase(id);
         }
+        DropSpectators(id);
         matches_.erase(entry);
     }
     ended_.clear();

@@ -145,6 +145,8 @@ class GameHub final : public MatchEvents {
     bool AnnouncesEnd() const override { return true; }
     void GaveUp(const AuthoritativeMatch& match, MatchResult& result,
                 const std::string& userId) override;
+    void Spectated(const AuthoritativeMatch& match, OpCode opCode, const std::string& body,
+                   bool soon) override;
 
   private:
     struct Session {
@@ -165,7 +167,8 @@ class GameHub final : public MatchEvents {
         Clock::time_point LastRateError;
         int Dropped = 0;
         std::uint64_t Id = 0;
-        int Held = 0;  // frames waiting for a group commit; later frames queue behind them
+        int Held = 0;          // frames waiting for a group commit; later frames queue behind them
+        std::string Watching;  // the match this socket watches as a spectator
     };
     struct MatchEntry {
         std::unique_ptr<AuthoritativeMatch> Match;
@@ -203,6 +206,18 @@ class GameHub final : public MatchEvents {
     void GiveSeed(Session& session, const std::string* cid, const nlohmann::json& body);
     void LeaveMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     void SendMatchData(Session& session, const std::string* cid, const nlohmann::json& body);
+    // --- spectators (game_hub_spectate.cpp)
+    void WatchMatch(Session& session, const std::string* cid, const nlohmann::json& body);
+    // After storage confirmed the friendship: the checks of the running match, then the watch.
+    void AddSpectator(std::uint64_t sessionId, const std::string& friendId,
+                      const std::optional<std::string>& cid);
+    // The running match the user plays in (started, not over, their seat not given up).
+    MatchEntry* RunningMatchOf(const std::string& userId);
+    void StopWatching(Session& session);
+    // Forgets the spectators of a match that is being dropped.
+    void DropSpectators(const std::string& matchId);
+    // Refuses what a spectator of `matchId` sends to it beyond leaving; true when refused.
+    bool RefuseSpectator(Session& session, const std::string* cid, const std::string& matchId);
     void ForwardMatchData(Session& session, const std::string* cid, const std::string& matchId,
                           std::int64_t opCode, std::string_view payload);
     void AddTicket(std::uint64_t sessionId, Session& session, const std::string* cid,
@@ -241,6 +256,7 @@ class GameHub final : public MatchEvents {
     std::unordered_map<std::string, MatchEntry> matches_;
     std::unordered_map<std::string, std::string> rooms_;  // code -> match id
     std::unordered_map<std::string, JoinToken> joinTokens_;
+    std::unordered_map<std::string, std::vector<std::uint64_t>> spectators_;  // match -> sessions
     std::unordered_map<std::string, std::string> displayNames_;  // user id -> display name
     std::vector<std::string> ended_;
     EndedMatchNotices endedNotices_;

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("displayName":""}],)"
                  R"("pawns":[],"started":false,"gameOver":false,"winnerColor":0,"winnerTeam":0,)"
                  R"("turnColor":0,"turnNumber":0,"pendingRoll":0,"turnTicksRemaining":0,)"
-                 R"("ruleset":"","cardCommitment":"","clientSeeds":[],"cardsDrawn":0})"}),
+                 R"("ruleset":"","cardCommitment":"","clientSeeds":[],"cardsDrawn":0,)"
+                 R"("spectators":0})"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

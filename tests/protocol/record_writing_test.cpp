@@ -169,11 +169,11 @@ TEST(RecordRoundTripTest, ToJsonKeepsDeclaredKeyOrder) {
     const auto json = ToJson(TwoSeatMatch());
     for (const auto& [key, value] : json.items()) keys.push_back(key);
 
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "v", "mode", "expectedPlayers", "players", "pawns", "started", "gameOver",
-                  "winnerColor", "winnerTeam", "turnColor", "turnNumber", "pendingRoll",
-                  "turnTicksRemaining", "ruleset", "cardCommitment", "clientSeeds", "cardsDrawn"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"v", "mode", "expectedPlayers", "players", "pawns",
+                                              "started", "gameOver", "winnerColor", "winnerTeam",
+                                              "turnColor", "turnNumber", "pendingRoll",
+                                              "turnTicksRemaining", "ruleset", "cardCommitment",
+                                              "clientSeeds", "cardsDrawn", "spectators"}));
 }
 
 TEST(RecordRoundTripTest, OperationWithoutRequestSendsEmptyObject) {
