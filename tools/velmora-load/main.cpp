@@ -12,6 +12,7 @@
 #include "tools/velmora-load/game_client.hpp"
 #include "tools/velmora-load/latency_summary.hpp"
 #include "tools/velmora-load/load_bot.hpp"
+#include "tools/velmora-load/load_spectator.hpp"
 #include "tools/velmora-load/process_usage.hpp"
 #include "tools/velmora-load/server_key.hpp"
 #include "tools/velmora-load/tournament_players.hpp"
@@ -33,6 +34,8 @@ struct Options {
     int ChatSeconds = 0;
     int TournamentPlayers = 0;
     int TournamentPollMs = 3000;
+    int Spectators = 0;       // per watched match
+    int WatchedMatches = -1;  // matches with spectators; every match when negative
     int Threads = 4;
     int Concurrency = 16;
     std::string Procedure{networking::procedure::ProfileGet};
@@ -44,12 +47,35 @@ std::string RunId() {
     return std::to_string(random()) + std::to_string(random());
 }
 
-std::string Authenticate(HttpClient& http, const Options& options, const std::string& device) {
+networking::SessionResponse AuthenticateSession(HttpClient& http, const Options& options,
+                                                const std::string& device) {
     const auto result =
         http.Post("/v1/account/authenticate/device", ServerKeyAuthorization(options.ServerKey),
                   nlohmann::json{{"id", device}}.dump());
     if (result.Status != 200) throw std::runtime_error("authentication failed: " + result.Body);
-    return networking::ParseBody<networking::SessionResponse>(result.Body).token;
+    return networking::ParseBody<networking::SessionResponse>(result.Body);
+}
+
+std::string Authenticate(HttpClient& http, const Options& options, const std::string& device) {
+    return AuthenticateSession(http, options, device).token;
+}
+
+// Friend requests both ways between a player and its spectators (the player names them in
+// calls of 32).
+void MakeFriends(HttpClient& http, const networking::SessionResponse& player,
+                 const std::vector<networking::SessionResponse>& friends) {
+    auto befriend = [&](const std::string& token, const nlohmann::json& ids) {
+        const auto result =
+            http.Post("/v1/friend", "Bearer " + token, nlohmann::json{{"ids", ids}}.dump());
+        if (result.Status != 200) throw std::runtime_error("friend request failed: " + result.Body);
+    };
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& spectator : friends) {
+        befriend(spectator.token, {player.userId});
+        ids.push_back(spectator.userId);
+        if (ids.size() == 32) befriend(player.token, std::exchange(ids, nlohmann::json::array()));
+    }
+    if (!ids.empty()) befriend(player.token, ids);
 }
 
 // Runs `work(worker, http)` on `count` threads until it returns false; returns the calls made.
@@ -154,20 +180,63 @@ Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
     return t;
 }
 
+struct SpectatorTotals {
+    std::uint64_t Frames = 0, Watches = 0, Refusals = 0, Connected = 0, Disconnects = 0, Failed = 0;
+};
+
+SpectatorTotals Sum(const std::vector<std::shared_ptr<LoadSpectator>>& spectators) {
+    SpectatorTotals t;
+    for (const auto& spectator : spectators) {
+        auto& c = spectator->Counters();
+        t.Frames += c.Received;
+        t.Watches += c.Watches;
+        t.Refusals += c.Refusals;
+        t.Connected += c.Connected ? 1 : 0;
+        t.Disconnects += c.Disconnects;
+        t.Failed += c.ConnectFailed;
+    }
+    return t;
+}
+
 int RunPlay(const Options& options) {
     const std::string run = RunId();
     const int players = options.Matches * 2;
     const int everyone = players + options.TournamentPlayers;
-    std::vector<std::string> tokens(static_cast<std::size_t>(everyone));
+    const int watched = options.Spectators <= 0 ? 0
+                        : options.WatchedMatches < 0
+                            ? options.Matches
+                            : std::min(options.WatchedMatches, options.Matches);
+    const int spectatorCount = watched * std::max(options.Spectators, 0);
+    std::vector<networking::SessionResponse> sessions(
+        static_cast<std::size_t>(everyone + spectatorCount));
     std::atomic<int> next{0};
     std::atomic<std::uint64_t> errors{0};
     OnWorkers(
         options, options.Concurrency,
         [&](int, HttpClient& http, auto&) {
             const int index = next++;
-            if (index >= everyone) return false;
-            tokens[static_cast<std::size_t>(index)] =
-                Authenticate(http, options, "load-play-" + run + "-" + std::to_string(index));
+            if (index >= everyone + spectatorCount) return false;
+            sessions[static_cast<std::size_t>(index)] = AuthenticateSession(
+                http, options, "load-play-" + run + "-" + std::to_string(index));
+            return true;
+        },
+        errors);
+    std::vector<std::string> tokens;
+    for (int index = 0; index < everyone; ++index) {
+        tokens.push_back(sessions[static_cast<std::size_t>(index)].token);
+    }
+    // Spectators of the first `watched` pairs, friends of the pair's first player.
+    auto spectatorsOf = [&](int pair) {
+        const auto first = sessions.begin() + everyone + pair * options.Spectators;
+        return std::vector<networking::SessionResponse>(first, first + options.Spectators);
+    };
+    next = 0;
+    OnWorkers(
+        options, options.Concurrency,
+        [&](int, HttpClient& http, auto&) {
+            const int pair = next++;
+            if (pair >= watched) return false;
+            MakeFriends(http, sessions[static_cast<std::size_t>(pair * 2)], spectatorsOf(pair));
             return true;
         },
         errors);
@@ -198,21 +267,41 @@ int RunPlay(const Options& options) {
             std::this_thread::sleep_until(due);
         }
         for (auto& bot : tournaments.Bots()) bots.push_back(bot);
+        // Spectators connect over a ramp of their own, once the players are in.
+        std::vector<std::shared_ptr<LoadSpectator>> spectators;
+        const auto spectatorRamp = Clock::now();
+        for (int pair = 0; pair < watched; ++pair) {
+            for (const auto& session : spectatorsOf(pair)) {
+                auto spectator = std::make_shared<LoadSpectator>(
+                    sessions[static_cast<std::size_t>(pair * 2)].userId);
+                spectator->Start(loop, options.Server, session.token);
+                spectators.push_back(spectator);
+                std::this_thread::sleep_until(
+                    spectatorRamp +
+                    std::chrono::duration<double>(
+                        options.Ramp * static_cast<double>(spectators.size()) / spectatorCount));
+            }
+        }
         auto& played = tournaments.Counters();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Spectators ask again every second until their player's match has started.
+        std::this_thread::sleep_for(std::chrono::milliseconds(spectators.empty() ? 500 : 2500));
         for (auto& bot : bots) bot->SetMeasuring(true);
+        for (auto& spectator : spectators) spectator->SetMeasuring(true);
         const auto usage = options.ServerPid ? ReadProcessUsage(options.ServerPid) : std::nullopt;
         const Totals before = Sum(bots);
         const std::uint64_t pollsBefore = played.Polls, joinedBefore = played.GamesJoined;
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(options.Duration));
         const Totals after = Sum(bots);
+        const SpectatorTotals watching = Sum(spectators);
         const std::uint64_t pollsAfter = played.Polls, joinedAfter = played.GamesJoined;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (auto& bot : bots) bot->SetMeasuring(false);
+        for (auto& spectator : spectators) spectator->SetMeasuring(false);
         const std::string usageText = UsageFields(options, usage, seconds);
         tournaments.StopPolling();
         for (auto& bot : bots) bot->Stop();
+        for (auto& spectator : spectators) spectator->Stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         std::printf(
@@ -228,6 +317,17 @@ int RunPlay(const Options& options) {
             (after.Moves - before.Moves) / seconds,
             static_cast<unsigned long long>(after.Errors + errors.load()),
             static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+        if (!spectators.empty()) {
+            const auto [frames, watches, refusals, connected, lost, failed] = watching;
+            std::printf(
+                " spectators_per_match=%d watched_matches=%d spectator_connections=%llu "
+                "spectator_frames_per_s=%.0f spectator_watches=%llu spectator_refusals=%llu "
+                "spectator_disconnects=%llu spectator_connect_failures=%llu",
+                options.Spectators, watched, static_cast<unsigned long long>(connected),
+                static_cast<double>(frames) / seconds, static_cast<unsigned long long>(watches),
+                static_cast<unsigned long long>(refusals), static_cast<unsigned long long>(lost),
+                static_cast<unsigned long long>(failed));
+        }
         if (options.TournamentPlayers > 0) {
             std::printf(
                 " tournament_players=%d tournament_polls_per_s=%.0f tournament_games_joined=%llu "
@@ -242,6 +342,7 @@ int RunPlay(const Options& options) {
         // while their loop still exists.
         loop.Stop();
         for (auto& bot : bots) bot->Release();
+        for (auto& spectator : spectators) spectator->Release();
     }
     std::vector<std::uint32_t> latencies;
     for (auto& bot : bots) {
@@ -281,6 +382,10 @@ int main(int argc, char** argv) {
                    "players who also play knockout tournaments (play)");
     cli.add_option("--tournament-poll-ms", options.TournamentPollMs,
                    "how often a tournament player between games asks for its status");
+    cli.add_option("--spectators", options.Spectators,
+                   "spectators of each watched match, friends of one of its players (play)");
+    cli.add_option("--watched-matches", options.WatchedMatches,
+                   "matches that have spectators; every match when negative (play)");
     cli.add_option("--think-ms", options.ThinkMs,
                    "mean think time before each action; 0 acts at once (saturation)");
     cli.add_option("--threads", options.Threads, "client socket threads (play)");
