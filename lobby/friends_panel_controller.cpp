@@ -31,12 +31,17 @@ struct RowAction {
     const char* labelKey;
     float anchorX;
     float width;
-    enum { Invite, Accept, Delete } action;
+    enum { Invite, Watch, Accept, Delete } action;
 };
 
-std::vector<RowAction> ActionsFor(int state) {
-    switch (state) {
+std::vector<RowAction> ActionsFor(const networking::Friend& entry) {
+    switch (entry.state) {
         case 0:
+            // A friend in a match can be watched; one outside a match invited.
+            if (entry.user.online && entry.user.inMatch) {
+                return {{"Watch", "friends.watch", 0.69f, 145, RowAction::Watch},
+                        {"Delete", "friends.delete", 0.88f, 145, RowAction::Delete}};
+            }
             return {{"Invite", "friends.invite", 0.69f, 145, RowAction::Invite},
                     {"Delete", "friends.delete", 0.88f, 145, RowAction::Delete}};
         case 1:
@@ -227,7 +232,7 @@ void FriendsPanelController::CreateRow(const networking::Friend& entry, int inde
                     {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
                     online ? kOnlineColor : kStateColor, TextAnchor::MiddleLeft);
     const std::string userId = entry.user.id;
-    for (const RowAction& action : ActionsFor(entry.state)) {
+    for (const RowAction& action : ActionsFor(entry)) {
         engine::Button& button = layout::RowButton(
             row, action.name, engine::Localized(action.labelKey), {action.anchorX, 0.5f},
             {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
@@ -235,6 +240,9 @@ void FriendsPanelController::CreateRow(const networking::Friend& entry, int inde
             case RowAction::Invite:
                 button.SetInteractable(CanInvite());
                 button.AddListener([this, userId] { StartTask(InviteAsync(userId)); });
+                break;
+            case RowAction::Watch:
+                button.AddListener([this, userId] { StartTask(WatchAsync(userId)); });
                 break;
             case RowAction::Accept:
                 button.AddListener([this, userId] { StartTask(AcceptAsync(userId)); });

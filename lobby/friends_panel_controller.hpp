@@ -52,6 +52,8 @@ class FriendsPanelController : public engine::Component {
     engine::Task<> AcceptAsync(std::string userId);
     engine::Task<> DeleteAsync(std::string userId);
     engine::Task<> InviteAsync(std::string userId);
+    // Opens the friend's running match read-only (friends_panel_watch.cpp).
+    engine::Task<> WatchAsync(std::string userId);
 
     engine::EventSubscription<const networking::Notification&> _pushed;
     bool _refreshAgain = false;  // a change arrived while the list was being read

@@ -13,8 +13,10 @@
 #include "match/player_hud_controller.hpp"
 #include "match/reconnect_overlay_controller.hpp"
 #include "match/slow_connection_notice.hpp"
+#include "match/spectator_view.hpp"
 #include "match/surrender_controller.hpp"
 #include "match/voice_controls_setup.hpp"
+#include "networking/services/quorvi_game_service.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
@@ -91,15 +93,22 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.AddComponent<MatchPresentationController>(views);
     online.AddComponent<PlayerHudController>().Configure(views.seats);
     online.AddComponent<OnlineMatchStatusController>(views);
-    const ConfirmViews surrender = BuildSurrender(canvas);
-    online.AddComponent<SurrenderController>(surrender);
-    online.AddComponent<DialogTurnClock>(*surrender.confirmPanel, *surrender.clockText);
+    SpectatorCountLabel::Build(canvas, online);
     SlowConnectionNotice::Build(canvas, online);
-    AddVoiceControls(canvas, online, views);
-    // The chat's panel covers the voice controls while it is open.
-    BuildMatchChat(canvas);
-    // So does the surrender question, and the chat button too.
-    surrender.confirmPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
+    const auto* game = networking::QuorviGameService::Instance();
+    if (game && game->Spectating()) {
+        // Read-only: no card to draw, no surrender, chat or voice.
+        SpectatorBanner::Build(canvas, online, views.cardButton);
+    } else {
+        const ConfirmViews surrender = BuildSurrender(canvas);
+        online.AddComponent<SurrenderController>(surrender);
+        online.AddComponent<DialogTurnClock>(*surrender.confirmPanel, *surrender.clockText);
+        AddVoiceControls(canvas, online, views);
+        // The chat's panel covers the voice controls while it is open.
+        BuildMatchChat(canvas);
+        // So does the surrender question, and the chat button too.
+        surrender.confirmPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));
+    }
     // The result covers the chat and voice buttons too: it is drawn, and takes taps, above them.
     if (views.resultPanel)
         views.resultPanel->SetSiblingIndex(static_cast<int>(canvas.ChildCount()));

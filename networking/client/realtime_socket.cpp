@@ -161,6 +161,12 @@ engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
                                          std::string(kinds::kMatch)));
 }
 
+engine::Task<WatchedMatch> RealtimeSocket::WatchMatchAsync(std::string userId) {
+    return ReadAnswerAsync<WatchedMatch>(RequestAsync(std::string(kinds::kMatchWatch),
+                                                      {{"userId", std::move(userId)}},
+                                                      std::string(kinds::kWatching)));
+}
+
 engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
     return JoinAndSeedAsync(RequestAsync(std::string(kinds::kMatchJoin),
                                          {{"token", std::move(matched.token)}},

@@ -53,6 +53,9 @@ class RealtimeSocket {
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
     engine::Task<JoinedMatch> JoinMatchAsync(MatchmakerMatched matched);
     engine::Task<> LeaveMatchAsync(std::string matchId);
+    // Watches the running match of the friend `userId`, read-only (docs/protocol.md,
+    // section 5.9); match_leave of its id stops watching.
+    engine::Task<WatchedMatch> WatchMatchAsync(std::string userId);
     // Ends when the message was written; the match answers with match messages.
     engine::Task<> SendMatchStateAsync(std::string matchId, std::int64_t opCode, std::string data);
     // Ends when the server's pong has come back.

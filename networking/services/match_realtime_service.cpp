@@ -63,6 +63,7 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
             lastSnapshot_ = ParseBody<MatchSnapshot>(body);
             cardCheck_.OnSnapshot(message.matchId, LocalUserId(), *lastSnapshot_);
             SnapshotReceived.Raise(*lastSnapshot_);
+            SpectatorsChanged.Raise(lastSnapshot_->spectators);
             break;
         case CardResultOpcode: {
             const auto card = ReadForCheck(CardResultReceived, body);
@@ -97,6 +98,12 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
             lastSnapshot_.reset();
             if (QuorviGameService* quorvi = QuorviGameService::Instance())
                 quorvi->ClearCurrentMatch();
+            break;
+        }
+        case SpectatorsOpcode: {
+            const int count = ParseBody<SpectatorsMessage>(body).spectators;
+            if (lastSnapshot_) lastSnapshot_->spectators = count;
+            SpectatorsChanged.Raise(count);
             break;
         }
         case ReconnectAcceptedOpcode:

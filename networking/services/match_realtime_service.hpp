@@ -37,6 +37,7 @@ class MatchRealtimeService : public engine::Component {
     static constexpr std::int64_t TimerOpcode = ToWire(OpCode::Timer);
     static constexpr std::int64_t ReconnectAcceptedOpcode = ToWire(OpCode::ReconnectAccepted);
     static constexpr std::int64_t ChatMessageOpcode = ToWire(OpCode::ChatMessage);
+    static constexpr std::int64_t SpectatorsOpcode = ToWire(OpCode::Spectators);
 
     const MatchSnapshot* LastSnapshot() const { return lastSnapshot_ ? &*lastSnapshot_ : nullptr; }
     // The card check of the last match that ended, ready when MatchEnded is raised.
@@ -60,6 +61,8 @@ class MatchRealtimeService : public engine::Component {
     engine::Event<const PlayerStatusMessage&> PlayerStatusChanged;
     engine::Event<> ReconnectAccepted;
     engine::Event<const ChatMessage&> ChatMessageReceived;
+    // How many watch the match, from a snapshot or a change (111); LastSnapshot follows it.
+    engine::Event<int> SpectatorsChanged;
 
   protected:
     void Start() override;

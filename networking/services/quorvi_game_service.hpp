@@ -129,6 +129,12 @@ class QuorviGameService : public engine::Component {
 
     // --- match session
     engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
+    // Watches a friend's running match: it becomes the current match, seen from no seat
+    // (`self.color` -1), until LeaveCurrentMatchAsync; a lost socket watches again.
+    engine::Task<JoinedMatch> WatchFriendAsync(std::string friendUserId);
+    // The friend whose match is watched; empty while playing or outside a match.
+    const std::string& WatchedFriend() const { return watchedFriend_; }
+    bool Spectating() const { return currentMatch_ && !watchedFriend_.empty(); }
     engine::Task<> LeaveCurrentMatchAsync();
     engine::Task<> RejoinCurrentMatchAsync();
     void ClearCurrentMatch();
@@ -202,6 +208,7 @@ class QuorviGameService : public engine::Component {
     engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
     engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
     std::optional<JoinedMatch> currentMatch_;
+    std::string watchedFriend_;
     std::optional<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
     std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is

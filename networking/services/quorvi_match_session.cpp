@@ -4,6 +4,7 @@
 #include "engine/log.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/tasks/awaitables.hpp"
+#include "networking/client/game_server_error.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 
@@ -21,6 +22,7 @@ double ReconnectWait(std::size_t attempt, bool retryNow) {
 }  // namespace
 
 JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
+    watchedFriend_.clear();
     currentMatch_ = match;
     PersistActiveMatch();
     MatchJoined.Raise(match);
@@ -35,7 +37,8 @@ engine::Task<JoinedMatch> QuorviGameService::JoinMatchAsync(std::string matchId)
 }
 
 void QuorviGameService::PersistActiveMatch() {
-    if (!currentMatch_ || currentMatch_->matchId.empty()) return;
+    // A watch is not resumed after a restart: only a seat is.
+    if (!currentMatch_ || currentMatch_->matchId.empty() || !watchedFriend_.empty()) return;
     engine::KeyValueStore& store = GetEngine().GetStore();
     store.SetString(ActiveMatchKey, currentMatch_->matchId);
     store.Flush();
@@ -43,6 +46,7 @@ void QuorviGameService::PersistActiveMatch() {
 
 void QuorviGameService::ClearCurrentMatch() {
     currentMatch_.reset();
+    watchedFriend_.clear();
     engine::KeyValueStore& store = GetEngine().GetStore();
     store.Delete(ActiveMatchKey);
     store.Flush();
@@ -85,6 +89,21 @@ engine::Task<> QuorviGameService::RejoinCurrentMatchAsync() {
     if (matchId.empty()) co_return;
 
     co_await EnsureSocketAsync();
+    if (Spectating()) {
+        // The watch answer comes with a fresh snapshot. A refused watch (the match ended
+        // meanwhile) leaves no match to return to.
+        bool refused = false;
+        try {
+            co_await WatchFriendAsync(watchedFriend_);
+        } catch (const GameServerError&) {
+            refused = true;
+        }
+        if (refused) {
+            ClearCurrentMatch();
+            throw std::runtime_error("The watched match is over.");
+        }
+        co_return ConnectionRestored.Raise();
+    }
     auto socket = socket_;
     JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
     SetCurrentMatch(std::move(joined));
