@@ -4,43 +4,14 @@
 
 #include "server/common/secure_random.hpp"
 #include "server/storage/ledger_reason.hpp"
+#include "server/storage/stored_rows.hpp"
 
 namespace velmora::server {
-namespace {
-
-constexpr const char kAccountColumns[] =
-    "a.id, a.username, a.display_name, a.avatar_url, a.country, a.flag, a.level, a.xp, a.rating, "
-    "a.matches, a.wins, a.losses, a.win_streak, a.best_win_streak, a.tournament_wins, a.captures, "
-    "a.finished_pawns, a.coins, a.gems, a.eq_frame, a.eq_card, a.eq_pawn, a.eq_board, "
-    "a.eq_win_effect, a.created_at";
-
-Account ReadAccount(const SqliteRows& rows) {
-    Account a;
-    int c = 0;
-    for (std::string* text :
-         {&a.Id, &a.Username, &a.DisplayName, &a.AvatarUrl, &a.Country, &a.Flag}) {
-        *text = rows.Text(c++);
-    }
-    for (int* field : {&a.Level, &a.Xp, &a.Rating, &a.Matches, &a.Wins, &a.Losses, &a.WinStreak,
-                       &a.BestWinStreak, &a.TournamentWins, &a.Captures, &a.FinishedPawns}) {
-        *field = static_cast<int>(rows.Int(c++));
-    }
-    a.Coins = rows.Int(c++);
-    a.Gems = rows.Int(c++);
-    for (std::string* slot : {&a.Equipped.Frame, &a.Equipped.Card, &a.Equipped.Pawn,
-                              &a.Equipped.Board, &a.Equipped.WinEffect}) {
-        *slot = rows.Text(c++);
-    }
-    a.CreatedAt = rows.Int(c++);
-    return a;
-}
-
-}  // namespace
 
 std::optional<Account> SqliteAccounts::FindAccountWhere(const char* sql, const std::string& key) {
     auto rows = db_.Query(sql, key);
     if (!rows.Next()) return std::nullopt;
-    return ReadAccount(rows);
+    return ReadAccountRow(rows);
 }
 
 std::optional<Account> SqliteAccounts::FindAccount(const std::string& userId) {

@@ -1,6 +1,6 @@
 #include "server/storage/sqlite_ledger.hpp"
 
-#include "server/storage/ledger_reason.hpp"
+#include "server/storage/ledger_audit_rows.hpp"
 
 namespace velmora::server {
 namespace {
@@ -13,20 +13,6 @@ struct LedgerSum {
         Overflowed = Overflowed || __builtin_add_overflow(Value, amount, &Value);
     }
 };
-
-// "'a', 'b'": the stored texts of the reasons with that backing. The texts are our own
-// constants of lower-case letters and underscores, never outside input.
-std::string ReasonsBackedBy(LedgerBacking backing) {
-    std::string list;
-    for (const LedgerReasonInfo& reason : LedgerReasons()) {
-        if (reason.Backing != backing) continue;
-        if (!list.empty()) list += ", ";
-        list += '\'';
-        list += reason.Text;
-        list += '\'';
-    }
-    return list;
-}
 
 }  // namespace
 
@@ -128,34 +114,10 @@ void SqliteLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
     }
 }
 
-// Each row of `sql` (an account and a name) is one problem: `before` name `after`.
-void SqliteLedger::AuditRows(const char* sql, const char* before, const char* after,
-                             std::vector<LedgerProblem>& problems) {
-    auto rows = db_.Query(sql);
-    while (rows.Next()) problems.push_back({rows.Text(0), before + rows.Text(1) + after});
-}
-
 std::vector<LedgerProblem> SqliteLedger::AuditLedger() {
     std::vector<LedgerProblem> problems;
     AuditBalances(problems);
-    AuditRows(
-        "SELECT i.account_id, i.item_id FROM inventory i WHERE i.price > 0 AND NOT EXISTS"
-        " (SELECT 1 FROM ledger l WHERE l.account_id = i.account_id AND l.currency = i.currency"
-        "  AND l.operation_key = i.operation_key AND l.amount = -i.price) ORDER BY 1, 2",
-        "owns ", " without its payment", problems);
-    static const std::string lost =
-        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
-        ReasonsBackedBy(LedgerBacking::Item) +
-        ") AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.account_id = l.account_id"
-        "  AND i.operation_key = l.operation_key) ORDER BY 1, 2";
-    AuditRows(lost.c_str(), "paid ", " without owning the item", problems);
-    // Every reward paid is one claim: its ledger rows carry the claim's key.
-    static const std::string unclaimed =
-        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
-        ReasonsBackedBy(LedgerBacking::Claim) +
-        ") AND NOT EXISTS (SELECT 1 FROM reward_claims c WHERE c.account_id = l.account_id"
-        "  AND c.claim_key = l.operation_key) ORDER BY 1, 2";
-    AuditRows(unclaimed.c_str(), "paid the reward ", " without its claim", problems);
+    AuditLedgerRows(db_, problems);
     return problems;
 }
 

@@ -22,8 +22,6 @@ class SqliteLedger : public virtual LedgerStorage {
 
   private:
     void AuditBalances(std::vector<LedgerProblem>& problems);
-    void AuditRows(const char* sql, const char* before, const char* after,
-                   std::vector<LedgerProblem>& problems);
 
     SqliteDatabase& db_;
 };

@@ -1,26 +1,9 @@
 #include "server/storage/sqlite_matches.hpp"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "server/storage/journal_entries.hpp"
+#include "server/storage/move_runs.hpp"
 
 namespace velmora::server {
-namespace {
-
-// A run of moves is one row keyed by its first move's number, the moves separated by line
-// feeds (a move is a JSON object, which never holds a raw line feed): one row per flush
-// instead of one per move.
-std::string MoveRun(const std::vector<std::string>& moves) {
-    std::string run;
-    for (const std::string& move : moves) {
-        if (!run.empty()) run += '\n';
-        run += move;
-    }
-    return run;
-}
-
-}  // namespace
 
 void SqliteMatches::SaveMatchState(const std::string& matchId, const std::string& state,
                                    std::int64_t now) {
@@ -33,7 +16,7 @@ void SqliteMatches::SaveMatchState(const std::string& matchId, const std::string
 
 void SqliteMatches::AppendMoves(const std::string& matchId, int firstSeq,
                                 const std::vector<std::string>& moves) {
-    if (!moves.empty()) AppendMoveRun(matchId, firstSeq, MoveRun(moves));
+    if (!moves.empty()) AppendMoveRun(matchId, firstSeq, JoinMoveRun(moves));
 }
 
 void SqliteMatches::AppendMoveRun(const std::string& matchId, int firstSeq,
@@ -57,7 +40,7 @@ void SqliteMatches::AppendMatchEntry(std::uint64_t seq, const std::string& match
     db_.Run(
         "INSERT INTO match_journal (seq, match_id, entry, first_move, moves)"
         " VALUES (?1, ?2, ?3, ?4, ?5)",
-        static_cast<std::int64_t>(seq), matchId, entry, firstMove, MoveRun(moves));
+        static_cast<std::int64_t>(seq), matchId, entry, firstMove, JoinMoveRun(moves));
 }
 
 void SqliteMatches::DropMatchEntries(std::uint64_t belowSeq) {
@@ -65,50 +48,25 @@ void SqliteMatches::DropMatchEntries(std::uint64_t belowSeq) {
 }
 
 std::vector<StoredMatch> SqliteMatches::ActiveMatches() {
-    std::vector<StoredMatch> matches;
-    std::unordered_map<std::string, std::size_t> indexOf;
+    ActiveMatchReader reader;
     {
         auto rows = db_.Query("SELECT id, state FROM matches WHERE status = 'active'");
-        while (rows.Next()) {
-            indexOf.emplace(rows.Text(0), matches.size());
-            matches.push_back(StoredMatch{rows.Text(0), rows.Text(1)});
-        }
+        while (rows.Next()) reader.AddMatch(rows.Text(0), rows.Text(1));
     }
-    std::vector<std::vector<std::string>> entries(matches.size());
-    std::vector<std::vector<std::pair<int, std::string>>> runs(matches.size());
-    {
-        auto journal =
-            db_.Query("SELECT match_id, entry, first_move, moves FROM match_journal ORDER BY seq");
-        while (journal.Next()) {
-            const auto it = indexOf.find(journal.Text(0));
-            if (it == indexOf.end()) continue;
-            entries[it->second].push_back(journal.Text(1));
-            runs[it->second].emplace_back(static_cast<int>(journal.Int(2)), journal.Text(3));
-        }
+    auto journal =
+        db_.Query("SELECT match_id, entry, first_move, moves FROM match_journal ORDER BY seq");
+    while (journal.Next()) {
+        reader.AddEntry(journal.Text(0), journal.Text(1), static_cast<int>(journal.Int(2)),
+                        journal.Text(3));
     }
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (entries[i].empty()) continue;
-        std::vector<bool> applied;
-        matches[i].State = ApplyJournalEntries(matches[i].State, entries[i], applied);
-        for (std::size_t e = 0; e < applied.size(); ++e) {
-            if (applied[e] && !runs[i][e].second.empty()) {
-                matches[i].MoveRuns.push_back(std::move(runs[i][e]));
-            }
-        }
-    }
-    return matches;
+    return std::move(reader).ActiveMatches();
 }
 
 std::vector<std::string> SqliteMatches::MatchMoves(const std::string& matchId) {
     auto rows = db_.Query("SELECT move FROM match_moves WHERE match_id = ?1 ORDER BY seq", matchId);
     std::vector<std::string> moves;
     while (rows.Next()) {
-        const std::string run = rows.Text(0);
-        for (std::size_t start = 0; start <= run.size();) {
-            const std::size_t end = std::min(run.find('\n', start), run.size());
-            moves.push_back(run.substr(start, end - start));
-            start = end + 1;
-        }
+        SplitMoveRun(rows.Text(0), moves);
     }
     return moves;
 }

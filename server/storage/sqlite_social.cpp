@@ -1,30 +1,8 @@
 #include "server/storage/sqlite_social.hpp"
 
+#include "server/storage/stored_rows.hpp"
+
 namespace velmora::server {
-namespace {
-
-constexpr const char kNotificationColumns[] =
-    "seq, id, user_id, code, subject, content, sender_id, created_at, persistent";
-
-std::vector<StoredNotification> ReadNotifications(SqliteRows& rows) {
-    std::vector<StoredNotification> found;
-    while (rows.Next()) {
-        StoredNotification n;
-        n.Seq = rows.Int(0);
-        n.Id = rows.Text(1);
-        n.UserId = rows.Text(2);
-        n.Code = static_cast<int>(rows.Int(3));
-        n.Subject = rows.Text(4);
-        n.Content = rows.Text(5);
-        n.SenderId = rows.Text(6);
-        n.CreatedAt = rows.Int(7);
-        n.Persistent = rows.Int(8) != 0;
-        found.push_back(std::move(n));
-    }
-    return found;
-}
-
-}  // namespace
 
 std::optional<int> SqliteSocial::FriendState(const std::string& userId,
                                              const std::string& otherId) {
@@ -83,7 +61,7 @@ std::vector<StoredNotification> SqliteSocial::Notifications(const std::string& u
                                    " FROM notifications WHERE user_id = ?1 AND persistent = 1"
                                    " AND seq < ?2 ORDER BY seq DESC LIMIT ?3";
     auto rows = db_.Query(sql.c_str(), userId, beforeSeq, limit);
-    return ReadNotifications(rows);
+    return ReadNotificationRows(rows);
 }
 
 std::vector<StoredNotification> SqliteSocial::TakeUndelivered(const std::string& userId) {
@@ -93,7 +71,7 @@ std::vector<StoredNotification> SqliteSocial::TakeUndelivered(const std::string&
     std::vector<StoredNotification> found;
     {
         auto rows = db_.Query(sql.c_str(), userId);
-        found = ReadNotifications(rows);
+        found = ReadNotificationRows(rows);
     }
     if (found.empty()) return found;
     db_.Run("UPDATE notifications SET delivered = 1 WHERE user_id = ?1 AND delivered = 0", userId);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <barrier>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tests/server/progression_fixture.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server::testing {
 namespace {
@@ -18,10 +18,7 @@ using nlohmann::json;
 
 // Sets what a claim needs straight in the database of the running server (WAL lets both
 // write): the counters of docs/progression.md and today's missions complete.
-void MakeEverythingClaimable(const std::filesystem::path& database, const std::string& userId) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.string().c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
+void MakeEverythingClaimable(const StorageLocation& database, const std::string& userId) {
     const std::string sql =
         "INSERT INTO progress_counters (account_id, key, value) VALUES"
         " ('" +
@@ -32,11 +29,7 @@ void MakeEverythingClaimable(const std::filesystem::path& database, const std::s
         "', 'chest:season_granted', 1);"
         " UPDATE daily_missions SET progress = target WHERE user_id = '" +
         userId + "';";
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+    velmora::testing::TestSql(database).Exec(sql);
 }
 
 struct Claim {
@@ -88,7 +81,7 @@ TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
     for (int repeat = 0; repeat < kRepeats; ++repeat) {
         const TestUser user = User("device-claims-" + std::to_string(repeat));
         Ok(user, "player_home");
-        MakeEverythingClaimable(server_.DataDir() / "velmora.sqlite3", user.UserId);
+        MakeEverythingClaimable(server_.Storage(), user.UserId);
         json wallet = Wallet(user);
         for (const Claim& claim : Claims()) {
             const std::string body = claim.Body.dump();
@@ -182,20 +175,11 @@ TEST_F(ProgressionClaims, RandomMatchesAndClaimsWithKillsLeaveTheAuditClean) {
     }
     server_.Stop();
     ExpectAuditClean();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((server_.DataDir() / "velmora.sqlite3").string().c_str(), &db),
-              SQLITE_OK);
-    sqlite3_stmt* twice = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT COUNT(*) FROM (SELECT account_id, operation_key FROM"
-                                 " ledger GROUP BY account_id, currency, operation_key"
-                                 " HAVING COUNT(*) > 1)",
-                                 -1, &twice, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(twice), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(twice, 0), 0);
-    sqlite3_finalize(twice);
-    sqlite3_close(db);
+    EXPECT_EQ(velmora::testing::TestSql(server_.Storage())
+                  .Int("SELECT COUNT(*) FROM (SELECT account_id, operation_key FROM"
+                       " ledger GROUP BY account_id, currency, operation_key"
+                       " HAVING COUNT(*) > 1) AS twice"),
+              0);
 }
 
 }  // namespace

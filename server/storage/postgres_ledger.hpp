@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/storage/ledger_storage.hpp"
+#include "server/storage/postgres_connection.hpp"
+
+namespace velmora::server {
+
+// Reads only in AuditLedger, so the audit runs it in a read-only transaction.
+class PostgresLedger : public virtual LedgerStorage {
+  public:
+    explicit PostgresLedger(PostgresConnection& db) : db_(db) {}
+
+    LedgerPosting PostLedgerEntry(const LedgerEntry& entry) override;
+    std::optional<std::int64_t> PostedAmount(const std::string& accountId,
+                                             const std::string& currency,
+                                             const std::string& operationKey) override;
+    std::vector<OwnedItem> OwnedItems(const std::string& userId) override;
+    bool InsertOwnedItem(const std::string& userId, const OwnedItem& item,
+                         std::int64_t now) override;
+    void UpdateEquipped(const std::string& userId, const EquippedItems& equipped) override;
+    std::vector<LedgerProblem> AuditLedger() override;
+
+  private:
+    void AuditBalances(std::vector<LedgerProblem>& problems);
+
+    PostgresConnection& db_;
+};
+
+}  // namespace velmora::server

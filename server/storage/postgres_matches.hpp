@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/storage/match_storage.hpp"
+#include "server/storage/postgres_connection.hpp"
+
+namespace velmora::server {
+
+class PostgresMatches : public virtual MatchStorage {
+  public:
+    explicit PostgresMatches(PostgresConnection& db) : db_(db) {}
+
+    void SaveMatchState(const std::string& matchId, const std::string& state,
+                        std::int64_t now) override;
+    void AppendMoves(const std::string& matchId, int firstSeq,
+                     const std::vector<std::string>& moves) override;
+    void FinishMatch(const std::string& matchId, const std::string& status,
+                     const std::string& result, std::int64_t now) override;
+    void AppendMoveRun(const std::string& matchId, int firstSeq, const std::string& run) override;
+    void AppendMatchEntry(std::uint64_t seq, const std::string& matchId, const std::string& entry,
+                          int firstMove, const std::vector<std::string>& moves) override;
+    void DropMatchEntries(std::uint64_t belowSeq) override;
+    std::vector<StoredMatch> ActiveMatches() override;
+    std::vector<std::string> MatchMoves(const std::string& matchId) override;
+    std::optional<std::string> MatchStatus(const std::string& matchId) override;
+    std::optional<std::string> MatchStateText(const std::string& matchId) override;
+    std::optional<std::string> MatchResultText(const std::string& matchId) override;
+
+    int PairMatches(const std::string& firstId, const std::string& secondId, std::int64_t day,
+                    const std::string& exceptMatchId) override;
+    void AddPairMatch(const std::string& firstId, const std::string& secondId, std::int64_t day,
+                      const std::string& matchId) override;
+
+  private:
+    PostgresConnection& db_;
+};
+
+}  // namespace velmora::server

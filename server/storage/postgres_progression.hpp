@@ -1,0 +1,33 @@
+#pragma once
+
+#include "server/storage/postgres_connection.hpp"
+#include "server/storage/progression_storage.hpp"
+
+namespace velmora::server {
+
+class PostgresProgression : public virtual ProgressionStorage {
+  public:
+    explicit PostgresProgression(PostgresConnection& db) : db_(db) {}
+
+    std::vector<DailyMission> Missions(const std::string& userId, const std::string& day) override;
+    void InsertMissions(const std::string& userId, const std::string& day,
+                        const std::vector<DailyMission>& missions) override;
+    void AddMissionProgress(const std::string& userId, const std::string& day,
+                            const std::string& type, int amount) override;
+    bool MarkMissionClaimed(const std::string& userId, const std::string& day,
+                            const std::string& missionId) override;
+    std::int64_t Counter(const std::string& userId, const std::string& key) override;
+    void AddToCounter(const std::string& userId, const std::string& key,
+                      std::int64_t amount) override;
+    void SetCounter(const std::string& userId, const std::string& key, std::int64_t value) override;
+    bool InsertClaim(const std::string& userId, const std::string& claimKey,
+                     std::int64_t now) override;
+    std::vector<std::string> ClaimKeys(const std::string& userId,
+                                       const std::string& prefix) override;
+    bool MarkMatchCounted(const std::string& matchId, const std::string& userId) override;
+
+  private:
+    PostgresConnection& db_;
+};
+
+}  // namespace velmora::server

@@ -1,0 +1,46 @@
+#include "server/storage/postgres_storage.hpp"
+
+#include "server/storage/postgres_migrations.hpp"
+
+namespace velmora::server {
+
+PostgresStorageConnection::PostgresStorageConnection(const std::string& url) : connection_(url) {
+    MigratePostgres(connection_);
+}
+
+PostgresStorage::PostgresStorage(const std::string& url)
+    : PostgresStorageConnection(url),
+      PostgresLedger(connection_),
+      PostgresAccounts(connection_, *this),
+      PostgresProgression(connection_),
+      PostgresMatches(connection_),
+      PostgresTournaments(connection_),
+      PostgresSocial(connection_),
+      PostgresModeration(connection_),
+      PostgresVoiceTickets(connection_) {}
+
+int PostgresStorage::SchemaVersion() {
+    return PostgresSchemaVersion(connection_);
+}
+
+void PostgresStorage::Begin() {
+    connection_.ReconnectIfLost();
+    connection_.Exec("BEGIN");
+}
+void PostgresStorage::Commit() {
+    connection_.Exec("COMMIT");
+}
+void PostgresStorage::Rollback() {
+    connection_.Exec("ROLLBACK");
+}
+void PostgresStorage::Savepoint() {
+    connection_.Exec("SAVEPOINT job");
+}
+void PostgresStorage::ReleaseSavepoint() {
+    connection_.Exec("RELEASE job");
+}
+void PostgresStorage::RollbackToSavepoint() {
+    connection_.Exec("ROLLBACK TO job");
+}
+
+}  // namespace velmora::server
