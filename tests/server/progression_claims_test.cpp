@@ -69,44 +69,45 @@ bool RefusedAsTaken(const Claim& claim, int status, const json& body) {
     return status == 200 && body.value("alreadyClaimed", false);
 }
 
+// What every client answered to the same call, all sent at once.
+std::vector<std::pair<int, json>> AllAtOnce(
+    const std::vector<std::unique_ptr<load::HttpClient>>& clients, const TestUser& user,
+    const std::string& procedure, const std::string& body) {
+    std::vector<std::pair<int, json>> answers(clients.size());
+    std::barrier start(static_cast<std::ptrdiff_t>(clients.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            answers[i] = CallRpc(*clients[i], user, procedure, body);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return answers;
+}
+
 using ProgressionClaims = ProgressionFixture;
 
-TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
-    constexpr int kRepeats = 20;
-    constexpr int kConcurrent = 100;
-    std::vector<std::unique_ptr<load::HttpClient>> clients;
-    for (int i = 0; i < kConcurrent; ++i) {
-        clients.push_back(std::make_unique<load::HttpClient>(server_.Endpoint()));
-    }
-    for (int repeat = 0; repeat < kRepeats; ++repeat) {
-        const TestUser user = User("device-claims-" + std::to_string(repeat));
-        Ok(user, "player_home");
+class ConcurrentClaims : public ProgressionClaims {
+  protected:
+    // Every claim of Claims() made by every client at once, for a user who may make each:
+    // one pays what the claim pays, every other is refused as taken.
+    void ClaimEachOnceAtOnce(const std::vector<std::unique_ptr<load::HttpClient>>& clients,
+                             const TestUser& user, const std::string& context) {
         MakeEverythingClaimable(server_.Storage(), user.UserId);
         json wallet = Wallet(user);
         for (const Claim& claim : Claims()) {
             const std::string body = claim.Body.dump();
-            std::vector<int> statuses(kConcurrent);
-            std::vector<json> answers(kConcurrent);
-            std::barrier start(kConcurrent);
-            std::vector<std::thread> threads;
-            for (int i = 0; i < kConcurrent; ++i) {
-                threads.emplace_back([&, i] {
-                    start.arrive_and_wait();
-                    std::tie(statuses[i], answers[i]) =
-                        CallRpc(*clients[i], user, claim.Procedure, body);
-                });
-            }
-            for (std::thread& thread : threads) thread.join();
             int paid = 0;
-            for (int i = 0; i < kConcurrent; ++i) {
-                if (Paid(claim, statuses[i], answers[i])) {
+            for (const auto& [status, answer] : AllAtOnce(clients, user, claim.Procedure, body)) {
+                if (Paid(claim, status, answer)) {
                     ++paid;
                 } else {
-                    EXPECT_TRUE(RefusedAsTaken(claim, statuses[i], answers[i]))
-                        << claim.Procedure << " " << body << " " << answers[i].dump();
+                    EXPECT_TRUE(RefusedAsTaken(claim, status, answer))
+                        << claim.Procedure << " " << body << " " << answer.dump();
                 }
             }
-            EXPECT_EQ(paid, 1) << claim.Procedure << " " << body << " repeat " << repeat;
+            EXPECT_EQ(paid, 1) << claim.Procedure << " " << body << " " << context;
             const json after = Wallet(user);
             EXPECT_EQ(after["coins"].get<std::int64_t>() - wallet["coins"].get<std::int64_t>(),
                       claim.Coins)
@@ -117,6 +118,55 @@ TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
             wallet = after;
         }
     }
+};
+
+TEST_F(ConcurrentClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
+    constexpr int kRepeats = 20;
+    constexpr int kConcurrent = 100;
+    std::vector<std::unique_ptr<load::HttpClient>> clients;
+    for (int i = 0; i < kConcurrent; ++i) {
+        clients.push_back(std::make_unique<load::HttpClient>(server_.Endpoint()));
+    }
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        const TestUser user = User("device-claims-" + std::to_string(repeat));
+        Ok(user, "player_home");
+        ClaimEachOnceAtOnce(clients, user, "repeat " + std::to_string(repeat));
+    }
+    ExpectAuditClean();
+}
+
+// Two servers on one database, as behind a load balancer: a hundred identical purchases at
+// once, then a hundred of each identical claim, half sent to each server, are each paid once.
+TEST_F(ConcurrentClaims, TwoServersSharingOneDatabasePayEachPurchaseAndClaimOnce) {
+    ServerProcess second(ServerProcess::SharingDataOf{server_});
+    second.Start();
+    constexpr int kConcurrent = 100;
+    std::vector<std::unique_ptr<load::HttpClient>> clients;
+    for (int i = 0; i < kConcurrent; ++i) {
+        clients.push_back(
+            std::make_unique<load::HttpClient>(i % 2 ? second.Endpoint() : server_.Endpoint()));
+    }
+    const TestUser user = User("device-two-servers");
+    Ok(user, "player_home");
+    const json before = Wallet(user);
+    int charged = 0;
+    json paidWallet;
+    for (const auto& [status, answer] :
+         AllAtOnce(clients, user, "store_purchase", R"({"itemId":"pawn_ember"})")) {
+        ASSERT_EQ(status, 200) << answer.dump();
+        if (!answer["alreadyOwned"].get<bool>()) {
+            ++charged;
+            paidWallet = answer["wallet"];
+        }
+    }
+    EXPECT_EQ(charged, 1);
+    EXPECT_EQ(Wallet(user), paidWallet) << "charged more than once";
+    EXPECT_LT(paidWallet["coins"].get<std::int64_t>(), before["coins"].get<std::int64_t>());
+    EXPECT_EQ(velmora::testing::TestSql(server_.Storage())
+                  .Int("SELECT COUNT(*) FROM inventory WHERE item_id = 'pawn_ember'"),
+              1);
+    ClaimEachOnceAtOnce(clients, user, "on two servers");
+    second.Stop();
     ExpectAuditClean();
 }
 

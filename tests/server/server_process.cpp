@@ -53,16 +53,24 @@ ServerProcess::ServerProcess() {
     const ServerConfig config = ConfigFor(dir_);
     WriteSelfSignedCertificate(config.CertPath(), config.KeyPath());
     if (const auto cluster = velmora::testing::TestPostgresFolder()) {
-        database_ = std::make_unique<velmora::testing::TestDatabase>(*cluster);
+        database_ = std::make_shared<velmora::testing::TestDatabase>(*cluster);
         UseConfig("");
     }
 }
+
+ServerProcess::ServerProcess(SharingDataOf sharing)
+    : dir_(sharing.First.dir_),
+      database_(sharing.First.database_),
+      ownsData_(false),
+      logName_("server-shared.log"),
+      configured_(sharing.First.configured_) {}
 
 ServerProcess::~ServerProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         WaitForSignal();
     }
+    if (!ownsData_) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
@@ -88,7 +96,7 @@ void ServerProcess::UseConfig(const std::string& toml) {
 }
 
 bool ServerProcess::Launch(bool killAfterMatchEnd) {
-    const std::filesystem::path log = dir_ / "server.log";
+    const std::filesystem::path log = dir_ / logName_;
     std::filesystem::remove(log);
     const std::string dir = dir_.string(), port = std::to_string(port_), logPath = log.string();
     const std::string config = configured_ ? (dir_ / "server.toml").string() : std::string();

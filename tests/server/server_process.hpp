@@ -19,7 +19,13 @@ namespace velmora::server::testing {
 class ServerProcess {
   public:
     ServerProcess();
-    ~ServerProcess();  // kills a running child and removes the folder
+    // A second server on the data folder and database of `first` (and its configuration), as
+    // servers behind one load balancer share theirs; `first` outlives it and removes them.
+    struct SharingDataOf {
+        const ServerProcess& First;
+    };
+    explicit ServerProcess(SharingDataOf sharing);
+    ~ServerProcess();  // kills a running child and removes the folder it made
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
@@ -58,7 +64,9 @@ class ServerProcess {
     std::string ClockFile() const;
 
     std::filesystem::path dir_;
-    std::unique_ptr<velmora::testing::TestDatabase> database_;
+    std::shared_ptr<velmora::testing::TestDatabase> database_;
+    bool ownsData_ = true;
+    std::string logName_ = "server.log";
     pid_t pid_ = -1;
     int port_ = 0;
     bool configured_ = false;
