@@ -11,6 +11,7 @@
 #include "server/app/moderation_tools.hpp"
 #include "server/app/premium_grant.hpp"
 #include "server/app/server_app.hpp"
+#include "server/app/storage_migration.hpp"
 #include "server/app/tool_storage.hpp"
 #include "server/config/server_config.hpp"
 #include "server/economy/ledger_audit.hpp"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     grantPremium->fallthrough();
     std::string premiumUser;
     grantPremium->add_option("USER_ID", premiumUser, "the player's user id")->required();
+    auto* migrateStorage = cli.add_subcommand(
+        "migrate-storage", "copy every row of a SQLite data folder into a PostgreSQL database");
+    std::string migrateFrom, migrateTo;
+    migrateStorage->add_option("--from", migrateFrom, "sqlite:DIR")->required();
+    migrateStorage->add_option("--to", migrateTo, "postgres:URL (libpq connection string)")
+        ->required();
     auto* reports = cli.add_subcommand("reports", "list the players' reports, newest first");
     reports->fallthrough();
     auto* muteChat =
@@ -102,6 +109,10 @@ int main(int argc, char** argv) {
         }
         if (*grantPremium) {
             return velmora::server::RunPremiumGrant(config, premiumUser, std::cout, std::cerr);
+        }
+        if (*migrateStorage) {
+            return velmora::server::RunStorageMigration(migrateFrom, migrateTo, std::cout,
+                                                        std::cerr);
         }
         if (*reports) return velmora::server::RunReportsListing(config, std::cout, std::cerr);
         if (*muteChat) {

@@ -92,6 +92,11 @@ class PostgresConnection {
         return rows.Int(0);
     }
 
+    // A statement whose arguments are known only at run time (a copy of whole tables).
+    PostgresRows QueryValues(const char* sql, const std::vector<std::string>& values) {
+        return Execute(sql, values);
+    }
+
     // Opens the connection again when the server dropped it (between transactions only).
     void ReconnectIfLost();
 

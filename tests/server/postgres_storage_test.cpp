@@ -8,11 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "server/app/storage_migration.hpp"
 #include "server/config/server_config.hpp"
 #include "server/economy/ledger_audit.hpp"
 #include "server/storage/postgres_connection.hpp"
 #include "server/storage/postgres_migrations.hpp"
+#include "server/storage/sqlite_storage.hpp"
+#include "tests/support/temp_path.hpp"
 #include "tests/support/test_postgres.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server {
 namespace {
@@ -160,6 +164,88 @@ TEST_F(PostgresStorageTest, TheAuditReadsThePostgresDatabaseAndNamesWhatIsWrong)
     std::ostringstream out;
     EXPECT_EQ(RunLedgerAudit(config, out), 1);
     EXPECT_EQ(out.str(), "account u2: coins balance 90 but ledger sum 100\naudit: 1 problem(s)\n");
+}
+
+// A row in every table of the SQLite schema, copied whole; a second copy changes nothing,
+// and the copied database goes on where the first left off.
+TEST_F(PostgresStorageTest, MigrateStorageCopiesEveryRowOnceAndAuditsTheCopy) {
+    velmora::testing::TempFolder folder("velmora-migrate");
+    ServerConfig from;
+    from.DataDir = folder.Path();
+    {
+        SqliteStorage source(from.DatabasePath());
+        source.Begin();
+        source.CreateAccount(NewAccount("u1", 500), "device-1", "{}");
+        source.CreateAccount(NewAccount("u2", 0), "device-2", "{}");
+        source.PostLedgerEntry({"u1", "coins", -120, "purchase", "purchase:pawn_ember", 2});
+        source.InsertOwnedItem(
+            "u1", {"pawn_ember", "pawn", "r1", "purchase:pawn_ember", "coins", 120}, 2);
+        source.InsertMissions("u1", "2026-12-01",
+                              {{"2026-12-01:play_3", "play", 3, 3, 100, false},
+                               {"2026-12-01:win_1", "win", 1, 0, 50, false}});
+        source.InsertClaim("u1", "login:2026-12-01", 3);
+        source.PostLedgerEntry({"u1", "coins", 50, "daily_login", "login:2026-12-01", 3});
+        source.AddToCounter("u1", "total:matches", 4);
+        source.MarkMatchCounted("m1", "u1");
+        source.SaveMatchState("m1", "{}", 4);
+        source.AppendMoves("m1", 1, {"{\"a\":1}", "{\"a\":2}"});
+        source.FinishMatch("m1", "finished", "{\"winner\":\"u1\"}", 5);
+        source.SaveMatchState("m2", "{}", 5);
+        source.AppendMatchEntry(7, "m2", "{}", 1, {"{\"b\":1}"});
+        source.AddPairMatch("u1", "u2", 20000, "m1");
+        source.SaveTournament("t1", "registration", "{\"id\":\"t1\"}", 6);
+        source.LinkTournamentMatch("m1", "t1");
+        source.SetFriendState("u1", "u2", 0, 6);
+        StoredNotification note{0, "n1", "u2", 1, "subject", "{}", "u1", 6, true};
+        source.InsertNotification(note, false);
+        source.UpsertPushToken({"u1", "token", "android", "1.0", "en"}, 6);
+        source.InsertReport({"u2", "u1", "m1", "chat_abuse", "text"}, 7);
+        source.SetChatMute("u1", 100, 7);
+        source.InsertVoiceTicket({"hash", "u1", "m1", "team", 100});
+        source.InsertRefreshToken({"rt1", "chain1", "u1", 100}, 7);
+        source.Commit();
+    }
+    const std::string to = "postgres:" + Url();
+    std::ostringstream first, errors;
+    ASSERT_EQ(RunStorageMigration("sqlite:" + folder.Path().string(), to, first, errors), 0)
+        << first.str() << errors.str();
+    EXPECT_EQ(first.str().find(" 0 copied"), std::string::npos) << first.str();
+    EXPECT_NE(first.str().find("audit: every balance equals its ledger"), std::string::npos);
+
+    velmora::testing::TestSql sqlite(from.StorageAt());
+    velmora::testing::TestSql postgres(StorageLocation{StorageBackend::Postgres, {}, Url()});
+    for (const char* table : {"accounts",        "devices",           "daily_missions",
+                              "reports",         "push_tokens",       "voice_tickets",
+                              "matches",         "match_moves",       "refresh_tokens",
+                              "ledger",          "inventory",         "friendships",
+                              "notifications",   "progress_counters", "reward_claims",
+                              "counted_matches", "tournaments",       "tournament_matches",
+                              "pair_matches",    "chat_mutes",        "match_journal"}) {
+        const std::string count = std::string("SELECT COUNT(*) FROM ") + table;
+        EXPECT_GT(sqlite.Int(count), 0) << table;
+        EXPECT_EQ(postgres.Int(count), sqlite.Int(count)) << table;
+    }
+
+    std::ostringstream second;
+    ASSERT_EQ(RunStorageMigration("sqlite:" + folder.Path().string(), to, second, errors), 0);
+    std::istringstream lines(second.str());
+    for (std::string line; std::getline(lines, line) && line.rfind("audit:", 0) != 0;) {
+        EXPECT_NE(line.find(" 0 copied"), std::string::npos) << line;
+    }
+
+    PostgresStorage copy(Url());
+    EXPECT_EQ(copy.FindAccountByDevice("device-1")->Coins, 430);
+    EXPECT_EQ(copy.OwnedItems("u1").size(), 1u);
+    const auto missions = copy.Missions("u1", "2026-12-01");
+    ASSERT_EQ(missions.size(), 2u);
+    EXPECT_EQ(missions[0].Id, "2026-12-01:play_3") << "the missions keep their order";
+    EXPECT_EQ(copy.MatchMoves("m1").size(), 2u);
+    EXPECT_EQ(copy.MatchStatus("m2"), "active");
+    EXPECT_EQ(copy.SpendRefreshToken("rt1", 8), RefreshSpend::Rotated);
+    StoredNotification later{0, "n2", "u2", 1, "subject", "{}", "u1", 8, true};
+    copy.InsertNotification(later, false);
+    EXPECT_GT(later.Seq, copy.Notifications("u2", 10, INT64_MAX).back().Seq)
+        << "the generated keys go on after the copied ones";
 }
 
 }  // namespace
