@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "server/storage/postgres_connection.hpp"
-#include "server/storage/postgres_ledger.hpp"
 #include "server/storage/postgres_migrations.hpp"
+#include "server/storage/sql_ledger.hpp"
 #include "server/storage/sqlite_database.hpp"
-#include "server/storage/sqlite_ledger.hpp"
 #include "server/storage/sqlite_migrations.hpp"
 
 namespace velmora::server {

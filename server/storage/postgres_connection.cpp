@@ -128,24 +128,47 @@ PostgresConnection::~PostgresConnection() {
 }
 
 void PostgresConnection::Exec(const char* sql) {
-    PQclear(Checked(conn_, PQexec(conn_, sql)));
+    if (deferred_.empty()) return PQclear(Checked(conn_, PQexec(conn_, sql)));
+    std::string all = std::exchange(deferred_, std::string());
+    all += sql;
+    PQclear(Checked(conn_, PQexec(conn_, all.c_str())));
+}
+
+void PostgresConnection::Defer(std::string_view sql) {
+    deferred_ += sql;
+    deferred_ += "; ";
+}
+
+void PostgresConnection::SendDeferred() {
+    if (deferred_.empty()) return;
+    const std::string all = std::exchange(deferred_, std::string());
+    PQclear(Checked(conn_, PQexec(conn_, all.c_str())));
 }
 
 void PostgresConnection::ReconnectIfLost() {
     if (PQstatus(conn_) == CONNECTION_OK) return;
     PQreset(conn_);
     prepared_.clear();
+    deferred_.clear();
     if (PQstatus(conn_) != CONNECTION_OK) {
         throw std::runtime_error("postgres: connection lost: " + ErrorOf(conn_));
     }
 }
 
 PostgresRows PostgresConnection::Execute(const char* sql, const std::vector<std::string>& values) {
+    SendDeferred();
     auto found = prepared_.find(sql);
     if (found == prepared_.end()) {
         std::string name("s");
         name += std::to_string(prepared_.size());
-        PQclear(Checked(conn_, PQprepare(conn_, name.c_str(), sql, 0, nullptr)));
+        std::string text(sql);
+        for (std::size_t at = text.find('?'); at != std::string::npos; at = text.find('?', at)) {
+            if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+                text[at] = '$';
+            }
+            ++at;
+        }
+        PQclear(Checked(conn_, PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr)));
         found = prepared_.emplace(sql, std::move(name)).first;
     }
     std::vector<const char*> pointers;

@@ -55,9 +55,14 @@ std::string MaskedConnectionString(std::string_view url);
 
 // One connection to the server's PostgreSQL database, with its statements prepared once each
 // (keyed by the address of their text, so the text must outlive the connection: a literal or
-// a static string). Every argument travels as a parameter ($1, $2, …) in text form.
+// a static string). Every argument travels as a parameter in text form; a statement names
+// them ?1, ?2, … as on SQLite, which it becomes $1, $2, … for PostgreSQL once, when prepared.
 class PostgresConnection {
   public:
+    // What the SQL shared with SQLite names differently (SqliteDatabase has the same).
+    static constexpr const char* kInsertionOrder = "seq";
+    static constexpr const char* kBytewiseCollation = "\"C\"";
+
     explicit PostgresConnection(const std::string& url);
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;
@@ -65,6 +70,9 @@ class PostgresConnection {
 
     // Statements without parameters, parsed each time (migrations, transactions).
     void Exec(const char* sql);
+    // A statement without parameters that waits to travel with the next statement, in one
+    // round trip (the transaction's BEGIN and savepoints, sent with what follows them).
+    void Defer(std::string_view sql);
 
     template <class... Args>
     PostgresRows Query(const char* sql, const Args&... args) {
@@ -110,9 +118,12 @@ class PostgresConnection {
     }
 
     PostgresRows Execute(const char* sql, const std::vector<std::string>& values);
+    // Sends what Defer held back, when there is any.
+    void SendDeferred();
 
     pg_conn* conn_ = nullptr;
     std::unordered_map<const char*, std::string> prepared_;  // statement text → its name
+    std::string deferred_;                                   // "a; b; " or empty
 };
 
 }  // namespace velmora::server

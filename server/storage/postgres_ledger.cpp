@@ -1,79 +1,43 @@
-#include "server/storage/postgres_ledger.hpp"
-
 #include <charconv>
 
-#include "server/storage/ledger_audit_rows.hpp"
+#include "server/storage/postgres_connection.hpp"
+#include "server/storage/sql_ledger.hpp"
 
 namespace velmora::server {
+
 // The account's row is locked first (FOR UPDATE): postings to one account, from this server
 // or another on the same database, take turns, and each statement after the lock sees what
 // the one before it committed. So the duplicate check and the balance check are never
 // stale; the unique key and the balance's CHECK stand behind them in the database itself.
-LedgerPosting PostgresLedger::PostLedgerEntry(const LedgerEntry& e) {
+template <>
+LedgerPosting SqlLedger<PostgresConnection>::PostLedgerEntry(const LedgerEntry& e) {
     const bool gems = e.Currency == "gems";
     const std::optional<std::int64_t> held =
-        db_.FirstInt(gems ? "SELECT gems FROM accounts WHERE id = $1 FOR UPDATE"
-                          : "SELECT coins FROM accounts WHERE id = $1 FOR UPDATE",
+        db_.FirstInt(gems ? "SELECT gems FROM accounts WHERE id = ?1 FOR UPDATE"
+                          : "SELECT coins FROM accounts WHERE id = ?1 FOR UPDATE",
                      e.AccountId);
-    if (db_.FirstInt("SELECT 1 FROM ledger WHERE account_id = $1 AND currency = $2"
-                     " AND operation_key = $3",
+    if (db_.FirstInt("SELECT 1 FROM ledger WHERE account_id = ?1 AND currency = ?2"
+                     " AND operation_key = ?3",
                      e.AccountId, e.Currency, e.OperationKey)) {
         return LedgerPosting::Duplicate;
     }
     if (!held) return LedgerPosting::Insufficient;
     if (e.Amount < 0 && *held + e.Amount < 0) return LedgerPosting::Insufficient;
     if (e.Amount > 0 && e.Amount > kLargestBalance - *held) return LedgerPosting::AboveLargest;
-    db_.Run(gems ? "UPDATE accounts SET gems = gems + $2 WHERE id = $1"
-                 : "UPDATE accounts SET coins = coins + $2 WHERE id = $1",
+    db_.Run(gems ? "UPDATE accounts SET gems = gems + ?2 WHERE id = ?1"
+                 : "UPDATE accounts SET coins = coins + ?2 WHERE id = ?1",
             e.AccountId, e.Amount);
     db_.Run(
         "INSERT INTO ledger (account_id, currency, amount, reason, operation_key, created_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6)",
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
         e.AccountId, e.Currency, e.Amount, e.Reason, e.OperationKey, e.CreatedAt);
     return LedgerPosting::Posted;
 }
 
-std::optional<std::int64_t> PostgresLedger::PostedAmount(const std::string& accountId,
-                                                         const std::string& currency,
-                                                         const std::string& operationKey) {
-    return db_.FirstInt(
-        "SELECT amount FROM ledger WHERE account_id = $1 AND currency = $2 AND operation_key = $3",
-        accountId, currency, operationKey);
-}
-
-std::vector<OwnedItem> PostgresLedger::OwnedItems(const std::string& userId) {
-    auto rows = db_.Query(
-        "SELECT item_id, kind, receipt_id, operation_key, currency, price FROM inventory"
-        " WHERE account_id = $1 ORDER BY acquired_at, seq",
-        userId);
-    std::vector<OwnedItem> items;
-    while (rows.Next()) {
-        items.push_back(OwnedItem{rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3),
-                                  rows.Text(4), rows.Int(5)});
-    }
-    return items;
-}
-
-bool PostgresLedger::InsertOwnedItem(const std::string& userId, const OwnedItem& item,
-                                     std::int64_t now) {
-    return db_.Run(
-               "INSERT INTO inventory (account_id, item_id, kind, receipt_id, operation_key,"
-               " currency, price, acquired_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
-               " ON CONFLICT DO NOTHING",
-               userId, item.ItemId, item.Kind, item.ReceiptId, item.OperationKey, item.Currency,
-               item.Price, now) > 0;
-}
-
-void PostgresLedger::UpdateEquipped(const std::string& userId, const EquippedItems& e) {
-    db_.Run(
-        "UPDATE accounts SET eq_frame = $2, eq_card = $3, eq_pawn = $4, eq_board = $5,"
-        " eq_win_effect = $6 WHERE id = $1",
-        userId, e.Frame, e.Card, e.Pawn, e.Board, e.WinEffect);
-}
-
 // PostgreSQL sums 64-bit integers as numerics, which never overflow: a sum that does not
 // fit 64 bits comes back as text that does not parse.
-void PostgresLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
+template <>
+void SqlLedger<PostgresConnection>::AuditBalances(std::vector<LedgerProblem>& problems) {
     auto rows = db_.Query(
         "SELECT a.id, a.coins, a.gems,"
         " (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = a.id"
@@ -104,13 +68,6 @@ void PostgresLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
             }
         }
     }
-}
-
-std::vector<LedgerProblem> PostgresLedger::AuditLedger() {
-    std::vector<LedgerProblem> problems;
-    AuditBalances(problems);
-    AuditLedgerRows(db_, problems);
-    return problems;
 }
 
 }  // namespace velmora::server

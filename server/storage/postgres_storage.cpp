@@ -23,9 +23,11 @@ int PostgresStorage::SchemaVersion() {
     return PostgresSchemaVersion(connection_);
 }
 
+// BEGIN, SAVEPOINT and RELEASE travel with the statement after them: a job of the storage
+// thread costs one round trip fewer, and a batch one more fewer.
 void PostgresStorage::Begin() {
     connection_.ReconnectIfLost();
-    connection_.Exec("BEGIN");
+    connection_.Defer("BEGIN");
 }
 void PostgresStorage::Commit() {
     connection_.Exec("COMMIT");
@@ -34,10 +36,10 @@ void PostgresStorage::Rollback() {
     connection_.Exec("ROLLBACK");
 }
 void PostgresStorage::Savepoint() {
-    connection_.Exec("SAVEPOINT job");
+    connection_.Defer("SAVEPOINT job");
 }
 void PostgresStorage::ReleaseSavepoint() {
-    connection_.Exec("RELEASE job");
+    connection_.Defer("RELEASE job");
 }
 void PostgresStorage::RollbackToSavepoint() {
     connection_.Exec("ROLLBACK TO job");

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "server/storage/postgres_accounts.hpp"
 #include "server/storage/postgres_connection.hpp"
-#include "server/storage/postgres_ledger.hpp"
-#include "server/storage/postgres_matches.hpp"
-#include "server/storage/postgres_moderation.hpp"
-#include "server/storage/postgres_progression.hpp"
-#include "server/storage/postgres_social.hpp"
-#include "server/storage/postgres_tournaments.hpp"
-#include "server/storage/postgres_voice_tickets.hpp"
+#include "server/storage/sql_accounts.hpp"
+#include "server/storage/sql_ledger.hpp"
+#include "server/storage/sql_matches.hpp"
+#include "server/storage/sql_moderation.hpp"
+#include "server/storage/sql_progression.hpp"
+#include "server/storage/sql_social.hpp"
+#include "server/storage/sql_tournaments.hpp"
+#include "server/storage/sql_voice_tickets.hpp"
 #include "server/storage/storage.hpp"
 
 namespace velmora::server {
