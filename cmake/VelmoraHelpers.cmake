@@ -30,7 +30,7 @@ endfunction()
 # THREADED marks a program whose tests run code on several threads: it joins the
 # `velmora_threaded_tests` target and the `threaded` label, which the ThreadSanitizer preset runs.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "THREADED;REALTIME_AUDIO" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;REALTIME_AUDIO;POSTGRES;POSTGRES_VARIANT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${VELMORA_SOURCE_ROOT}/tests/sdl_dummy_drivers.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${VELMORA_SOURCE_ROOT})
@@ -44,9 +44,21 @@ function(velmora_test name)
   if(ARG_REALTIME_AUDIO)
     list(APPEND properties RESOURCE_LOCK realtime_audio)
   endif()
+  # Tests that use the run's private PostgreSQL (tests/CMakeLists.txt) are told its folder.
+  if(ARG_POSTGRES)
+    list(APPEND properties ENVIRONMENT VELMORA_TEST_POSTGRES_DIR=${VELMORA_TEST_POSTGRES_DIR}
+         FIXTURES_REQUIRED postgres)
+  endif()
   if(properties)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+  # A second run of every test with the servers' data in the run's private PostgreSQL
+  # (a database of their own each), named postgres/<test> and labelled postgres.
+  if(ARG_POSTGRES_VARIANT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX postgres/
+      PROPERTIES ENVIRONMENT VELMORA_TEST_POSTGRES_DIR=${VELMORA_TEST_POSTGRES_DIR}
+        FIXTURES_REQUIRED postgres LABELS postgres)
   endif()
 endfunction()

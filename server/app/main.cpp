@@ -11,11 +11,12 @@
 #include "server/app/moderation_tools.hpp"
 #include "server/app/premium_grant.hpp"
 #include "server/app/server_app.hpp"
+#include "server/app/storage_migration.hpp"
+#include "server/app/tool_storage.hpp"
 #include "server/config/server_config.hpp"
 #include "server/economy/ledger_audit.hpp"
 #include "server/match/match_export.hpp"
 #include "server/net/self_signed_certificate.hpp"
-#include "server/storage/sqlite_storage.hpp"
 
 using velmora::server::ServerConfig;
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     grantPremium->fallthrough();
     std::string premiumUser;
     grantPremium->add_option("USER_ID", premiumUser, "the player's user id")->required();
+    auto* migrateStorage = cli.add_subcommand(
+        "migrate-storage", "copy every row of a SQLite data folder into a PostgreSQL database");
+    std::string migrateFrom, migrateTo;
+    migrateStorage->add_option("--from", migrateFrom, "sqlite:DIR")->required();
+    migrateStorage->add_option("--to", migrateTo, "postgres:URL (libpq connection string)")
+        ->required();
     auto* reports = cli.add_subcommand("reports", "list the players' reports, newest first");
     reports->fallthrough();
     auto* muteChat =
@@ -79,12 +86,15 @@ int main(int argc, char** argv) {
         if (const char* hook = std::getenv("VELMORA_TEST_KILL_AFTER_MATCH_END")) {
             config.TestKillAfterMatchEnd = std::string_view(hook) == "1";
         }
+        if (const char* url = std::getenv("VELMORA_POSTGRES_URL"); url && *url) {
+            config.PostgresUrl = url;
+        }
         if (const char* clock = std::getenv("VELMORA_TEST_CLOCK_FILE")) {
             config.TestClockFile = clock;
         }
         spdlog::set_level(spdlog::level::from_str(config.LogLevel));
 
-        if (*audit) return velmora::server::RunLedgerAudit(config.DataDir, std::cout);
+        if (*audit) return velmora::server::RunLedgerAudit(config, std::cout);
         if (*init) {
             if (!force && std::filesystem::exists(config.CertPath())) {
                 std::cerr << config.CertPath() << " exists; use --force to replace it\n";
@@ -100,13 +110,18 @@ int main(int argc, char** argv) {
         if (*grantPremium) {
             return velmora::server::RunPremiumGrant(config, premiumUser, std::cout, std::cerr);
         }
+        if (*migrateStorage) {
+            return velmora::server::RunStorageMigration(migrateFrom, migrateTo, std::cout,
+                                                        std::cerr);
+        }
         if (*reports) return velmora::server::RunReportsListing(config, std::cout, std::cerr);
         if (*muteChat) {
             return velmora::server::RunChatMute(config, muteUser, muteHours, std::cout, std::cerr);
         }
         if (*exportMatch) {
-            velmora::server::SqliteStorage storage(config.DatabasePath());
-            std::cout << velmora::server::ExportMatchCards(storage, exportId) << "\n";
+            const auto storage = velmora::server::OpenToolStorage(config, std::cerr);
+            if (!storage) return 1;
+            std::cout << velmora::server::ExportMatchCards(*storage, exportId) << "\n";
             return 0;
         }
         velmora::server::ServerApp app(config);

@@ -1,23 +1,16 @@
 #include "server/app/moderation_tools.hpp"
 
-#include <filesystem>
 #include <string>
 
+#include "server/app/tool_storage.hpp"
 #include "server/common/unix_time.hpp"
 #include "server/social/friend_rules.hpp"
-#include "server/storage/sqlite_storage.hpp"
 
 namespace velmora::server {
 namespace {
 
 // A mute lasts at most ten years.
 constexpr std::int64_t kMostMuteHours = 87600;
-
-bool HasDatabase(const ServerConfig& config, std::ostream& err) {
-    if (std::filesystem::exists(config.DatabasePath())) return true;
-    err << "no database at " << config.DatabasePath().string() << "\n";
-    return false;
-}
 
 // Reports are players' text: control characters (C0, DEL, C1) are shown as '?', so that
 // nothing a player wrote can steer the operator's terminal.
@@ -44,8 +37,9 @@ std::string Printable(const std::string& text) {
 }  // namespace
 
 int RunReportsListing(const ServerConfig& config, std::ostream& out, std::ostream& err) {
-    if (!HasDatabase(config, err)) return 1;
-    SqliteStorage storage(config.DatabasePath());
+    const std::unique_ptr<Storage> opened = OpenToolStorage(config, err);
+    if (!opened) return 1;
+    Storage& storage = *opened;
     storage.Begin();
     const auto reports = storage.Reports();
     storage.Commit();
@@ -67,8 +61,9 @@ int RunChatMute(const ServerConfig& config, const std::string& userId, std::int6
         err << "--hours must be 0 to " << kMostMuteHours << "\n";
         return 1;
     }
-    if (!HasDatabase(config, err)) return 1;
-    SqliteStorage storage(config.DatabasePath());
+    const std::unique_ptr<Storage> opened = OpenToolStorage(config, err);
+    if (!opened) return 1;
+    Storage& storage = *opened;
     storage.Begin();
     if (!storage.FindAccount(userId)) {
         storage.Rollback();

@@ -1,21 +1,18 @@
 #include "server/app/premium_grant.hpp"
 
 #include <exception>
-#include <filesystem>
 
+#include "server/app/tool_storage.hpp"
 #include "server/progression/progress_book.hpp"
-#include "server/storage/sqlite_storage.hpp"
 
 namespace velmora::server {
 
 int RunPremiumGrant(const ServerConfig& config, const std::string& userId, std::ostream& out,
                     std::ostream& err) {
-    if (!std::filesystem::exists(config.DatabasePath())) {
-        err << "no database at " << config.DatabasePath().string() << "\n";
-        return 1;
-    }
+    const std::unique_ptr<Storage> opened = OpenToolStorage(config, err);
+    if (!opened) return 1;
+    Storage& storage = *opened;
     const ProgressionRules rules = LoadProgressionRules(config.RulesDir);
-    SqliteStorage storage(config.DatabasePath());
     storage.Begin();
     try {
         progress::GrantPremium(storage, rules, userId);

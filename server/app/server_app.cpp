@@ -17,7 +17,7 @@
 #include "server/net/net_server.hpp"
 #include "server/routes/http_api.hpp"
 #include "server/storage/db_worker.hpp"
-#include "server/storage/sqlite_storage.hpp"
+#include "server/storage/storage_location.hpp"
 #include "server/tournaments/tournament_engine.hpp"
 #include "server/tournaments/tournament_rules.hpp"
 #include "server/voice/voice_room_token.hpp"
@@ -40,13 +40,15 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     tournamentRules_ =
         std::make_unique<TournamentRules>(LoadTournamentRules(config_.TournamentRulesFile));
     SecureDataFolder(config_.DataDir);
-    CreatePrivateFile(config_.DatabasePath());
+    const StorageLocation storage = config_.StorageAt();
+    if (storage.Backend == StorageBackend::Sqlite) CreatePrivateFile(storage.SqliteFile);
+    spdlog::info("event=storage at=\"{}\"", storage.Describe());
     const std::string secret = LoadOrCreateSecret(config_.SecretPath());
     signer_ = std::make_unique<TokenSigner>(secret);
     voiceTokens_ = std::make_unique<VoiceRoomTokens>(secret);
     net_ = std::make_unique<NetServer>(config_);
     db_ = std::make_unique<DbWorker>(
-        std::make_unique<SqliteStorage>(config_.DatabasePath()),
+        OpenStorage(storage),
         [net = net_.get()](DbWorker::Continuation next) { net->Post(std::move(next)); },
         [](const char* message) { spdlog::error("event=storage_error error=\"{}\"", message); });
     hub_ = std::make_unique<GameHub>(config_, *db_);

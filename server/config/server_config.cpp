@@ -81,6 +81,11 @@ std::filesystem::path ServerConfig::KeyPath() const {
 std::filesystem::path ServerConfig::DatabasePath() const {
     return DataDir / "velmora.sqlite3";
 }
+StorageLocation ServerConfig::StorageAt() const {
+    return StorageLocation{
+        StorageBackendName == "postgres" ? StorageBackend::Postgres : StorageBackend::Sqlite,
+        DatabasePath(), PostgresUrl};
+}
 std::filesystem::path ServerConfig::SecretPath() const {
     return DataDir / "token-secret";
 }
@@ -115,6 +120,8 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "server", "key_file", config.KeyFile);
     Read(table, "server", "behind_proxy", config.BehindProxy);
     Read(table, "server", "log_level", config.LogLevel);
+    Read(table, "storage", "backend", config.StorageBackendName);
+    Read(table, "storage", "postgres_url", config.PostgresUrl);
     Read(table, "auth", "server_key", config.ServerKey);
     Read(table, "auth", "session_seconds", config.SessionSeconds);
     Read(table, "auth", "refresh_seconds", config.RefreshSeconds);
@@ -170,6 +177,10 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
 void ValidateConfig(const ServerConfig& config) {
     Require(config.Port >= 0 && config.Port <= 65535, "server.port must be 0 to 65535");
     Require(!config.ServerKey.empty(), "auth.server_key must not be empty");
+    Require(config.StorageBackendName == "sqlite" || config.StorageBackendName == "postgres",
+            "storage.backend must be sqlite or postgres");
+    Require(config.StorageBackendName != "postgres" || !config.PostgresUrl.empty(),
+            "storage.backend postgres needs storage.postgres_url (or VELMORA_POSTGRES_URL)");
     Require(config.VoiceUdpPort >= 0 && config.VoiceUdpPort <= 65535,
             "voice.udp_port must be 0 to 65535");
     Require(config.VoiceTokenSeconds > 0 && config.VoicePacketsPerSecond > 0 &&

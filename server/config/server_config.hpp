@@ -8,6 +8,7 @@
 
 #include "server/common/card_test_hooks.hpp"
 #include "server/social/chat_rules.hpp"
+#include "server/storage/storage_location.hpp"
 
 namespace velmora::server {
 
@@ -23,6 +24,13 @@ struct ServerConfig {
     std::filesystem::path KeyFile;   // empty: <data dir>/server-key.pem
     bool BehindProxy = false;        // a TLS proxy in front: plain connections allowed
     std::string LogLevel = "info";
+
+    // Where the data is kept: "sqlite" (one file in the data folder, the default) or
+    // "postgres" (the database that PostgresUrl names, a libpq connection string; the
+    // environment variable VELMORA_POSTGRES_URL, when set, stands in for it, so that a
+    // password need not be written in the file).
+    std::string StorageBackendName = "sqlite";
+    std::string PostgresUrl;
 
     std::string ServerKey = "tesqmib-rawol-x4hj";
     std::int64_t SessionSeconds = 7200;
@@ -104,6 +112,7 @@ struct ServerConfig {
     std::filesystem::path CertPath() const;
     std::filesystem::path KeyPath() const;
     std::filesystem::path DatabasePath() const;
+    StorageLocation StorageAt() const;
     std::filesystem::path SecretPath() const;
     bool IsLoopbackHost() const;
     bool AllowsPlainConnections() const { return BehindProxy || IsLoopbackHost(); }

@@ -177,7 +177,13 @@ networking::DailyLoginResponse ClaimDailyLogin(Storage& storage, const Progressi
     const std::int64_t streak =
         lastStreak > 0 && lastDay == today - 1 && lastStreak < 7 ? lastStreak + 1 : 1;
     const std::string key = "login:" + UtcDay(now);
-    storage.InsertClaim(userId, key, now);
+    // Each claim below is let through by its unique key, not by the check before it: servers
+    // sharing one PostgreSQL database may both have found the claim open.
+    if (!storage.InsertClaim(userId, key, now)) {
+        return {.alreadyClaimed = true,
+                .streak = static_cast<int>(storage.Counter(userId, kLoginStreak)),
+                .coins = 0};
+    }
     storage.SetCounter(userId, kLoginLastDay, today);
     storage.SetCounter(userId, kLoginStreak, streak);
     const Reward reward = CoinsAndGems(rules.LoginCoins[static_cast<std::size_t>(streak - 1)]);
@@ -207,8 +213,10 @@ networking::MissionClaimResponse ClaimMission(Storage& storage, const Progressio
                            std::to_string(mission->Target) + ".");
     }
     const std::string key = "mission:" + missionId;
-    storage.MarkMissionClaimed(userId, day, missionId);
-    storage.InsertClaim(userId, key, now);
+    if (!storage.MarkMissionClaimed(userId, day, missionId) ||
+        !storage.InsertClaim(userId, key, now)) {
+        return {.alreadyClaimed = true, .coins = 0};
+    }
     const Reward reward = CoinsAndGems(Scaled(mission->RewardCoins, rules.CoinMultiplier(now)));
     Pay(storage, userId, reward, LedgerReason::Mission, key, now);
     return {.alreadyClaimed = false, .coins = Clamp32(reward.Coins)};
@@ -285,7 +293,7 @@ networking::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const Progress
                            std::to_string(rule->XpRequired) + " season XP; you have " +
                            std::to_string(xp) + ".");
     }
-    storage.InsertClaim(userId, key, now);
+    if (!storage.InsertClaim(userId, key, now)) return {.alreadyClaimed = true};
     Pay(storage, userId, premium ? rule->Premium : rule->Free, LedgerReason::SeasonReward, key,
         now);
     return {.alreadyClaimed = false};
@@ -338,7 +346,9 @@ networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRul
     }
     const std::int64_t number = storage.Counter(userId, Opened(type)) + 1;
     const std::string key = "chest:" + type + ":" + std::to_string(number);
-    storage.InsertClaim(userId, key, now);
+    if (!storage.InsertClaim(userId, key, now)) {
+        throw ApiError(409, "chest_not_ready", "That " + type + " chest was opened already.");
+    }
     storage.SetCounter(userId, Opened(type), number);
     if (type == "free") storage.SetCounter(userId, kFreeOpenedAt, now);
     if (type == "victory") storage.SetCounter(userId, kVictoryWins, 0);
@@ -404,7 +414,7 @@ networking::AchievementClaimResponse ClaimAchievement(Storage& storage,
                        "The achievement is at " + std::to_string(progress) + " of " +
                            std::to_string(step.Target) + ".");
     }
-    storage.InsertClaim(userId, key, now);
+    if (!storage.InsertClaim(userId, key, now)) return {.alreadyClaimed = true};
     Pay(storage, userId, step.Pays, LedgerReason::Achievement, key, now);
     return {.alreadyClaimed = false,
             .coins = Clamp32(step.Pays.Coins),

@@ -23,6 +23,11 @@ enum class SqliteAccess {
 // static string).
 class SqliteDatabase {
   public:
+    // What the SQL shared with PostgreSQL names differently: the column that keeps the order
+    // rows were inserted in, and the collation that compares text byte by byte.
+    static constexpr const char* kInsertionOrder = "rowid";
+    static constexpr const char* kBytewiseCollation = "BINARY";
+
     SqliteDatabase(const std::filesystem::path& file, SqliteAccess access);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;

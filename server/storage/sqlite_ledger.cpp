@@ -1,6 +1,5 @@
-#include "server/storage/sqlite_ledger.hpp"
-
-#include "server/storage/ledger_reason.hpp"
+#include "server/storage/sql_ledger.hpp"
+#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 namespace {
@@ -14,23 +13,10 @@ struct LedgerSum {
     }
 };
 
-// "'a', 'b'": the stored texts of the reasons with that backing. The texts are our own
-// constants of lower-case letters and underscores, never outside input.
-std::string ReasonsBackedBy(LedgerBacking backing) {
-    std::string list;
-    for (const LedgerReasonInfo& reason : LedgerReasons()) {
-        if (reason.Backing != backing) continue;
-        if (!list.empty()) list += ", ";
-        list += '\'';
-        list += reason.Text;
-        list += '\'';
-    }
-    return list;
-}
-
 }  // namespace
 
-LedgerPosting SqliteLedger::PostLedgerEntry(const LedgerEntry& e) {
+template <>
+LedgerPosting SqlLedger<SqliteDatabase>::PostLedgerEntry(const LedgerEntry& e) {
     // The unique key's index answers this alone; the amount would need the row too.
     if (db_.FirstInt("SELECT 1 FROM ledger WHERE account_id = ?1 AND currency = ?2"
                      " AND operation_key = ?3",
@@ -57,45 +43,8 @@ LedgerPosting SqliteLedger::PostLedgerEntry(const LedgerEntry& e) {
     return LedgerPosting::Posted;
 }
 
-std::optional<std::int64_t> SqliteLedger::PostedAmount(const std::string& accountId,
-                                                       const std::string& currency,
-                                                       const std::string& operationKey) {
-    return db_.FirstInt(
-        "SELECT amount FROM ledger WHERE account_id = ?1 AND currency = ?2 AND operation_key = ?3",
-        accountId, currency, operationKey);
-}
-
-std::vector<OwnedItem> SqliteLedger::OwnedItems(const std::string& userId) {
-    auto rows = db_.Query(
-        "SELECT item_id, kind, receipt_id, operation_key, currency, price FROM inventory"
-        " WHERE account_id = ?1 ORDER BY acquired_at, rowid",
-        userId);
-    std::vector<OwnedItem> items;
-    while (rows.Next()) {
-        items.push_back(OwnedItem{rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3),
-                                  rows.Text(4), rows.Int(5)});
-    }
-    return items;
-}
-
-bool SqliteLedger::InsertOwnedItem(const std::string& userId, const OwnedItem& item,
-                                   std::int64_t now) {
-    return db_.Run(
-               "INSERT OR IGNORE INTO inventory (account_id, item_id, kind, receipt_id,"
-               " operation_key, currency, price, acquired_at)"
-               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-               userId, item.ItemId, item.Kind, item.ReceiptId, item.OperationKey, item.Currency,
-               item.Price, now) > 0;
-}
-
-void SqliteLedger::UpdateEquipped(const std::string& userId, const EquippedItems& e) {
-    db_.Run(
-        "UPDATE accounts SET eq_frame = ?2, eq_card = ?3, eq_pawn = ?4, eq_board = ?5,"
-        " eq_win_effect = ?6 WHERE id = ?1",
-        userId, e.Frame, e.Card, e.Pawn, e.Board, e.WinEffect);
-}
-
-void SqliteLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
+template <>
+void SqlLedger<SqliteDatabase>::AuditBalances(std::vector<LedgerProblem>& problems) {
     // The sums are taken here rather than by SQL's SUM, which fails the whole query at the
     // first overflow and so could not name the account.
     auto balances = db_.Query(
@@ -126,37 +75,6 @@ void SqliteLedger::AuditBalances(std::vector<LedgerProblem>& problems) {
             }
         }
     }
-}
-
-// Each row of `sql` (an account and a name) is one problem: `before` name `after`.
-void SqliteLedger::AuditRows(const char* sql, const char* before, const char* after,
-                             std::vector<LedgerProblem>& problems) {
-    auto rows = db_.Query(sql);
-    while (rows.Next()) problems.push_back({rows.Text(0), before + rows.Text(1) + after});
-}
-
-std::vector<LedgerProblem> SqliteLedger::AuditLedger() {
-    std::vector<LedgerProblem> problems;
-    AuditBalances(problems);
-    AuditRows(
-        "SELECT i.account_id, i.item_id FROM inventory i WHERE i.price > 0 AND NOT EXISTS"
-        " (SELECT 1 FROM ledger l WHERE l.account_id = i.account_id AND l.currency = i.currency"
-        "  AND l.operation_key = i.operation_key AND l.amount = -i.price) ORDER BY 1, 2",
-        "owns ", " without its payment", problems);
-    static const std::string lost =
-        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
-        ReasonsBackedBy(LedgerBacking::Item) +
-        ") AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.account_id = l.account_id"
-        "  AND i.operation_key = l.operation_key) ORDER BY 1, 2";
-    AuditRows(lost.c_str(), "paid ", " without owning the item", problems);
-    // Every reward paid is one claim: its ledger rows carry the claim's key.
-    static const std::string unclaimed =
-        "SELECT l.account_id, l.operation_key FROM ledger l WHERE l.reason IN (" +
-        ReasonsBackedBy(LedgerBacking::Claim) +
-        ") AND NOT EXISTS (SELECT 1 FROM reward_claims c WHERE c.account_id = l.account_id"
-        "  AND c.claim_key = l.operation_key) ORDER BY 1, 2";
-    AuditRows(unclaimed.c_str(), "paid the reward ", " without its claim", problems);
-    return problems;
 }
 
 }  // namespace velmora::server

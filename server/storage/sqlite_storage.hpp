@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "server/storage/log_checkpointer.hpp"
-#include "server/storage/sqlite_accounts.hpp"
+#include "server/storage/sql_accounts.hpp"
+#include "server/storage/sql_ledger.hpp"
+#include "server/storage/sql_matches.hpp"
+#include "server/storage/sql_moderation.hpp"
+#include "server/storage/sql_progression.hpp"
+#include "server/storage/sql_social.hpp"
+#include "server/storage/sql_tournaments.hpp"
+#include "server/storage/sql_voice_tickets.hpp"
 #include "server/storage/sqlite_database.hpp"
-#include "server/storage/sqlite_ledger.hpp"
-#include "server/storage/sqlite_matches.hpp"
-#include "server/storage/sqlite_moderation.hpp"
-#include "server/storage/sqlite_progression.hpp"
-#include "server/storage/sqlite_social.hpp"
-#include "server/storage/sqlite_tournaments.hpp"
-#include "server/storage/sqlite_voice_tickets.hpp"
 #include "server/storage/storage.hpp"
 
 namespace velmora::server {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <map>
@@ -12,6 +11,7 @@
 #include "server/config/server_config.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server::testing {
 namespace {
@@ -193,16 +193,7 @@ TEST(EconomyCrash, TheAuditFindsABalanceThatIsNotItsLedger) {
     server.Stop();
     std::string report;
     ASSERT_EQ(server.Audit(report), 0) << report;
-    {
-        ServerConfig config;
-        config.DataDir = server.DataDir();
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(config.DatabasePath().c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(
-            sqlite3_exec(db, "UPDATE accounts SET coins = coins + 1", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
-    }
+    velmora::testing::TestSql(server.Storage()).Exec("UPDATE accounts SET coins = coins + 1");
     EXPECT_EQ(server.Audit(report), 1);
     EXPECT_NE(report.find("coins balance"), std::string::npos) << report;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -9,39 +8,14 @@
 #include "server/storage/sqlite_migrations.hpp"
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_server.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server::testing {
 namespace {
 
-// A connection of the test's own to the server's database, beside the server.
-class DirectConnection {
-  public:
-    explicit DirectConnection(const std::filesystem::path& dataDir) {
-        ServerConfig config;
-        config.DataDir = dataDir;
-        EXPECT_EQ(sqlite3_open(config.DatabasePath().c_str(), &db_), SQLITE_OK);
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~DirectConnection() { sqlite3_close(db_); }
-    DirectConnection(const DirectConnection&) = delete;
-    DirectConnection& operator=(const DirectConnection&) = delete;
-
-    void Exec(const std::string& sql) {
-        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql << ": " << sqlite3_errmsg(db_);
-    }
-    int SchemaVersion() {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr);
-        sqlite3_step(statement);
-        const int version = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-        return version;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
+bool OnPostgres(const ServerProcess& server) {
+    return server.Storage().Backend == StorageBackend::Postgres;
+}
 
 void MakeAccount(const ServerProcess& server, const std::string& device) {
     load::HttpClient http(server.Endpoint());
@@ -54,17 +28,20 @@ TEST(LedgerAudit, ReadsBesideARunningServerAndAHeldWriteLock) {
     ServerProcess server;
     server.Start();
     MakeAccount(server, "device-audit-beside");
-    DirectConnection writer(server.DataDir());
-    writer.Exec("BEGIN IMMEDIATE; UPDATE accounts SET coins = coins + 1");
+    velmora::testing::TestSql writer(server.Storage());
+    writer.Exec(std::string(OnPostgres(server) ? "BEGIN" : "BEGIN IMMEDIATE") +
+                "; UPDATE accounts SET coins = coins + 1");
     std::string report;
     EXPECT_EQ(server.Audit(report), 0) << report;
     EXPECT_NE(report.find("every balance equals its ledger"), std::string::npos) << report;
     writer.Exec("ROLLBACK");
 }
 
-// A database of another schema is refused with the reason and left as it is.
+// A database of another schema is refused with the reason and left as it is (PostgreSQL's
+// schema stamp: PostgresStorageTest).
 TEST(LedgerAudit, RefusesADatabaseOfAnotherSchemaWithoutMigratingIt) {
     ServerProcess server;
+    if (OnPostgres(server)) GTEST_SKIP() << "the SQLite file's schema stamp";
     server.Start();
     MakeAccount(server, "device-audit-schema");
     server.Stop();
@@ -78,14 +55,14 @@ TEST(LedgerAudit, RefusesADatabaseOfAnotherSchemaWithoutMigratingIt) {
         {latest + 1, "newer than this server's"},
     };
     for (const Case& c : cases) {
-        DirectConnection db(server.DataDir());
+        velmora::testing::TestSql db(server.Storage());
         db.Exec("PRAGMA user_version = " + std::to_string(c.Version));
         std::string report;
         EXPECT_EQ(server.Audit(report), 1) << report;
         EXPECT_NE(report.find("schema version " + std::to_string(c.Version)), std::string::npos)
             << report;
         EXPECT_NE(report.find(c.Says), std::string::npos) << report;
-        EXPECT_EQ(db.SchemaVersion(), c.Version) << "the audit migrated the database";
+        EXPECT_EQ(db.Int("PRAGMA user_version"), c.Version) << "the audit migrated the database";
     }
 }
 
@@ -102,7 +79,7 @@ TEST(LedgerAudit, APurchaseWhoseChargeIsPostedAlreadyPaysOnce) {
     ASSERT_EQ(status, 200) << first.dump();
     nlohmann::json paidWallet = first["wallet"];
     paidWallet["coins"] = paidWallet["coins"].get<int>() + 30;
-    DirectConnection(server.DataDir())
+    velmora::testing::TestSql(server.Storage())
         .Exec(
             "DELETE FROM inventory WHERE item_id = 'pawn_ember';"
             " UPDATE ledger SET amount = -120 WHERE operation_key = 'purchase:pawn_ember';"

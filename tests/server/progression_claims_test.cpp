@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <barrier>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tests/server/progression_fixture.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server::testing {
 namespace {
@@ -18,10 +18,7 @@ using nlohmann::json;
 
 // Sets what a claim needs straight in the database of the running server (WAL lets both
 // write): the counters of docs/progression.md and today's missions complete.
-void MakeEverythingClaimable(const std::filesystem::path& database, const std::string& userId) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.string().c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
+void MakeEverythingClaimable(const StorageLocation& database, const std::string& userId) {
     const std::string sql =
         "INSERT INTO progress_counters (account_id, key, value) VALUES"
         " ('" +
@@ -32,11 +29,7 @@ void MakeEverythingClaimable(const std::filesystem::path& database, const std::s
         "', 'chest:season_granted', 1);"
         " UPDATE daily_missions SET progress = target WHERE user_id = '" +
         userId + "';";
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+    velmora::testing::TestSql(database).Exec(sql);
 }
 
 struct Claim {
@@ -76,44 +69,45 @@ bool RefusedAsTaken(const Claim& claim, int status, const json& body) {
     return status == 200 && body.value("alreadyClaimed", false);
 }
 
+// What every client answered to the same call, all sent at once.
+std::vector<std::pair<int, json>> AllAtOnce(
+    const std::vector<std::unique_ptr<load::HttpClient>>& clients, const TestUser& user,
+    const std::string& procedure, const std::string& body) {
+    std::vector<std::pair<int, json>> answers(clients.size());
+    std::barrier start(static_cast<std::ptrdiff_t>(clients.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            answers[i] = CallRpc(*clients[i], user, procedure, body);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return answers;
+}
+
 using ProgressionClaims = ProgressionFixture;
 
-TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
-    constexpr int kRepeats = 20;
-    constexpr int kConcurrent = 100;
-    std::vector<std::unique_ptr<load::HttpClient>> clients;
-    for (int i = 0; i < kConcurrent; ++i) {
-        clients.push_back(std::make_unique<load::HttpClient>(server_.Endpoint()));
-    }
-    for (int repeat = 0; repeat < kRepeats; ++repeat) {
-        const TestUser user = User("device-claims-" + std::to_string(repeat));
-        Ok(user, "player_home");
-        MakeEverythingClaimable(server_.DataDir() / "velmora.sqlite3", user.UserId);
+class ConcurrentClaims : public ProgressionClaims {
+  protected:
+    // Every claim of Claims() made by every client at once, for a user who may make each:
+    // one pays what the claim pays, every other is refused as taken.
+    void ClaimEachOnceAtOnce(const std::vector<std::unique_ptr<load::HttpClient>>& clients,
+                             const TestUser& user, const std::string& context) {
+        MakeEverythingClaimable(server_.Storage(), user.UserId);
         json wallet = Wallet(user);
         for (const Claim& claim : Claims()) {
             const std::string body = claim.Body.dump();
-            std::vector<int> statuses(kConcurrent);
-            std::vector<json> answers(kConcurrent);
-            std::barrier start(kConcurrent);
-            std::vector<std::thread> threads;
-            for (int i = 0; i < kConcurrent; ++i) {
-                threads.emplace_back([&, i] {
-                    start.arrive_and_wait();
-                    std::tie(statuses[i], answers[i]) =
-                        CallRpc(*clients[i], user, claim.Procedure, body);
-                });
-            }
-            for (std::thread& thread : threads) thread.join();
             int paid = 0;
-            for (int i = 0; i < kConcurrent; ++i) {
-                if (Paid(claim, statuses[i], answers[i])) {
+            for (const auto& [status, answer] : AllAtOnce(clients, user, claim.Procedure, body)) {
+                if (Paid(claim, status, answer)) {
                     ++paid;
                 } else {
-                    EXPECT_TRUE(RefusedAsTaken(claim, statuses[i], answers[i]))
-                        << claim.Procedure << " " << body << " " << answers[i].dump();
+                    EXPECT_TRUE(RefusedAsTaken(claim, status, answer))
+                        << claim.Procedure << " " << body << " " << answer.dump();
                 }
             }
-            EXPECT_EQ(paid, 1) << claim.Procedure << " " << body << " repeat " << repeat;
+            EXPECT_EQ(paid, 1) << claim.Procedure << " " << body << " " << context;
             const json after = Wallet(user);
             EXPECT_EQ(after["coins"].get<std::int64_t>() - wallet["coins"].get<std::int64_t>(),
                       claim.Coins)
@@ -124,6 +118,55 @@ TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
             wallet = after;
         }
     }
+};
+
+TEST_F(ConcurrentClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
+    constexpr int kRepeats = 20;
+    constexpr int kConcurrent = 100;
+    std::vector<std::unique_ptr<load::HttpClient>> clients;
+    for (int i = 0; i < kConcurrent; ++i) {
+        clients.push_back(std::make_unique<load::HttpClient>(server_.Endpoint()));
+    }
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        const TestUser user = User("device-claims-" + std::to_string(repeat));
+        Ok(user, "player_home");
+        ClaimEachOnceAtOnce(clients, user, "repeat " + std::to_string(repeat));
+    }
+    ExpectAuditClean();
+}
+
+// Two servers on one database, as behind a load balancer: a hundred identical purchases at
+// once, then a hundred of each identical claim, half sent to each server, are each paid once.
+TEST_F(ConcurrentClaims, TwoServersSharingOneDatabasePayEachPurchaseAndClaimOnce) {
+    ServerProcess second(ServerProcess::SharingDataOf{server_});
+    second.Start();
+    constexpr int kConcurrent = 100;
+    std::vector<std::unique_ptr<load::HttpClient>> clients;
+    for (int i = 0; i < kConcurrent; ++i) {
+        clients.push_back(
+            std::make_unique<load::HttpClient>(i % 2 ? second.Endpoint() : server_.Endpoint()));
+    }
+    const TestUser user = User("device-two-servers");
+    Ok(user, "player_home");
+    const json before = Wallet(user);
+    int charged = 0;
+    json paidWallet;
+    for (const auto& [status, answer] :
+         AllAtOnce(clients, user, "store_purchase", R"({"itemId":"pawn_ember"})")) {
+        ASSERT_EQ(status, 200) << answer.dump();
+        if (!answer["alreadyOwned"].get<bool>()) {
+            ++charged;
+            paidWallet = answer["wallet"];
+        }
+    }
+    EXPECT_EQ(charged, 1);
+    EXPECT_EQ(Wallet(user), paidWallet) << "charged more than once";
+    EXPECT_LT(paidWallet["coins"].get<std::int64_t>(), before["coins"].get<std::int64_t>());
+    EXPECT_EQ(velmora::testing::TestSql(server_.Storage())
+                  .Int("SELECT COUNT(*) FROM inventory WHERE item_id = 'pawn_ember'"),
+              1);
+    ClaimEachOnceAtOnce(clients, user, "on two servers");
+    second.Stop();
     ExpectAuditClean();
 }
 
@@ -182,20 +225,11 @@ TEST_F(ProgressionClaims, RandomMatchesAndClaimsWithKillsLeaveTheAuditClean) {
     }
     server_.Stop();
     ExpectAuditClean();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((server_.DataDir() / "velmora.sqlite3").string().c_str(), &db),
-              SQLITE_OK);
-    sqlite3_stmt* twice = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT COUNT(*) FROM (SELECT account_id, operation_key FROM"
-                                 " ledger GROUP BY account_id, currency, operation_key"
-                                 " HAVING COUNT(*) > 1)",
-                                 -1, &twice, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(twice), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(twice, 0), 0);
-    sqlite3_finalize(twice);
-    sqlite3_close(db);
+    EXPECT_EQ(velmora::testing::TestSql(server_.Storage())
+                  .Int("SELECT COUNT(*) FROM (SELECT account_id, operation_key FROM"
+                       " ledger GROUP BY account_id, currency, operation_key"
+                       " HAVING COUNT(*) > 1) AS twice"),
+              0);
 }
 
 }  // namespace

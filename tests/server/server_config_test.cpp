@@ -126,6 +126,39 @@ TEST(ServerConfigBots, TheBotStrengthIsANamedStrengthInAnyCase) {
     EXPECT_THROW(LoadConfigText("[match]\nbot_strength = 4\n", "bots.toml"), std::runtime_error);
 }
 
+TEST(ServerConfigStorage, TheBackendIsSqliteOrPostgresWithAConnectionString) {
+    EXPECT_EQ(ServerConfig{}.StorageAt().Backend, StorageBackend::Sqlite);
+    const struct {
+        const char* Text;
+        const char* Refusal;  // empty: accepted
+    } cases[] = {
+        {"backend = \"sqlite\"", ""},
+        {"backend = \"postgres\"\npostgres_url = \"host=/run/pg dbname=velmora\"", ""},
+        {"backend = \"postgres\"",
+         "storage.backend postgres needs storage.postgres_url (or VELMORA_POSTGRES_URL)"},
+        {"backend = \"mysql\"", "storage.backend must be sqlite or postgres"},
+    };
+    for (const auto& c : cases) {
+        const ServerConfig config =
+            LoadConfigText(std::string("[storage]\n") + c.Text + "\n", "storage.toml");
+        if (std::string_view(c.Refusal).empty()) {
+            EXPECT_NO_THROW(ValidateConfig(config)) << c.Text;
+            continue;
+        }
+        try {
+            ValidateConfig(config);
+            ADD_FAILURE() << c.Text << " was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.Refusal);
+        }
+    }
+    const ServerConfig postgres = LoadConfigText(
+        "[storage]\nbackend = \"postgres\"\npostgres_url = \"postgresql://v:pw@db/velmora\"\n",
+        "storage.toml");
+    EXPECT_EQ(postgres.StorageAt().Backend, StorageBackend::Postgres);
+    EXPECT_EQ(postgres.StorageAt().Describe(), "postgres:postgresql://v:***@db/velmora");
+}
+
 TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {
     const auto path = dir_ / "secret";
     const std::string first = LoadOrCreateSecret(path);

@@ -15,7 +15,7 @@
 #include "protocol/procedure_ids.hpp"
 #include "server/common/session_token.hpp"
 #include "server/common/unix_time.hpp"
-#include "server/storage/sqlite_storage.hpp"
+#include "server/storage/storage.hpp"
 #include "tests/server/test_server.hpp"
 
 namespace velmora::server::testing {
@@ -134,9 +134,9 @@ TEST_F(ServerIntegration, TwoClientsPlayAWholeMatchThatLandsInProfilesAndStorage
               "match_not_found");
 
     server_.Stop();
-    SqliteStorage storage(server_.Config().DatabasePath());
-    EXPECT_EQ(storage.MatchStatus(matchId), "finished");
-    EXPECT_EQ(static_cast<int>(storage.MatchMoves(matchId).size()), moves);
+    const std::unique_ptr<Storage> storage = server_.OpenStorage();
+    EXPECT_EQ(storage->MatchStatus(matchId), "finished");
+    EXPECT_EQ(static_cast<int>(storage->MatchMoves(matchId).size()), moves);
 }
 
 TEST_F(ServerIntegration, RefusedRequestsAnswer105AndChangeNothing) {
@@ -293,7 +293,8 @@ TEST_F(ServerIntegration, AMatchWithEveryPlayerAwayEndsAbandonedAndTheRejoinLear
     sa.reset();
     sb.reset();
 
-    SqliteStorage storage(server_.Config().DatabasePath());
+    const std::unique_ptr<Storage> opened = server_.OpenStorage();
+    Storage& storage = *opened;
     bool abandoned = false;
     for (int poll = 0; poll < 500 && !abandoned; ++poll) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -42,19 +42,35 @@ ServerConfig ConfigFor(const std::filesystem::path& dir) {
     return config;
 }
 
+// The configuration's first section when the child keeps its data in PostgreSQL; the database
+// itself comes in VELMORA_POSTGRES_URL.
+constexpr const char kPostgresSection[] = "[storage]\nbackend = \"postgres\"\n";
+
 }  // namespace
 
 ServerProcess::ServerProcess() {
     dir_ = velmora::testing::MakeUniqueTempFolder("velmora-server-process");
     const ServerConfig config = ConfigFor(dir_);
     WriteSelfSignedCertificate(config.CertPath(), config.KeyPath());
+    if (const auto cluster = velmora::testing::TestPostgresFolder()) {
+        database_ = std::make_shared<velmora::testing::TestDatabase>(*cluster);
+        UseConfig("");
+    }
 }
+
+ServerProcess::ServerProcess(SharingDataOf sharing)
+    : dir_(sharing.First.dir_),
+      database_(sharing.First.database_),
+      ownsData_(false),
+      logName_("server-shared.log"),
+      configured_(sharing.First.configured_) {}
 
 ServerProcess::~ServerProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         WaitForSignal();
     }
+    if (!ownsData_) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
@@ -75,12 +91,12 @@ void ServerProcess::Start(bool killAfterMatchEnd) {
 }
 
 void ServerProcess::UseConfig(const std::string& toml) {
-    std::ofstream(dir_ / "server.toml") << toml;
+    std::ofstream(dir_ / "server.toml") << (database_ ? kPostgresSection : "") << toml;
     configured_ = true;
 }
 
 bool ServerProcess::Launch(bool killAfterMatchEnd) {
-    const std::filesystem::path log = dir_ / "server.log";
+    const std::filesystem::path log = dir_ / logName_;
     std::filesystem::remove(log);
     const std::string dir = dir_.string(), port = std::to_string(port_), logPath = log.string();
     const std::string config = configured_ ? (dir_ / "server.toml").string() : std::string();
@@ -90,6 +106,7 @@ bool ServerProcess::Launch(bool killAfterMatchEnd) {
     if (pid_ == 0) {
         // The server ends with the test, however the test ends.
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+        if (database_) ::setenv("VELMORA_POSTGRES_URL", database_->Url().c_str(), 1);
         if (killAfterMatchEnd) ::setenv("VELMORA_TEST_KILL_AFTER_MATCH_END", "1", 1);
         ::setenv("VELMORA_TEST_CLOCK_FILE", ClockFile().c_str(), 1);
         const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -156,8 +173,12 @@ int ServerProcess::Audit(std::string& output) const {
 }
 
 int ServerProcess::RunCommand(const std::string& arguments, std::string& output) const {
-    const std::string command = std::string(VELMORA_SERVER_BINARY) + " " + arguments +
-                                " --data-dir '" + dir_.string() + "' 2>&1";
+    // The connection string is the run's own: a folder and a database name, no quotes.
+    const std::string command =
+        (database_ ? "VELMORA_POSTGRES_URL='" + database_->Url() + "' " : std::string()) +
+        VELMORA_SERVER_BINARY + " " + arguments +
+        (configured_ ? " --config '" + (dir_ / "server.toml").string() + "'" : std::string()) +
+        " --data-dir '" + dir_.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) throw std::runtime_error("cannot run " + arguments);
     output.clear();
@@ -166,6 +187,15 @@ int ServerProcess::RunCommand(const std::string& arguments, std::string& output)
         output.append(buffer, n);
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+StorageLocation ServerProcess::Storage() const {
+    ServerConfig config = ConfigFor(dir_);
+    if (database_) {
+        config.StorageBackendName = "postgres";
+        config.PostgresUrl = database_->Url();
+    }
+    return config.StorageAt();
 }
 
 std::string ServerProcess::ClockFile() const {

@@ -4,18 +4,28 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "server/storage/storage_location.hpp"
+#include "tests/support/test_postgres.hpp"
 #include "tools/velmora-load/game_client.hpp"
 
 namespace velmora::server::testing {
 
 // velmora-server as a child process on 127.0.0.1 with a data folder of its own, for
-// tests that kill it. A restart keeps the port when it is still free.
+// tests that kill it. A restart keeps the port when it is still free. Under the run's private
+// PostgreSQL it keeps its data in a database of its own there, as TestServer does.
 class ServerProcess {
   public:
     ServerProcess();
-    ~ServerProcess();  // kills a running child and removes the folder
+    // A second server on the data folder and database of `first` (and its configuration), as
+    // servers behind one load balancer share theirs; `first` outlives it and removes them.
+    struct SharingDataOf {
+        const ServerProcess& First;
+    };
+    explicit ServerProcess(SharingDataOf sharing);
+    ~ServerProcess();  // kills a running child and removes the folder it made
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
@@ -35,6 +45,8 @@ class ServerProcess {
     void Pause();
     // SIGCONT after a Pause.
     void Resume();
+    // The child's storage, for the test's own connection to it.
+    StorageLocation Storage() const;
     // Runs `velmora-server audit` on the data folder: its exit code, its output in `output`.
     int Audit(std::string& output) const;
     // Runs `velmora-server <arguments> --data-dir <the folder>` likewise.
@@ -52,6 +64,9 @@ class ServerProcess {
     std::string ClockFile() const;
 
     std::filesystem::path dir_;
+    std::shared_ptr<velmora::testing::TestDatabase> database_;
+    bool ownsData_ = true;
+    std::string logName_ = "server.log";
     pid_t pid_ = -1;
     int port_ = 0;
     bool configured_ = false;

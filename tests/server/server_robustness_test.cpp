@@ -187,6 +187,9 @@ TEST_F(ServerRobustness, RefreshRotatesAndAReusedTokenRevokesItsChain) {
 // The data folder is its user's alone, even when it was made looser before the start,
 // and the database keeps no device id that could log a user in.
 TEST_F(ServerRobustness, TheDataFolderIsPrivateAndKeepsNoDeviceId) {
+    if (server_.Storage().Backend != StorageBackend::Sqlite) {
+        GTEST_SKIP() << "the SQLite file in the data folder";
+    }
     const std::string device = "device-private-0001";
     const TestUser user = AuthenticateDevice(*http_, device);
     const std::filesystem::path folder = server_.Config().DataDir;

@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -9,7 +11,9 @@
 #include "server/economy/ledger_audit.hpp"
 #include "server/match/match_results.hpp"
 #include "server/storage/sqlite_storage.hpp"
+#include "server/storage/storage_location.hpp"
 #include "tests/support/temp_path.hpp"
+#include "tests/support/test_postgres.hpp"
 
 namespace velmora::server {
 namespace {
@@ -26,6 +30,30 @@ class StorageTest : public ::testing::Test {
     velmora::testing::TempFolder folder_{"velmora-storage"};
     std::filesystem::path file_ = folder_ / "storage.sqlite3";
 };
+
+// The tests that go through Storage alone, on each backend.
+class BackendStorageTest : public StorageTest,
+                           public ::testing::WithParamInterface<StorageBackend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() != StorageBackend::Postgres) return;
+        const auto cluster = velmora::testing::TestPostgresFolder();
+        if (!cluster) GTEST_SKIP() << "no private PostgreSQL for this run";
+        database_.emplace(*cluster);
+    }
+    StorageLocation Location() const {
+        return {GetParam(), file_, database_ ? database_->Url() : std::string()};
+    }
+    std::unique_ptr<Storage> Open() const { return OpenStorage(Location()); }
+
+    std::optional<velmora::testing::TestDatabase> database_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendStorageTest,
+                         ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
+                         [](const auto& info) {
+                             return info.param == StorageBackend::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
@@ -68,8 +96,9 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
         << "the stored hash is not itself a device id";
 }
 
-TEST_F(StorageTest, ReportsAreStoredOnceAndSavepointsUndoOneJob) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, ReportsAreStoredOnceAndSavepointsUndoOneJob) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     const PlayerReport report{"u1", "u2", "m1", "chat_abuse", "text"};
     EXPECT_TRUE(storage.InsertReport(report, 1));
@@ -82,8 +111,9 @@ TEST_F(StorageTest, ReportsAreStoredOnceAndSavepointsUndoOneJob) {
     EXPECT_FALSE(storage.FindAccount("u9"));
 }
 
-TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     storage.CreateAccount(NewAccount("u1", 1000), "device-1", "{}");
     storage.CreateAccount(NewAccount("u2", 1000), "device-2", "{}");
@@ -123,8 +153,9 @@ TEST_F(StorageTest, MatchResultsUpdateProfilesRatingsAndMissionsTogether) {
 }
 
 // A result stored a second time (a restart that replays the end) moves progression once.
-TEST_F(StorageTest, AMatchCountsTowardsProgressionOnce) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, AMatchCountsTowardsProgressionOnce) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
     storage.CreateAccount(NewAccount("u2"), "device-2", "{}");
@@ -149,8 +180,9 @@ TEST_F(StorageTest, AMatchCountsTowardsProgressionOnce) {
 
 // Each posting changes the balance and writes its row together; a repeated operation
 // key, a charge past zero and a credit past the largest balance change nothing.
-TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
     struct Case {
@@ -188,8 +220,9 @@ TEST_F(StorageTest, TheLedgerPostsEachOperationOnceAndKeepsBalancesInBounds) {
 }
 
 // A new account's starting sums are ledger rows like every other credit.
-TEST_F(StorageTest, ANewAccountsStartingSumsAreItsSignupRows) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, ANewAccountsStartingSumsAreItsSignupRows) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     Account funded = NewAccount("u1");
     funded.Coins = 500;
@@ -258,8 +291,9 @@ TEST_F(StorageTest, TheAuditAsksOfEachStoredReasonWhatItNeeds) {
 }
 
 // A statement that fails is ready for its next run, in the same transaction.
-TEST_F(StorageTest, AFailedStatementLeavesItsConnectionUsable) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, AFailedStatementLeavesItsConnectionUsable) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
     storage.Savepoint();
@@ -297,7 +331,9 @@ TEST_F(StorageTest, TheAuditNamesAnAccountWhoseSumsOverflow) {
         SQLITE_OK);
     sqlite3_close(db);
     std::ostringstream out;
-    EXPECT_EQ(RunLedgerAudit(folder_.Path(), out), 1);
+    ServerConfig config;
+    config.DataDir = folder_.Path();
+    EXPECT_EQ(RunLedgerAudit(config, out), 1);
     const std::string report = out.str();
     for (const char* line : {
              "account u1: coins ledger sum overflows 64 bits\n",
@@ -309,8 +345,9 @@ TEST_F(StorageTest, TheAuditNamesAnAccountWhoseSumsOverflow) {
     }
 }
 
-TEST_F(StorageTest, AMatchResultRecordedTwicePaysOnce) {
-    SqliteStorage storage(file_);
+TEST_P(BackendStorageTest, AMatchResultRecordedTwicePaysOnce) {
+    const std::unique_ptr<Storage> opened = Open();
+    Storage& storage = *opened;
     storage.Begin();
     storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
     storage.CreateAccount(NewAccount("u2"), "device-2", "{}");

@@ -14,6 +14,11 @@ TestServer::TestServer(const Tweak& tweak) {
     config_.Port = 0;
     config_.VoiceUdpPort = 0;
     config_.DataDir = folder_ / "server";
+    if (const auto cluster = TestPostgresFolder()) {
+        database_ = std::make_unique<TestDatabase>(*cluster);
+        config_.StorageBackendName = "postgres";
+        config_.PostgresUrl = database_->Url();
+    }
     if (tweak) tweak(config_);
     std::filesystem::create_directories(config_.DataDir);
     if (config_.TestClockFile.empty()) {

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "server/config/server_config.hpp"
+#include "server/storage/storage.hpp"
 #include "server/voice/voice_rooms.hpp"
 #include "tests/support/temp_path.hpp"
+#include "tests/support/test_postgres.hpp"
 
 namespace velmora::server {
 class ServerApp;
@@ -37,8 +39,12 @@ class TestServer {
     int VoiceUdpPort() const { return config_.VoiceUdpPort; }
     // What the voice rooms dropped and forwarded so far (read on the server's thread).
     server::VoiceCounters VoiceCounters() const;
-    // The server's database, for tests that watch what it stored.
+    // The server's SQLite file, for tests that watch what it stored there.
     std::filesystem::path DatabasePath() const { return config_.DatabasePath(); }
+    // The server's storage, whichever the backend; a second connection beside a running
+    // server.
+    server::StorageLocation Storage() const { return config_.StorageAt(); }
+    std::unique_ptr<server::Storage> OpenStorage() const { return server::OpenStorage(Storage()); }
 
     // Read by the next Start.
     server::ServerConfig& Config() { return config_; }
@@ -48,6 +54,7 @@ class TestServer {
 
   private:
     TempFolder folder_{"velmora-test-server"};
+    std::unique_ptr<TestDatabase> database_;
     server::ServerConfig config_;
     std::unique_ptr<server::ServerApp> app_;
 };

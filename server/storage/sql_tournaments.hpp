@@ -1,13 +1,18 @@
 #pragma once
 
-#include "server/storage/sqlite_database.hpp"
 #include "server/storage/tournament_storage.hpp"
 
 namespace velmora::server {
 
-class SqliteTournaments : public virtual TournamentStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlTournaments : public virtual TournamentStorage {
   public:
-    explicit SqliteTournaments(SqliteDatabase& db) : db_(db) {}
+    explicit SqlTournaments(Db& db) : db_(db) {}
 
     void SaveTournament(const std::string& id, const std::string& status, const std::string& state,
                         std::int64_t now) override;
@@ -19,7 +24,10 @@ class SqliteTournaments : public virtual TournamentStorage {
     void AddTournamentWin(const std::string& userId) override;
 
   private:
-    SqliteDatabase& db_;
+    Db& db_;
 };
+
+using SqliteTournaments = SqlTournaments<SqliteDatabase>;
+using PostgresTournaments = SqlTournaments<PostgresConnection>;
 
 }  // namespace velmora::server

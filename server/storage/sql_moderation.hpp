@@ -1,13 +1,18 @@
 #pragma once
 
 #include "server/storage/moderation_storage.hpp"
-#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-class SqliteModeration : public virtual ModerationStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlModeration : public virtual ModerationStorage {
   public:
-    explicit SqliteModeration(SqliteDatabase& db) : db_(db) {}
+    explicit SqlModeration(Db& db) : db_(db) {}
 
     bool InsertReport(const PlayerReport& report, std::int64_t now) override;
     std::vector<StoredReport> Reports() override;
@@ -15,7 +20,10 @@ class SqliteModeration : public virtual ModerationStorage {
     std::vector<std::pair<std::string, std::int64_t>> ChatMutes(std::int64_t now) override;
 
   private:
-    SqliteDatabase& db_;
+    Db& db_;
 };
+
+using SqliteModeration = SqlModeration<SqliteDatabase>;
+using PostgresModeration = SqlModeration<PostgresConnection>;
 
 }  // namespace velmora::server

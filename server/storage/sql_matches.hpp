@@ -1,13 +1,18 @@
 #pragma once
 
 #include "server/storage/match_storage.hpp"
-#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-class SqliteMatches : public virtual MatchStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlMatches : public virtual MatchStorage {
   public:
-    explicit SqliteMatches(SqliteDatabase& db) : db_(db) {}
+    explicit SqlMatches(Db& db) : db_(db) {}
 
     void SaveMatchState(const std::string& matchId, const std::string& state,
                         std::int64_t now) override;
@@ -31,7 +36,10 @@ class SqliteMatches : public virtual MatchStorage {
                       const std::string& matchId) override;
 
   private:
-    SqliteDatabase& db_;
+    Db& db_;
 };
+
+using SqliteMatches = SqlMatches<SqliteDatabase>;
+using PostgresMatches = SqlMatches<PostgresConnection>;
 
 }  // namespace velmora::server

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "server/storage/progression_storage.hpp"
-#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-class SqliteProgression : public virtual ProgressionStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlProgression : public virtual ProgressionStorage {
   public:
-    explicit SqliteProgression(SqliteDatabase& db) : db_(db) {}
+    explicit SqlProgression(Db& db) : db_(db) {}
 
     std::vector<DailyMission> Missions(const std::string& userId, const std::string& day) override;
     void InsertMissions(const std::string& userId, const std::string& day,
@@ -27,7 +32,10 @@ class SqliteProgression : public virtual ProgressionStorage {
     bool MarkMatchCounted(const std::string& matchId, const std::string& userId) override;
 
   private:
-    SqliteDatabase& db_;
+    Db& db_;
 };
+
+using SqliteProgression = SqlProgression<SqliteDatabase>;
+using PostgresProgression = SqlProgression<PostgresConnection>;
 
 }  // namespace velmora::server

@@ -2,14 +2,19 @@
 
 #include "server/storage/account_storage.hpp"
 #include "server/storage/ledger_storage.hpp"
-#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-class SqliteAccounts : public virtual AccountStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlAccounts : public virtual AccountStorage {
   public:
     // A new account's starting sums go through `ledger`.
-    SqliteAccounts(SqliteDatabase& db, LedgerStorage& ledger) : db_(db), ledger_(ledger) {}
+    SqlAccounts(Db& db, LedgerStorage& ledger) : db_(db), ledger_(ledger) {}
 
     std::optional<Account> FindAccount(const std::string& userId) override;
     std::optional<Account> FindAccountByDevice(const std::string& deviceId) override;
@@ -27,8 +32,11 @@ class SqliteAccounts : public virtual AccountStorage {
   private:
     std::optional<Account> FindAccountWhere(const char* sql, const std::string& key);
 
-    SqliteDatabase& db_;
+    Db& db_;
     LedgerStorage& ledger_;
 };
+
+using SqliteAccounts = SqlAccounts<SqliteDatabase>;
+using PostgresAccounts = SqlAccounts<PostgresConnection>;
 
 }  // namespace velmora::server

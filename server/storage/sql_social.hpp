@@ -1,13 +1,18 @@
 #pragma once
 
 #include "server/storage/social_storage.hpp"
-#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-class SqliteSocial : public virtual SocialStorage {
+class SqliteDatabase;
+class PostgresConnection;
+
+// Both backends' implementation, over their connection `Db` (SqliteDatabase or
+// PostgresConnection), in SQL that both read alike.
+template <class Db>
+class SqlSocial : public virtual SocialStorage {
   public:
-    explicit SqliteSocial(SqliteDatabase& db) : db_(db) {}
+    explicit SqlSocial(Db& db) : db_(db) {}
 
     std::optional<int> FriendState(const std::string& userId, const std::string& otherId) override;
     void SetFriendState(const std::string& userId, const std::string& otherId, int state,
@@ -31,7 +36,10 @@ class SqliteSocial : public virtual SocialStorage {
     int CountPushTokens(const std::string& userId) override;
 
   private:
-    SqliteDatabase& db_;
+    Db& db_;
 };
+
+using SqliteSocial = SqlSocial<SqliteDatabase>;
+using PostgresSocial = SqlSocial<PostgresConnection>;
 
 }  // namespace velmora::server

@@ -1,17 +1,22 @@
-#include "server/storage/sqlite_moderation.hpp"
+#include "server/storage/sql_moderation.hpp"
+
+#include "server/storage/postgres_connection.hpp"
+#include "server/storage/sqlite_database.hpp"
 
 namespace velmora::server {
 
-bool SqliteModeration::InsertReport(const PlayerReport& report, std::int64_t now) {
+template <class Db>
+bool SqlModeration<Db>::InsertReport(const PlayerReport& report, std::int64_t now) {
     return db_.Run(
-               "INSERT OR IGNORE INTO reports"
+               "INSERT INTO reports"
                " (reporter_id, target_user_id, match_id, category, details, created_at)"
-               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING",
                report.ReporterId, report.TargetUserId, report.MatchId, report.Category,
                report.Details, now) > 0;
 }
 
-std::vector<StoredReport> SqliteModeration::Reports() {
+template <class Db>
+std::vector<StoredReport> SqlModeration<Db>::Reports() {
     auto rows = db_.Query(
         "SELECT id, reporter_id, target_user_id, match_id, category, details, created_at"
         " FROM reports ORDER BY created_at DESC, id DESC");
@@ -27,8 +32,9 @@ std::vector<StoredReport> SqliteModeration::Reports() {
     return reports;
 }
 
-void SqliteModeration::SetChatMute(const std::string& userId, std::int64_t until,
-                                   std::int64_t now) {
+template <class Db>
+void SqlModeration<Db>::SetChatMute(const std::string& userId, std::int64_t until,
+                                    std::int64_t now) {
     db_.Run(
         "INSERT INTO chat_mutes (account_id, until, created_at) VALUES (?1, ?2, ?3)"
         " ON CONFLICT (account_id) DO UPDATE SET until = excluded.until,"
@@ -36,11 +42,15 @@ void SqliteModeration::SetChatMute(const std::string& userId, std::int64_t until
         userId, until, now);
 }
 
-std::vector<std::pair<std::string, std::int64_t>> SqliteModeration::ChatMutes(std::int64_t now) {
+template <class Db>
+std::vector<std::pair<std::string, std::int64_t>> SqlModeration<Db>::ChatMutes(std::int64_t now) {
     auto rows = db_.Query("SELECT account_id, until FROM chat_mutes WHERE until > ?1", now);
     std::vector<std::pair<std::string, std::int64_t>> mutes;
     while (rows.Next()) mutes.emplace_back(rows.Text(0), rows.Int(1));
     return mutes;
 }
+
+template class SqlModeration<SqliteDatabase>;
+template class SqlModeration<PostgresConnection>;
 
 }  // namespace velmora::server
