@@ -138,6 +138,26 @@ std::optional<std::string> SqliteMatches::MatchResultText(const std::string& mat
     return db_.FirstText("SELECT result FROM matches WHERE id = ?1 AND result <> ''", matchId);
 }
 
+void SqliteMatches::AddPlayedMatch(const std::string& userId, const std::string& matchId,
+                                   std::int64_t endedAt) {
+    db_.Run(
+        "INSERT OR IGNORE INTO played_matches (user_id, ended_at, match_id) VALUES (?1, ?2, ?3)",
+        userId, endedAt, matchId);
+}
+
+std::vector<PlayedMatch> SqliteMatches::PlayedMatches(const std::string& userId,
+                                                      std::int64_t beforeEndedAt,
+                                                      const std::string& beforeMatchId, int limit) {
+    auto rows = db_.Query(
+        "SELECT match_id, ended_at FROM played_matches WHERE user_id = ?1"
+        " AND (?2 <= 0 OR ended_at < ?2 OR (ended_at = ?2 AND match_id < ?3))"
+        " ORDER BY ended_at DESC, match_id DESC LIMIT ?4",
+        userId, beforeEndedAt, beforeMatchId, limit);
+    std::vector<PlayedMatch> matches;
+    while (rows.Next()) matches.push_back(PlayedMatch{rows.Text(0), rows.Int(1)});
+    return matches;
+}
+
 int SqliteMatches::PairMatches(const std::string& firstId, const std::string& secondId,
                                std::int64_t day, const std::string& exceptMatchId) {
     return static_cast<int>(

@@ -140,6 +140,12 @@ CREATE TABLE IF NOT EXISTS match_journal (
   seq INTEGER PRIMARY KEY, match_id TEXT NOT NULL, entry TEXT NOT NULL,
   first_move INTEGER NOT NULL, moves TEXT NOT NULL);
 )sql",
+    // Each player's ended matches, newest first: the history they page through.
+    R"sql(
+CREATE TABLE IF NOT EXISTS played_matches (
+  user_id TEXT NOT NULL, ended_at INTEGER NOT NULL, match_id TEXT NOT NULL,
+  PRIMARY KEY (user_id, ended_at, match_id)) WITHOUT ROWID;
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.

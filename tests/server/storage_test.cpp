@@ -30,13 +30,13 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 9);
+        EXPECT_EQ(storage.SchemaVersion(), 10);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 9);
+    EXPECT_EQ(reopened.SchemaVersion(), 10);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
@@ -61,7 +61,7 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
     sqlite3_close(db);
 
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 9);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
     ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
     EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
     EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
@@ -347,7 +347,7 @@ TEST_F(StorageTest, BalancesOlderThanTheLedgerBecomeItsOpeningRows) {
               SQLITE_OK);
     sqlite3_close(db);
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 9);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
     EXPECT_TRUE(migrated.AuditLedger().empty());
     migrated.Begin();
     EXPECT_EQ(migrated.PostLedgerEntry({"u1", "gems", -3, "purchase", "purchase:x", 2}),
