@@ -27,7 +27,7 @@ constexpr float kRowHeight = 190;
 constexpr float kRowGap = 12;
 constexpr float kRowWidth = 860;
 
-HistoryRowViews BuildRow(Node& panel, std::size_t index) {
+HistoryRowViews BuildRow(Node& panel, std::size_t index, MatchHistoryPanelController& history) {
     const float top = kRowsTop - static_cast<float>(index) * (kRowHeight + kRowGap);
     Node& row = ui::Child(panel, "HistoryRow" + std::to_string(index),
                           {50, top - kRowHeight, kRowWidth, kRowHeight});
@@ -39,10 +39,14 @@ HistoryRowViews BuildRow(Node& panel, std::size_t index) {
         &ui::Label(ui::Child(row, "When", {26, 126, 808, 52}), "",
                    {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
     views.players =
-        &ui::Label(ui::Child(row, "Players", {26, 70, 808, 56}), "",
+        &ui::Label(ui::Child(row, "Players", {26, 70, 600, 56}), "",
                    {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
-    views.result = &ui::Label(ui::Child(row, "Result", {26, 14, 808, 56}), "",
+    views.result = &ui::Label(ui::Child(row, "Result", {26, 14, 600, 56}), "",
                               {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleLeft});
+    views.replay = &ui::MakeButton(row, "Replay", {644, 45, 190, 100},
+                                   engine::Localized("history.replay"), MatchPalette::Accent,
+                                   {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+    views.replay->AddListener([&history, index] { history.Replay(index); });
     row.SetActive(false);
     return views;
 }
@@ -55,7 +59,8 @@ void BuildHistoryPanel(Node& panel, LobbyController& lobby) {
                         .CreateNode("MatchHistoryPanelController")
                         .AddComponent<MatchHistoryPanelController>();
     history.panel = &panel;
-    for (std::size_t i = 0; i < history.rows.size(); ++i) history.rows[i] = BuildRow(panel, i);
+    for (std::size_t i = 0; i < history.rows.size(); ++i)
+        history.rows[i] = BuildRow(panel, i, history);
     const ui::TextStyle buttonText{34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     history.newerButton =
         &ui::MakeButton(panel, "HistoryNewer", {50, 350, 420, 110},

@@ -1,11 +1,14 @@
 #include "lobby/match_history_panel_controller.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/localization/local_text.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "lobby/history_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "ui/replay_handoff.hpp"
+#include "ui/scene_names.hpp"
 #include "ui/scoped_busy.hpp"
 
 namespace velmora::lobby {
@@ -31,8 +34,23 @@ void MatchHistoryPanelController::ShowNewer() {
 }
 
 void MatchHistoryPanelController::Replay(std::size_t row) {
-    if (!_page || row >= _page->matches.size() || !onReplay) return;
-    onReplay(_page->matches[row]);
+    if (_loading || !_page || row >= _page->matches.size()) return;
+    StartTask(ReplayAsync(_page->matches[row].matchId));
+}
+
+engine::Task<> MatchHistoryPanelController::ReplayAsync(std::string matchId) {
+    ui::ScopedBusy loading(_loading);
+    if (statusText) statusText->SetText(engine::Localized("history.replay_loading"));
+    try {
+        const networking::MatchReplayResponse replay =
+            co_await RequireGame().GetMatchReplayAsync(matchId);
+        scenes::ReplayHandoff::Leave(GetEngine(), networking::ToBody(replay));
+        GetEngine().LoadScene(scenes::kMatchSceneName);
+    } catch (const std::exception& error) {
+        if (statusText) {
+            statusText->SetText(engine::Localized("history.replay_failed", PanelFriendly(&error)));
+        }
+    }
 }
 
 engine::Task<> MatchHistoryPanelController::LoadAsync(std::string cursor) {

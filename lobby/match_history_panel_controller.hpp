@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +27,8 @@ struct HistoryRowViews {
 };
 
 // The player's ended matches from the server, newest first, a page at a time: OLDER goes to
-// the next page by the server's cursor, NEWER back along the cursors already walked.
+// the next page by the server's cursor, NEWER back along the cursors already walked. REPLAY
+// fetches the match's replay and opens it in the "Match" scene.
 class MatchHistoryPanelController : public engine::Component {
   public:
     static constexpr int RowsPerPage = 4;
@@ -39,8 +39,6 @@ class MatchHistoryPanelController : public engine::Component {
     std::array<HistoryRowViews, RowsPerPage> rows{};
     engine::Button* newerButton = nullptr;
     engine::Button* olderButton = nullptr;
-    // Asked to play a match of the page again.
-    std::function<void(const networking::HistoryMatch&)> onReplay;
 
     void Open();
     void ShowOlder();
@@ -52,6 +50,7 @@ class MatchHistoryPanelController : public engine::Component {
 
   private:
     engine::Task<> LoadAsync(std::string cursor);
+    engine::Task<> ReplayAsync(std::string matchId);
 
     std::optional<networking::MatchHistoryResponse> _page;
     // The cursor of every page shown before this one, and this one's.

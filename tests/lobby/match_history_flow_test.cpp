@@ -2,13 +2,21 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/scene/node.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/match_history_panel_controller.hpp"
 #include "match/match_presentation_controller.hpp"
+#include "match/pawn_board.hpp"
+#include "match/pawn_view.hpp"
+#include "match/replay_match_controller.hpp"
+#include "networking/services/match_realtime_service.hpp"
 #include "tests/app/support/game_client.hpp"
 #include "tests/lobby/looks.hpp"
 #include "tests/networking/support/test_server.hpp"
@@ -40,8 +48,9 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
 
-    // A quick match of a and b, `cards` cards long, that b gives up; both back in the lobby.
-    void PlayMatchThatBGivesUp(int cards) {
+    // A quick match of a and b, played by taps until `enough` holds of the taps made, that b
+    // gives up; both back in the lobby.
+    void PlayMatchThatBGivesUp(const std::function<bool(int)>& enough) {
         for (GameClient* client : {&a, &b}) {
             ASSERT_TRUE(client->Tap("PlayOnline"));
             ASSERT_TRUE(client->Tap("QuickOneVsOne"));
@@ -54,13 +63,62 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
             drawn += a.PlayTurnStep() ? 1 : 0;
             drawn += b.PlayTurnStep() ? 1 : 0;
-            return drawn >= cards;
+            return enough(drawn);
         }));
         ASSERT_TRUE(b.Tap("SurrenderButton"));
         ASSERT_TRUE(b.Tap("ConfirmButton"));
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return ResultShown(a) && ResultShown(b); }));
         for (GameClient* client : {&a, &b}) ASSERT_TRUE(client->Tap("BackButton"));
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InLobby(a) && InLobby(b); }));
+    }
+
+    // What one player was shown of each card: the card, and every pawn once its move was made.
+    struct SeenCard {
+        networking::CardResultMessage card;
+        std::map<std::pair<int, int>, int> pawns;  // (colour, pawn) -> progress
+    };
+
+    // Follows what `client` is shown card by card, from the start of its next match.
+    class SeenCards {
+      public:
+        explicit SeenCards(GameClient& client)
+            : cards_(client.Realtime()->CardResultReceived,
+                     [this](const networking::CardResultMessage& card) {
+                         seen.push_back({card, board_});
+                     }),
+              moves_(client.Realtime()->MoveApplied,
+                     [this](const networking::MoveAppliedMessage& move) {
+                         board_[{move.color, move.pawnIndex}] = move.to;
+                         if (move.capture)
+                             board_[{move.capture->color, move.capture->pawnIndex}] = -1;
+                         if (!seen.empty()) seen.back().pawns = board_;
+                     }) {
+            for (int color : {0, 2}) {
+                for (int pawn = 0; pawn < 4; ++pawn) board_[{color, pawn}] = -1;
+            }
+        }
+        std::vector<SeenCard> seen;
+
+      private:
+        std::map<std::pair<int, int>, int> board_;
+        engine::EventSubscription<const networking::CardResultMessage&> cards_;
+        engine::EventSubscription<const networking::MoveAppliedMessage&> moves_;
+    };
+
+    // The pawns of the replay's views, and its card, are what `seen` was shown.
+    static void ExpectShows(GameClient& client, const presentation::ReplayMatchController& replay,
+                            const SeenCard& seen) {
+        ASSERT_TRUE(replay.ShownCard().has_value());
+        EXPECT_EQ(replay.ShownCard()->cardNumber, seen.card.cardNumber);
+        EXPECT_EQ(replay.ShownCard()->color, seen.card.color);
+        EXPECT_EQ(replay.ShownCard()->value, seen.card.value);
+        for (const auto& [pawn, progress] : seen.pawns) {
+            engine::Node* node = client.Engine().FindNode(
+                "Pawn" + presentation::PawnBoard::Key(pawn.first, pawn.second));
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->GetComponent<presentation::PawnView>()->Progress(), progress)
+                << "card " << seen.card.cardNumber << " pawn " << pawn.first << ":" << pawn.second;
+        }
     }
 
     lobby::MatchHistoryPanelController* OpenHistory(GameClient& client) {
@@ -74,7 +132,7 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 };
 
 TEST_P(MatchHistoryFlowTest, TheWinnerFindsTheEndedMatchInTheProfilesHistory) {
-    PlayMatchThatBGivesUp(12);
+    PlayMatchThatBGivesUp([](int taps) { return taps >= 12; });
     lobby::MatchHistoryPanelController* history = OpenHistory(a);
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->Page()->matches.size(), 1u);
@@ -91,6 +149,62 @@ TEST_P(MatchHistoryFlowTest, TheWinnerFindsTheEndedMatchInTheProfilesHistory) {
         EXPECT_NE(a.TextOf("When").find("1 VS 1"), std::string::npos) << a.TextOf("When");
     }
     Shoot(a, "history");
+}
+
+TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
+    std::optional<SeenCards> live;
+    live.emplace(a);
+    PlayMatchThatBGivesUp([&](int) { return live->seen.size() >= 30; });
+    const std::vector<SeenCard> seen = live->seen;
+    live.reset();
+    ASSERT_GE(seen.size(), 20u);
+    ASSERT_NE(OpenHistory(a), nullptr);
+    ASSERT_TRUE(a.Tap("Replay"));
+    presentation::ReplayMatchController* replay = nullptr;
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        replay = a.Scene() == "Match"
+                     ? a.Engine().FindComponent<presentation::ReplayMatchController>()
+                     : nullptr;
+        return replay && replay->CardCount() > 0;
+    }));
+    EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
+    ASSERT_EQ(replay->CardCount(), static_cast<int>(seen.size()));
+
+    // Forward card by card with the button up to the last card (whose result then covers the
+    // controls), one back, and about by the scrub bar's seek.
+    for (std::size_t card = 0; card + 1 < seen.size(); ++card) {
+        ASSERT_TRUE(a.Tap("ReplayStepForward")) << card;
+        ExpectShows(a, *replay, seen[card]);
+    }
+    ASSERT_TRUE(a.Tap("ReplayStepBack"));
+    ExpectShows(a, *replay, seen[seen.size() - 3]);
+    for (const std::size_t card :
+         {seen.size() - 1, std::size_t{0}, seen.size() / 2, std::size_t{3}}) {
+        replay->SeekTo(static_cast<int>(card) + 1);
+        a.Frame();
+        ExpectShows(a, *replay, seen[card]);
+    }
+    EXPECT_FALSE(ResultShown(a)) << "the result shows only at the end";
+    replay->SeekTo(static_cast<int>(seen.size() / 2));
+    for (int frame = 0; frame < 30; ++frame) a.Frame();
+    Shoot(a, "replay-mid");
+
+    // Played at x8 from there to the end, where the result and the card check show.
+    for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(a.Tap("ReplaySpeed"));
+    EXPECT_EQ(replay->Speed(), 8);
+    ASSERT_TRUE(a.Tap("ReplayPlay"));
+    EXPECT_TRUE(replay->Playing());
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return ResultShown(a); }));
+    EXPECT_EQ(replay->Shown(), replay->CardCount());
+    EXPECT_EQ(replay->CardCheck().Result, networking::CardCheckResult::Outcome::Verified)
+        << replay->CardCheck().Message;
+    if (English(GetParam())) {
+        EXPECT_EQ(a.TextOf("CardCheckVerdict"), "Cards verified");
+    }
+    for (int frame = 0; frame < 30; ++frame) a.Frame();
+    Shoot(a, "replay-end");
+    ASSERT_TRUE(a.Tap("BackButton"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MatchHistoryFlowTest, ::testing::ValuesIn(kLooks), LookName);
