@@ -63,10 +63,15 @@ void BuildHistoryPanel(Node& panel, LobbyController& lobby) {
         history.rows[i] = BuildRow(panel, i, history);
     const ui::TextStyle buttonText{34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     history.newerButton =
-        &ui::MakeButton(panel, "HistoryNewer", {50, 350, 420, 110},
+        &ui::MakeButton(panel, "HistoryNewer", {50, 350, 270, 110},
                         engine::Localized("history.newer"), MatchPalette::CardBack, buttonText);
+    engine::Button& source = ui::MakeButton(panel, "HistorySource", {345, 350, 270, 110},
+                                            engine::Localized("history.source.device"),
+                                            MatchPalette::Accent, buttonText);
+    history.sourceLabel = source.GetNode().Find("Label")->GetComponent<engine::Text>();
+    source.AddListener([&history] { history.ToggleSource(); });
     history.olderButton =
-        &ui::MakeButton(panel, "HistoryOlder", {490, 350, 420, 110},
+        &ui::MakeButton(panel, "HistoryOlder", {640, 350, 270, 110},
                         engine::Localized("history.older"), MatchPalette::CardBack, buttonText);
     history.newerButton->AddListener([&history] { history.ShowNewer(); });
     history.olderButton->AddListener([&history] { history.ShowOlder(); });

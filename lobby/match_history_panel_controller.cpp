@@ -7,6 +7,8 @@
 #include "engine/ui/text.hpp"
 #include "lobby/history_texts.hpp"
 #include "lobby/require_game.hpp"
+#include "protocol/card_sequence/match_replay_records.hpp"
+#include "ui/local_match_book.hpp"
 #include "ui/replay_handoff.hpp"
 #include "ui/scene_names.hpp"
 #include "ui/scoped_busy.hpp"
@@ -15,26 +17,77 @@ namespace velmora::lobby {
 
 void MatchHistoryPanelController::Open() {
     _earlierCursors.clear();
-    _cursor.clear();
     if (panel) panel->SetActive(true);
-    StartTask(LoadAsync(""));
+    ShowPage("");
+}
+
+void MatchHistoryPanelController::ToggleSource() {
+    if (_loading) return;
+    _onDevice = !_onDevice;
+    _earlierCursors.clear();
+    ShowPage("");
 }
 
 void MatchHistoryPanelController::ShowOlder() {
     if (_loading || !_page || _page->nextCursor.empty()) return;
     _earlierCursors.push_back(_cursor);
-    StartTask(LoadAsync(_page->nextCursor));
+    ShowPage(_page->nextCursor);
 }
 
 void MatchHistoryPanelController::ShowNewer() {
     if (_loading || _earlierCursors.empty()) return;
     std::string cursor = std::move(_earlierCursors.back());
     _earlierCursors.pop_back();
-    StartTask(LoadAsync(std::move(cursor)));
+    ShowPage(std::move(cursor));
+}
+
+void MatchHistoryPanelController::ShowPage(std::string cursor) {
+    if (sourceLabel) {
+        sourceLabel->SetText(
+            engine::Localized(_onDevice ? "history.source.online" : "history.source.device"));
+    }
+    if (_onDevice) {
+        LoadOnDevice(cursor);
+    } else {
+        StartTask(LoadAsync(std::move(cursor)));
+    }
+}
+
+void MatchHistoryPanelController::LoadOnDevice(const std::string& cursor) {
+    const std::vector<std::string> records =
+        scenes::LocalMatchBook::Records(GetEngine().GetStore());
+    const std::size_t first = cursor.empty() ? 0 : std::stoul(cursor);
+    networking::MatchHistoryResponse page;
+    _deviceRecords.clear();
+    for (std::size_t i = first; i < records.size() && page.matches.size() < RowsPerPage; ++i) {
+        try {
+            page.matches.push_back(
+                networking::ParseBody<networking::MatchReplayResponse>(records[i]).summary);
+            _deviceRecords.push_back(records[i]);
+        } catch (const networking::RecordFormatError&) {
+            // A record this version cannot read is left out of the list.
+        }
+        if (page.matches.size() == RowsPerPage && i + 1 < records.size()) {
+            page.nextCursor = std::to_string(i + 1);
+        }
+    }
+    _cursor = cursor;
+    _page = std::move(page);
+    if (statusText) {
+        statusText->SetText(_page->matches.empty() ? engine::Localized("history.empty_device")
+                                                   : engine::Verbatim(""));
+    }
+    Render();
 }
 
 void MatchHistoryPanelController::Replay(std::size_t row) {
     if (_loading || !_page || row >= _page->matches.size()) return;
+    if (_onDevice) {
+        if (row >= _deviceRecords.size()) return;
+        scenes::ReplayHandoff::Leave(GetEngine(), _deviceRecords[row]);
+        GetEngine().LoadScene(scenes::kMatchSceneName);
+        return;
+    }
     StartTask(ReplayAsync(_page->matches[row].matchId));
 }
 

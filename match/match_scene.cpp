@@ -16,6 +16,7 @@
 #include "match/cosmetic_skin_controller.hpp"
 #include "match/first_match_hint_controller.hpp"
 #include "match/leave_match_controller.hpp"
+#include "match/local_match_recorder.hpp"
 #include "match/local_match_setup.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
@@ -393,6 +394,7 @@ void BuildMatchScene(engine::Engine& engine) {
             engine.CreateNode("MatchDriver")
                 .AddComponent<OfflineMatchController>(std::move(views), launch);
         skins.FollowResults(driver.ResultShown);
+        driver.GetNode().AddComponent<LocalMatchRecorder>(driver);
         FirstMatchHintController::Build(canvas, &driver);
         LeaveMatchController::Build(canvas, driver);
     } else {

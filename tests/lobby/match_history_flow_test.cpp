@@ -12,7 +12,9 @@
 #include "engine/scene/node.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/match_history_panel_controller.hpp"
+#include "match/match_autoplay.hpp"
 #include "match/match_presentation_controller.hpp"
+#include "match/offline_match_controller.hpp"
 #include "match/pawn_board.hpp"
 #include "match/pawn_view.hpp"
 #include "match/replay_match_controller.hpp"
@@ -180,12 +182,18 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     ExpectShows(a, *replay, seen[seen.size() - 3]);
     for (const std::size_t card :
          {seen.size() - 1, std::size_t{0}, seen.size() / 2, std::size_t{3}}) {
-        replay->SeekTo(static_cast<int>(card) + 1);
+        {
+            engine::Engine::Binding bound(a.Engine());
+            replay->SeekTo(static_cast<int>(card) + 1);
+        }
         a.Frame();
         ExpectShows(a, *replay, seen[card]);
     }
     EXPECT_FALSE(ResultShown(a)) << "the result shows only at the end";
-    replay->SeekTo(static_cast<int>(seen.size() / 2));
+    {
+        engine::Engine::Binding bound(a.Engine());
+        replay->SeekTo(static_cast<int>(seen.size() / 2));
+    }
     for (int frame = 0; frame < 30; ++frame) a.Frame();
     Shoot(a, "replay-mid");
 
@@ -205,6 +213,47 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     Shoot(a, "replay-end");
     ASSERT_TRUE(a.Tap("BackButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
+}
+
+TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
+    ASSERT_TRUE(a.Tap("PlayOffline"));
+    ASSERT_TRUE(a.Tap("Easy"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        return a.Scene() == "Match" &&
+               a.Engine().FindComponent<presentation::OfflineMatchController>() != nullptr;
+    }));
+    ASSERT_TRUE(presentation::MatchAutoplay(a.App()).Run().finished);
+    ASSERT_TRUE(a.Tap("BackButton"));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
+
+    lobby::MatchHistoryPanelController* history = OpenHistory(a);
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(a.Tap("HistorySource"));
+    ASSERT_TRUE(history->OnDevice());
+    ASSERT_EQ(history->Page()->matches.size(), 1u);
+    EXPECT_EQ(history->Page()->matches[0].mode, "offline");
+    if (English(GetParam())) {
+        EXPECT_NE(a.TextOf("When").find("AGAINST A BOT"), std::string::npos) << a.TextOf("When");
+        EXPECT_EQ(history->sourceLabel->GetText(), "ONLINE");
+    }
+    Shoot(a, "history-device");
+
+    ASSERT_TRUE(a.Tap("Replay"));
+    presentation::ReplayMatchController* replay = nullptr;
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        replay = a.Scene() == "Match"
+                     ? a.Engine().FindComponent<presentation::ReplayMatchController>()
+                     : nullptr;
+        return replay && replay->CardCount() > 0;
+    }));
+    EXPECT_TRUE(replay->LocalMatch());
+    EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
+    {
+        engine::Engine::Binding bound(a.Engine());
+        replay->SeekTo(replay->CardCount() / 2);
+    }
+    for (int frame = 0; frame < 30; ++frame) a.Frame();
+    Shoot(a, "replay-local-mid");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MatchHistoryFlowTest, ::testing::ValuesIn(kLooks), LookName);
