@@ -7,6 +7,8 @@
 #include "engine/ui/text.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/match_history_panel_controller.hpp"
+#include "lobby/progress_charts_controller.hpp"
+#include "lobby/progress_charts_view.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
@@ -81,6 +83,23 @@ void BuildHistoryPanel(Node& panel, LobbyController& lobby) {
     history.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     lobby.historyPanel = &panel;
     lobby.historyController = &history;
+}
+
+void BuildProgressPanel(Node& panel, LobbyController& lobby) {
+    auto& progress = panel.GetEngine()
+                         .CreateNode("ProgressChartsController")
+                         .AddComponent<ProgressChartsController>();
+    progress.panel = &panel;
+    progress.lobby = &lobby;
+    constexpr RectF kCharts{50, 340, kRowWidth, 940};
+    progress.charts =
+        &ProgressChartsView::Build(ui::Child(panel, "Charts", kCharts), kCharts.Size());
+    progress.statusText =
+        &ui::Label(ui::Child(panel, "ProgressStatus", {50, 200, 860, 120}), "",
+                   {28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+    progress.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
+    lobby.chartsPanel = &panel;
+    lobby.chartsController = &progress;
 }
 
 }  // namespace velmora::lobby

@@ -273,8 +273,10 @@ void BuildProfile(Node& root, LobbyController& lobby) {
 
     AddButton(panel, "CopyStats", {kButtonX, 700, 420, 100}, "lobby.copy_stats", kOnlineColor,
               [&lobby] { lobby.CopyProfileStats(); });
-    AddButton(panel, "History", {490, 700, 420, 100}, "history.open", kOnlineColor,
+    AddButton(panel, "History", {490, 700, 205, 100}, "history.open", kOnlineColor,
               [&lobby] { lobby.ShowHistory(); });
+    AddButton(panel, "Progress", {705, 700, 205, 100}, "progress.open", kOnlineColor,
+              [&lobby] { lobby.ShowCharts(); });
     constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 460};
     Node& stats = ui::Child(panel, "Stats", statsFrame);
     ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
@@ -283,13 +285,19 @@ void BuildProfile(Node& root, LobbyController& lobby) {
     AddBackButton(panel, lobby);
 }
 
-// Hidden from the start; its back button returns to the profile.
+// The history and progress panels, hidden from the start; their back buttons return to the
+// profile.
 void BuildHistory(Node& root, LobbyController& lobby) {
     Node& panel = AddPanel(root, "HistoryPanel", "history.title");
     BuildHistoryPanel(panel, lobby);
     AddButton(panel, "HistoryPanelBack", {kButtonX, 50, kButtonWidth, 130}, "lobby.back",
               kBackColor, [&lobby] { lobby.ShowProfile(); });
     panel.SetActive(false);
+    Node& progress = AddPanel(root, "ProgressPanel", "progress.title");
+    BuildProgressPanel(progress, lobby);
+    AddButton(progress, "ProgressPanelBack", {kButtonX, 50, kButtonWidth, 130}, "lobby.back",
+              kBackColor, [&lobby] { lobby.ShowProfile(); });
+    progress.SetActive(false);
 }
 
 void BuildOffline(Node& root, LobbyController& lobby) {

@@ -12,6 +12,8 @@
 #include "engine/scene/node.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/match_history_panel_controller.hpp"
+#include "lobby/progress_charts_controller.hpp"
+#include "lobby/progress_charts_view.hpp"
 #include "match/match_autoplay.hpp"
 #include "match/match_presentation_controller.hpp"
 #include "match/offline_match_controller.hpp"
@@ -52,10 +54,11 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 
     // A quick match of a and b, played by taps until `enough` holds of the taps made, that b
     // gives up; both back in the lobby.
-    void PlayMatchThatBGivesUp(const std::function<bool(int)>& enough) {
+    void PlayMatchThatBGivesUp(const std::function<bool(int)>& enough,
+                               const std::string& mode = "QuickOneVsOne") {
         for (GameClient* client : {&a, &b}) {
             ASSERT_TRUE(client->Tap("PlayOnline"));
-            ASSERT_TRUE(client->Tap("QuickOneVsOne"));
+            ASSERT_TRUE(client->Tap(mode));
         }
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
             return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
@@ -254,6 +257,29 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     }
     for (int frame = 0; frame < 30; ++frame) a.Frame();
     Shoot(a, "replay-local-mid");
+}
+
+TEST_P(MatchHistoryFlowTest, TheProgressPanelDrawsTheRatingAndTheResultsByMode) {
+    const auto fewTaps = [](int taps) { return taps >= 6; };
+    PlayMatchThatBGivesUp(fewTaps, "RankedOneVsOne");
+    PlayMatchThatBGivesUp(fewTaps, "RankedOneVsOne");
+    PlayMatchThatBGivesUp(fewTaps);
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby()->CurrentProfile()->matches == 3; }));
+    ASSERT_TRUE(a.Tap("ProfileButton"));
+    ASSERT_TRUE(a.Tap("Progress"));
+    auto* progress = a.Engine().FindComponent<lobby::ProgressChartsController>();
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return progress && progress->Loaded(); }));
+    const std::vector<engine::Vec2>& points = progress->charts->RatingPoints();
+    ASSERT_EQ(points.size(), 3u) << "the rating before the two ranked matches, and after each";
+    const bool rightToLeft = !English(GetParam());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].x < points[i - 1].x, rightToLeft) << "newer to the reading's end";
+        EXPECT_GT(points[i].y, points[i - 1].y) << "each win raised the rating";
+    }
+    const std::vector<float>& bars = progress->charts->BarLefts();
+    ASSERT_EQ(bars.size(), 2u) << "one mode: its wins and its losses";
+    EXPECT_EQ(bars[1] < bars[0], rightToLeft) << "wins first in the reading direction";
+    Shoot(a, "progress");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MatchHistoryFlowTest, ::testing::ValuesIn(kLooks), LookName);
