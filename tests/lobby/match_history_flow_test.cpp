@@ -126,6 +126,19 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
         }
     }
 
+    // REPLAY on the history's first row, and the replay once it has loaded; null without one.
+    static presentation::ReplayMatchController* OpenReplay(GameClient& client) {
+        presentation::ReplayMatchController* replay = nullptr;
+        const bool opened =
+            client.Tap("Replay") && PumpUntil({&client}, [&] {
+                replay = client.Scene() == "Match"
+                             ? client.Engine().FindComponent<presentation::ReplayMatchController>()
+                             : nullptr;
+                return replay && replay->CardCount() > 0;
+            });
+        return opened ? replay : nullptr;
+    }
+
     lobby::MatchHistoryPanelController* OpenHistory(GameClient& client) {
         EXPECT_TRUE(client.Tap("ProfileButton"));
         Shoot(client, "profile");
@@ -164,14 +177,8 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     live.reset();
     ASSERT_GE(seen.size(), 20u);
     ASSERT_NE(OpenHistory(a), nullptr);
-    ASSERT_TRUE(a.Tap("Replay"));
-    presentation::ReplayMatchController* replay = nullptr;
-    ASSERT_TRUE(PumpUntil({&a}, [&] {
-        replay = a.Scene() == "Match"
-                     ? a.Engine().FindComponent<presentation::ReplayMatchController>()
-                     : nullptr;
-        return replay && replay->CardCount() > 0;
-    }));
+    presentation::ReplayMatchController* replay = OpenReplay(a);
+    ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
     ASSERT_EQ(replay->CardCount(), static_cast<int>(seen.size()));
 
@@ -241,14 +248,8 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     }
     Shoot(a, "history-device");
 
-    ASSERT_TRUE(a.Tap("Replay"));
-    presentation::ReplayMatchController* replay = nullptr;
-    ASSERT_TRUE(PumpUntil({&a}, [&] {
-        replay = a.Scene() == "Match"
-                     ? a.Engine().FindComponent<presentation::ReplayMatchController>()
-                     : nullptr;
-        return replay && replay->CardCount() > 0;
-    }));
+    presentation::ReplayMatchController* replay = OpenReplay(a);
+    ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->LocalMatch());
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
     {
