@@ -42,6 +42,39 @@ TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
 }
 
+// A database from before the match history was kept lists the matches that had ended: each
+// human seat of a stored result, at the time its row was written; bots and running matches
+// are left out.
+TEST_F(StorageTest, MatchesEndedBeforeTheHistoryWasKeptEnterIt) {
+    const std::string result =
+        R"({"reason":"finished","seats":[{"userId":"u1","bot":false,"won":true},)"
+        R"({"userId":"bot_1","bot":true,"won":false}]})";
+    {
+        SqliteStorage storage(file_);
+        storage.Begin();
+        storage.SaveMatchState("m_old", "{}", 5);
+        storage.FinishMatch("m_old", "finished", result, 7);
+        storage.SaveMatchState("m_running", "{}", 8);
+        storage.SaveMatchState("m_unreadable", "{}", 8);
+        storage.FinishMatch("m_unreadable", "abandoned", "not json", 9);
+        storage.Commit();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE played_matches; PRAGMA user_version = 9;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteStorage migrated(file_);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
+    const std::vector<PlayedMatch> played = migrated.PlayedMatches("u1", 0, "", 10);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].MatchId, "m_old");
+    EXPECT_EQ(played[0].EndedAt, 7);
+    EXPECT_TRUE(migrated.PlayedMatches("bot_1", 0, "", 10).empty());
+}
+
 // A database from before device ids were hashed keeps its devices: the migration
 // hashes them, and the plain id still finds its account.
 TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
