@@ -229,7 +229,6 @@ void ReplayMatchController::ShowStatus() {
 
 void ReplayMatchController::ShowResult(bool shown) {
     if (views_.resultPanel) views_.resultPanel->SetActive(shown);
-    if (controls_.root) controls_.root->SetActive(!shown);
     if (!shown) return;
     std::string winners;
     for (const networking::HistoryPlayer& player : replay_.summary.players) {

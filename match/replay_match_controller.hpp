@@ -22,8 +22,6 @@ class ReplayScrubBar;
 
 // The replay's own controls, under the board where a live match has its card button.
 struct ReplayControlViews {
-    // Holds them all; hidden while the result shows in their place.
-    engine::Node* root = nullptr;
     engine::Button* leave = nullptr;
     engine::Button* stepBack = nullptr;
     engine::Button* play = nullptr;

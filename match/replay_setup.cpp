@@ -4,6 +4,7 @@
 #include "engine/log.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/graphic.hpp"
 #include "match/replay_match_controller.hpp"
 #include "match/replay_scrub_bar.hpp"
 #include "ui/frame_layout.hpp"
@@ -32,7 +33,6 @@ ReplayControlViews BuildControls(Node& canvas) {
     ReplayControlViews controls;
     // One block for the wide layout, in the strip of the card button.
     Node& strip = ui::Child(canvas, "ReplayControls", {0, 0, 1080, 300});
-    controls.root = &strip;
     const engine::Color back{0.3f, 0.34f, 0.44f, 1};
     controls.leave =
         &ControlButton(strip, "ReplayLeave", {30, 140, 190, 100}, "replay.leave", back);
@@ -51,6 +51,16 @@ ReplayControlViews BuildControls(Node& canvas) {
     return controls;
 }
 
+// The result shows over the board, where the match has ended, and lets the pointer through to
+// the controls below it, so that the replay can be stepped back from its end.
+void RaiseResultOverBoard(Node* resultPanel) {
+    if (!resultPanel) return;
+    if (auto* cover = resultPanel->GetComponent<engine::Graphic>()) cover->SetRaycastTarget(false);
+    if (Node* rim = resultPanel->Find("Rim")) {
+        rim->Rect().SetAnchoredPosition({rim->Rect().AnchoredPosition().x, 900});
+    }
+}
+
 }  // namespace
 
 void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
@@ -63,6 +73,7 @@ void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
         replay = {};
     }
     const ReplayControlViews controls = BuildControls(canvas);
+    RaiseResultOverBoard(views.resultPanel);
     canvas.GetEngine()
         .CreateNode("ReplayDriver")
         .AddComponent<ReplayMatchController>(std::move(views), controls, std::move(replay));

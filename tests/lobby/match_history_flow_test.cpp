@@ -182,14 +182,15 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
     ASSERT_EQ(replay->CardCount(), static_cast<int>(seen.size()));
 
-    // Forward card by card with the button up to the last card (whose result then covers the
-    // controls), one back, and about by the scrub bar's seek.
-    for (std::size_t card = 0; card + 1 < seen.size(); ++card) {
+    // Forward card by card with the button to the end, where the result shows, one back, and
+    // about by the scrub bar's seek.
+    for (std::size_t card = 0; card < seen.size(); ++card) {
         ASSERT_TRUE(a.Tap("ReplayStepForward")) << card;
         ExpectShows(a, *replay, seen[card]);
     }
+    EXPECT_TRUE(ResultShown(a));
     ASSERT_TRUE(a.Tap("ReplayStepBack"));
-    ExpectShows(a, *replay, seen[seen.size() - 3]);
+    ExpectShows(a, *replay, seen[seen.size() - 2]);
     for (const std::size_t card :
          {seen.size() - 1, std::size_t{0}, seen.size() / 2, std::size_t{3}}) {
         {
