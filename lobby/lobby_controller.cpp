@@ -65,9 +65,9 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel :
-         {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel, tournamentPanel,
-          eventsPanel, achievementsPanel, chestsPanel, friendsPanel, notificationsPanel}) {
+    for (engine::Node* panel : {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel,
+                                tournamentPanel, eventsPanel, achievementsPanel, chestsPanel,
+                                friendsPanel, notificationsPanel, historyPanel, chartsPanel}) {
         if (panel) panel->SetActive(false);
     }
     if (homePanel) homePanel->SetActive(home);

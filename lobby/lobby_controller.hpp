@@ -39,6 +39,8 @@ class ChestsPanelController;
 class AchievementsPanelController;
 class EventsPanelController;
 class TournamentPanelController;
+class MatchHistoryPanelController;
+class ProgressChartsController;
 class ClaimRowView;
 
 // Drives the "Lobby" scene: one panel at a time (home, play modes, private rooms, waiting,
@@ -76,6 +78,10 @@ class LobbyController : public engine::Component {
     EventsPanelController* eventsController = nullptr;
     engine::Node* tournamentPanel = nullptr;
     TournamentPanelController* tournamentController = nullptr;
+    engine::Node* historyPanel = nullptr;
+    MatchHistoryPanelController* historyController = nullptr;
+    engine::Node* chartsPanel = nullptr;
+    ProgressChartsController* chartsController = nullptr;
     // The rewards panel: row i shows mission i of the day; the daily login's result.
     std::vector<ClaimRowView*> missionRows;
     engine::Text* dailyLoginStatusText = nullptr;
@@ -115,6 +121,9 @@ class LobbyController : public engine::Component {
     void ShowAchievements();
     void ShowEvents();
     void ShowTournament();
+    // The player's ended matches, and the charts of their progress, from the profile.
+    void ShowHistory();
+    void ShowCharts();
     void ConfigureTournament(engine::Node* root, TournamentPanelController* controller);
     void ShowWaiting(engine::LocalText message);
     void ShowWaitingForInvite(const std::string& roomCode);

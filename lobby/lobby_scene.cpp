@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/widgets.hpp"
+#include "lobby/history_panel_scene.hpp"
 #include "lobby/lobby_controller.hpp"
 #include "lobby/name_prompt_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
@@ -270,14 +271,33 @@ void BuildProfile(Node& root, LobbyController& lobby) {
     AddButton(panel, "Save", {490, 840, 420, 120}, "lobby.save", kOnlineColor,
               [&lobby] { lobby.SaveProfile(); });
 
-    AddButton(panel, "CopyStats", {kButtonX, 700, kButtonWidth, 100}, "lobby.copy_stats",
-              kOnlineColor, [&lobby] { lobby.CopyProfileStats(); });
+    AddButton(panel, "CopyStats", {kButtonX, 700, 420, 100}, "lobby.copy_stats", kOnlineColor,
+              [&lobby] { lobby.CopyProfileStats(); });
+    AddButton(panel, "History", {490, 700, 205, 100}, "history.open", kOnlineColor,
+              [&lobby] { lobby.ShowHistory(); });
+    AddButton(panel, "Progress", {705, 700, 205, 100}, "progress.open", kOnlineColor,
+              [&lobby] { lobby.ShowCharts(); });
     constexpr RectF statsFrame{kButtonX, 220, kButtonWidth, 460};
     Node& stats = ui::Child(panel, "Stats", statsFrame);
     ui::Fill(stats, MatchPalette::Background, Shape::Kind::RoundedRectangle, 30)
         .SetRaycastTarget(false);
     lobby.profileStatsView = &ProfileStatsView::Build(stats, statsFrame.Size());
     AddBackButton(panel, lobby);
+}
+
+// The history and progress panels, hidden from the start; their back buttons return to the
+// profile.
+void BuildHistory(Node& root, LobbyController& lobby) {
+    Node& panel = AddPanel(root, "HistoryPanel", "history.title");
+    BuildHistoryPanel(panel, lobby);
+    AddButton(panel, "HistoryPanelBack", {kButtonX, 50, kButtonWidth, 130}, "lobby.back",
+              kBackColor, [&lobby] { lobby.ShowProfile(); });
+    panel.SetActive(false);
+    Node& progress = AddPanel(root, "ProgressPanel", "progress.title");
+    BuildProgressPanel(progress, lobby);
+    AddButton(progress, "ProgressPanelBack", {kButtonX, 50, kButtonWidth, 130}, "lobby.back",
+              kBackColor, [&lobby] { lobby.ShowProfile(); });
+    progress.SetActive(false);
 }
 
 void BuildOffline(Node& root, LobbyController& lobby) {
@@ -394,6 +414,7 @@ void BuildLobbyScene(engine::Engine& engine) {
     BuildPrivate(root, lobby);
     BuildWaiting(root, lobby);
     BuildProfile(root, lobby);
+    BuildHistory(root, lobby);
     BuildOffline(root, lobby);
     BuildStore(root, lobby);
     BuildSocialPanels(root, lobby);

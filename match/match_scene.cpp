@@ -16,6 +16,7 @@
 #include "match/cosmetic_skin_controller.hpp"
 #include "match/first_match_hint_controller.hpp"
 #include "match/leave_match_controller.hpp"
+#include "match/local_match_recorder.hpp"
 #include "match/local_match_setup.hpp"
 #include "match/match_scene_views.hpp"
 #include "match/match_sounds.hpp"
@@ -25,11 +26,13 @@
 #include "match/pawn_stack_badges.hpp"
 #include "match/pawn_view.hpp"
 #include "match/player_seat_view.hpp"
+#include "match/replay_setup.hpp"
 #include "settings/settings_service.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/match_palette.hpp"
 #include "ui/pawn_piece.hpp"
+#include "ui/replay_handoff.hpp"
 #include "ui/rules_card.hpp"
 #include "ui/seat_marks.hpp"
 #include "ui/wide_layout.hpp"
@@ -350,8 +353,11 @@ void BuildMatchScene(engine::Engine& engine) {
         MatchPalette::Accent, {46, FontStyle::Bold, {1, 1, 1, 1}});
 
     const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
+    // A replay the lobby opened takes the place of either driver.
+    const std::string replay = scenes::ReplayHandoff::Take(engine);
+    const bool local = launch.IsLocal() && replay.empty();
     ResultPanelViews result;
-    Node& resultPanel = BuildResultPanel(canvas, result, launch.IsLocal());
+    Node& resultPanel = BuildResultPanel(canvas, result, local);
 
     card.flipAudio = &engine.GetAudio();
     card.flipClip = Clip(engine, MatchSounds::CardFlip());
@@ -375,17 +381,20 @@ void BuildMatchScene(engine::Engine& engine) {
     views.resultBackButton = result.back;
     views.resultRematchButton = result.rematch;
 
-    CosmeticSkinController& skins = AddCosmeticSkins(
-        engine, views, launch.IsLocal() ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
+    CosmeticSkinController& skins =
+        AddCosmeticSkins(engine, views, local ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
     // The button between the upper seat plates, and the hint banner, lie under the dialogs
     // built next; the rules card covers everything once it is open.
     RulesCard& rules = RulesCard::Build(canvas);
     RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
-    if (launch.IsLocal()) {
+    if (!replay.empty()) {
+        AddReplay(canvas, std::move(views), replay);
+    } else if (local) {
         OfflineMatchController& driver =
             engine.CreateNode("MatchDriver")
                 .AddComponent<OfflineMatchController>(std::move(views), launch);
         skins.FollowResults(driver.ResultShown);
+        driver.GetNode().AddComponent<LocalMatchRecorder>(driver);
         FirstMatchHintController::Build(canvas, &driver);
         LeaveMatchController::Build(canvas, driver);
     } else {

@@ -33,5 +33,7 @@ inline constexpr std::string_view AchievementClaim = "achievement_claim";
 inline constexpr std::string_view ChestsStatus = "chests_status";
 inline constexpr std::string_view ChestClaim = "chest_claim";
 inline constexpr std::string_view RoomInvite = "room_invite";
+inline constexpr std::string_view MatchHistory = "match_history";
+inline constexpr std::string_view MatchReplay = "match_replay";
 
 }  // namespace velmora::networking::procedure

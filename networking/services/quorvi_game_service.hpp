@@ -20,8 +20,10 @@
 #include "networking/services/connect_gate.hpp"
 #include "protocol/achievement_records.hpp"
 #include "protocol/bootstrap_records.hpp"
+#include "protocol/card_sequence/match_replay_records.hpp"
 #include "protocol/chest_records.hpp"
 #include "protocol/event_records.hpp"
+#include "protocol/history_records.hpp"
 #include "protocol/home_records.hpp"
 #include "protocol/mission_records.hpp"
 #include "protocol/profile_records.hpp"
@@ -115,6 +117,10 @@ class QuorviGameService : public engine::Component {
     engine::Task<PlayerReportResponse> ReportPlayerAsync(std::string matchId,
                                                          std::string targetUserId,
                                                          std::string category, std::string details);
+    // A page of the player's ended matches after `cursor` (empty: the newest), and the replay
+    // of one of them.
+    engine::Task<MatchHistoryResponse> GetMatchHistoryAsync(std::string cursor, int limit);
+    engine::Task<MatchReplayResponse> GetMatchReplayAsync(std::string matchId);
     // The raw call behind the operations above: the answer's JSON text.
     engine::Task<std::string> CallRpcAsync(std::string id, std::string body);
 

@@ -89,6 +89,7 @@ const std::vector<CopiedTable>& CopiedTables() {
         {"pair_matches", {"first_id", "second_id", "day", "match_id"}},
         {"chat_mutes", {"account_id", "until", "created_at"}},
         {"match_journal", {"seq", "match_id", "entry", "first_move", "moves"}},
+        {"played_matches", {"user_id", "ended_at", "match_id"}},
     };
     return tables;
 }

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "protocol/card_sequence/match_card_export.hpp"
 #include "server/match/authoritative_match.hpp"
 
 namespace velmora::server {
@@ -20,7 +19,7 @@ class NoEvents final : public MatchEvents {
 
 }  // namespace
 
-std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId) {
+networking::MatchCardExport StoredCardExport(MatchStorage& storage, const std::string& matchId) {
     const auto status = storage.MatchStatus(matchId);
     if (!status) throw std::runtime_error("no stored match has the id " + matchId);
     if (*status == "active") {
@@ -38,7 +37,11 @@ std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId) 
     for (const std::string& move : storage.MatchMoves(matchId)) {
         out.moves.push_back(networking::ParseBody<networking::MoveAppliedMessage>(move));
     }
-    return networking::ToBody(out);
+    return out;
+}
+
+std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId) {
+    return networking::ToBody(StoredCardExport(storage, matchId));
 }
 
 }  // namespace velmora::server

@@ -61,26 +61,40 @@ void RecordPlayer(Storage& storage, const std::string& matchId, Account& account
                          ProgressNow(progression, now));
 }
 
-}  // namespace
-
-void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
-                       std::int64_t now, const MatchPayouts& payouts,
-                       const MatchProgression& progression) {
+// The summary stored with the match's end: what the seats' history rows show.
+std::string ResultSummary(const MatchResult& result) {
     nlohmann::json seats = nlohmann::json::array();
     for (const SeatResult& seat : result.Seats) {
         seats.push_back({{"userId", seat.UserId},
                          {"color", seat.Color},
                          {"team", seat.Team},
                          {"won", seat.Won},
-                         {"bot", seat.ServerBot}});
+                         {"bot", seat.ServerBot},
+                         {"ratingChange", seat.RatingChange}});
     }
-    const std::string summary =
-        nlohmann::json{{"reason", result.Reason},         {"winnerColor", result.WinnerColor},
-                       {"winnerTeam", result.WinnerTeam}, {"ranked", result.Ranked},
-                       {"moves", result.Moves},           {"seats", std::move(seats)}}
-            .dump();
+    return nlohmann::json{{"reason", result.Reason},         {"winnerColor", result.WinnerColor},
+                          {"winnerTeam", result.WinnerTeam}, {"ranked", result.Ranked},
+                          {"moves", result.Moves},           {"seats", std::move(seats)}}
+        .dump();
+}
+
+// Closes the match's record and enters it into the history of every player who sat in it.
+void FinishRecord(Storage& storage, const std::string& matchId, const std::string& status,
+                  const MatchResult& result, std::int64_t now) {
+    storage.FinishMatch(matchId, status, ResultSummary(result), now);
+    for (const SeatResult& seat : result.Seats) {
+        if (!seat.ServerBot && !seat.UserId.empty())
+            storage.AddPlayedMatch(seat.UserId, matchId, now);
+    }
+}
+
+}  // namespace
+
+void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult& result,
+                       std::int64_t now, const MatchPayouts& payouts,
+                       const MatchProgression& progression) {
     if (result.Reason == "abandoned") {
-        storage.FinishMatch(matchId, "abandoned", summary, now);
+        FinishRecord(storage, matchId, "abandoned", result, now);
         return;
     }
     Players players = PlayersOf(storage, result);
@@ -103,7 +117,7 @@ void RecordMatchResult(Storage& storage, const std::string& matchId, MatchResult
         RecordPlayer(storage, matchId, account, *seat, rewarded, players.size() > 1, now, payouts,
                      progression);
     }
-    storage.FinishMatch(matchId, "finished", summary, now);
+    FinishRecord(storage, matchId, "finished", result, now);
 }
 
 void RecordSurrender(Storage& storage, const std::string& matchId, MatchResult& result,

@@ -5,6 +5,7 @@
 #include "protocol/procedure_ids.hpp"
 #include "server/common/api_error.hpp"
 #include "server/common/json_fields.hpp"
+#include "server/routes/history_procedures.hpp"
 #include "server/routes/progression_procedures.hpp"
 #include "server/routes/rpc_procedures.hpp"
 #include "server/routes/social_endpoints.hpp"
@@ -43,6 +44,8 @@ RpcDispatcher::RpcDispatcher() {
         {id::TournamentStatus, rpc::TournamentStatus},
         {id::TournamentRegister, rpc::TournamentRegister},
         {id::TournamentUnregister, rpc::TournamentUnregister},
+        {id::MatchHistory, rpc::MatchHistory},
+        {id::MatchReplay, rpc::MatchReplay},
     };
     for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
 }

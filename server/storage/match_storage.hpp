@@ -14,6 +14,12 @@ struct StoredMatch {
     std::vector<std::pair<int, std::string>> MoveRuns{};  // first move number, run
 };
 
+// An ended match a player sat in, and when it ended (Unix seconds).
+struct PlayedMatch {
+    std::string MatchId;
+    std::int64_t EndedAt = 0;
+};
+
 // Matches: their stored state, moves and result, and the private-room matches of each pair
 // of accounts that paid rewards.
 class MatchStorage {
@@ -48,6 +54,16 @@ class MatchStorage {
     // The summary stored with the match's end (reason, winner, seats); nullopt for a match
     // that is unknown or has not ended.
     virtual std::optional<std::string> MatchResultText(const std::string& matchId) = 0;
+
+    // Notes that `userId` sat in the match that ended at `endedAt`; once per player and match.
+    virtual void AddPlayedMatch(const std::string& userId, const std::string& matchId,
+                                std::int64_t endedAt) = 0;
+    // Up to `limit` of the matches `userId` sat in, newest first (by end, then by id
+    // descending); with `beforeEndedAt` > 0 only those that come after (`beforeEndedAt`,
+    // `beforeMatchId`) in that order.
+    virtual std::vector<PlayedMatch> PlayedMatches(const std::string& userId,
+                                                   std::int64_t beforeEndedAt,
+                                                   const std::string& beforeMatchId, int limit) = 0;
 
     // The rewarded private-room matches of a pair of accounts (`firstId` < `secondId`) on the
     // progression day `day`, other than `exceptMatchId`; AddPairMatch counts one, once.

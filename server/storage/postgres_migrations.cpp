@@ -98,6 +98,26 @@ CREATE TABLE match_journal (
   seq BIGINT PRIMARY KEY, match_id TEXT NOT NULL, entry TEXT NOT NULL,
   first_move BIGINT NOT NULL, moves TEXT NOT NULL);
 )sql",
+    // Each player's ended matches, newest first: the history they page through. The matches
+    // that ended before it was kept enter it from their stored results (their human seats,
+    // at the time their row was last written); a result that is not JSON is left out.
+    R"sql(
+CREATE TABLE played_matches (
+  user_id TEXT NOT NULL, ended_at BIGINT NOT NULL, match_id TEXT NOT NULL,
+  PRIMARY KEY (user_id, ended_at, match_id));
+CREATE FUNCTION pg_temp.json_or_empty(text) RETURNS jsonb LANGUAGE plpgsql AS $$
+BEGIN RETURN $1::jsonb; EXCEPTION WHEN others THEN RETURN '{}'::jsonb; END $$;
+INSERT INTO played_matches (user_id, ended_at, match_id)
+  SELECT seat ->> 'userId', m.updated_at, m.id
+  FROM matches m,
+       jsonb_array_elements(CASE WHEN jsonb_typeof(pg_temp.json_or_empty(m.result) -> 'seats')
+                                      = 'array'
+                                 THEN pg_temp.json_or_empty(m.result) -> 'seats'
+                                 ELSE '[]'::jsonb END) seat
+  WHERE m.status <> 'active' AND seat ->> 'bot' IN ('0', 'false')
+    AND coalesce(seat ->> 'userId', '') <> ''
+  ON CONFLICT DO NOTHING;
+)sql",
 };
 
 // Any constant of ours: the key of the advisory lock the migrating servers take turns on.

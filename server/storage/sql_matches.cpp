@@ -112,6 +112,31 @@ std::optional<std::string> SqlMatches<Db>::MatchResultText(const std::string& ma
 }
 
 template <class Db>
+void SqlMatches<Db>::AddPlayedMatch(const std::string& userId, const std::string& matchId,
+                                    std::int64_t endedAt) {
+    db_.Run(
+        "INSERT INTO played_matches (user_id, ended_at, match_id) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT DO NOTHING",
+        userId, endedAt, matchId);
+}
+
+template <class Db>
+std::vector<PlayedMatch> SqlMatches<Db>::PlayedMatches(const std::string& userId,
+                                                       std::int64_t beforeEndedAt,
+                                                       const std::string& beforeMatchId,
+                                                       int limit) {
+    auto rows = db_.Query(
+        "SELECT match_id, ended_at FROM played_matches WHERE user_id = ?1"
+        " AND (CAST(?2 AS BIGINT) <= 0 OR ended_at < CAST(?2 AS BIGINT)"
+        " OR (ended_at = CAST(?2 AS BIGINT) AND match_id < ?3))"
+        " ORDER BY ended_at DESC, match_id DESC LIMIT ?4",
+        userId, beforeEndedAt, beforeMatchId, limit);
+    std::vector<PlayedMatch> matches;
+    while (rows.Next()) matches.push_back(PlayedMatch{rows.Text(0), rows.Int(1)});
+    return matches;
+}
+
+template <class Db>
 int SqlMatches<Db>::PairMatches(const std::string& firstId, const std::string& secondId,
                                 std::int64_t day, const std::string& exceptMatchId) {
     return static_cast<int>(

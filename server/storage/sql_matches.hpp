@@ -29,6 +29,10 @@ class SqlMatches : public virtual MatchStorage {
     std::optional<std::string> MatchStatus(const std::string& matchId) override;
     std::optional<std::string> MatchStateText(const std::string& matchId) override;
     std::optional<std::string> MatchResultText(const std::string& matchId) override;
+    void AddPlayedMatch(const std::string& userId, const std::string& matchId,
+                        std::int64_t endedAt) override;
+    std::vector<PlayedMatch> PlayedMatches(const std::string& userId, std::int64_t beforeEndedAt,
+                                           const std::string& beforeMatchId, int limit) override;
 
     int PairMatches(const std::string& firstId, const std::string& secondId, std::int64_t day,
                     const std::string& exceptMatchId) override;

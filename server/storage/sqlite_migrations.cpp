@@ -140,6 +140,20 @@ CREATE TABLE IF NOT EXISTS match_journal (
   seq INTEGER PRIMARY KEY, match_id TEXT NOT NULL, entry TEXT NOT NULL,
   first_move INTEGER NOT NULL, moves TEXT NOT NULL);
 )sql",
+    // Each player's ended matches, newest first: the history they page through. The matches
+    // that ended before it was kept enter it from their stored results (their human seats,
+    // at the time their row was last written).
+    R"sql(
+CREATE TABLE IF NOT EXISTS played_matches (
+  user_id TEXT NOT NULL, ended_at INTEGER NOT NULL, match_id TEXT NOT NULL,
+  PRIMARY KEY (user_id, ended_at, match_id)) WITHOUT ROWID;
+INSERT OR IGNORE INTO played_matches (user_id, ended_at, match_id)
+  SELECT json_extract(seat.value, '$.userId'), m.updated_at, m.id
+  FROM matches m,
+       json_each(CASE WHEN json_valid(m.result) THEN m.result ELSE '{}' END, '$.seats') seat
+  WHERE m.status <> 'active' AND json_extract(seat.value, '$.bot') = 0
+    AND coalesce(json_extract(seat.value, '$.userId'), '') <> '';
+)sql",
 };
 
 // velmora_sha256_hex(text): the migration's view of Sha256Hex.

@@ -5,11 +5,11 @@
 
 #include "protocol/card_sequence/card_sequence_verifier.hpp"
 #include "protocol/card_sequence/match_card_export.hpp"
+#include "protocol/card_sequence/stored_match_check.hpp"
 #include "server/match/authoritative_match.hpp"
 #include "server/match/match_export.hpp"
 #include "server/storage/sqlite_storage.hpp"
 #include "tests/support/temp_path.hpp"
-#include "tools/velmora-sim/match_verify.hpp"
 
 namespace velmora::server {
 namespace {
@@ -146,7 +146,7 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
             EXPECT_EQ(card.color, move.color) << "card " << move.cardNumber;
             EXPECT_EQ(card.value, move.roll) << "card " << move.cardNumber;
         }
-        const CardCheckResult replayed = sim::VerifyMatch(exported);
+        const CardCheckResult replayed = networking::VerifyMatch(exported);
         EXPECT_EQ(replayed.Result, CardCheckResult::Outcome::Verified) << replayed.Message;
     }
 }
@@ -178,7 +178,7 @@ TEST(CardCommitmentTest, AFourPlayerExportWithASeatGivenUpReplaysTurnByTurn) {
     ASSERT_EQ(exported.seats.size(), 4u);
     EXPECT_TRUE(exported.seats[1].surrendered);
     EXPECT_EQ(exported.seats[1].surrenderedAfterCard, 1);
-    const CardCheckResult result = sim::VerifyMatch(exported);
+    const CardCheckResult result = networking::VerifyMatch(exported);
     EXPECT_EQ(result.Result, CardCheckResult::Outcome::Verified) << result.Message;
 }
 

@@ -58,16 +58,49 @@ INSTANTIATE_TEST_SUITE_P(Backends, BackendStorageTest,
 TEST_F(StorageTest, MigratesOnceAndKeepsDataAcrossOpens) {
     {
         SqliteStorage storage(file_);
-        EXPECT_EQ(storage.SchemaVersion(), 9);
+        EXPECT_EQ(storage.SchemaVersion(), 10);
         storage.Begin();
         storage.CreateAccount(NewAccount("u1"), "device-1", "{}");
         storage.Commit();
     }
     SqliteStorage reopened(file_);
-    EXPECT_EQ(reopened.SchemaVersion(), 9);
+    EXPECT_EQ(reopened.SchemaVersion(), 10);
     EXPECT_EQ(reopened.FindAccountByDevice("device-1")->Id, "u1");
     EXPECT_FALSE(reopened.FindAccountByDevice("device-2"));
     EXPECT_TRUE(reopened.UsernameTaken("name_u1"));
+}
+
+// A database from before the match history was kept lists the matches that had ended: each
+// human seat of a stored result, at the time its row was written; bots and running matches
+// are left out.
+TEST_F(StorageTest, MatchesEndedBeforeTheHistoryWasKeptEnterIt) {
+    const std::string result =
+        R"({"reason":"finished","seats":[{"userId":"u1","bot":false,"won":true},)"
+        R"({"userId":"bot_1","bot":true,"won":false}]})";
+    {
+        SqliteStorage storage(file_);
+        storage.Begin();
+        storage.SaveMatchState("m_old", "{}", 5);
+        storage.FinishMatch("m_old", "finished", result, 7);
+        storage.SaveMatchState("m_running", "{}", 8);
+        storage.SaveMatchState("m_unreadable", "{}", 8);
+        storage.FinishMatch("m_unreadable", "abandoned", "not json", 9);
+        storage.Commit();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE played_matches; PRAGMA user_version = 9;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteStorage migrated(file_);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
+    const std::vector<PlayedMatch> played = migrated.PlayedMatches("u1", 0, "", 10);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].MatchId, "m_old");
+    EXPECT_EQ(played[0].EndedAt, 7);
+    EXPECT_TRUE(migrated.PlayedMatches("bot_1", 0, "", 10).empty());
 }
 
 // A database from before device ids were hashed keeps its devices: the migration
@@ -89,7 +122,7 @@ TEST_F(StorageTest, StoredDeviceIdsBecomeHashesAndStillLogIn) {
     sqlite3_close(db);
 
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 9);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
     ASSERT_TRUE(migrated.FindAccountByDevice("device-legacy-1"));
     EXPECT_EQ(migrated.FindAccountByDevice("device-legacy-1")->Id, "u1");
     EXPECT_FALSE(migrated.FindAccountByDevice(Sha256Hex("device-legacy-1")))
@@ -384,7 +417,7 @@ TEST_F(StorageTest, BalancesOlderThanTheLedgerBecomeItsOpeningRows) {
               SQLITE_OK);
     sqlite3_close(db);
     SqliteStorage migrated(file_);
-    EXPECT_EQ(migrated.SchemaVersion(), 9);
+    EXPECT_EQ(migrated.SchemaVersion(), 10);
     EXPECT_TRUE(migrated.AuditLedger().empty());
     migrated.Begin();
     EXPECT_EQ(migrated.PostLedgerEntry({"u1", "gems", -3, "purchase", "purchase:x", 2}),

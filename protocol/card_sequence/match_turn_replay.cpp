@@ -1,20 +1,17 @@
-#include "tools/velmora-sim/match_turn_replay.hpp"
+#include "protocol/card_sequence/match_turn_replay.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <string_view>
 
 #include "core/turn_flow.hpp"
-#include "tools/velmora-sim/bot_names.hpp"
 
-namespace velmora::sim {
+namespace velmora::networking {
 namespace {
 
 using core::PlayerColor;
-using networking::ExportedCard;
-using networking::MatchCardExport;
-using networking::MoveAppliedMessage;
 
 core::MatchMode ModeFromName(const std::string& mode) {
     if (mode == "four_player") return core::MatchMode::FourPlayer;
@@ -23,7 +20,9 @@ core::MatchMode ModeFromName(const std::string& mode) {
 }
 
 std::string Name(int color) {
-    return ColorName(core::ColorFromInt(color));
+    constexpr std::array<std::string_view, 4> kColorNames{"Red", "Green", "Yellow", "Blue"};
+    return std::string(
+        kColorNames.at(static_cast<std::size_t>(core::ToInt(core::ColorFromInt(color)))));
 }
 
 class TurnReplay {
@@ -44,11 +43,17 @@ class TurnReplay {
         core::TurnFlow::BeginTurn(state_, state_.TurnColor);
     }
 
-    std::string Run() {
+    // Runs the whole match; with `steps`, keeps the match after every card in it.
+    std::string Run(std::vector<ReplayStep>* steps) {
         for (const ExportedCard& card : match_.cards) {
             if (over_)
                 return fmt::format("card {} was drawn after the match ended", card.cardNumber);
+            const std::size_t movesBefore = next_;
             if (std::string problem = Draw(card); !problem.empty()) return problem;
+            if (steps == nullptr) continue;
+            ReplayStep step{.card = card, .state = state_};
+            if (next_ > movesBefore) step.move = match_.moves[movesBefore];
+            steps->push_back(std::move(step));
         }
         if (next_ < match_.moves.size()) {
             return fmt::format("move {} names card {}, which was never drawn", next_ + 1,
@@ -56,6 +61,8 @@ class TurnReplay {
         }
         return {};
     }
+
+    const core::MatchState& State() const { return state_; }
 
   private:
     std::string Draw(const ExportedCard& card) {
@@ -164,7 +171,14 @@ class TurnReplay {
 
 std::string FirstTurnProblem(const MatchCardExport& match) {
     if (match.cards.empty()) return {};
-    return TurnReplay(match).Run();
+    return TurnReplay(match).Run(nullptr);
 }
 
-}  // namespace velmora::sim
+MatchTurnReplay ReplayMatchTurns(const MatchCardExport& match) {
+    TurnReplay replay(match);
+    MatchTurnReplay out{.start = replay.State()};
+    if (!match.cards.empty()) out.problem = replay.Run(&out.steps);
+    return out;
+}
+
+}  // namespace velmora::networking
