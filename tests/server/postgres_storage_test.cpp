@@ -190,6 +190,7 @@ TEST_F(PostgresStorageTest, MigrateStorageCopiesEveryRowOnceAndAuditsTheCopy) {
         source.SaveMatchState("m1", "{}", 4);
         source.AppendMoves("m1", 1, {"{\"a\":1}", "{\"a\":2}"});
         source.FinishMatch("m1", "finished", "{\"winner\":\"u1\"}", 5);
+        source.AddPlayedMatch("u1", "m1", 5);
         source.SaveMatchState("m2", "{}", 5);
         source.AppendMatchEntry(7, "m2", "{}", 1, {"{\"b\":1}"});
         source.AddPairMatch("u1", "u2", 20000, "m1");
@@ -220,7 +221,8 @@ TEST_F(PostgresStorageTest, MigrateStorageCopiesEveryRowOnceAndAuditsTheCopy) {
                               "ledger",          "inventory",         "friendships",
                               "notifications",   "progress_counters", "reward_claims",
                               "counted_matches", "tournaments",       "tournament_matches",
-                              "pair_matches",    "chat_mutes",        "match_journal"}) {
+                              "pair_matches",    "chat_mutes",        "match_journal",
+                              "played_matches"}) {
         const std::string count = std::string("SELECT COUNT(*) FROM ") + table;
         EXPECT_GT(sqlite.Int(count), 0) << table;
         EXPECT_EQ(postgres.Int(count), sqlite.Int(count)) << table;
