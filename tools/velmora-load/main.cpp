@@ -31,6 +31,8 @@ struct Options {
     double Ramp = 10;
     int ThinkMs = 0;
     int ChatSeconds = 0;
+    int SurrenderAfter = 0;
+    bool Idle = false;
     int TournamentPlayers = 0;
     int TournamentPollMs = 3000;
     int Threads = 4;
@@ -136,7 +138,7 @@ int RunHttp(const Options& options) {
 
 struct Totals {
     std::uint64_t Sent = 0, Received = 0, Moves = 0, Errors = 0, Disconnects = 0, Started = 0,
-                  Connected = 0;
+                  Ended = 0, Connected = 0;
 };
 
 Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
@@ -149,6 +151,7 @@ Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
         t.Errors += c.Errors;
         t.Disconnects += c.Disconnects;
         t.Started += c.MatchesStarted;
+        t.Ended += c.MatchesEnded;
         t.Connected += c.Connected ? 1 : 0;
     }
     return t;
@@ -190,6 +193,8 @@ int RunPlay(const Options& options) {
                 const int player = index - tournamentConnected;
                 auto bot = std::make_shared<LoadBot>(player / 2, options.ThinkMs, seeds(),
                                                      options.ChatSeconds);
+                bot->SetSurrenderAfter(options.SurrenderAfter);
+                if (options.Idle) bot->SetBetweenMatches([] {});
                 bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(player)]);
                 bots.push_back(bot);
             }
@@ -223,11 +228,13 @@ int RunPlay(const Options& options) {
             static_cast<unsigned long long>(after.Started));
         std::printf(
             "sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
-            "disconnects=%llu%s",
+            "disconnects=%llu match_ends_per_s=%.0f%s",
             (after.Sent - before.Sent) / seconds, (after.Received - before.Received) / seconds,
             (after.Moves - before.Moves) / seconds,
             static_cast<unsigned long long>(after.Errors + errors.load()),
-            static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+            static_cast<unsigned long long>(after.Disconnects),
+            // Both seats of a match receive its end.
+            (after.Ended - before.Ended) / 2.0 / seconds, usageText.c_str());
         if (options.TournamentPlayers > 0) {
             std::printf(
                 " tournament_players=%d tournament_polls_per_s=%.0f tournament_games_joined=%llu "
@@ -269,6 +276,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server-name", options.Server.ServerName, "name the certificate carries");
     bool plain = false;
     cli.add_flag("--plain", plain, "plain WebSocket and HTTP instead of TLS");
+    cli.add_flag("--idle", options.Idle,
+                 "the sockets connect and stay quiet: no search, no match (play)");
     cli.add_option("--server-key", options.ServerKey, "server key");
     cli.add_option("--mode", options.Mode, "play, auth or rpc")
         ->check(CLI::IsMember({"play", "auth", "rpc"}));
@@ -281,6 +290,8 @@ int main(int argc, char** argv) {
                    "players who also play knockout tournaments (play)");
     cli.add_option("--tournament-poll-ms", options.TournamentPollMs,
                    "how often a tournament player between games asks for its status");
+    cli.add_option("--surrender-after", options.SurrenderAfter,
+                   "moves of the first seat after which it surrenders (play; 0: never)");
     cli.add_option("--think-ms", options.ThinkMs,
                    "mean think time before each action; 0 acts at once (saturation)");
     cli.add_option("--threads", options.Threads, "client socket threads (play)");
