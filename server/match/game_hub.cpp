@@ -201,13 +201,17 @@ std::uint64_t GameHub::OpenSession(ClientLink& link, const TokenClaims& user) {
     session.Tokens = config_.SocketBurst;
     session.LastRefill = session.DropWindowStart = Clock::now();
     sessionOfUser_[user.UserId] = id;
-    db_.Submit([this, userId = user.UserId](Storage& storage) -> DbWorker::Continuation {
-        const auto account = storage.FindAccount(userId);
-        if (!account) return nullptr;
-        return [this, userId, items = HeldItemsOf(*account, storage.OwnedItems(userId))] {
-            if (sessionOfUser_.count(userId) != 0) items_.emplace(userId, items);
-        };
-    });
+    db_.Submit(
+        [this, id, userId = user.UserId](Storage& storage) -> DbWorker::Continuation {
+            const auto account = storage.FindAccount(userId);
+            HeldItems items;
+            if (account) items = HeldItemsOf(*account, storage.OwnedItems(userId));
+            return [this, id, items = std::move(items)] { ItemsRead(id, items); };
+        },
+        [this, id, userId = user.UserId] {
+            spdlog::warn("event=equipped_not_read user={}", userId);
+            ItemsRead(id, std::nullopt);
+        });
     spdlog::debug("event=socket_open user={}", user.UserId);
     DeliverStoredNotifications(user.UserId);
     return id;
@@ -287,6 +291,30 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
     if (found == sessions_.end()) return;
     Session& session = found->second;
     if (!Admit(sessionId, session)) return;
+    if (!session.ItemsRead) {
+        session.Waiting.emplace_back(text);
+        return;
+    }
+    HandleMessage(sessionId, session, text);
+}
+
+void GameHub::ItemsRead(std::uint64_t sessionId, std::optional<HeldItems> items) {
+    const auto found = sessions_.find(sessionId);
+    if (found == sessions_.end()) return;
+    Session& session = found->second;
+    // Items the store procedures set since the read are newer than it.
+    if (items) items_.emplace(session.UserId, std::move(*items));
+    session.ItemsRead = true;
+    std::deque<std::string> waiting = std::move(session.Waiting);
+    for (const std::string& text : waiting) {
+        // A message may close the socket; the rest of its messages go with it.
+        const auto open = sessions_.find(sessionId);
+        if (open == sessions_.end()) return;
+        HandleMessage(sessionId, open->second, text);
+    }
+}
+
+void GameHub::HandleMessage(std::uint64_t sessionId, Session& session, std::string_view text) {
     if (const auto matchData = ReadMatchDataEnvelope(text)) {
         ForwardMatchData(session, matchData->Cid ? &*matchData->Cid : nullptr, matchData->MatchId,
                          matchData->OpCode,
@@ -393,21 +421,12 @@ GameHub::HeldItems GameHub::HeldItemsOf(const Account& account,
     return {.Equipped = EquippedOf(account.Equipped), .ChatItems = ChatItemsOf(answer)};
 }
 
-// Read at once when the socket's own read has not come back yet, so that the first
-// snapshot of the match already shows the user's cosmetics.
-const GameHub::HeldItems& GameHub::ItemsOfUser(const std::string& userId) {
-    if (const auto known = items_.find(userId); known != items_.end()) return known->second;
-    HeldItems items;
-    try {
-        db_.RunCommitted([&](Storage& storage) {
-            if (const auto account = storage.FindAccount(userId)) {
-                items = HeldItemsOf(*account, storage.OwnedItems(userId));
-            }
-        });
-    } catch (const std::exception& error) {
-        spdlog::warn("event=equipped_not_read user={} error=\"{}\"", userId, error.what());
-    }
-    return items_.insert_or_assign(userId, items).first->second;
+// Read when the socket opened, before any of its messages is handled; empty when the read
+// failed.
+const GameHub::HeldItems& GameHub::ItemsOfUser(const std::string& userId) const {
+    static const HeldItems kNone;
+    const auto known = items_.find(userId);
+    return known != items_.end() ? known->second : kNone;
 }
 
 void GameHub::SetItems(const std::string& userId, const networking::EquippedSnapshot& equipped,

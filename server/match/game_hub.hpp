@@ -169,6 +169,10 @@ class GameHub final : public MatchEvents {
         std::uint64_t Id = 0;
         int Held = 0;          // frames waiting for a group commit; later frames queue behind them
         std::string Watching;  // the match this socket watches as a spectator
+        // Until the user's items are read, the socket's messages wait here, in order, so that
+        // a join never reads storage on this thread.
+        bool ItemsRead = false;
+        std::deque<std::string> Waiting;
     };
     struct MatchEntry {
         std::unique_ptr<AuthoritativeMatch> Match;
@@ -242,7 +246,10 @@ class GameHub final : public MatchEvents {
         OwnedChatItems ChatItems;
     };
     static HeldItems HeldItemsOf(const Account& account, const std::vector<OwnedItem>& owned);
-    const HeldItems& ItemsOfUser(const std::string& userId);
+    const HeldItems& ItemsOfUser(const std::string& userId) const;
+    // Keeps the items read when the socket opened and handles the messages that waited.
+    void ItemsRead(std::uint64_t sessionId, std::optional<HeldItems> items);
+    void HandleMessage(std::uint64_t sessionId, Session& session, std::string_view text);
     // Pushes what was stored for the user while it had no socket.
     void DeliverStoredNotifications(const std::string& userId);
 

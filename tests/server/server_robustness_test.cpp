@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,26 @@ namespace velmora::server::testing {
 namespace {
 
 using nlohmann::json;
+
+// Another writer holds the server's database for as long as this lives, so that every
+// storage job of the server waits behind it.
+class HeldDatabase {
+  public:
+    explicit HeldDatabase(const std::filesystem::path& database) {
+        EXPECT_EQ(sqlite3_open(database.string().c_str(), &db_), SQLITE_OK);
+        sqlite3_busy_timeout(db_, 10000);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldDatabase() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    HeldDatabase(const HeldDatabase&) = delete;
+    HeldDatabase& operator=(const HeldDatabase&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
 
 class ServerRobustness : public ::testing::Test {
   protected:
@@ -216,6 +238,39 @@ TEST_F(ServerRobustness, TheDataFolderIsPrivateAndKeepsNoDeviceId) {
     for (const char* expected : {"velmora.sqlite3", "velmora.sqlite3-wal", "velmora.sqlite3-shm"}) {
         EXPECT_EQ(files.count(expected), 1u) << expected;
     }
+}
+
+// A join whose seat needs the user's items from storage while storage is held: the other
+// sockets are answered meanwhile, and the join is answered, in full, once storage is free.
+TEST_F(ServerRobustness, AJoinWaitingForStorageHoldsUpNoOtherSocket) {
+    using namespace std::chrono_literals;
+    const TestUser host = AuthenticateDevice(*http_, "device-host-held-01");
+    const TestUser guest = AuthenticateDevice(*http_, "device-guest-held-01");
+    const auto [status, room] =
+        CallRpc(*http_, host, "create_private_room", R"({"players":2,"mode":"one_vs_one"})");
+    ASSERT_EQ(status, 200);
+    const std::string matchId = room.value("matchId", "");
+    TestSocket other(loop_, server_.Endpoint(), host.Token);
+    ASSERT_TRUE(other.Request("ping", json::object()).contains("pong"));
+    auto joinAnswer = [](const json& m) { return m.value("cid", "") == "join"; };
+    std::optional<TestSocket> joining;
+    {
+        const HeldDatabase held(server_.DatabasePath());
+        joining.emplace(loop_, server_.Endpoint(), guest.Token);
+        ASSERT_TRUE(joining->Connected()) << joining->ConnectError();
+        joining->SendEnvelope({{"cid", "join"}, {"match_join", {{"matchId", matchId}}}});
+        // Time for the join to reach the server before the ping does.
+        std::this_thread::sleep_for(200ms);
+        // The server gives up on a held database after 5 s: a network thread waiting for
+        // storage would answer the ping only then.
+        other.SendEnvelope({{"cid", "ping"}, {"ping", json::object()}});
+        EXPECT_TRUE(other.Wait([](const json& m) { return m.value("cid", "") == "ping"; }, 3s))
+            << "the ping waited for storage";
+        EXPECT_FALSE(joining->Wait(joinAnswer, 0ms)) << "answered before its items were read";
+    }
+    const auto joined = joining->Wait(joinAnswer);
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(joined->value("match", json()).value("matchId", ""), matchId) << *joined;
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ void LoadBot::OnEnvelope(const json& message) {
         const auto match = joined->get<networking::JoinedMatch>();
         matchId_ = match.matchId;
         color_ = match.self.color;
+        movesInMatch_ = 0;
         // The bots contribute no card seed; saying so spares the match its wait for seeds.
         if (!match.started) {
             Send(json{{envelope::kMatchSeed,
@@ -166,7 +167,11 @@ void LoadBot::OnEnvelope(const json& message) {
             MaybeChat();
             if (networking::ParseBody<networking::TurnChangedMessage>(received.data).color ==
                 color_) {
-                Act(send(OpCode::Draw, std::string(networking::kEmptyBody)), false);
+                if (surrenderAfter_ > 0 && color_ == 0 && movesInMatch_ >= surrenderAfter_) {
+                    Act(send(OpCode::Surrender, std::string(networking::kEmptyBody)), false);
+                } else {
+                    Act(send(OpCode::Draw, std::string(networking::kEmptyBody)), false);
+                }
             }
             break;
         case OpCode::CardResult: {
@@ -183,6 +188,7 @@ void LoadBot::OnEnvelope(const json& message) {
                     color_ &&
                 moveInFlight_) {
                 moveInFlight_ = false;
+                ++movesInMatch_;
                 ++counters_.Moves;
                 if (measuring_) {
                     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -195,6 +201,7 @@ void LoadBot::OnEnvelope(const json& message) {
             ++counters_.Errors;
             break;
         case OpCode::MatchEnded:
+            ++counters_.MatchesEnded;
             matchId_.clear();
             BetweenMatches();
             break;

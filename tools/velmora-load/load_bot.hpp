@@ -23,6 +23,7 @@ struct BotCounters {
     std::atomic<std::uint64_t> Errors{0};
     std::atomic<std::uint64_t> Disconnects{0};
     std::atomic<std::uint64_t> MatchesStarted{0};
+    std::atomic<std::uint64_t> MatchesEnded{0};  // ends (107) this bot received
     std::atomic<bool> Connected{false};
 };
 
@@ -40,6 +41,10 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     // Drops the socket (after the client loop has stopped).
     void Release() { socket_.reset(); }
     void SetMeasuring(bool on) { measuring_ = on; }
+    // With `moves` > 0, the bot of the first seat surrenders at its turn once it has moved
+    // that many times in the match: short matches, for a high rate of match ends. Set
+    // before Start.
+    void SetSurrenderAfter(int moves) { surrenderAfter_ = moves; }
     // Runs, on the socket's callback context, instead of queueing: once connected, after
     // every match, and when a join is refused. Set before Start.
     void SetBetweenMatches(std::function<void()> betweenMatches) {
@@ -73,6 +78,8 @@ class LoadBot : public std::enable_shared_from_this<LoadBot> {
     std::vector<std::uint32_t> latencies_;
     std::string matchId_;
     int color_ = -1;
+    int surrenderAfter_ = 0;
+    int movesInMatch_ = 0;
     bool moveInFlight_ = false;
     std::chrono::steady_clock::time_point moveSentAt_;
 };

@@ -32,6 +32,8 @@ struct Options {
     double Ramp = 10;
     int ThinkMs = 0;
     int ChatSeconds = 0;
+    int SurrenderAfter = 0;
+    bool Idle = false;
     int TournamentPlayers = 0;
     int TournamentPollMs = 3000;
     int Spectators = 0;       // per watched match
@@ -162,7 +164,7 @@ int RunHttp(const Options& options) {
 
 struct Totals {
     std::uint64_t Sent = 0, Received = 0, Moves = 0, Errors = 0, Disconnects = 0, Started = 0,
-                  Connected = 0;
+                  Ended = 0, Connected = 0;
 };
 
 Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
@@ -175,6 +177,7 @@ Totals Sum(const std::vector<std::shared_ptr<LoadBot>>& bots) {
         t.Errors += c.Errors;
         t.Disconnects += c.Disconnects;
         t.Started += c.MatchesStarted;
+        t.Ended += c.MatchesEnded;
         t.Connected += c.Connected ? 1 : 0;
     }
     return t;
@@ -259,6 +262,8 @@ int RunPlay(const Options& options) {
                 const int player = index - tournamentConnected;
                 auto bot = std::make_shared<LoadBot>(player / 2, options.ThinkMs, seeds(),
                                                      options.ChatSeconds);
+                bot->SetSurrenderAfter(options.SurrenderAfter);
+                if (options.Idle) bot->SetBetweenMatches([] {});
                 bot->Start(loop, options.Server, tokens[static_cast<std::size_t>(player)]);
                 bots.push_back(bot);
             }
@@ -312,11 +317,13 @@ int RunPlay(const Options& options) {
             static_cast<unsigned long long>(after.Started));
         std::printf(
             "sent_per_s=%.0f received_per_s=%.0f moves_per_s=%.0f errors=%llu "
-            "disconnects=%llu%s",
+            "disconnects=%llu match_ends_per_s=%.0f%s",
             (after.Sent - before.Sent) / seconds, (after.Received - before.Received) / seconds,
             (after.Moves - before.Moves) / seconds,
             static_cast<unsigned long long>(after.Errors + errors.load()),
-            static_cast<unsigned long long>(after.Disconnects), usageText.c_str());
+            static_cast<unsigned long long>(after.Disconnects),
+            // Both seats of a match receive its end.
+            (after.Ended - before.Ended) / 2.0 / seconds, usageText.c_str());
         if (!spectators.empty()) {
             const auto [frames, watches, refusals, connected, lost, failed] = watching;
             std::printf(
@@ -370,6 +377,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server-name", options.Server.ServerName, "name the certificate carries");
     bool plain = false;
     cli.add_flag("--plain", plain, "plain WebSocket and HTTP instead of TLS");
+    cli.add_flag("--idle", options.Idle,
+                 "the sockets connect and stay quiet: no search, no match (play)");
     cli.add_option("--server-key", options.ServerKey, "server key");
     cli.add_option("--mode", options.Mode, "play, auth or rpc")
         ->check(CLI::IsMember({"play", "auth", "rpc"}));
@@ -386,6 +395,8 @@ int main(int argc, char** argv) {
                    "spectators of each watched match, friends of one of its players (play)");
     cli.add_option("--watched-matches", options.WatchedMatches,
                    "matches that have spectators; every match when negative (play)");
+    cli.add_option("--surrender-after", options.SurrenderAfter,
+                   "moves of the first seat after which it surrenders (play; 0: never)");
     cli.add_option("--think-ms", options.ThinkMs,
                    "mean think time before each action; 0 acts at once (saturation)");
     cli.add_option("--threads", options.Threads, "client socket threads (play)");
