@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "base/base64.hpp"
 #include "tests/server/raw_tls_client.hpp"
 #include "tests/server/test_server.hpp"
+#include "tests/support/test_sql.hpp"
 
 namespace velmora::server::testing {
 namespace {
@@ -21,23 +21,20 @@ namespace {
 using nlohmann::json;
 
 // Another writer holds the server's database for as long as this lives, so that every
-// storage job of the server waits behind it.
+// storage job of the server that reads accounts waits behind it.
 class HeldDatabase {
   public:
-    explicit HeldDatabase(const std::filesystem::path& database) {
-        EXPECT_EQ(sqlite3_open(database.string().c_str(), &db_), SQLITE_OK);
-        sqlite3_busy_timeout(db_, 10000);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    explicit HeldDatabase(const StorageLocation& location) : sql_(location) {
+        sql_.Exec(location.Backend == StorageBackend::Postgres
+                      ? "BEGIN; LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE"
+                      : "BEGIN IMMEDIATE");
     }
-    ~HeldDatabase() {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
+    ~HeldDatabase() { sql_.Exec("ROLLBACK"); }
     HeldDatabase(const HeldDatabase&) = delete;
     HeldDatabase& operator=(const HeldDatabase&) = delete;
 
   private:
-    sqlite3* db_ = nullptr;
+    velmora::testing::TestSql sql_;
 };
 
 class ServerRobustness : public ::testing::Test {
@@ -255,7 +252,7 @@ TEST_F(ServerRobustness, AJoinWaitingForStorageHoldsUpNoOtherSocket) {
     auto joinAnswer = [](const json& m) { return m.value("cid", "") == "join"; };
     std::optional<TestSocket> joining;
     {
-        const HeldDatabase held(server_.DatabasePath());
+        const HeldDatabase held(server_.Storage());
         joining.emplace(loop_, server_.Endpoint(), guest.Token);
         ASSERT_TRUE(joining->Connected()) << joining->ConnectError();
         joining->SendEnvelope({{"cid", "join"}, {"match_join", {{"matchId", matchId}}}});
