@@ -37,6 +37,10 @@ void LobbyController::Start() {
                 if (waitingView && waitingView->Searching())
                     waitingView->SetPlayersFound(status.found, status.size);
             }};
+        _walletSubscription = {game->WalletChanged,
+                               [this](const networking::WalletSnapshot& w) { ApplyWallet(w); }};
+        _equipmentSubscription = {game->EquipmentChanged,
+                                  [this] { _profileCosmeticsStale = true; }};
     }
     if (ServerUnreachable()) {
         ShowOffline();
@@ -52,6 +56,8 @@ void LobbyController::OnDestroy() {
     _snapshotSubscription.Reset();
     _stageSubscription.Reset();
     _searchStatusSubscription.Reset();
+    _walletSubscription.Reset();
+    _equipmentSubscription.Reset();
 }
 
 engine::Task<> LobbyController::StartupAsync() {
@@ -86,6 +92,10 @@ void LobbyController::ShowProfile() {
     if (profilePanel) profilePanel->SetActive(true);
     ClearStatus();
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+    if (_profileCosmeticsStale && !ServerUnreachable()) {
+        _profileCosmeticsStale = false;
+        StartTask(RefreshProfileAsync());
+    }
 }
 
 void LobbyController::ShowStore() {
@@ -139,6 +149,15 @@ void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
     PopulateProfilePanel(profile);
 }
 
+void LobbyController::ApplyWallet(const networking::WalletSnapshot& wallet) {
+    if (!_currentProfile) return;
+    _currentProfile->wallet = wallet;
+    if (walletText) {
+        walletText->SetText(
+            engine::LocalText([profile = *_currentProfile] { return WalletText(profile); }));
+    }
+}
+
 void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {
     if (profileIdText)
         profileIdText->SetText(engine::Localized("profile.player_id", profile.userId));
@@ -156,11 +175,6 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
     _currentHome = home;
     BindMissionRows(home);
-}
-
-void LobbyController::RefreshProfile() {
-    if (RefuseWhileUnreachable()) return;
-    StartTask(RefreshProfileAsync());
 }
 
 engine::Task<> LobbyController::RefreshProfileAsync() {

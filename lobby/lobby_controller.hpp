@@ -125,7 +125,6 @@ class LobbyController : public engine::Component {
     void ConfigureNotifications(engine::Node* root, NotificationsPanelController* controller);
 
     // --- profile
-    void RefreshProfile();
     void SaveProfile();
     // Saves only the display name (the first start's offer), keeping the stored country.
     void SaveDisplayName(std::string displayName);
@@ -163,6 +162,8 @@ class LobbyController : public engine::Component {
     void SetStatus(engine::LocalText message);
     void ClearStatus();
     void ApplyProfile(const networking::ProfileResponse& profile);
+    // The header's wallet and the profile's, from an answer that carried a new balance.
+    void ApplyWallet(const networking::WalletSnapshot& wallet);
     void PopulateProfilePanel(const networking::ProfileResponse& profile);
     void ApplyHome(const networking::PlayerHomeResponse& home);
     void OnSnapshot(const networking::MatchSnapshot* snapshot);
@@ -204,6 +205,11 @@ class LobbyController : public engine::Component {
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<int, int> _stageSubscription;
     engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
+    engine::EventSubscription<const networking::WalletSnapshot&> _walletSubscription;
+    engine::EventSubscription<> _equipmentSubscription;
+    // An item was equipped since the profile was read: the profile panel reads it again when
+    // it is shown next.
+    bool _profileCosmeticsStale = false;
 };
 
 }  // namespace velmora::lobby

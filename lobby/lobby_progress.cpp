@@ -110,7 +110,6 @@ engine::Task<> LobbyController::ClaimDailyLoginAsync() {
                     ? engine::Localized("rewards.daily.already_claimed", answer.streak)
                     : engine::Localized("rewards.daily.claimed", answer.coins, answer.streak));
         }
-        ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("lobby.status.daily_failed", Friendly(&error)));
@@ -129,7 +128,6 @@ engine::Task<> LobbyController::ClaimMissionAsync(std::string missionId) {
         SetStatus(answer.alreadyClaimed
                       ? engine::Localized("lobby.status.mission_already_claimed")
                       : engine::LocalizedCount("lobby.status.mission_claimed", answer.coins));
-        ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("lobby.status.mission_claim_failed", Friendly(&error)));

@@ -115,11 +115,12 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
             _state = co_await RequireGame().EquipStoreItemAsync(item.id);
             SetStatus(engine::Localized("store.status.equipped", StoreItemName(item)));
         } else {
-            _state = co_await RequireGame().GetStoreAsync();
+            // The purchase's answer is the whole store already; an item owned before is read
+            // again.
+            if (owned) _state = co_await RequireGame().GetStoreAsync();
             SetStatus(engine::Localized("store.status.unlocked", StoreItemName(item)));
         }
         Render();
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }

@@ -159,6 +159,12 @@ class QuorviGameService : public engine::Component {
     engine::Event<int, int> MatchmakingStageChanged;
     // What the server's matchmaker found for the queued ticket.
     engine::Event<const MatchmakerStatus&> MatchmakerStatusChanged;
+    // The wallet as the newest answer that carries it has it (a purchase, a claim, the
+    // profile): the one place the client learns of a new balance. An answer that overtook a
+    // later call's is not announced.
+    engine::Event<const WalletSnapshot&> WalletChanged;
+    // An item was equipped: the profile's cosmetics are no longer those it was read with.
+    engine::Event<> EquipmentChanged;
 
   protected:
     void Awake() override;
@@ -169,6 +175,9 @@ class QuorviGameService : public engine::Component {
     // A store procedure whose answer becomes LastStore(), unless the answer to a later call
     // came first (answers may overtake each other).
     engine::Task<StoreResponse> StoreRpcAsync(std::string_view id, std::string body);
+    // Raises WalletChanged with the wallet the answer to `call` carries, if any.
+    template <class Response>
+    void AnnounceWallet(std::uint64_t call, const Response& answer);
 
     void OnSocketClosed(const std::string& reason);
     void OnMatchmakerMatched(const MatchmakerMatched& matched);
@@ -205,6 +214,8 @@ class QuorviGameService : public engine::Component {
     std::optional<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
     std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is
+    std::uint64_t callsSent_ = 0;
+    std::uint64_t lastWalletCall_ = 0;  // the call whose wallet was announced last
     bool initialized_ = false;
 
     ConnectGate connectGate_;

@@ -11,11 +11,23 @@ engine::Task<std::string> QuorviGameService::CallRpcAsync(std::string id, std::s
 }
 
 template <class Response>
+void QuorviGameService::AnnounceWallet(std::uint64_t call, const Response& answer) {
+    if constexpr (requires { answer.wallet; }) {
+        if (answer.wallet && call > lastWalletCall_) {
+            lastWalletCall_ = call;
+            WalletChanged.Raise(*answer.wallet);
+        }
+    }
+}
+
+template <class Response>
 engine::Task<Response> QuorviGameService::RpcAsync(std::string_view id, std::string body) {
     RequireSession();
-    const std::string answer =
-        co_await client_->RpcAsync(session_, std::string(id), std::move(body));
-    co_return ParseBody<Response>(answer);
+    const std::uint64_t call = ++callsSent_;
+    const std::string text = co_await client_->RpcAsync(session_, std::string(id), std::move(body));
+    Response answer = ParseBody<Response>(text);
+    AnnounceWallet(call, answer);
+    co_return answer;
 }
 
 namespace {
@@ -60,8 +72,10 @@ engine::Task<StoreResponse> QuorviGameService::PurchaseStoreItemAsync(std::strin
 }
 
 engine::Task<StoreResponse> QuorviGameService::EquipStoreItemAsync(std::string itemId) {
-    return StoreRpcAsync(procedure::StoreEquip,
-                         ToBody(StoreItemRequest{.itemId = std::move(itemId)}));
+    std::string body = ToBody(StoreItemRequest{.itemId = std::move(itemId)});
+    StoreResponse answer = co_await StoreRpcAsync(procedure::StoreEquip, std::move(body));
+    EquipmentChanged.Raise();
+    co_return answer;
 }
 
 engine::Task<SeasonStatusResponse> QuorviGameService::GetSeasonStatusAsync() {

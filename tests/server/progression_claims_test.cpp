@@ -121,6 +121,13 @@ TEST_F(ProgressionClaims, OneHundredConcurrentIdenticalClaimsPayOnce) {
             EXPECT_EQ(after["gems"].get<std::int64_t>() - wallet["gems"].get<std::int64_t>(),
                       claim.Gems)
                 << claim.Procedure << " " << body;
+            // Every answer that is not an error carries the balance the paying claim left:
+            // the first to commit pays, and the others read its result.
+            for (int i = 0; i < kConcurrent; ++i) {
+                if (statuses[i] == 200) {
+                    EXPECT_EQ(answers[i]["wallet"], after) << claim.Procedure << " " << body;
+                }
+            }
             wallet = after;
         }
     }

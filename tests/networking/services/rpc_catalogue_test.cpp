@@ -123,6 +123,36 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
     }
 }
 
+// A purchase and a claim each cost their one call: the balance they leave comes with the
+// answer and is announced from it; an answer without a wallet announces nothing.
+TEST_F(RpcCatalogueTest, AnswersThatMoveTheWalletAnnounceTheBalanceTheyCarry) {
+    QuorviGameService& quorvi = client.Quorvi();
+    std::vector<WalletSnapshot> announced;
+    engine::EventSubscription<const WalletSnapshot&> wallet(
+        quorvi.WalletChanged, [&](const WalletSnapshot& w) { announced.push_back(w); });
+    const ProfileResponse profile = client.Await(quorvi.GetProfileAsync());
+    ASSERT_TRUE(profile.wallet);
+    ASSERT_EQ(announced.size(), 1u);
+
+    relay.Clear();
+    const StoreResponse bought = client.Await(quorvi.PurchaseStoreItemAsync("pawn_ember"));
+    EXPECT_EQ(OnlyCall().target, "/v1/rpc/store_purchase");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced.back().coins, profile.wallet->coins - 150);
+    EXPECT_EQ(announced.back().gems, profile.wallet->gems);
+    EXPECT_EQ(bought.wallet->coins, announced.back().coins);
+
+    relay.Clear();
+    const DailyLoginResponse daily = client.Await(quorvi.ClaimDailyLoginAsync());
+    EXPECT_EQ(OnlyCall().target, "/v1/rpc/claim_daily_login");
+    ASSERT_EQ(announced.size(), 3u);
+    EXPECT_GT(daily.coins, 0);
+    EXPECT_EQ(announced.back().coins, profile.wallet->coins - 150 + daily.coins);
+
+    client.Await(quorvi.GetSeasonStatusAsync());
+    EXPECT_EQ(announced.size(), 3u);
+}
+
 TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {
     QuorviGameService& quorvi = client.Quorvi();
     const ProfileResponse updated = client.Await(quorvi.UpdateProfileAsync("Nadia", "", "sa", ""));
