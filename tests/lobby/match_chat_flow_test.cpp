@@ -60,8 +60,7 @@ class MatchChatFlowTest : public OnlineFixture {
     }
     // `host` opens a private room from the lobby and `guest` joins it by its code.
     static void StartPrivateMatch(GameClient& host, GameClient& guest) {
-        MeetInPrivateRoom(host, guest);
-        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(MeetInPrivateRoom(host, guest));
         ASSERT_TRUE(PumpUntil({&host, &guest}, [&] {
             return host.Engine().FindComponent<MatchChatController>() &&
                    guest.Engine().FindComponent<MatchChatController>() && host.Presenter() &&
