@@ -1,13 +1,20 @@
 #include "lobby/lobby_controller.hpp"
 
+#include <utility>
+
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "lobby/achievements_panel_controller.hpp"
+#include "lobby/chests_panel_controller.hpp"
+#include "lobby/events_panel_controller.hpp"
 #include "lobby/friends_panel_controller.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "lobby/notifications_panel_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
+#include "lobby/season_panel_controller.hpp"
 #include "lobby/store_panel_controller.hpp"
+#include "lobby/tournament_panel_controller.hpp"
 #include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
@@ -42,6 +49,7 @@ void LobbyController::Start() {
         _equipmentSubscription = {game->EquipmentChanged,
                                   [this] { _profileCosmeticsStale = true; }};
     }
+    _backSubscription = {GetEngine().BackPressed(), [this] { Panels().Back(); }};
     if (ServerUnreachable()) {
         ShowOffline();
         SetStatus(engine::Localized("lobby.status.unreachable"));
@@ -58,6 +66,7 @@ void LobbyController::OnDestroy() {
     _searchStatusSubscription.Reset();
     _walletSubscription.Reset();
     _equipmentSubscription.Reset();
+    _backSubscription.Reset();
 }
 
 engine::Task<> LobbyController::StartupAsync() {
@@ -70,46 +79,52 @@ engine::Task<> LobbyController::StartupAsync() {
     }
 }
 
+PanelStack& LobbyController::Panels() {
+    if (!_panels.Empty()) return _panels;
+    _panels.Add(homePanel, nullptr);
+    for (engine::Node* panel : {modePanel, privatePanel, profilePanel, rewardsPanel, offlinePanel})
+        _panels.Add(panel, nullptr, [this] { ShowHome(); });
+    _panels.Add(waitingPanel, nullptr, [this] { CancelWaiting(); });
+    _panels.Add(storePanel, storeController);
+    _panels.Add(seasonPanel, seasonController);
+    _panels.Add(tournamentPanel, tournamentController);
+    _panels.Add(eventsPanel, eventsController);
+    _panels.Add(achievementsPanel, achievementsController);
+    _panels.Add(chestsPanel, chestsController);
+    _panels.Add(friendsPanel, friendsController, [this] { CloseFriends(); });
+    _panels.Add(notificationsPanel, notificationsController);
+    return _panels;
+}
+
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel :
-         {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel, tournamentPanel,
-          eventsPanel, achievementsPanel, chestsPanel, friendsPanel, notificationsPanel}) {
-        if (panel) panel->SetActive(false);
-    }
-    if (homePanel) homePanel->SetActive(home);
-    if (modePanel) modePanel->SetActive(modes);
-    if (privatePanel) privatePanel->SetActive(priv);
-    if (waitingPanel) waitingPanel->SetActive(waiting);
+    Panels().Show(home      ? homePanel
+                  : modes   ? modePanel
+                  : priv    ? privatePanel
+                  : waiting ? waitingPanel
+                            : nullptr);
+}
+
+void LobbyController::ShowPanel(engine::Node* panel) {
+    Panels().Show(panel);
+    ClearStatus();
 }
 
 void LobbyController::ShowHome() {
-    SetPanels(true, false, false, false);
-    ClearStatus();
+    ShowPanel(homePanel);
 }
 
 void LobbyController::ShowProfile() {
-    SetPanels(false, false, false, false);
-    if (profilePanel) profilePanel->SetActive(true);
-    ClearStatus();
+    ShowPanel(profilePanel);
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
-    if (_profileCosmeticsStale && !ServerUnreachable()) {
-        _profileCosmeticsStale = false;
-        StartTask(RefreshProfileAsync());
-    }
+    if (std::exchange(_profileCosmeticsStale, false)) RefreshProfile();
 }
 
 void LobbyController::ShowStore() {
-    SetPanels(false, false, false, false);
-    if (storePanel) storePanel->SetActive(true);
-    if (storeController) storeController->Open();
-    ClearStatus();
+    ShowPanel(storePanel);
 }
 
 void LobbyController::ShowFriends() {
-    SetPanels(false, false, false, false);
-    if (friendsPanel) friendsPanel->SetActive(true);
-    if (friendsController) friendsController->Open();
-    ClearStatus();
+    ShowPanel(friendsPanel);
 }
 
 void LobbyController::CloseFriends() {
@@ -118,10 +133,7 @@ void LobbyController::CloseFriends() {
 }
 
 void LobbyController::ShowNotifications() {
-    SetPanels(false, false, false, false);
-    if (notificationsPanel) notificationsPanel->SetActive(true);
-    if (notificationsController) notificationsController->Open();
-    ClearStatus();
+    ShowPanel(notificationsPanel);
 }
 
 void LobbyController::ConfigureNotifications(engine::Node* root,
@@ -175,6 +187,11 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
 void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
     _currentHome = home;
     BindMissionRows(home);
+}
+
+void LobbyController::RefreshProfile() {
+    if (RefuseWhileUnreachable()) return;
+    StartTask(RefreshProfileAsync());
 }
 
 engine::Task<> LobbyController::RefreshProfileAsync() {

@@ -10,6 +10,7 @@
 #include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel_stack.hpp"
 #include "protocol/home_records.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/profile_records.hpp"
@@ -125,6 +126,9 @@ class LobbyController : public engine::Component {
     void ConfigureNotifications(engine::Node* root, NotificationsPanelController* controller);
 
     // --- profile
+    // Reads the profile again (the profile panel, after an item was equipped); the wallet
+    // needs no reading: it follows the service's WalletChanged.
+    void RefreshProfile();
     void SaveProfile();
     // Saves only the display name (the first start's offer), keeping the stored country.
     void SaveDisplayName(std::string displayName);
@@ -175,6 +179,9 @@ class LobbyController : public engine::Component {
 
   private:
     void SetPanels(bool home, bool modes, bool priv, bool waiting);
+    // The panels above as one stack, made at the first use from the fields set with the
+    // scene.
+    PanelStack& Panels();
     // Reached without a connection (the start was stopped and the player chose to play
     // offline): the service exists but never finished its start.
     bool ServerUnreachable() const;
@@ -207,6 +214,8 @@ class LobbyController : public engine::Component {
     engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
     engine::EventSubscription<const networking::WalletSnapshot&> _walletSubscription;
     engine::EventSubscription<> _equipmentSubscription;
+    engine::EventSubscription<> _backSubscription;
+    PanelStack _panels;
     // An item was equipped since the profile was read: the profile panel reads it again when
     // it is shown next.
     bool _profileCosmeticsStale = false;

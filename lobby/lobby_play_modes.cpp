@@ -48,9 +48,7 @@ void LobbyController::ShowPrivate() {
 }
 
 void LobbyController::ShowOffline() {
-    SetPanels(false, false, false, false);
-    if (offlinePanel) offlinePanel->SetActive(true);
-    ClearStatus();
+    ShowPanel(offlinePanel);
 }
 
 void LobbyController::ShowWaiting(engine::LocalText message) {

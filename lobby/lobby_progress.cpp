@@ -18,35 +18,24 @@
 // and the way to the season, chests, achievements, events and tournament panels.
 namespace velmora::lobby {
 
-void LobbyController::ShowPanel(engine::Node* panel) {
-    SetPanels(false, false, false, false);
-    if (panel) panel->SetActive(true);
-    ClearStatus();
-}
-
 void LobbyController::ShowSeason() {
     ShowPanel(seasonPanel);
-    if (seasonController) seasonController->Open();
 }
 
 void LobbyController::ShowChests() {
     ShowPanel(chestsPanel);
-    if (chestsController) chestsController->Open();
 }
 
 void LobbyController::ShowAchievements() {
     ShowPanel(achievementsPanel);
-    if (achievementsController) achievementsController->Open();
 }
 
 void LobbyController::ShowEvents() {
     ShowPanel(eventsPanel);
-    if (eventsController) eventsController->Open();
 }
 
 void LobbyController::ShowTournament() {
     ShowPanel(tournamentPanel);
-    if (tournamentController) tournamentController->Open();
 }
 
 void LobbyController::ConfigureTournament(engine::Node* root,
