@@ -9,6 +9,7 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/push_registration_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/store_records.hpp"
 #include "settings/settings_service.hpp"
 #include "social/friends_service.hpp"
 #include "ui/exception_text.hpp"

@@ -6,7 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::social {
@@ -121,7 +121,7 @@ engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std
     const networking::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
                                                 .roomCode = std::move(roomCode)};
     co_await quorvi.Client()->RpcAsync(quorvi.SharedSession(),
-                                       std::string(networking::procedure::RoomInvite),
+                                       std::string(networking::procedure::RoomInvite::Id),
                                        networking::ToBody(request));
 }
 

@@ -11,6 +11,7 @@
 #include "match/match_chat_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
 namespace velmora::testing {
