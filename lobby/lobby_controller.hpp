@@ -51,8 +51,6 @@ class WaitingPanelView;
 
 class LobbyController : public engine::Component {
   public:
-    static constexpr const char* ServerUnreachableText = "The game server is unreachable.";
-
     // Panels and labels, set with the scene; any may be missing.
     engine::Node* homePanel = nullptr;
     engine::Node* modePanel = nullptr;
