@@ -9,6 +9,7 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/push_registration_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/store_records.hpp"
 #include "settings/settings_service.hpp"
 #include "social/friends_service.hpp"
 #include "ui/exception_text.hpp"
@@ -20,7 +21,7 @@ namespace velmora::bootstrap {
 
 void VelmoraAppBootstrap::Awake() {
     engine::Engine& engine = GetEngine();
-    engine.SetTargetFrameRate(targetFrameRate);
+    // The frame rate is the graphics setting's, which the settings service applies.
     engine.SetVSyncInterval(0);
 
     engine::Engine::Binding binding(engine);

@@ -81,7 +81,6 @@ engine::Task<> AchievementsPanelController::ClaimAsync(std::string id) {
                                   return PaidText(coins, gems);
                               }));
         co_await RefreshAsync();
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }

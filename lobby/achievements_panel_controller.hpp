@@ -5,6 +5,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "lobby/claim_row_view.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/achievement_records.hpp"
 
@@ -12,7 +13,7 @@ namespace velmora::lobby {
 
 // The achievements as the server reports them: title, progress, reward and a claim button
 // that the server's `claimable` enables. Rows are bound straight from each answer.
-class AchievementsPanelController : public engine::Component {
+class AchievementsPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* RowPrefix = "Achievement_";
     static constexpr const char* SyncFailedKey = "achievements.sync_failed";
@@ -23,8 +24,8 @@ class AchievementsPanelController : public engine::Component {
 
     void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
                    engine::Text* status, LobbyController* owner);
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     engine::Task<> RefreshAsync();
     void Claim(const std::string& id);
     // Binds the rows to `list` as an answer would.

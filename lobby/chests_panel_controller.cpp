@@ -100,7 +100,6 @@ engine::Task<> ChestsPanelController::ClaimAsync(std::string type) {
             _state = answer.status;
             Render();
         }
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }

@@ -6,6 +6,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "lobby/claim_row_view.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/chest_records.hpp"
 
@@ -18,7 +19,7 @@ namespace velmora::lobby {
 // The four chests: the free one with its wait (the countdown ticks while the panel is
 // shown), the victory chest filling with wins, and the tournament and season chests that
 // wait to be opened. Opening answers the new state, which the panel shows.
-class ChestsPanelController : public engine::Component {
+class ChestsPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* SyncFailedKey = "chests.sync_failed";
     static constexpr const char* ActionFailedKey = "chests.action_failed";
@@ -38,8 +39,8 @@ class ChestsPanelController : public engine::Component {
                    engine::Button* freeClaim, engine::Button* victoryClaim,
                    engine::Button* tournamentClaim, engine::Button* seasonClaim,
                    LobbyController* owner);
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     engine::Task<> RefreshAsync();
     void Render();
     void ClaimFree() { Claim("free"); }

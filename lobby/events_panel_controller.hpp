@@ -6,6 +6,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "lobby/event_row_view.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/event_records.hpp"
 
@@ -17,7 +18,7 @@ namespace velmora::lobby {
 // of remote events in the background, under the network policy; a row shows its picture once the
 // pack is on the device, and a placeholder while it downloads or when it could not be fetched, with
 // RETRY, which downloads the pack at the player's request.
-class EventsPanelController : public engine::Component {
+class EventsPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* SyncFailedKey = "events.sync_failed";
     static constexpr const char* ArtLoadingKey = "events.art_loading";
@@ -32,8 +33,8 @@ class EventsPanelController : public engine::Component {
 
     void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
                    engine::Text* body, engine::Text* status, LobbyController* owner);
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     // Fetches the pack `label` again because the player asked: the network policy does not
     // hold it back. Nothing while a fetch of that pack runs.
     void RetryArt(const std::string& label);

@@ -5,6 +5,7 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/socket_messages.hpp"
 
@@ -18,7 +19,7 @@ namespace velmora::lobby {
 // friend request by user name, accepting, rejecting, cancelling and removing, and inviting
 // a friend into the private room the user is in. Rows are built in code from plain
 // widgets; every remote step goes through FriendsService.
-class FriendsPanelController : public engine::Component {
+class FriendsPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* RowPrefix = "Friend_";
     static constexpr float RowHeight = 92;
@@ -28,9 +29,9 @@ class FriendsPanelController : public engine::Component {
     PanelFrame<engine::Component> frame;
     engine::TextInput* usernameInput = nullptr;
 
-    void Open();
+    void Open() override;
     engine::Task<> OpenAsync();
-    void Close();
+    void Close() override;
     void Refresh();
     void AddByUsername();
     engine::Task<> RefreshAsync();

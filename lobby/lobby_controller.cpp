@@ -1,13 +1,20 @@
 #include "lobby/lobby_controller.hpp"
 
+#include <utility>
+
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
+#include "lobby/achievements_panel_controller.hpp"
+#include "lobby/chests_panel_controller.hpp"
+#include "lobby/events_panel_controller.hpp"
 #include "lobby/friends_panel_controller.hpp"
 #include "lobby/lobby_texts.hpp"
 #include "lobby/notifications_panel_controller.hpp"
 #include "lobby/profile_stats_view.hpp"
+#include "lobby/season_panel_controller.hpp"
 #include "lobby/store_panel_controller.hpp"
+#include "lobby/tournament_panel_controller.hpp"
 #include "lobby/waiting_panel_view.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
@@ -37,7 +44,12 @@ void LobbyController::Start() {
                 if (waitingView && waitingView->Searching())
                     waitingView->SetPlayersFound(status.found, status.size);
             }};
+        _walletSubscription = {game->WalletChanged,
+                               [this](const networking::WalletSnapshot& w) { ApplyWallet(w); }};
+        _equipmentSubscription = {game->EquipmentChanged,
+                                  [this] { _profileCosmeticsStale = true; }};
     }
+    _backSubscription = {GetEngine().BackPressed(), [this] { Panels().Back(); }};
     if (ServerUnreachable()) {
         ShowOffline();
         SetStatus(engine::Localized("lobby.status.unreachable"));
@@ -52,6 +64,9 @@ void LobbyController::OnDestroy() {
     _snapshotSubscription.Reset();
     _stageSubscription.Reset();
     _searchStatusSubscription.Reset();
+    _walletSubscription.Reset();
+    _equipmentSubscription.Reset();
+    _backSubscription.Reset();
 }
 
 engine::Task<> LobbyController::StartupAsync() {
@@ -64,42 +79,54 @@ engine::Task<> LobbyController::StartupAsync() {
     }
 }
 
+PanelStack& LobbyController::Panels() {
+    if (!_panels.Empty()) return _panels;
+    _panels.Add(homePanel, nullptr);
+    for (engine::Node* panel : {modePanel, privatePanel, profilePanel, rewardsPanel, offlinePanel})
+        _panels.Add(panel, nullptr, [this] { ShowHome(); });
+    _panels.Add(waitingPanel, nullptr, [this] { CancelWaiting(); });
+    _panels.Add(storePanel, storeController);
+    _panels.Add(seasonPanel, seasonController);
+    _panels.Add(tournamentPanel, tournamentController);
+    _panels.Add(eventsPanel, eventsController);
+    _panels.Add(achievementsPanel, achievementsController);
+    _panels.Add(chestsPanel, chestsController);
+    _panels.Add(friendsPanel, friendsController, [this] { CloseFriends(); });
+    _panels.Add(notificationsPanel, notificationsController);
+    for (engine::Node* panel : {historyPanel, chartsPanel})
+        _panels.Add(panel, nullptr, [this] { ShowProfile(); });
+    return _panels;
+}
+
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
-    for (engine::Node* panel : {profilePanel, rewardsPanel, offlinePanel, storePanel, seasonPanel,
-                                tournamentPanel, eventsPanel, achievementsPanel, chestsPanel,
-                                friendsPanel, notificationsPanel, historyPanel, chartsPanel}) {
-        if (panel) panel->SetActive(false);
-    }
-    if (homePanel) homePanel->SetActive(home);
-    if (modePanel) modePanel->SetActive(modes);
-    if (privatePanel) privatePanel->SetActive(priv);
-    if (waitingPanel) waitingPanel->SetActive(waiting);
+    Panels().Show(home      ? homePanel
+                  : modes   ? modePanel
+                  : priv    ? privatePanel
+                  : waiting ? waitingPanel
+                            : nullptr);
+}
+
+void LobbyController::ShowPanel(engine::Node* panel) {
+    Panels().Show(panel);
+    ClearStatus();
 }
 
 void LobbyController::ShowHome() {
-    SetPanels(true, false, false, false);
-    ClearStatus();
+    ShowPanel(homePanel);
 }
 
 void LobbyController::ShowProfile() {
-    SetPanels(false, false, false, false);
-    if (profilePanel) profilePanel->SetActive(true);
-    ClearStatus();
+    ShowPanel(profilePanel);
     if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+    if (std::exchange(_profileCosmeticsStale, false)) RefreshProfile();
 }
 
 void LobbyController::ShowStore() {
-    SetPanels(false, false, false, false);
-    if (storePanel) storePanel->SetActive(true);
-    if (storeController) storeController->Open();
-    ClearStatus();
+    ShowPanel(storePanel);
 }
 
 void LobbyController::ShowFriends() {
-    SetPanels(false, false, false, false);
-    if (friendsPanel) friendsPanel->SetActive(true);
-    if (friendsController) friendsController->Open();
-    ClearStatus();
+    ShowPanel(friendsPanel);
 }
 
 void LobbyController::CloseFriends() {
@@ -108,10 +135,7 @@ void LobbyController::CloseFriends() {
 }
 
 void LobbyController::ShowNotifications() {
-    SetPanels(false, false, false, false);
-    if (notificationsPanel) notificationsPanel->SetActive(true);
-    if (notificationsController) notificationsController->Open();
-    ClearStatus();
+    ShowPanel(notificationsPanel);
 }
 
 void LobbyController::ConfigureNotifications(engine::Node* root,
@@ -137,6 +161,15 @@ void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
         rankLevelText->SetText(engine::LocalText([profile] { return RankLevelText(profile); }));
     }
     PopulateProfilePanel(profile);
+}
+
+void LobbyController::ApplyWallet(const networking::WalletSnapshot& wallet) {
+    if (!_currentProfile) return;
+    _currentProfile->wallet = wallet;
+    if (walletText) {
+        walletText->SetText(
+            engine::LocalText([profile = *_currentProfile] { return WalletText(profile); }));
+    }
 }
 
 void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {

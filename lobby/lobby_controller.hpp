@@ -10,6 +10,7 @@
 #include "engine/localization/local_text.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel_stack.hpp"
 #include "protocol/home_records.hpp"
 #include "protocol/match_snapshot.hpp"
 #include "protocol/profile_records.hpp"
@@ -52,8 +53,6 @@ class WaitingPanelView;
 
 class LobbyController : public engine::Component {
   public:
-    static constexpr const char* ServerUnreachableText = "The game server is unreachable.";
-
     // Panels and labels, set with the scene; any may be missing.
     engine::Node* homePanel = nullptr;
     engine::Node* modePanel = nullptr;
@@ -134,6 +133,8 @@ class LobbyController : public engine::Component {
     void ConfigureNotifications(engine::Node* root, NotificationsPanelController* controller);
 
     // --- profile
+    // Reads the profile again (the profile panel, after an item was equipped); the wallet
+    // needs no reading: it follows the service's WalletChanged.
     void RefreshProfile();
     void SaveProfile();
     // Saves only the display name (the first start's offer), keeping the stored country.
@@ -172,6 +173,8 @@ class LobbyController : public engine::Component {
     void SetStatus(engine::LocalText message);
     void ClearStatus();
     void ApplyProfile(const networking::ProfileResponse& profile);
+    // The header's wallet and the profile's, from an answer that carried a new balance.
+    void ApplyWallet(const networking::WalletSnapshot& wallet);
     void PopulateProfilePanel(const networking::ProfileResponse& profile);
     void ApplyHome(const networking::PlayerHomeResponse& home);
     void OnSnapshot(const networking::MatchSnapshot* snapshot);
@@ -183,6 +186,9 @@ class LobbyController : public engine::Component {
 
   private:
     void SetPanels(bool home, bool modes, bool priv, bool waiting);
+    // The panels above as one stack, made at the first use from the fields set with the
+    // scene.
+    PanelStack& Panels();
     // Reached without a connection (the start was stopped and the player chose to play
     // offline): the service exists but never finished its start.
     bool ServerUnreachable() const;
@@ -213,6 +219,13 @@ class LobbyController : public engine::Component {
     engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<int, int> _stageSubscription;
     engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
+    engine::EventSubscription<const networking::WalletSnapshot&> _walletSubscription;
+    engine::EventSubscription<> _equipmentSubscription;
+    engine::EventSubscription<> _backSubscription;
+    PanelStack _panels;
+    // An item was equipped since the profile was read: the profile panel reads it again when
+    // it is shown next.
+    bool _profileCosmeticsStale = false;
 };
 
 }  // namespace velmora::lobby

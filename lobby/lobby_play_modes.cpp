@@ -9,6 +9,7 @@
 #include "lobby/lobby_texts.hpp"
 #include "lobby/waiting_panel_view.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/room_records.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 #include "ui/text_rules.hpp"
@@ -48,9 +49,7 @@ void LobbyController::ShowPrivate() {
 }
 
 void LobbyController::ShowOffline() {
-    SetPanels(false, false, false, false);
-    if (offlinePanel) offlinePanel->SetActive(true);
-    ClearStatus();
+    ShowPanel(offlinePanel);
 }
 
 void LobbyController::ShowWaiting(engine::LocalText message) {

@@ -18,35 +18,24 @@
 // and the way to the season, chests, achievements, events and tournament panels.
 namespace velmora::lobby {
 
-void LobbyController::ShowPanel(engine::Node* panel) {
-    SetPanels(false, false, false, false);
-    if (panel) panel->SetActive(true);
-    ClearStatus();
-}
-
 void LobbyController::ShowSeason() {
     ShowPanel(seasonPanel);
-    if (seasonController) seasonController->Open();
 }
 
 void LobbyController::ShowChests() {
     ShowPanel(chestsPanel);
-    if (chestsController) chestsController->Open();
 }
 
 void LobbyController::ShowAchievements() {
     ShowPanel(achievementsPanel);
-    if (achievementsController) achievementsController->Open();
 }
 
 void LobbyController::ShowEvents() {
     ShowPanel(eventsPanel);
-    if (eventsController) eventsController->Open();
 }
 
 void LobbyController::ShowTournament() {
     ShowPanel(tournamentPanel);
-    if (tournamentController) tournamentController->Open();
 }
 
 void LobbyController::ConfigureTournament(engine::Node* root,
@@ -110,7 +99,6 @@ engine::Task<> LobbyController::ClaimDailyLoginAsync() {
                     ? engine::Localized("rewards.daily.already_claimed", answer.streak)
                     : engine::Localized("rewards.daily.claimed", answer.coins, answer.streak));
         }
-        ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("lobby.status.daily_failed", Friendly(&error)));
@@ -129,7 +117,6 @@ engine::Task<> LobbyController::ClaimMissionAsync(std::string missionId) {
         SetStatus(answer.alreadyClaimed
                       ? engine::Localized("lobby.status.mission_already_claimed")
                       : engine::LocalizedCount("lobby.status.mission_claimed", answer.coins));
-        ApplyProfile(co_await game.GetProfileAsync());
         ApplyHome(co_await game.GetPlayerHomeAsync());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("lobby.status.mission_claim_failed", Friendly(&error)));

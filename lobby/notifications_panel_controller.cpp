@@ -9,6 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "lobby/friend_request_row_view.hpp"
 #include "lobby/lobby_controller.hpp"
+#include "protocol/notification_codes.hpp"
 #include "social/friends_service.hpp"
 #include "ui/scoped_busy.hpp"
 #include "ui/text_rules.hpp"
@@ -57,11 +58,14 @@ void NotificationsPanelController::Close() {
 }
 
 std::string NotificationsPanelController::DisplaySubject(const std::string& subject) {
-    if (subject == "ROOM_INVITE") return engine::Tr("notifications.room_invite");
+    if (subject == networking::notification::RoomInviteSubject)
+        return engine::Tr("notifications.room_invite");
     if (subject == "TOURNAMENT_MATCH_READY") return engine::Tr("notifications.tournament_ready");
     if (subject == "TOURNAMENT_CHAMPION") return engine::Tr("notifications.tournament_champion");
-    if (subject == "FRIEND_REQUEST") return engine::Tr("notifications.friend_request");
-    if (subject == "FRIEND_ACCEPTED") return engine::Tr("notifications.friend_accepted");
+    if (subject == networking::notification::FriendRequestSubject)
+        return engine::Tr("notifications.friend_request");
+    if (subject == networking::notification::FriendAcceptedSubject)
+        return engine::Tr("notifications.friend_accepted");
     if (networking::IsBlank(subject)) return engine::Tr("notifications.default");
     std::string shown = subject;
     for (char& c : shown) {

@@ -6,6 +6,7 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/socket_messages.hpp"
 
@@ -19,7 +20,7 @@ namespace velmora::lobby {
 // notifications with a readable subject, who sent them and a local time, refreshed when one
 // arrives while the panel is on screen. Above it, a row with ACCEPT and DECLINE for each
 // friend request that still waits for an answer; invites are accepted through the popup.
-class NotificationsPanelController : public engine::Component {
+class NotificationsPanelController : public engine::Component, public Panel {
   public:
     static constexpr int RequestLimit = 30;
 
@@ -29,10 +30,10 @@ class NotificationsPanelController : public engine::Component {
 
     void Configure(engine::Node* root, engine::Text* body, engine::Text* status,
                    LobbyController* owner);
-    void Open();
+    void Open() override;
     engine::Task<> OpenAsync();
     void Refresh();
-    void Close();
+    void Close() override;
     engine::Task<> RefreshAsync();
 
     static std::string DisplaySubject(const std::string& subject);

@@ -4,6 +4,7 @@
 #include "lobby/claim_row_view.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 #include "protocol/store_preview.hpp"
+#include "protocol/store_records.hpp"
 
 namespace velmora::lobby {
 namespace {

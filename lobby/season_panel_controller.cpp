@@ -133,7 +133,6 @@ engine::Task<> SeasonPanelController::ClaimAsync(int tier, bool premium) {
         frame.SetStatus(
             engine::Localized(answer.alreadyClaimed ? "season.already_claimed" : "season.claimed"));
         co_await RefreshAsync();
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }

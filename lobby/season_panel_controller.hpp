@@ -5,6 +5,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
 #include "lobby/claim_row_view.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/season_records.hpp"
 
@@ -13,7 +14,7 @@ namespace velmora::lobby {
 // The season pass: title, season XP and tier, the premium track's state and one row per
 // tier with its free and premium rewards and a claim button for each. Unlocking is by XP
 // against the tier's requirement, as the server reports them.
-class SeasonPanelController : public engine::Component {
+class SeasonPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* RowPrefix = "SeasonTier_";
     static constexpr const char* SyncFailedKey = "season.sync_failed";
@@ -28,8 +29,8 @@ class SeasonPanelController : public engine::Component {
     void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
                    engine::Text* title, engine::Text* progress, engine::Text* premium,
                    engine::Text* status, LobbyController* owner);
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     engine::Task<> RefreshAsync();
     void Render();
     void Claim(int tier, bool premium);

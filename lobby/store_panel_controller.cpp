@@ -9,6 +9,7 @@
 #include "lobby/lobby_controller.hpp"
 #include "lobby/store_texts.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/item_kinds.hpp"
 #include "ui/scoped_busy.hpp"
 
 namespace velmora::lobby {
@@ -115,11 +116,12 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
             _state = co_await RequireGame().EquipStoreItemAsync(item.id);
             SetStatus(engine::Localized("store.status.equipped", StoreItemName(item)));
         } else {
-            _state = co_await RequireGame().GetStoreAsync();
+            // The purchase's answer is the whole store already; an item owned before is read
+            // again.
+            if (owned) _state = co_await RequireGame().GetStoreAsync();
             SetStatus(engine::Localized("store.status.unlocked", StoreItemName(item)));
         }
         Render();
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }
@@ -149,35 +151,20 @@ StoreItemRowView* StorePanelController::RowOf(const std::string& itemId) const {
 }
 
 bool StorePanelController::IsEquippable(const std::string& type) {
-    return type == "card" || type == "pawn" || type == "board" || type == "frame" ||
-           type == "winEffect";
+    return networking::IsEquippableKind(type);
 }
 
 bool StorePanelController::IsOwned(const networking::InventorySnapshot* inventory,
                                    const networking::StoreItemSnapshot* item) {
     if (!inventory || !item) return false;
-    const std::string& type = item->type;
-    const std::vector<std::string>* ids = type == "card"        ? &inventory->cards
-                                          : type == "pawn"      ? &inventory->pawns
-                                          : type == "board"     ? &inventory->boards
-                                          : type == "frame"     ? &inventory->frames
-                                          : type == "winEffect" ? &inventory->winEffects
-                                          : type == "emoji"     ? &inventory->emojis
-                                          : type == "sticker"   ? &inventory->stickers
-                                                                : nullptr;
+    const std::vector<std::string>* ids = networking::OwnedItemsOf(*inventory, item->type);
     return ids && Contains(*ids, item->id);
 }
 
 bool StorePanelController::IsEquipped(const networking::EquippedSnapshot* equipped,
                                       const networking::StoreItemSnapshot* item) {
     if (!equipped || !item) return false;
-    const std::string& type = item->type;
-    const std::string* slot = type == "card"        ? &equipped->card
-                              : type == "pawn"      ? &equipped->pawn
-                              : type == "board"     ? &equipped->board
-                              : type == "frame"     ? &equipped->frame
-                              : type == "winEffect" ? &equipped->winEffect
-                                                    : nullptr;
+    const std::string* slot = networking::EquippedSlotOf(*equipped, item->type);
     return slot && !slot->empty() && *slot == item->id;
 }
 

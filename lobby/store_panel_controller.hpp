@@ -6,6 +6,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "lobby/store_item_row_view.hpp"
 #include "protocol/store_records.hpp"
@@ -16,7 +17,7 @@ namespace velmora::lobby {
 // buys what is not owned, downloads a remote item's pack (its percentage on the row) and
 // equips what can be equipped. Prices, ownership and balances are the server's: the panel
 // shows the last StoreResponse it received.
-class StorePanelController : public engine::Component {
+class StorePanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* RowPrefix = "StoreItem_";
     static constexpr const char* SyncFailedKey = "store.sync_failed";
@@ -31,8 +32,8 @@ class StorePanelController : public engine::Component {
     void Configure(engine::Node* root, engine::Node* content, engine::Node* rowTemplate,
                    engine::Text* wallet, engine::Text* status, LobbyController* owner);
 
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     engine::Task<> RefreshAsync();
     void Render();
     void ActOnItem(const networking::StoreItemSnapshot& item);

@@ -129,7 +129,6 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
             frame.SetStatus(engine::Localized("tournament.registered"));
         }
         Render();
-        if (frame.lobby) frame.lobby->RefreshProfile();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(ActionFailedKey, PanelFriendly(&error)));
     }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "lobby/panel.hpp"
 #include "lobby/panel_frame.hpp"
 #include "protocol/tournament_records.hpp"
 
@@ -21,7 +22,7 @@ class ClaimRowView;
 // assigned. While the panel is visible it refreshes itself every 3 seconds, so the bracket
 // follows the games as they finish. A registration that costs coins asks first: the first
 // tap names the fee on the button, the second pays it.
-class TournamentPanelController : public engine::Component {
+class TournamentPanelController : public engine::Component, public Panel {
   public:
     static constexpr const char* SyncFailedKey = "tournament.sync_failed";
     static constexpr const char* ActionFailedKey = "tournament.action_failed";
@@ -41,8 +42,8 @@ class TournamentPanelController : public engine::Component {
                    engine::Text* bracket, engine::Text* status, engine::Button* action,
                    engine::Text* actionText, engine::Button* join, engine::Text* joinText,
                    LobbyController* owner);
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     void ToggleRegistration();
     void JoinAssignedMatch();
     engine::Task<> RefreshAsync();

@@ -11,6 +11,7 @@
 #include "engine/ui/toggle.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/report_records.hpp"
 #include "social/friends_service.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/list_rows.hpp"

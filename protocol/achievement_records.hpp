@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
@@ -39,7 +41,9 @@ struct AchievementClaimResponse {
     bool alreadyClaimed = false;
     std::int32_t coins = 0;
     std::int32_t gems = 0;
+    // The balance after the claim.
+    std::optional<WalletSnapshot> wallet{};
 };
-VELMORA_RECORD(AchievementClaimResponse, alreadyClaimed, coins, gems)
+VELMORA_RECORD(AchievementClaimResponse, alreadyClaimed, coins, gems, wallet)
 
 }  // namespace velmora::networking

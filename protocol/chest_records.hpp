@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
@@ -32,7 +33,9 @@ struct ChestClaimResponse {
     std::int32_t coins = 0;
     std::int32_t gems = 0;
     std::optional<ChestsStatusResponse> status{};
+    // The balance after the claim.
+    std::optional<WalletSnapshot> wallet{};
 };
-VELMORA_RECORD(ChestClaimResponse, coins, gems, status)
+VELMORA_RECORD(ChestClaimResponse, coins, gems, status, wallet)
 
 }  // namespace velmora::networking

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
@@ -30,8 +32,10 @@ struct DailyLoginResponse {
     bool alreadyClaimed = false;
     std::int32_t streak = 0;
     std::int32_t coins = 0;
+    // The balance after the claim.
+    std::optional<WalletSnapshot> wallet{};
 };
-VELMORA_RECORD(DailyLoginResponse, alreadyClaimed, streak, coins)
+VELMORA_RECORD(DailyLoginResponse, alreadyClaimed, streak, coins, wallet)
 
 // Body of "claim_mission".
 struct MissionClaimRequest {
@@ -42,7 +46,9 @@ VELMORA_RECORD(MissionClaimRequest, id)
 struct MissionClaimResponse {
     bool alreadyClaimed = false;
     std::int32_t coins = 0;
+    // The balance after the claim.
+    std::optional<WalletSnapshot> wallet{};
 };
-VELMORA_RECORD(MissionClaimResponse, alreadyClaimed, coins)
+VELMORA_RECORD(MissionClaimResponse, alreadyClaimed, coins, wallet)
 
 }  // namespace velmora::networking

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
@@ -68,7 +69,9 @@ VELMORA_RECORD(SeasonClaimRequest, tier, track)
 
 struct SeasonClaimResponse {
     bool alreadyClaimed = false;
+    // The balance after the claim.
+    std::optional<WalletSnapshot> wallet{};
 };
-VELMORA_RECORD(SeasonClaimResponse, alreadyClaimed)
+VELMORA_RECORD(SeasonClaimResponse, alreadyClaimed, wallet)
 
 }  // namespace velmora::networking

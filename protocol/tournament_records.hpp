@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
 namespace velmora::networking {
@@ -72,8 +73,11 @@ struct TournamentStatusResponse {
     bool canRegister = false;
     std::string myMatchId{};
     std::string myGameId{};
+    // The balance after a registration or its withdrawal (the entry fee); empty in the
+    // answer of "tournament_status".
+    std::optional<WalletSnapshot> wallet{};
 };
 VELMORA_RECORD(TournamentStatusResponse, userId, config, tournament, registered, canRegister,
-               myMatchId, myGameId)
+               myMatchId, myGameId, wallet)
 
 }  // namespace velmora::networking

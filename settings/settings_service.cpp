@@ -28,11 +28,13 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
     });
 }
 
+// What a player sees of each quality is its frame rate: smoother motion for more battery.
 struct GraphicsLevel {
     float shadowDistance;
     int antiAliasingSamples;
+    int framesPerSecond;
 };
-constexpr GraphicsLevel kGraphicsLevels[] = {{0, 0}, {18, 2}, {36, 4}};
+constexpr GraphicsLevel kGraphicsLevels[] = {{0, 0, 30}, {18, 2, 60}, {36, 4, 120}};
 
 }  // namespace
 
@@ -97,15 +99,6 @@ SettingsValues SettingsService::Values() const {
             language_,      colorBlind_,   static_cast<int>(textSize_)};
 }
 
-void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk,
-                           bool teamOnly, bool haptic, bool dataSaver, bool wifiOnly,
-                           float speakerVolume, float micGain, int graphicsQuality,
-                           const std::string& language) {
-    Save(SettingsValues{sound, music, voice, openMic, pushToTalk, teamOnly, haptic, dataSaver,
-                        wifiOnly, speakerVolume, micGain, graphicsQuality, language, colorBlind_,
-                        static_cast<int>(textSize_)});
-}
-
 void SettingsService::Save(const SettingsValues& values) {
     soundEnabled_ = values.sound;
     musicEnabled_ = values.music;
@@ -159,6 +152,7 @@ void SettingsService::ApplyTextSize() {
 void SettingsService::ApplyGraphics() {
     const GraphicsLevel level = kGraphicsLevels[static_cast<int>(graphicsQuality_)];
     GetEngine().GetPlatform().SetGraphics({level.shadowDistance, level.antiAliasingSamples});
+    GetEngine().SetTargetFrameRate(level.framesPerSecond);
 }
 
 void SettingsService::ApplyLocalization() {

@@ -6,7 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "networking/services/quorvi_game_service.hpp"
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::social {
@@ -76,7 +76,8 @@ void FriendsService::OnNotification(const networking::Notification& notification
                                         ? std::string(networking::kEmptyBody)
                                         : notification.content;
         const auto invite = networking::ParseBody<networking::RoomInvitePayload>(content);
-        if (networking::IsBlank(invite.roomCode)) return;
+        // An invite is joined by its match and shown with its code: it needs both.
+        if (networking::IsBlank(invite.roomCode) || networking::IsBlank(invite.matchId)) return;
         RoomInviteReceived.Raise(invite);
     } catch (const std::exception& error) {
         engine::Log().warn("Invalid room invite notification: {}", error.what());
@@ -121,20 +122,20 @@ engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std
     const networking::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
                                                 .roomCode = std::move(roomCode)};
     co_await quorvi.Client()->RpcAsync(quorvi.SharedSession(),
-                                       std::string(networking::procedure::RoomInvite),
+                                       std::string(networking::procedure::RoomInvite::Id),
                                        networking::ToBody(request));
 }
 
 engine::Task<networking::JoinedMatch> FriendsService::JoinRoomInviteAsync(
     const networking::RoomInvitePayload* invite) {
-    if (!invite || networking::IsBlank(invite->roomCode)) {
+    // The invite names its room's match: it is joined at once, without looking the code up.
+    if (!invite || networking::IsBlank(invite->matchId)) {
         throw std::invalid_argument("invalid_room_invite");
     }
-    const std::string roomCode = invite->roomCode;
+    std::string matchId = invite->matchId;
     QuorviGameService* quorvi = QuorviGameService::Instance();
     if (!quorvi) throw std::logic_error("Quorvi session is not ready.");
-    const networking::RoomRpcResponse room = co_await quorvi->FindRoomByCodeAsync(roomCode);
-    co_return co_await quorvi->JoinMatchAsync(room.matchId);
+    co_return co_await quorvi->JoinMatchAsync(std::move(matchId));
 }
 
 engine::Task<networking::NotificationList> FriendsService::ListNotificationsAsync(int limit) {

@@ -6,6 +6,7 @@
 #include "engine/event.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tasks/task.hpp"
+#include "protocol/notification_codes.hpp"
 #include "protocol/room_records.hpp"
 #include "protocol/socket_messages.hpp"
 
@@ -21,12 +22,12 @@ namespace velmora::social {
 // (code 2001, subject "ROOM_INVITE") into RoomInviteReceived.
 class FriendsService : public engine::Component {
   public:
-    static constexpr int RoomInviteCode = 2001;
-    static constexpr const char* RoomInviteSubject = "ROOM_INVITE";
+    static constexpr int RoomInviteCode = networking::notification::RoomInviteCode;
+    static constexpr const char* RoomInviteSubject = networking::notification::RoomInviteSubject;
     // A friend request (FRIEND_REQUEST) and its acceptance (FRIEND_ACCEPTED), naming the
     // other user (networking::FriendNotice).
-    static constexpr int FriendRequestCode = 2002;
-    static constexpr int FriendAcceptedCode = 2003;
+    static constexpr int FriendRequestCode = networking::notification::FriendRequestCode;
+    static constexpr int FriendAcceptedCode = networking::notification::FriendAcceptedCode;
     static constexpr const char* NotReady = "Quorvi is not ready.";
 
     static FriendsService* Instance() { return instance_; }

@@ -10,6 +10,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/tasks/awaitables.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/voice_ticket_records.hpp"
 #include "settings/settings_service.hpp"
 
 namespace velmora::voice {

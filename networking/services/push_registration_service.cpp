@@ -6,6 +6,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/push_records.hpp"
 #include "ui/text_rules.hpp"
 
 namespace velmora::networking {

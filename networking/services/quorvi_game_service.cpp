@@ -8,6 +8,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "networking/services/guest_device_id.hpp"
+#include "protocol/store_records.hpp"
 
 namespace velmora::networking {
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_local.hpp"
@@ -18,23 +20,10 @@
 #include "networking/client/realtime_socket.hpp"
 #include "networking/client/session.hpp"
 #include "networking/services/connect_gate.hpp"
-#include "protocol/achievement_records.hpp"
-#include "protocol/bootstrap_records.hpp"
-#include "protocol/card_sequence/match_replay_records.hpp"
-#include "protocol/chest_records.hpp"
-#include "protocol/event_records.hpp"
-#include "protocol/history_records.hpp"
-#include "protocol/home_records.hpp"
-#include "protocol/mission_records.hpp"
-#include "protocol/profile_records.hpp"
-#include "protocol/push_records.hpp"
-#include "protocol/report_records.hpp"
-#include "protocol/room_records.hpp"
-#include "protocol/season_records.hpp"
+#include "protocol/economy_snapshots.hpp"
+#include "protocol/procedures.hpp"
+#include "protocol/record_json.hpp"
 #include "protocol/socket_messages.hpp"
-#include "protocol/store_records.hpp"
-#include "protocol/tournament_records.hpp"
-#include "protocol/voice_ticket_records.hpp"
 
 namespace velmora::networking {
 
@@ -88,7 +77,7 @@ class QuorviGameService : public engine::Component {
     engine::Task<MissionClaimResponse> ClaimMissionAsync(std::string missionId);
     // The last store answer of this session (catalogue, inventory, wallet), or nullptr when
     // none has come yet.
-    const StoreResponse* LastStore() const { return lastStore_ ? &*lastStore_ : nullptr; }
+    const StoreResponse* LastStore() const { return lastStore_.get(); }
     engine::Task<StoreResponse> GetStoreAsync();
     engine::Task<StoreResponse> PurchaseStoreItemAsync(std::string itemId);
     engine::Task<StoreResponse> EquipStoreItemAsync(std::string itemId);
@@ -123,6 +112,17 @@ class QuorviGameService : public engine::Component {
     engine::Task<MatchReplayResponse> GetMatchReplayAsync(std::string matchId);
     // The raw call behind the operations above: the answer's JSON text.
     engine::Task<std::string> CallRpcAsync(std::string id, std::string body);
+    // One remote procedure of protocol/procedures.hpp: `request` as the body, the answer read
+    // into its record. The caller includes the headers of both records.
+    template <class Procedure>
+    engine::Task<typename Procedure::Response> Call(const typename Procedure::Request& request) {
+        return RpcAsync<typename Procedure::Response>(Procedure::Id, ToBody(request));
+    }
+    template <class Procedure>
+    requires std::is_void_v<typename Procedure::Request> engine::Task<typename Procedure::Response>
+    Call() {
+        return RpcAsync<typename Procedure::Response>(Procedure::Id, std::string(kEmptyBody));
+    }
 
     // --- matchmaking
     engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
@@ -171,16 +171,40 @@ class QuorviGameService : public engine::Component {
     engine::Event<int, int> MatchmakingStageChanged;
     // What the server's matchmaker found for the queued ticket.
     engine::Event<const MatchmakerStatus&> MatchmakerStatusChanged;
+    // The wallet as the newest answer that carries it has it (a purchase, a claim, the
+    // profile): the one place the client learns of a new balance. An answer that overtook a
+    // later call's is not announced.
+    engine::Event<const WalletSnapshot&> WalletChanged;
+    // An item was equipped: the profile's cosmetics are no longer those it was read with.
+    engine::Event<> EquipmentChanged;
 
   protected:
     void Awake() override;
 
   private:
     template <class Response>
-    engine::Task<Response> RpcAsync(std::string_view id, std::string body);
+    engine::Task<Response> RpcAsync(std::string_view id, std::string body) {
+        RequireSession();
+        const std::uint64_t call = ++callsSent_;
+        const std::string text =
+            co_await client_->RpcAsync(session_, std::string(id), std::move(body));
+        Response answer = ParseBody<Response>(text);
+        AnnounceWallet(call, answer);
+        co_return answer;
+    }
     // A store procedure whose answer becomes LastStore(), unless the answer to a later call
     // came first (answers may overtake each other).
     engine::Task<StoreResponse> StoreRpcAsync(std::string_view id, std::string body);
+    // Raises WalletChanged with the wallet the answer to `call` carries, if any.
+    template <class Response>
+    void AnnounceWallet(std::uint64_t call, const Response& answer) {
+        if constexpr (requires { answer.wallet; }) {
+            if (answer.wallet && call > lastWalletCall_) {
+                lastWalletCall_ = call;
+                WalletChanged.Raise(*answer.wallet);
+            }
+        }
+    }
 
     void OnSocketClosed(const std::string& reason);
     void OnMatchmakerMatched(const MatchmakerMatched& matched);
@@ -215,9 +239,11 @@ class QuorviGameService : public engine::Component {
     engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     std::string watchedFriend_;
-    std::optional<StoreResponse> lastStore_;
+    std::unique_ptr<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
     std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is
+    std::uint64_t callsSent_ = 0;
+    std::uint64_t lastWalletCall_ = 0;  // the call whose wallet was announced last
     bool initialized_ = false;
 
     ConnectGate connectGate_;

@@ -1,22 +1,17 @@
 #include "networking/services/quorvi_game_service.hpp"
-#include "protocol/procedure_ids.hpp"
+#include "protocol/card_sequence/match_replay_records.hpp"
+#include "protocol/history_records.hpp"
+#include "protocol/procedures.hpp"
 
 namespace velmora::networking {
 
-// Each body is made before the call's co_await: no temporary record lives across it.
 engine::Task<MatchHistoryResponse> QuorviGameService::GetMatchHistoryAsync(std::string cursor,
                                                                            int limit) {
-    std::string body = ToBody(MatchHistoryRequest{.cursor = std::move(cursor), .limit = limit});
-    std::string id(procedure::MatchHistory);
-    const std::string answer = co_await CallRpcAsync(std::move(id), std::move(body));
-    co_return ParseBody<MatchHistoryResponse>(answer);
+    return Call<procedure::MatchHistory>({.cursor = std::move(cursor), .limit = limit});
 }
 
 engine::Task<MatchReplayResponse> QuorviGameService::GetMatchReplayAsync(std::string matchId) {
-    std::string body = ToBody(MatchReplayRequest{.matchId = std::move(matchId)});
-    std::string id(procedure::MatchReplay);
-    const std::string answer = co_await CallRpcAsync(std::move(id), std::move(body));
-    co_return ParseBody<MatchReplayResponse>(answer);
+    return Call<procedure::MatchReplay>({.matchId = std::move(matchId)});
 }
 
 }  // namespace velmora::networking

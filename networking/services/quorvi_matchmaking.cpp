@@ -4,6 +4,7 @@
 #include "engine/tasks/awaitables.hpp"
 #include "networking/services/matchmaking_query.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/profile_records.hpp"
 
 namespace velmora::networking {
 

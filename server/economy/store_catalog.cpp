@@ -12,9 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kKinds[] = {"card",      "pawn",  "board",  "frame",
-                                       "winEffect", "emoji", "sticker"};
-
 [[noreturn]] void Refuse(const std::string& source, const std::string& field,
                          const std::string& reason) {
     throw std::runtime_error("store catalogue " + source + ": " + field + ": " + reason);
@@ -170,15 +167,6 @@ StoreCatalog LoadStoreCatalog(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return StoreCatalog::Parse(text.str(), file.string());
-}
-
-bool IsEquippableKind(std::string_view kind) {
-    return kind == "card" || kind == "pawn" || kind == "board" || kind == "frame" ||
-           kind == "winEffect";
-}
-
-bool IsItemKind(std::string_view kind) {
-    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
 std::string* EquipSlot(EquippedItems& equipped, std::string_view kind) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/item_kinds.hpp"
 #include "protocol/store_records.hpp"
 #include "server/storage/account_storage.hpp"
 
@@ -41,9 +42,8 @@ StoreCatalog LoadStoreCatalog(const std::filesystem::path& file);
 // server/catalog/catalog.json as it was when the server was built.
 std::string_view BuiltInCatalogText();
 
-// "card", "pawn", "board", "frame", "winEffect"; the emojis and stickers are only owned.
-bool IsEquippableKind(std::string_view kind);
-bool IsItemKind(std::string_view kind);
+using networking::IsEquippableKind;
+using networking::IsItemKind;
 // The slot of an equippable kind, null for the others.
 std::string* EquipSlot(EquippedItems& equipped, std::string_view kind);
 

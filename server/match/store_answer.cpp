@@ -2,37 +2,15 @@
 
 #include <algorithm>
 
+#include "protocol/item_kinds.hpp"
 #include "server/match/rpc_answers.hpp"
 
 namespace velmora::server {
-namespace {
-
-std::vector<std::string>* ListOf(networking::InventorySnapshot& inventory, std::string_view kind) {
-    if (kind == "card") return &inventory.cards;
-    if (kind == "pawn") return &inventory.pawns;
-    if (kind == "board") return &inventory.boards;
-    if (kind == "frame") return &inventory.frames;
-    if (kind == "winEffect") return &inventory.winEffects;
-    if (kind == "emoji") return &inventory.emojis;
-    if (kind == "sticker") return &inventory.stickers;
-    return nullptr;
-}
-
-std::string* SlotOf(networking::EquippedSnapshot& equipped, std::string_view kind) {
-    if (kind == "card") return &equipped.card;
-    if (kind == "pawn") return &equipped.pawn;
-    if (kind == "board") return &equipped.board;
-    if (kind == "frame") return &equipped.frame;
-    if (kind == "winEffect") return &equipped.winEffect;
-    return nullptr;
-}
-
-}  // namespace
-
 networking::StoreResponse StoreAnswer(const Account& account, const std::vector<OwnedItem>& owned) {
     networking::InventorySnapshot inventory;
     for (const OwnedItem& item : owned) {
-        if (auto* list = ListOf(inventory, item.Kind)) list->push_back(item.ItemId);
+        if (auto* list = networking::OwnedItemsOf(inventory, item.Kind))
+            list->push_back(item.ItemId);
     }
     return {.inventory = std::move(inventory),
             .equipped = EquippedOf(account.Equipped),
@@ -48,8 +26,8 @@ void AddDefaultItems(const StoreCatalog& catalog, networking::StoreResponse& ans
     if (!answer.inventory) answer.inventory.emplace();
     if (!answer.equipped) answer.equipped.emplace();
     for (const auto& [kind, id] : catalog.Defaults()) {
-        std::vector<std::string>* list = ListOf(*answer.inventory, kind);
-        std::string* slot = SlotOf(*answer.equipped, kind);
+        std::vector<std::string>* list = networking::OwnedItemsOf(*answer.inventory, kind);
+        std::string* slot = networking::EquippedSlotOf(*answer.equipped, kind);
         if (list == nullptr || slot == nullptr) continue;
         if (std::find(list->begin(), list->end(), id) == list->end())
             list->insert(list->begin(), id);

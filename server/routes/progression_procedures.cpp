@@ -4,6 +4,7 @@
 #include "server/common/api_error.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/common/request_records.hpp"
+#include "server/match/rpc_answers.hpp"
 #include "server/progression/progress_book.hpp"
 
 namespace velmora::server::rpc {
@@ -27,13 +28,19 @@ std::string RequiredId(const json& body, std::string_view key) {
 // Runs a progression job on the storage thread with the rules and the time of the call. A
 // claim refused at its payment (balance_limit) keeps nothing it wrote before, its claim key
 // included, so that it can be claimed again.
+// An answer with a wallet (a claim's) carries the balance as the claim left it, read in the
+// same transaction, so that the client shows it without asking again.
 template <class Work>
-void Answer(ApiContext& api, Respond respond, Work work) {
+void Answer(ApiContext& api, Respond respond, const std::string& userId, Work work) {
     AnswerFromStorage(api.Db, std::move(respond),
-                      [&rules = api.Rules, now = api.Clock.Now(), work](Storage& storage) {
+                      [&rules = api.Rules, now = api.Clock.Now(), userId, work](Storage& storage) {
                           storage.Savepoint();
                           try {
                               auto answer = work(storage, rules, now);
+                              if constexpr (requires { answer.wallet; }) {
+                                  if (const auto account = storage.FindAccount(userId))
+                                      answer.wallet = WalletOf(*account);
+                              }
                               storage.ReleaseSavepoint();
                               return ToBody(answer);
                           } catch (...) {
@@ -47,7 +54,7 @@ void Answer(ApiContext& api, Respond respond, Work work) {
 }  // namespace
 
 void ClaimDailyLogin(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId](Storage& storage, const ProgressionRules& rules,
                                     std::int64_t now) {
                return progress::ClaimDailyLogin(storage, rules, userId, now);
@@ -56,7 +63,7 @@ void ClaimDailyLogin(ApiContext& api, const TokenClaims& caller, const json&, Re
 
 void ClaimMission(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const std::string id = RequiredId(body, FieldKey<&MissionClaimRequest::id>);
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId, id](Storage& storage, const ProgressionRules& rules,
                                         std::int64_t now) {
                return progress::ClaimMission(storage, rules, userId, id, now);
@@ -64,7 +71,7 @@ void ClaimMission(ApiContext& api, const TokenClaims& caller, const json& body, 
 }
 
 void SeasonStatus(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId](Storage& storage, const ProgressionRules& rules,
                                     std::int64_t now) {
                return progress::SeasonStatus(storage, rules, userId, now);
@@ -82,7 +89,7 @@ void SeasonClaim(ApiContext& api, const TokenClaims& caller, const json& body, R
     if (request.track != "free" && request.track != "premium") {
         throw ApiError::InvalidArgument("track must be free or premium.");
     }
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId, tier = request.tier, premium = request.track == "premium"](
                Storage& storage, const ProgressionRules& rules, std::int64_t now) {
                return progress::ClaimSeasonTier(storage, rules, userId, tier, premium, now);
@@ -90,7 +97,7 @@ void SeasonClaim(ApiContext& api, const TokenClaims& caller, const json& body, R
 }
 
 void ChestsStatus(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId](Storage& storage, const ProgressionRules& rules,
                                     std::int64_t now) {
                return progress::ChestsStatus(storage, rules, userId, now);
@@ -99,7 +106,7 @@ void ChestsStatus(ApiContext& api, const TokenClaims& caller, const json&, Respo
 
 void ChestClaim(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const std::string type = RequiredId(body, FieldKey<&ChestClaimRequest::type>);
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId, type](Storage& storage, const ProgressionRules& rules,
                                           std::int64_t now) {
                return progress::ClaimChest(storage, rules, userId, type, now);
@@ -107,7 +114,7 @@ void ChestClaim(ApiContext& api, const TokenClaims& caller, const json& body, Re
 }
 
 void AchievementsStatus(ApiContext& api, const TokenClaims& caller, const json&, Respond respond) {
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId](Storage& storage, const ProgressionRules& rules, std::int64_t) {
                return progress::AchievementsStatus(storage, rules, userId);
            });
@@ -116,7 +123,7 @@ void AchievementsStatus(ApiContext& api, const TokenClaims& caller, const json&,
 void AchievementClaim(ApiContext& api, const TokenClaims& caller, const json& body,
                       Respond respond) {
     const std::string id = RequiredId(body, FieldKey<&AchievementClaimRequest::id>);
-    Answer(api, std::move(respond),
+    Answer(api, std::move(respond), caller.UserId,
            [userId = caller.UserId, id](Storage& storage, const ProgressionRules& rules,
                                         std::int64_t now) {
                return progress::ClaimAchievement(storage, rules, userId, id, now);

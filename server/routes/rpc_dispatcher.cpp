@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "server/common/api_error.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/routes/history_procedures.hpp"
@@ -14,40 +14,42 @@
 
 namespace velmora::server {
 
+template <class Procedure>
+void RpcDispatcher::Offer(Handler handler) {
+    handlers_.emplace(Procedure::Id, std::move(handler));
+}
+
 RpcDispatcher::RpcDispatcher() {
-    namespace id = networking::procedure;
-    const std::pair<std::string_view, Handler> offered[] = {
-        {id::Bootstrap, rpc::Bootstrap},
-        {id::ProfileGet, rpc::ProfileGet},
-        {id::ProfileUpdate, rpc::ProfileUpdate},
-        {id::PlayerHome, rpc::PlayerHome},
-        {id::CreatePrivateRoom, rpc::CreatePrivateRoom},
-        {id::JoinRoomByCode, rpc::JoinRoomByCode},
-        {id::ReportPlayer, rpc::ReportPlayer},
-        {id::PushRegister, rpc::PushRegister},
-        {id::PushUnregister, rpc::PushUnregister},
-        {id::PushStatus, rpc::PushStatus},
-        {id::VoiceTicket, rpc::VoiceTicket},
-        {id::StoreCatalog, rpc::GetStore},
-        {id::StorePurchase, rpc::PurchaseStoreItem},
-        {id::StoreEquip, rpc::EquipStoreItem},
-        {id::RoomInvite, rpc::RoomInvite},
-        {id::ClaimDailyLogin, rpc::ClaimDailyLogin},
-        {id::ClaimMission, rpc::ClaimMission},
-        {id::SeasonStatus, rpc::SeasonStatus},
-        {id::SeasonClaim, rpc::SeasonClaim},
-        {id::ChestsStatus, rpc::ChestsStatus},
-        {id::ChestClaim, rpc::ChestClaim},
-        {id::AchievementsStatus, rpc::AchievementsStatus},
-        {id::AchievementClaim, rpc::AchievementClaim},
-        {id::EventsStatus, rpc::EventsStatus},
-        {id::TournamentStatus, rpc::TournamentStatus},
-        {id::TournamentRegister, rpc::TournamentRegister},
-        {id::TournamentUnregister, rpc::TournamentUnregister},
-        {id::MatchHistory, rpc::MatchHistory},
-        {id::MatchReplay, rpc::MatchReplay},
-    };
-    for (const auto& [name, handler] : offered) handlers_.emplace(name, handler);
+    namespace procedure = networking::procedure;
+    Offer<procedure::Bootstrap>(rpc::Bootstrap);
+    Offer<procedure::ProfileGet>(rpc::ProfileGet);
+    Offer<procedure::ProfileUpdate>(rpc::ProfileUpdate);
+    Offer<procedure::PlayerHome>(rpc::PlayerHome);
+    Offer<procedure::CreatePrivateRoom>(rpc::CreatePrivateRoom);
+    Offer<procedure::JoinRoomByCode>(rpc::JoinRoomByCode);
+    Offer<procedure::ReportPlayer>(rpc::ReportPlayer);
+    Offer<procedure::PushRegister>(rpc::PushRegister);
+    Offer<procedure::PushUnregister>(rpc::PushUnregister);
+    Offer<procedure::PushStatus>(rpc::PushStatus);
+    Offer<procedure::VoiceTicket>(rpc::VoiceTicket);
+    Offer<procedure::StoreCatalog>(rpc::GetStore);
+    Offer<procedure::StorePurchase>(rpc::PurchaseStoreItem);
+    Offer<procedure::StoreEquip>(rpc::EquipStoreItem);
+    Offer<procedure::RoomInvite>(rpc::RoomInvite);
+    Offer<procedure::ClaimDailyLogin>(rpc::ClaimDailyLogin);
+    Offer<procedure::ClaimMission>(rpc::ClaimMission);
+    Offer<procedure::SeasonStatus>(rpc::SeasonStatus);
+    Offer<procedure::SeasonClaim>(rpc::SeasonClaim);
+    Offer<procedure::ChestsStatus>(rpc::ChestsStatus);
+    Offer<procedure::ChestClaim>(rpc::ChestClaim);
+    Offer<procedure::AchievementsStatus>(rpc::AchievementsStatus);
+    Offer<procedure::AchievementClaim>(rpc::AchievementClaim);
+    Offer<procedure::EventsStatus>(rpc::EventsStatus);
+    Offer<procedure::TournamentStatus>(rpc::TournamentStatus);
+    Offer<procedure::TournamentRegister>(rpc::TournamentRegister);
+    Offer<procedure::TournamentUnregister>(rpc::TournamentUnregister);
+    Offer<procedure::MatchHistory>(rpc::MatchHistory);
+    Offer<procedure::MatchReplay>(rpc::MatchReplay);
 }
 
 void RpcDispatcher::Call(ApiContext& api, const std::string& id, const TokenClaims& caller,

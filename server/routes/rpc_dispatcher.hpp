@@ -21,6 +21,10 @@ class RpcDispatcher {
               std::string_view body, Respond respond) const;
 
   private:
+    // `handler` answers the procedure `Procedure` (a descriptor of protocol/procedures.hpp).
+    template <class Procedure>
+    void Offer(Handler handler);
+
     std::unordered_map<std::string, Handler> handlers_;
 };
 

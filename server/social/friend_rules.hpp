@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/notification_codes.hpp"
 #include "server/storage/account_storage.hpp"
 #include "server/storage/social_storage.hpp"
 
@@ -17,12 +18,13 @@ inline constexpr int kRequestReceived = 2;
 inline constexpr int kBlocked = 3;
 
 // Notification codes and subjects the server sends.
-inline constexpr int kRoomInviteCode = 2001;
-inline constexpr const char* kRoomInviteSubject = "ROOM_INVITE";
-inline constexpr int kFriendRequestCode = 2002;
-inline constexpr const char* kFriendRequestSubject = "FRIEND_REQUEST";
-inline constexpr int kFriendAcceptedCode = 2003;
-inline constexpr const char* kFriendAcceptedSubject = "FRIEND_ACCEPTED";
+inline constexpr int kRoomInviteCode = networking::notification::RoomInviteCode;
+inline constexpr const char* kRoomInviteSubject = networking::notification::RoomInviteSubject;
+inline constexpr int kFriendRequestCode = networking::notification::FriendRequestCode;
+inline constexpr const char* kFriendRequestSubject = networking::notification::FriendRequestSubject;
+inline constexpr int kFriendAcceptedCode = networking::notification::FriendAcceptedCode;
+inline constexpr const char* kFriendAcceptedSubject =
+    networking::notification::FriendAcceptedSubject;
 
 // What a stored social change leaves for the network thread: the notifications to push to
 // users who are online, and the blocks the chat relay must learn or forget.

@@ -6,6 +6,7 @@
 
 #include "server/api/api_context.hpp"
 #include "server/common/api_error.hpp"
+#include "server/match/rpc_answers.hpp"
 #include "server/tournaments/tournament_book.hpp"
 
 namespace velmora::server {
@@ -191,9 +192,14 @@ void TournamentEngine::Act(const std::string& userId, Respond respond,
          now = clock_.Now()](Storage& storage) -> DbWorker::Continuation {
             try {
                 Tournament changed = act(storage, now);
-                return [this, userId, shared, changed = std::move(changed)] {
+                // The entry fee moved the wallet: the answer carries the balance it left.
+                std::optional<networking::WalletSnapshot> wallet;
+                if (const auto account = storage.FindAccount(userId)) wallet = WalletOf(*account);
+                return [this, userId, shared, changed = std::move(changed), wallet] {
                     Apply(changed);
-                    (*shared)(RecordResponse(Status(userId)));
+                    networking::TournamentStatusResponse answer = Status(userId);
+                    answer.wallet = wallet;
+                    (*shared)(RecordResponse(answer));
                 };
             } catch (const ApiError& error) {
                 return [shared, response = ErrorResponse(error.Status(), error.Code(),

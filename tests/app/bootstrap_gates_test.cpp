@@ -18,6 +18,9 @@
 namespace velmora::bootstrap {
 namespace {
 
+// What the lobby's status line says when an online action finds no server.
+constexpr const char* kUnreachable = "The game server is unreachable.";
+
 using networking::testing::TestServer;
 using velmora::testing::GameClient;
 using velmora::testing::NewDataFolder;
@@ -230,7 +233,7 @@ TEST(BootstrapGatesTest, PlayOfflineOpensTheLocalStartsAndOnlineButtonsSayTheSer
     GameClient& client = offline.started.client;
     ASSERT_NE(client.Lobby(), nullptr);
     client.Frame();
-    const std::string unreachable = lobby::LobbyController::ServerUnreachableText;
+    const std::string unreachable = kUnreachable;
     EXPECT_TRUE(client.Lobby()->offlinePanel->ActiveSelf());
     EXPECT_EQ(client.TextOf("Status"), unreachable);
 
@@ -267,7 +270,7 @@ TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
         return log.Contains(spdlog::level::warn, "Background start attempt failed");
     }));
     client.Frame();
-    EXPECT_EQ(client.TextOf("Status"), lobby::LobbyController::ServerUnreachableText);
+    EXPECT_EQ(client.TextOf("Status"), kUnreachable);
 
     offline.server.Start();
     ASSERT_TRUE(PumpUntil(
@@ -286,7 +289,7 @@ TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
     client.Frame();
     ASSERT_TRUE(client.Tap("QuickOneVsOne"));
     ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Quorvi()->ActiveMatchmakerTicket(); }));
-    EXPECT_NE(client.TextOf("Status"), lobby::LobbyController::ServerUnreachableText);
+    EXPECT_NE(client.TextOf("Status"), kUnreachable);
 }
 
 }  // namespace

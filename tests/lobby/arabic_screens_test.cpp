@@ -264,13 +264,7 @@ TEST_F(ArabicScreensTest, Screenshots) {
     ASSERT_TRUE(a.Tap("Settings"));
     shoot("ar-settings.png");
     ASSERT_TRUE(a.Tap("Close"));
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    WaitForMatchScenes();
+    StartPrivateMatch();
     ASSERT_TRUE(PlayMoves(a, 12));
     shoot("ar-match-online.png");
     ASSERT_TRUE(b.Tap("SurrenderButton"));

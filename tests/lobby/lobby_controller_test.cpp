@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/headless/headless_app.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/platform/platform.hpp"
@@ -121,6 +123,67 @@ TEST_F(LobbyControllerTest, AnInviteShowsTheWaitingPanelWithTheTidiedCode) {
     EXPECT_NE(engine.FindNode("WaitingPanel"), nullptr);
     EXPECT_EQ(engine.FindNode("HomePanel"), nullptr);
     EXPECT_EQ(lobby->statusText->GetText(), "Joined friend room. Waiting for players...");
+}
+
+// Escape and the Back key close the shown panel the way its own back button does: to the
+// home, the chests to the rewards, the friends to the room being waited in; the home stays.
+TEST_F(LobbyControllerTest, EscapeAndBackCloseTheShownPanel) {
+    struct Case {
+        const char* name;
+        void (LobbyController::*show)();
+        engine::Node* LobbyController::*after;
+        engine::Key key;
+    };
+    const Case cases[] = {
+        {"home", &LobbyController::ShowHome, &LobbyController::homePanel, engine::Key::Escape},
+        {"modes", &LobbyController::ShowModes, &LobbyController::homePanel, engine::Key::Escape},
+        {"private", &LobbyController::ShowPrivate, &LobbyController::homePanel, engine::Key::Back},
+        {"profile", &LobbyController::ShowProfile, &LobbyController::homePanel,
+         engine::Key::Escape},
+        {"offline", &LobbyController::ShowOffline, &LobbyController::homePanel, engine::Key::Back},
+        {"rewards", &LobbyController::ShowRewards, &LobbyController::homePanel,
+         engine::Key::Escape},
+        {"store", &LobbyController::ShowStore, &LobbyController::homePanel, engine::Key::Escape},
+        {"season", &LobbyController::ShowSeason, &LobbyController::homePanel, engine::Key::Back},
+        {"tournament", &LobbyController::ShowTournament, &LobbyController::homePanel,
+         engine::Key::Escape},
+        {"events", &LobbyController::ShowEvents, &LobbyController::homePanel, engine::Key::Escape},
+        {"achievements", &LobbyController::ShowAchievements, &LobbyController::homePanel,
+         engine::Key::Escape},
+        {"chests", &LobbyController::ShowChests, &LobbyController::rewardsPanel,
+         engine::Key::Escape},
+        {"notifications", &LobbyController::ShowNotifications, &LobbyController::homePanel,
+         engine::Key::Back},
+        {"friends", &LobbyController::ShowFriends, &LobbyController::homePanel,
+         engine::Key::Escape},
+    };
+    const auto shown = [&] {
+        std::vector<engine::Node*> active;
+        for (engine::Node* panel :
+             {lobby->homePanel, lobby->modePanel, lobby->privatePanel, lobby->waitingPanel,
+              lobby->profilePanel, lobby->rewardsPanel, lobby->offlinePanel, lobby->storePanel,
+              lobby->seasonPanel, lobby->tournamentPanel, lobby->eventsPanel,
+              lobby->achievementsPanel, lobby->chestsPanel, lobby->friendsPanel,
+              lobby->notificationsPanel}) {
+            if (panel && panel->ActiveSelf()) active.push_back(panel);
+        }
+        return active;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (lobby->*c.show)();
+        app.Frame();
+        ASSERT_EQ(shown().size(), 1u) << "one panel at a time";
+        app.Input().PressKey(c.key);
+        app.Frame();
+        EXPECT_EQ(shown(), std::vector<engine::Node*>{lobby->*c.after});
+    }
+
+    lobby->ShowWaitingForInvite("abc123");
+    lobby->ShowFriends();
+    app.Input().PressKey(engine::Key::Escape);
+    app.Frame();
+    EXPECT_EQ(shown(), std::vector<engine::Node*>{lobby->waitingPanel}) << "back to the room";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "match/match_chat_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/lobby/online_fixture.hpp"
 
 namespace velmora::testing {
@@ -60,8 +61,7 @@ class MatchChatFlowTest : public OnlineFixture {
     }
     // `host` opens a private room from the lobby and `guest` joins it by its code.
     static void StartPrivateMatch(GameClient& host, GameClient& guest) {
-        MeetInPrivateRoom(host, guest);
-        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(MeetInPrivateRoom(host, guest));
         ASSERT_TRUE(PumpUntil({&host, &guest}, [&] {
             return host.Engine().FindComponent<MatchChatController>() &&
                    guest.Engine().FindComponent<MatchChatController>() && host.Presenter() &&

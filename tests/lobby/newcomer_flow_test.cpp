@@ -80,8 +80,7 @@ TEST_F(NewcomerFlowTest, LaterPutsTheOfferAwayForGood) {
 
 // Online each player's own plate, and only that one, says "YOU", on both screens.
 TEST_F(NewcomerFlowTest, EachPlayerSeesTheirOwnPlateMarked) {
-    StartBoth();
-    StartRoomMatch(a, b);
+    StartPrivateMatch();
     a.Frame();
     b.Frame();
     EXPECT_EQ(OwnPlates(a), std::vector<int>{a.Presenter()->LocalColor()});
@@ -91,8 +90,7 @@ TEST_F(NewcomerFlowTest, EachPlayerSeesTheirOwnPlateMarked) {
 // Online the player's own first card is explained at once when it leaves every pawn in the
 // yard (any card but a six), and not when it brings one out.
 TEST_F(NewcomerFlowTest, AnOnlineFirstCardWithoutASixExplainsTheYard) {
-    StartBoth();
-    StartRoomMatch(a, b);
+    StartPrivateMatch();
     std::optional<int> firstCard;
     engine::EventSubscription<const networking::CardResultMessage&> cards(
         a.Realtime()->CardResultReceived, [&](const networking::CardResultMessage& message) {
@@ -128,7 +126,7 @@ TEST_F(NewcomerFlowTest, TheRulesCardOpensFromTheLobbyAndTheMatchAndCloses) {
     a.App().Input().PressKey(engine::Key::Back);
     EXPECT_FALSE(Shown(a, "RulesCard"));
 
-    StartRoomMatch(a, b);
+    StartPrivateMatch();
     ASSERT_TRUE(a.Tap("RulesButton"));
     a.Frame();
     EXPECT_TRUE(Shown(a, "RulesCard"));
@@ -210,7 +208,7 @@ TEST_P(NewcomerScreenshotsTest, RulesCardHintAndOwnPlate) {
     ASSERT_TRUE(a.Tap("LeaveConfirmButton") || a.Tap("ConfirmButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
 
-    StartRoomMatch(a, b);
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     a.Frame(1.0);
     Shoot(a, "match-online-you");
 }

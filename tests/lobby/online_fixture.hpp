@@ -21,28 +21,6 @@
 
 namespace velmora::testing {
 
-// `host` makes a private room of two in its lobby and `guest` joins it by its code; both then
-// load the match (wait for it with the match scenes' own conditions).
-inline void MeetInPrivateRoom(GameClient& host, GameClient& guest) {
-    ASSERT_TRUE(host.Tap("PrivateRoom"));
-    ASSERT_TRUE(host.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(
-        PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(guest.Tap("PrivateRoom"));
-    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(guest.Tap("Join"));
-}
-
-// Starts a private one-against-one room of a that b joins by its code, into the match.
-inline void StartRoomMatch(GameClient& a, GameClient& b) {
-    MeetInPrivateRoom(a, b);
-    if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-               b.Presenter()->LocalColor() >= 0;
-    }));
-}
-
 // A real server and two whole game apps, each with its own installation, started into
 // the lobby. Client a reaches the server through a relay that can cut its connections.
 class OnlineFixture : public ::testing::Test {
@@ -66,10 +44,14 @@ class OnlineFixture : public ::testing::Test {
     }
 
     void WaitForMatchScenes() {
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-                   b.Presenter()->LocalColor() >= 0;
-        }));
+        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return InOnlineMatch(a) && InOnlineMatch(b); }));
+        EXPECT_NE(a.Presenter()->LocalColor(), b.Presenter()->LocalColor());
+    }
+
+    // Both in the lobby; a opens a private room that b joins by its code; both in the match,
+    // on seats of their own. `whileWaiting` runs while a's waiting screen shows the code.
+    void StartPrivateMatch(const std::function<void()>& whileWaiting = {}) {
+        ASSERT_TRUE(testing::StartPrivateMatch(a, b, whileWaiting));
         EXPECT_NE(a.Presenter()->LocalColor(), b.Presenter()->LocalColor());
     }
 

@@ -106,8 +106,7 @@ TEST_P(PictureScreensTest, StoreChatAndVictory) {
     ASSERT_TRUE(a.Tap("StorePanelBack"));
 
     // A private match of the two.
-    MeetInPrivateRoom(a, b);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(MeetInPrivateRoom(a, b));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
                b.Presenter()->LocalColor() >= 0 &&

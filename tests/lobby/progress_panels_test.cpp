@@ -132,12 +132,16 @@ TEST_F(ProgressPanelsTest, EachPanelWithRealData) {
 
     // Rewards: the daily login, then a claimed, a claimable and a locked mission.
     ASSERT_TRUE(a.Tap("Rewards"));
+    relay.Clear();
     ASSERT_TRUE(a.Tap("ClaimDailyLogin"));
     ASSERT_TRUE(Pump([&] {
         return Text(Lobby().dailyLoginStatusText) == "+50 COINS \u2022 STREAK 1/7";
     })) << Text(Lobby().dailyLoginStatusText);
     ASSERT_TRUE(Pump([&] { return Text(Lobby().walletText) == "COINS  550     GEMS  10"; }))
         << "the header follows the claim: " << Text(Lobby().walletText);
+    for (const auto& request : relay.Requests()) {
+        EXPECT_NE(request.target, "/v1/rpc/profile_get") << "the claim's answer has the balance";
+    }
     ASSERT_TRUE(Pump([&] { return Text(Lobby().missionRows[1]->progressText) == "1/1"; }));
     Act([&] { Lobby().missionRows[1]->Press(0); });
     ASSERT_TRUE(Pump([&] { return Text(Lobby().missionRows[1]->rewardText) == "CLAIMED"; }));

@@ -22,14 +22,7 @@ class ReconnectFlowTest : public OnlineFixture {
   protected:
     // Both in a started private match, a few turns played.
     void StartMatch() {
-        StartBoth();
-        ASSERT_TRUE(a.Tap("PrivateRoom"));
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        ASSERT_TRUE(b.Tap("PrivateRoom"));
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
-        WaitForMatchScenes();
+        StartPrivateMatch();
         ASSERT_TRUE(PlayMoves(a, 4));
     }
 
@@ -156,19 +149,7 @@ class AbandonedMatchFlowTest : public ::testing::Test {
 };
 
 TEST_F(AbandonedMatchFlowTest, RetryAfterTheMatchWasAbandonedShowsItsEnd) {
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() && b.Lobby()->CurrentProfile();
-    }));
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-               b.Presenter()->LocalColor() >= 0;
-    }));
+    ASSERT_TRUE(StartPrivateMatch(a, b));
     const std::string matchId = a.Quorvi()->CurrentMatch()->matchId;
 
     for (auto* relay : {&relayA, &relayB}) {

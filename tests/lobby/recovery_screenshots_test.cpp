@@ -60,20 +60,7 @@ TEST(RecoveryScreenshotsTest, ConnectionLostInAMatch) {
         networking::testing::TestServer server;
         GameClient a(server.ClientSettings(), NewDataFolder(), shape.size);
         GameClient b(server.ClientSettings(), NewDataFolder());
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() &&
-                   b.Lobby()->CurrentProfile();
-        }));
-        a.Lobby()->ShowPrivate();
-        ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-        b.Lobby()->ShowPrivate();
-        b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-        ASSERT_TRUE(b.Tap("Join"));
-        ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-            return a.Presenter() && a.Presenter()->LocalColor() >= 0 && b.Presenter() &&
-                   b.Presenter()->LocalColor() >= 0;
-        }));
+        ASSERT_TRUE(StartPrivateMatch(a, b));
         server.Stop();
         ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
             a.Frame(0.5);

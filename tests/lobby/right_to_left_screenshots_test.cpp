@@ -78,13 +78,7 @@ TEST_F(RightToLeftScreenshotsTest, LobbySettingsAndMatchMirrorAroundArabicTexts)
     ASSERT_TRUE(a.Tap("Close"));
     ASSERT_TRUE(b.Tap("Close"));
 
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    WaitForMatchScenes();
+    StartPrivateMatch();
     ASSERT_TRUE(PlayMoves(a, 8));
     a.Frame(1.0);
     b.Frame(1.0);

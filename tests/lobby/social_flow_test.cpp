@@ -100,13 +100,7 @@ TEST_F(SocialFlowTest, FriendsPanelShowsRequestsFriendsPresenceAndBlocks) {
 
     // b plays c in a private room; a blocks c.
     ASSERT_TRUE(b.Tap("FriendsPanelBack"));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    ASSERT_TRUE(b.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&b}, [&] { return !b.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(c.Tap("PrivateRoom"));
-    c.Lobby()->joinCodeInput->SetText(b.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(c.Tap("Join"));
-    ASSERT_TRUE(PumpUntil({&b, &c}, [&] { return b.Presenter() && c.Presenter(); }));
+    ASSERT_TRUE(testing::StartPrivateMatch(b, c));
     ASSERT_TRUE(Run(a, {&a, &b, &c}, [&] { return Friends(a).BlockFriendAsync(UserId(c)); }));
     ASSERT_TRUE(a.Tap("FriendsRefresh"));
     ASSERT_TRUE(PumpUntil(

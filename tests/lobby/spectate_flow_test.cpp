@@ -70,7 +70,7 @@ class SpectateFlowTest : public OnlineFixture {
         ASSERT_TRUE(PumpUntil(
             {&watcher}, [&] { return watcher.Lobby() && watcher.Lobby()->CurrentProfile(); }));
         Befriend(a, watcher);
-        StartRoomMatch(a, b);
+        ASSERT_TRUE(testing::StartPrivateMatch(a, b));
         WatchFromFriendsPanel(watcher);
     }
     void PlayUntilEnd(GameClient& seen) {
@@ -121,7 +121,7 @@ TEST_F(SpectateFlowTest, BackStopsWatchingAndArabicWideWindowsShowTheBanner) {
     }));
     Befriend(a, watcher);
     Befriend(a, wide);
-    StartRoomMatch(a, b);
+    ASSERT_TRUE(testing::StartPrivateMatch(a, b));
     WatchFromFriendsPanel(watcher);
     WatchFromFriendsPanel(wide);
     ASSERT_TRUE(PumpUntil({&a, &b, &watcher, &wide},

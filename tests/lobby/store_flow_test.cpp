@@ -182,13 +182,7 @@ TEST_F(StoreFlowTest, BuyDownloadEquipAndBothScenesShowBothSkinsFromTheServersPa
     BuyAndEquip(b, "pawn_neon_volt", "Volt Pawns equipped.", nullptr);
     EXPECT_FALSE(Packs(a).InstalledVersion("skins-neon"));
 
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    WaitForMatchScenes();
+    StartPrivateMatch();
     const int colorA = a.Presenter()->LocalColor(), colorB = b.Presenter()->LocalColor();
     // a's scene fetches b's pack in the background (wifi, so the policy lets it).
     ASSERT_TRUE(

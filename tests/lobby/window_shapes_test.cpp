@@ -115,20 +115,9 @@ TEST_P(WindowShapesTest, LobbySettingsAndALocalMatchAreWhole) {
 TEST_P(WindowShapesTest, AnOnlineMatchAndTheReconnectOverlayAreWhole) {
     GameClient a{Through(relay, server.ClientSettings()), NewDataFolder(), GetParam().screen};
     GameClient b{server.ClientSettings(), NewDataFolder(), GetParam().screen};
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Lobby() && a.Lobby()->CurrentProfile() && b.Lobby() && b.Lobby()->CurrentProfile();
-    }));
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ExpectInside(a, "CopyCode");
-    Shoot(a, "lobby-waiting-room");
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
-               b.Presenter()->LocalColor() >= 0;
+    ASSERT_TRUE(StartPrivateMatch(a, b, [&] {
+        ExpectInside(a, "CopyCode");
+        Shoot(a, "lobby-waiting-room");
     }));
     a.Frame(1.0);
     for (const char* name : {"Status", "BoardFrame", "Seat0", "Seat2", "SurrenderButton"})

@@ -15,6 +15,7 @@
 #include "match/player_hud_controller.hpp"
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
+#include "protocol/store_records.hpp"
 #include "settings/settings_service.hpp"
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"

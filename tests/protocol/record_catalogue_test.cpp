@@ -1,31 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "protocol/achievement_records.hpp"
-#include "protocol/bootstrap_records.hpp"
-#include "protocol/chat_records.hpp"
-#include "protocol/chest_records.hpp"
-#include "protocol/economy_snapshots.hpp"
-#include "protocol/event_records.hpp"
-#include "protocol/home_records.hpp"
-#include "protocol/match_messages.hpp"
-#include "protocol/match_snapshot.hpp"
-#include "protocol/mission_records.hpp"
-#include "protocol/profile_records.hpp"
-#include "protocol/push_records.hpp"
-#include "protocol/report_records.hpp"
-#include "protocol/room_records.hpp"
-#include "protocol/season_records.hpp"
-#include "protocol/store_records.hpp"
-#include "protocol/tournament_records.hpp"
-#include "protocol/voice_gateway_records.hpp"
-#include "protocol/voice_room_records.hpp"
-#include "protocol/voice_ticket_records.hpp"
+#include "protocol/record_list.hpp"
 
 namespace velmora::networking {
 namespace {
@@ -38,7 +25,13 @@ class Filler {
     void operator()(std::int64_t& value) { value = (std::int64_t{1} << 53) + ++_counter; }
     void operator()(float& value) { value = 0.1f * static_cast<float>(++_counter); }
     void operator()(bool& value) { value = true; }
+    void operator()(double& value) { value = 0.5 * ++_counter; }
     void operator()(std::string& value) { value = std::to_string(++_counter) + "s"; }
+
+    template <class T>
+    void operator()(std::map<std::string, T>& values) {
+        for (int i = 0; i < 2; ++i) (*this)(values[std::to_string(++_counter) + "k"]);
+    }
 
     template <class T>
     void operator()(std::vector<T>& values) {
@@ -63,24 +56,17 @@ class Filler {
 template <class T>
 class RecordCatalogueTest : public testing::Test {};
 
-using CatalogueRecords = testing::Types<
-    EquippedSnapshot, PawnMoveRequest, ChatSendRequest, MatchSnapshot, PlayerSnapshot, PawnSnapshot,
-    CardResultMessage, MoveAppliedMessage, CaptureMessage, TurnChangedMessage, MatchEndSeat,
-    MatchEndedMessage, MatchErrorMessage, PlayerStatusMessage, ChatMessage, WalletSnapshot,
-    InventorySnapshot, ProfileResponse, ProfileUpdateRequest, PlayerHomeResponse,
-    HomeProfileSnapshot, DailyMissionCollection, DailyMissionSnapshot, DailyLoginResponse,
-    MissionClaimRequest, MissionClaimResponse, StoreItemRequest, StoreResponse,
-    StoreCatalogSnapshot, StoreItemSnapshot, BootstrapResponse, RemoteConfigSnapshot,
-    CreateRoomRequest, RoomCodeRequest, RoomRpcResponse, VoiceTicketRequest, VoiceTicketResponse,
-    VoiceGatewayRequest, VoiceGatewayResponse, VoiceRoomMessage, VoiceParticipantSnapshot,
-    VoiceTrackSnapshot, PlayerReportRequest, PlayerReportResponse, PushRegisterRequest,
-    PushUnregisterRequest, PushRegisterResponse, PushStatusResponse, RoomInviteRequest,
-    SeasonStatusResponse, SeasonConfigSnapshot, SeasonTierRewardSnapshot, SeasonProgressSnapshot,
-    SeasonClaimRequest, SeasonClaimResponse, TournamentStatusResponse, TournamentConfigSnapshot,
-    TournamentStateSnapshot, TournamentParticipantSnapshot, TournamentGameSnapshot,
-    EventsStatusResponse, EventSnapshot, AchievementsStatusResponse, AchievementSnapshot,
-    AchievementClaimRequest, AchievementClaimResponse, ChestsStatusResponse, ChestClaimRequest,
-    ChestClaimResponse>;
+template <class List>
+struct TestTypesOf;
+template <class... Records>
+struct TestTypesOf<RecordList<Records...>> {
+    using Types = testing::Types<Records...>;
+    static std::set<std::string> Names() {
+        return {std::string(DescribeRecord(static_cast<const Records*>(nullptr)).name)...};
+    }
+};
+
+using CatalogueRecords = TestTypesOf<AllRecords>::Types;
 TYPED_TEST_SUITE(RecordCatalogueTest, CatalogueRecords);
 
 TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {
@@ -94,6 +80,36 @@ TYPED_TEST(RecordCatalogueTest, EveryFieldReadsBackAsWritten) {
     const std::string body = ToBody(record);
 
     EXPECT_EQ(ToBody(ParseBody<TypeParam>(body)), body);
+}
+
+std::string Text(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The list holds every record a header of protocol/ declares, and docs/protocol-records.md
+// names each in its table of files.
+TEST(RecordListTest, HoldsEveryRecordOfTheHeadersAndTheDocsNameThemAll) {
+    const std::filesystem::path root = VELMORA_SOURCE_ROOT;
+    const std::set<std::string> listed = TestTypesOf<AllRecords>::Names();
+    std::set<std::string> declared;
+    const std::regex record(R"(VELMORA_(?:EMPTY_)?RECORD\((\w+))");
+    for (const auto& entry : std::filesystem::directory_iterator(root / "protocol")) {
+        if (entry.path().extension() != ".hpp" || entry.path().filename() == "record_fields.hpp")
+            continue;
+        const std::string text = Text(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), record);
+             it != std::sregex_iterator(); ++it) {
+            declared.insert((*it)[1]);
+        }
+    }
+    EXPECT_EQ(listed, declared);
+    const std::string docs = Text(root / "docs" / "protocol-records.md");
+    for (const std::string& name : declared) {
+        EXPECT_NE(docs.find("`" + name + "`"), std::string::npos) << name << " is not in the docs";
+    }
 }
 
 }  // namespace

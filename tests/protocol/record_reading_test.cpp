@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Reread<TournamentStatusResponse>(R"({"userId":"u","tournament":null,)"
                                                   R"("canRegister":true})"),
                  R"({"userId":"u","config":null,"tournament":null,"registered":false,)"
-                 R"("canRegister":true,"myMatchId":"","myGameId":""})"}),
+                 R"("canRegister":true,"myMatchId":"","myGameId":"","wallet":null})"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // A body that does not fit its record, and the message of the error it raises.

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     .status = ChestsStatusResponse{.freeAvailableAt = 1767225600}}),
                                 R"({"coins":50,"gems":0,"status":{"freeAvailable":false,)"
                                 R"("freeAvailableAt":1767225600,"victoryWins":0,"victoryTarget":0,)"
-                                R"("victoryReady":false,"tournamentChests":0,"seasonChests":0}})"}),
+                                R"("victoryReady":false,"tournamentChests":0,"seasonChests":0},)"
+                                R"("wallet":null})"}),
     [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
 
 MatchSnapshot TwoSeatMatch() {

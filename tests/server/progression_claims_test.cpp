@@ -99,7 +99,8 @@ class ConcurrentClaims : public ProgressionClaims {
         for (const Claim& claim : Claims()) {
             const std::string body = claim.Body.dump();
             int paid = 0;
-            for (const auto& [status, answer] : AllAtOnce(clients, user, claim.Procedure, body)) {
+            const auto results = AllAtOnce(clients, user, claim.Procedure, body);
+            for (const auto& [status, answer] : results) {
                 if (Paid(claim, status, answer)) {
                     ++paid;
                 } else {
@@ -115,6 +116,13 @@ class ConcurrentClaims : public ProgressionClaims {
             EXPECT_EQ(after["gems"].get<std::int64_t>() - wallet["gems"].get<std::int64_t>(),
                       claim.Gems)
                 << claim.Procedure << " " << body;
+            // Every answer that is not an error carries the balance the paying claim left:
+            // the first to commit pays, and the others read its result.
+            for (const auto& [status, answer] : results) {
+                if (status == 200) {
+                    EXPECT_EQ(answer["wallet"], after) << claim.Procedure << " " << body;
+                }
+            }
             wallet = after;
         }
     }

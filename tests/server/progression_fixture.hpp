@@ -17,6 +17,7 @@ namespace velmora::server::testing {
 inline constexpr std::int64_t kDay = 86400;
 inline constexpr std::int64_t kSeasonDay = 1796083200 + kDay / 2;
 inline constexpr int kStartingCoins = 500;
+inline constexpr int kStartingGems = 10;
 inline constexpr int kWinCoins = 50, kPlayCoins = 15;
 
 // velmora-server as a child process whose progression clock the test moves.

@@ -34,14 +34,19 @@ TEST_F(ProgressionFlow, AWeekOfDailyLoginsWithAMissedDay) {
         // Late in the day and just after midnight: both belong to the day.
         server_.SetClock(kSeasonDay + step.Day * kDay);
         const json first = Ok(user, "claim_daily_login");
+        expected += coinsOfDay[step.Streak - 1];
+        // The answer carries the balance the claim left.
+        const json wallet{{"coins", expected}, {"gems", kStartingGems}};
         EXPECT_EQ(first, (json{{"alreadyClaimed", false},
                                {"streak", step.Streak},
-                               {"coins", coinsOfDay[step.Streak - 1]}}))
+                               {"coins", coinsOfDay[step.Streak - 1]},
+                               {"wallet", wallet}}))
             << "day " << step.Day;
-        expected += coinsOfDay[step.Streak - 1];
         server_.SetClock(kSeasonDay + step.Day * kDay + kDay / 2 - 1);
-        EXPECT_EQ(Ok(user, "claim_daily_login"),
-                  (json{{"alreadyClaimed", true}, {"streak", step.Streak}, {"coins", 0}}));
+        EXPECT_EQ(Ok(user, "claim_daily_login"), (json{{"alreadyClaimed", true},
+                                                       {"streak", step.Streak},
+                                                       {"coins", 0},
+                                                       {"wallet", wallet}}));
     }
     EXPECT_EQ(Wallet(user)["coins"], expected);
     ExpectAuditClean();
@@ -68,10 +73,11 @@ TEST_F(ProgressionFlow, MissionsAreCompletedByMatchesPlayedThroughTheSocket) {
     EXPECT_EQ(missions(b)["wins"]["progress"], 1) << "capped at the target";
 
     const int before = Wallet(a)["coins"];
+    const json wallet{{"coins", before + 100}, {"gems", Wallet(a)["gems"]}};
     EXPECT_EQ(Ok(a, "claim_mission", {{"id", "2026-12-01:play_3"}}),
-              (json{{"alreadyClaimed", false}, {"coins", 100}}));
+              (json{{"alreadyClaimed", false}, {"coins", 100}, {"wallet", wallet}}));
     EXPECT_EQ(Ok(a, "claim_mission", {{"id", "2026-12-01:play_3"}}),
-              (json{{"alreadyClaimed", true}, {"coins", 0}}));
+              (json{{"alreadyClaimed", true}, {"coins", 0}, {"wallet", wallet}}));
     EXPECT_EQ(Wallet(a)["coins"], before + 100);
     EXPECT_EQ(missions(a)["matches"]["claimed"], true);
     EXPECT_EQ(Call(a, "claim_mission", {{"id", "2026-12-01:win_1"}}).first, 409);
@@ -189,8 +195,9 @@ TEST_F(ProgressionFlow, AnAchievementIsClaimedTierByTier) {
     EXPECT_EQ(find(b, "victor:")["claimable"], true);
 
     const int before = Wallet(a)["coins"];
+    const json wallet{{"coins", before + 50}, {"gems", Wallet(a)["gems"]}};
     EXPECT_EQ(Ok(a, "achievement_claim", {{"id", "first_steps:1"}}),
-              (json{{"alreadyClaimed", false}, {"coins", 50}, {"gems", 0}}));
+              (json{{"alreadyClaimed", false}, {"coins", 50}, {"gems", 0}, {"wallet", wallet}}));
     EXPECT_EQ(Ok(a, "achievement_claim", {{"id", "first_steps:1"}})["alreadyClaimed"], true);
     EXPECT_EQ(Wallet(a)["coins"], before + 50);
     const json next = find(a, "first_steps:");

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "base/base64.hpp"
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "server/common/session_token.hpp"
 #include "server/common/unix_time.hpp"
 #include "server/storage/storage.hpp"
@@ -418,18 +418,8 @@ TEST_F(ServerIntegration, EveryEndpointRefusesATokenOfAnAccountThatDoesNotExist)
     const std::string ghost = TokenSigner(server_.Secret())
                                   .Sign({"u_000000000000000000000000", "ghost", now + 600, now,
                                          TokenKind::Session, std::string(32, 'a')});
-    namespace id = networking::procedure;
     std::vector<std::pair<std::string, std::string>> endpoints;  // method, target
-    for (const std::string_view procedure :
-         {id::Bootstrap,        id::ProfileGet,         id::ProfileUpdate,
-          id::PlayerHome,       id::CreatePrivateRoom,  id::JoinRoomByCode,
-          id::ReportPlayer,     id::PushRegister,       id::PushUnregister,
-          id::PushStatus,       id::VoiceTicket,        id::ClaimDailyLogin,
-          id::ClaimMission,     id::StoreCatalog,       id::StorePurchase,
-          id::StoreEquip,       id::SeasonStatus,       id::SeasonClaim,
-          id::TournamentStatus, id::TournamentRegister, id::TournamentUnregister,
-          id::EventsStatus,     id::AchievementsStatus, id::AchievementClaim,
-          id::ChestsStatus,     id::ChestClaim,         id::RoomInvite}) {
+    for (const std::string_view procedure : networking::procedure::kAllIds) {
         endpoints.emplace_back("POST", "/v1/rpc/" + std::string(procedure));
     }
     for (const char* target :

@@ -226,6 +226,8 @@ TEST(TournamentIntegration, EightPlayersPlayTheBracketThroughAKillAndRestart) {
             const auto [status, answer] = CallRpc(http, user, "tournament_register");
             ASSERT_EQ(status, 200) << answer.dump();
             EXPECT_TRUE(answer["registered"]);
+            EXPECT_EQ(answer["wallet"], CallRpc(http, user, "profile_get").second["wallet"])
+                << "the balance the fee left";
         }
     }
     const TestUser& idle = users.back();

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text.hpp"
 #include "settings/settings_service.hpp"
+#include "tests/settings/screen_values.hpp"
 
 namespace velmora::settings {
 namespace {
@@ -34,7 +35,8 @@ class SettingsScreenTest : public ::testing::Test {
 };
 
 TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
-    service->Save(false, true, true, false, true, false, true, false, true, 0.4f, 1.5f, 2, "ar");
+    SaveScreenValues(*service, false, true, true, false, true, false, true, false, true, 0.4f, 1.5f,
+                     2, "ar");
     EXPECT_FALSE(screen->GetNode().ActiveSelf());
     screen->Open();
     EXPECT_TRUE(screen->GetNode().ActiveSelf());
@@ -45,7 +47,8 @@ TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
     // The saved "ar" is in effect at once: the screen reads in Arabic, with Arabic digits.
     EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "٤٠٪");
     EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "عالية");
-    service->Save(false, true, true, false, true, false, true, false, true, 0.4f, 1.5f, 2, "en");
+    SaveScreenValues(*service, false, true, true, false, true, false, true, false, true, 0.4f, 1.5f,
+                     2, "en");
     EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "40%");
     EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "HIGH");
     EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->GetText(), "SETTINGS");

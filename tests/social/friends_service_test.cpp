@@ -120,8 +120,11 @@ TEST_F(FriendsServiceTest, ARequestAcceptedListsTheFriendshipOnBothSidesWithPres
     EXPECT_FALSE(b.EntryFor(a.UserId()));
 }
 
-TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheRoomByItsCode) {
-    SocialClient a(server), b(server), c(server);
+TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheMatchItCarries) {
+    RecordingRelay relay(server.Port());
+    SocialClient a(server), b(server, false), c(server);
+    b.app.Quorvi().Configure(server.PlainSettings(relay.Port()));
+    b.Connect();
     a.Run([&] { return a.friends->AddOrAcceptFriendByIdAsync(b.UserId()); });
     b.Run([&] { return b.friends->AddOrAcceptFriendByIdAsync(a.UserId()); });
     const auto room =
@@ -134,10 +137,20 @@ TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheRoomByItsCode) {
     EXPECT_EQ(b.lastInvite->fromUserId, a.UserId());
     EXPECT_FALSE(c.lastInvite) << "only the invited friend hears of it";
 
-    RoomInvitePayload invite = *b.lastInvite;
-    invite.matchId = "m_stale";
-    const auto joined = b.Run([&] { return b.friends->JoinRoomInviteAsync(&invite); });
-    EXPECT_EQ(joined.matchId, room.matchId) << "the room's own match, not the carried id";
+    EXPECT_EQ(b.lastInvite->matchId, room.matchId);
+
+    RoomInvitePayload stale = *b.lastInvite;
+    stale.matchId = "m_stale";
+    EXPECT_ANY_THROW(b.Run([&] { return b.friends->JoinRoomInviteAsync(&stale); }))
+        << "an invite whose match has gone joins nothing, whatever its code names now";
+    relay.Clear();
+    const auto joined = b.Run([&] { return b.friends->JoinRoomInviteAsync(&*b.lastInvite); });
+    EXPECT_EQ(joined.matchId, room.matchId);
+    for (const auto& request : relay.Requests()) {
+        EXPECT_TRUE(request.method == "WS" || request.method == "WS_SERVER")
+            << "accepting is the join on the socket alone: " << request.method << " "
+            << request.target;
+    }
 
     try {
         c.Run([&] { return c.friends->SendRoomInviteAsync(b.UserId(), room.roomCode); });
@@ -179,14 +192,16 @@ TEST_F(FriendsServiceTest, PushedNotificationsAreInvitesOnlyWithCodeSubjectAndRo
         bool invite;
     };
     const Case cases[] = {
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), true},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":"m_1"})"), true},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":" "})"), false},
         {invite(2001, "ROOM_INVITE", "{}"), false},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"   "})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"   ","matchId":"m_1"})"), false},
         {invite(2001, "ROOM_INVITE", ""), false},
         {invite(2001, "ROOM_INVITE", "not json"), false},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":5})"), false},
-        {invite(2001, "room_invite", R"({"roomCode":"ABC234"})"), false},
-        {invite(2000, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":5,"matchId":"m_1"})"), false},
+        {invite(2001, "room_invite", R"({"roomCode":"ABC234","matchId":"m_1"})"), false},
+        {invite(2000, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":"m_1"})"), false},
     };
     engine::Engine::Binding bound(a.app.Engine());
     for (const Case& c : cases) {

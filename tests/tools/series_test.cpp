@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "tools/velmora-sim/series_report.hpp"
+
 namespace velmora::sim {
 namespace {
 
@@ -37,6 +41,31 @@ TEST(SeriesTest, StrongerBotWinsMore) {
     const SeriesResult result = RunSeries(ExpertAgainstEasy(7, 4));
     EXPECT_GT(result.Wins[static_cast<int>(PlayerColor::Red)],
               2 * result.Wins[static_cast<int>(PlayerColor::Yellow)]);
+}
+
+// `velmora-sim series --seed 1 --games 2000`: two Normal bots, Red and Yellow, on the classic
+// rules. Its result is pinned, so that any change to the rules, the cards or the bots shows
+// here; when such a change is meant, the new figures are written in with it.
+TEST(SeriesTest, PinnedSeriesOfTheDefaultBots) {
+    SeriesSetup setup;
+    setup.Seats = {{PlayerColor::Red, BotDifficulty::Normal},
+                   {PlayerColor::Yellow, BotDifficulty::Normal}};
+    setup.Seed = 1;
+    setup.Games = 2000;
+    setup.Threads = 4;
+    const SeriesResult result = RunSeries(setup);
+    EXPECT_EQ(result.Wins[static_cast<int>(PlayerColor::Red)], 1050);
+    EXPECT_EQ(result.Wins[static_cast<int>(PlayerColor::Yellow)], 950);
+    EXPECT_EQ(result.Unfinished, 0);
+    EXPECT_EQ(result.Turns, 357913);
+    std::ostringstream report;
+    PrintSeries(report, setup, result);
+    EXPECT_EQ(report.str(),
+              "2000 games, seed 1, international_classic_v1 rules\n"
+              "seat    bot         wins  win rate [95% CI]\n"
+              "Red     Normal      1050   52.5% [50.3, 54.7]\n"
+              "Yellow  Normal       950   47.5% [45.3, 49.7]\n"
+              "average length 179.0 turns\n");
 }
 
 TEST(SeriesTest, TableHasEveryPairWithItsGames) {

@@ -7,6 +7,7 @@
 
 #include "engine/platform/platform.hpp"
 #include "engine/scene/node.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/peer.hpp"
 #include "tests/voice/voice_match_fixture.hpp"

@@ -83,14 +83,7 @@ class VoiceControlsFlowTest : public OnlineFixture {
 };
 
 TEST_F(VoiceControlsFlowTest, ControlsJoinTalkMuteAndEndWithTheMatch) {
-    StartBoth();
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    WaitForMatchScenes();
+    StartPrivateMatch();
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.TextOf("VoiceStatus") == "VOICE ON" && b.TextOf("VoiceStatus") == "VOICE ON" &&
                Voice(a)->Room()->RemoteParticipants().size() == 1 &&
@@ -176,13 +169,7 @@ TEST_F(VoiceControlsFlowTest, PushToTalkVoiceOffAndTheStoredSpeakerMute) {
     });
     save(b, [](settings::SettingsValues& v) { v.voice = false; });
     b.Engine().GetStore().SetInt(presentation::VoiceMatchController::MuteAllKey, 1);
-    ASSERT_TRUE(a.Tap("PrivateRoom"));
-    ASSERT_TRUE(a.Tap("CreateTwoClassic"));
-    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a.Lobby()->CurrentRoomCode().empty(); }));
-    ASSERT_TRUE(b.Tap("PrivateRoom"));
-    b.Lobby()->joinCodeInput->SetText(a.Lobby()->CurrentRoomCode());
-    ASSERT_TRUE(b.Tap("Join"));
-    WaitForMatchScenes();
+    StartPrivateMatch();
     const auto micLabel = [](GameClient& client) {
         return client.Engine()
             .FindNode("MicButton")

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "protocol/session_records.hpp"
 #include "tools/velmora-load/game_client.hpp"
 #include "tools/velmora-load/latency_summary.hpp"
@@ -40,7 +40,7 @@ struct Options {
     int WatchedMatches = -1;  // matches with spectators; every match when negative
     int Threads = 4;
     int Concurrency = 16;
-    std::string Procedure{networking::procedure::ProfileGet};
+    std::string Procedure{networking::procedure::ProfileGet::Id};
     int ServerPid = 0;
 };
 

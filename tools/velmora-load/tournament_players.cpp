@@ -3,7 +3,7 @@
 #include <iostream>
 #include <random>
 
-#include "protocol/procedure_ids.hpp"
+#include "protocol/procedures.hpp"
 #include "protocol/record_json.hpp"
 #include "protocol/tournament_records.hpp"
 
@@ -80,7 +80,7 @@ void TournamentPlayers::Visit(Seat& seat, HttpClient& http) {
     namespace procedure = networking::procedure;
     seat.NextPoll = Clock::now() + poll_;
     ++counters_.Polls;
-    const HttpResult answer = Call(http, seat, procedure::TournamentStatus);
+    const HttpResult answer = Call(http, seat, procedure::TournamentStatus::Id);
     if (answer.Status != 200) return void(++counters_.Errors);
     const auto status = networking::ParseBody<networking::TournamentStatusResponse>(answer.Body);
     if (!status.myMatchId.empty() && status.myMatchId != seat.LastMatchId) {
@@ -91,7 +91,7 @@ void TournamentPlayers::Visit(Seat& seat, HttpClient& http) {
         return;
     }
     if (!status.canRegister) return;
-    const HttpResult registration = Call(http, seat, procedure::TournamentRegister);
+    const HttpResult registration = Call(http, seat, procedure::TournamentRegister::Id);
     if (registration.Status == 200) {
         ++counters_.Registrations;
     } else if (registration.Status == 409) {

@@ -146,23 +146,29 @@ bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<b
     return true;
 }
 
+bool MeetInPrivateRoom(GameClient& host, GameClient& guest,
+                       const std::function<void()>& whileWaiting) {
+    if (!host.Tap("PrivateRoom") || !host.Tap("CreateTwoClassic")) return false;
+    if (!PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }))
+        return false;
+    if (whileWaiting) whileWaiting();
+    if (!guest.Tap("PrivateRoom")) return false;
+    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
+    return guest.Tap("Join");
+}
+
+bool InOnlineMatch(GameClient& client) {
+    return client.Presenter() && client.Presenter()->LocalColor() >= 0;
+}
+
 bool StartPrivateMatch(GameClient& host, GameClient& guest,
                        const std::function<void()>& whileWaiting) {
     const bool inLobby = PumpUntil({&host, &guest}, [&] {
         return host.Lobby() && host.Lobby()->CurrentProfile() && guest.Lobby() &&
                guest.Lobby()->CurrentProfile();
     });
-    if (!inLobby || !host.Tap("PrivateRoom") || !host.Tap("CreateTwoClassic")) return false;
-    if (!PumpUntil({&host, &guest}, [&] { return !host.Lobby()->CurrentRoomCode().empty(); }))
-        return false;
-    if (whileWaiting) whileWaiting();
-    if (!guest.Tap("PrivateRoom")) return false;
-    guest.Lobby()->joinCodeInput->SetText(host.Lobby()->CurrentRoomCode());
-    if (!guest.Tap("Join")) return false;
-    return PumpUntil({&host, &guest}, [&] {
-        return host.Presenter() && guest.Presenter() && host.Presenter()->LocalColor() >= 0 &&
-               guest.Presenter()->LocalColor() >= 0;
-    });
+    if (!inLobby || !MeetInPrivateRoom(host, guest, whileWaiting)) return false;
+    return PumpUntil({&host, &guest}, [&] { return InOnlineMatch(host) && InOnlineMatch(guest); });
 }
 
 }  // namespace velmora::testing

@@ -80,9 +80,17 @@ class GameClient {
 bool PumpUntil(std::initializer_list<GameClient*> clients, const std::function<bool()>& done,
                double wallSeconds = 20);
 
-// Both clients in the lobby with their profiles; `host` opens a private room for two and
-// `guest` joins it by its code. True once both show the started match. `whileWaiting` runs
-// when the host's waiting screen shows the room's code.
+// `host` opens a private room for two from its lobby and `guest` joins it by its code, as
+// players do; `whileWaiting` runs when the host's waiting screen shows the room's code. True
+// once the guest has asked to join (wait for the match with the scenes' own conditions).
+bool MeetInPrivateRoom(GameClient& host, GameClient& guest,
+                       const std::function<void()>& whileWaiting = {});
+
+// Whether `client` shows an online match with its own seat.
+bool InOnlineMatch(GameClient& client);
+
+// Both clients in the lobby with their profiles, then MeetInPrivateRoom. True once both show
+// the started match.
 bool StartPrivateMatch(GameClient& host, GameClient& guest,
                        const std::function<void()>& whileWaiting = {});
 

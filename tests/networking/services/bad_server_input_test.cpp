@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "networking/client/game_server_error.hpp"
+#include "protocol/profile_records.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/recording_relay.hpp"
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log_capture.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/peer.hpp"
 

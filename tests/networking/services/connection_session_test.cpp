@@ -6,6 +6,11 @@
 #include <regex>
 
 #include "networking/client/game_server_error.hpp"
+#include "protocol/home_records.hpp"
+#include "protocol/mission_records.hpp"
+#include "protocol/profile_records.hpp"
+#include "protocol/push_records.hpp"
+#include "protocol/room_records.hpp"
 #include "server/net/self_signed_certificate.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/recording_relay.hpp"

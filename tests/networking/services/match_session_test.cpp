@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log_capture.hpp"
+#include "protocol/room_records.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/peer.hpp"
 #include "tests/networking/support/recording_relay.hpp"

@@ -4,6 +4,20 @@
 #include <set>
 
 #include "networking/client/game_server_error.hpp"
+#include "protocol/achievement_records.hpp"
+#include "protocol/bootstrap_records.hpp"
+#include "protocol/chest_records.hpp"
+#include "protocol/event_records.hpp"
+#include "protocol/home_records.hpp"
+#include "protocol/mission_records.hpp"
+#include "protocol/profile_records.hpp"
+#include "protocol/push_records.hpp"
+#include "protocol/report_records.hpp"
+#include "protocol/room_records.hpp"
+#include "protocol/season_records.hpp"
+#include "protocol/store_records.hpp"
+#include "protocol/tournament_records.hpp"
+#include "protocol/voice_ticket_records.hpp"
 #include "tests/networking/support/client_app.hpp"
 #include "tests/networking/support/peer.hpp"
 #include "tests/networking/support/recording_relay.hpp"
@@ -121,6 +135,36 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
         EXPECT_EQ(call.target, std::string("/v1/rpc/") + c.id);
         EXPECT_EQ(call.body, c.body);
     }
+}
+
+// A purchase and a claim each cost their one call: the balance they leave comes with the
+// answer and is announced from it; an answer without a wallet announces nothing.
+TEST_F(RpcCatalogueTest, AnswersThatMoveTheWalletAnnounceTheBalanceTheyCarry) {
+    QuorviGameService& quorvi = client.Quorvi();
+    std::vector<WalletSnapshot> announced;
+    engine::EventSubscription<const WalletSnapshot&> wallet(
+        quorvi.WalletChanged, [&](const WalletSnapshot& w) { announced.push_back(w); });
+    const ProfileResponse profile = client.Await(quorvi.GetProfileAsync());
+    ASSERT_TRUE(profile.wallet);
+    ASSERT_EQ(announced.size(), 1u);
+
+    relay.Clear();
+    const StoreResponse bought = client.Await(quorvi.PurchaseStoreItemAsync("pawn_ember"));
+    EXPECT_EQ(OnlyCall().target, "/v1/rpc/store_purchase");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced.back().coins, profile.wallet->coins - 150);
+    EXPECT_EQ(announced.back().gems, profile.wallet->gems);
+    EXPECT_EQ(bought.wallet->coins, announced.back().coins);
+
+    relay.Clear();
+    const DailyLoginResponse daily = client.Await(quorvi.ClaimDailyLoginAsync());
+    EXPECT_EQ(OnlyCall().target, "/v1/rpc/claim_daily_login");
+    ASSERT_EQ(announced.size(), 3u);
+    EXPECT_GT(daily.coins, 0);
+    EXPECT_EQ(announced.back().coins, profile.wallet->coins - 150 + daily.coins);
+
+    client.Await(quorvi.GetSeasonStatusAsync());
+    EXPECT_EQ(announced.size(), 3u);
 }
 
 TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {

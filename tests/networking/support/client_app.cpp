@@ -2,6 +2,7 @@
 
 #include "engine/platform/platform.hpp"
 #include "engine/scene/node.hpp"
+#include "protocol/store_records.hpp"
 #include "tests/support/temp_path.hpp"
 
 namespace velmora::networking::testing {
