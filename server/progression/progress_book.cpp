@@ -334,21 +334,28 @@ networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRul
     if (!reward) {
         throw ApiError::InvalidArgument("type must be free, victory, tournament or season.");
     }
-    const networking::ChestsStatusResponse before = ChestsStatus(storage, rules, userId, now);
-    const bool ready = type == "free"         ? before.freeAvailable
-                       : type == "victory"    ? before.victoryReady
-                       : type == "tournament" ? before.tournamentChests > 0
-                                              : before.seasonChests > 0;
-    if (!ready) {
-        throw ApiError(409, "chest_not_ready",
-                       type == "free" ? "The free chest is not ready yet."
-                                      : "No " + type + " chest is waiting.");
-    }
+    const auto requireReady = [&] {
+        const networking::ChestsStatusResponse status = ChestsStatus(storage, rules, userId, now);
+        const bool ready = type == "free"         ? status.freeAvailable
+                           : type == "victory"    ? status.victoryReady
+                           : type == "tournament" ? status.tournamentChests > 0
+                                                  : status.seasonChests > 0;
+        if (!ready) {
+            throw ApiError(409, "chest_not_ready",
+                           type == "free" ? "The free chest is not ready yet."
+                                          : "No " + type + " chest is waiting.");
+        }
+    };
+    requireReady();
     const std::int64_t number = storage.Counter(userId, Opened(type)) + 1;
     const std::string key = "chest:" + type + ":" + std::to_string(number);
     if (!storage.InsertClaim(userId, key, now)) {
         throw ApiError(409, "chest_not_ready", "That " + type + " chest was opened already.");
     }
+    // The key is numbered by a count that another server sharing the database may have moved
+    // between the check and the count: once the claim holds its key, what it reads includes
+    // every opening before it, and the chest must still be waiting (else the job is undone).
+    requireReady();
     storage.SetCounter(userId, Opened(type), number);
     if (type == "free") storage.SetCounter(userId, kFreeOpenedAt, now);
     if (type == "victory") storage.SetCounter(userId, kVictoryWins, 0);
