@@ -8,6 +8,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/equipped_snapshot.hpp"
 #include "protocol/event_records.hpp"
+#include "protocol/history_records.hpp"
 #include "protocol/home_records.hpp"
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
@@ -51,10 +52,12 @@ using AllRecords = RecordList<
     EquippedSnapshot,
     // event_records.hpp
     EventSnapshot, EventsStatusResponse,
+    // history_records.hpp
+    HistoryPlayer, HistoryMatch, MatchHistoryRequest, MatchHistoryResponse, MatchReplayRequest,
     // home_records.hpp
     HomeProfileSnapshot, PlayerHomeResponse,
     // match_messages.hpp
-    PawnMoveRequest, CardResultMessage, CaptureMessage, MoveAppliedMessage, TurnChangedMessage, MatchEndSeat, MatchEndedMessage, MatchErrorMessage, PlayerStatusMessage,
+    PawnMoveRequest, CardResultMessage, CaptureMessage, MoveAppliedMessage, TurnChangedMessage, MatchEndSeat, MatchEndedMessage, MatchErrorMessage, PlayerStatusMessage, SpectatorsMessage,
     // match_snapshot.hpp
     PawnSnapshot, PlayerSnapshot, ClientSeedSnapshot, MatchSnapshot,
     // mission_records.hpp
@@ -72,7 +75,7 @@ using AllRecords = RecordList<
     // session_records.hpp
     SessionResponse,
     // socket_messages.hpp
-    UserPresence, MatchSeat, JoinedMatch, MatchSeedRequest, MatchmakerAddRequest, MatchmakerTicket, MatchmakerMatched, MatchmakerStatus, MatchDataMessage, Notification, NotificationList, SocialIdsRequest, FriendUser, FriendNotice, Friend, FriendList, SocketError,
+    UserPresence, MatchSeat, JoinedMatch, MatchSeedRequest, MatchmakerAddRequest, MatchmakerTicket, MatchmakerMatched, MatchmakerStatus, MatchDataMessage, Notification, NotificationList, SocialIdsRequest, FriendUser, FriendNotice, Friend, FriendList, SocketError, MatchWatchRequest, WatchedMatch,
     // store_records.hpp
     StoreItemRequest, StoreItemSnapshot, StoreCatalogSnapshot, StoreResponse,
     // tournament_records.hpp
