@@ -57,6 +57,10 @@ void MatchRealtimeService::UnbindSocket() {
 }
 
 void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message) {
+    if (const QuorviGameService* quorvi = QuorviGameService::Instance();
+        quorvi && quorvi->HasLeft(message.matchId)) {
+        return;
+    }
     const std::string body = message.data.empty() ? std::string(kEmptyBody) : message.data;
     switch (message.opCode) {
         case SnapshotOpcode:

@@ -141,6 +141,11 @@ class QuorviGameService : public engine::Component {
     // The friend whose match is watched; empty while playing or outside a match.
     const std::string& WatchedFriend() const { return watchedFriend_; }
     bool Spectating() const { return currentMatch_ && !watchedFriend_.empty(); }
+    // Whether `matchId` is the match this client last left: its frames still on the way
+    // (the server sent them before it took the leave) show nothing any more.
+    bool HasLeft(std::string_view matchId) const {
+        return !leftMatch_.empty() && leftMatch_ == matchId;
+    }
     engine::Task<> LeaveCurrentMatchAsync();
     engine::Task<> RejoinCurrentMatchAsync();
     void ClearCurrentMatch();
@@ -239,6 +244,7 @@ class QuorviGameService : public engine::Component {
     engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
     std::optional<JoinedMatch> currentMatch_;
     std::string watchedFriend_;
+    std::string leftMatch_;  // the match LeaveCurrentMatchAsync last left
     std::unique_ptr<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
     std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is

@@ -23,6 +23,7 @@ double ReconnectWait(std::size_t attempt, bool retryNow) {
 
 JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
     watchedFriend_.clear();
+    leftMatch_.clear();
     currentMatch_ = match;
     PersistActiveMatch();
     MatchJoined.Raise(match);
@@ -56,6 +57,7 @@ engine::Task<> QuorviGameService::LeaveCurrentMatchAsync() {
     auto socket = socket_;
     if (!socket || !currentMatch_) co_return;
     std::exception_ptr failure;
+    leftMatch_ = currentMatch_->matchId;
     try {
         co_await socket->LeaveMatchAsync(currentMatch_->matchId);
     } catch (...) {

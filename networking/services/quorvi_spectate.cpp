@@ -16,6 +16,7 @@ engine::Task<JoinedMatch> QuorviGameService::WatchFriendAsync(std::string friend
     // Not stored as the active match: a restart resumes seats only.
     currentMatch_ = std::move(seen);
     watchedFriend_ = std::move(friendUserId);
+    leftMatch_.clear();
     MatchJoined.Raise(*currentMatch_);
     co_return *currentMatch_;
 }
