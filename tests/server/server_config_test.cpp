@@ -159,6 +159,40 @@ TEST(ServerConfigStorage, TheBackendIsSqliteOrPostgresWithAConnectionString) {
     EXPECT_EQ(postgres.StorageAt().Describe(), "postgres:postgresql://v:***@db/velmora");
 }
 
+TEST(ServerConfigAdmin, TheOperatorsAddressIsOffByDefaultAndOnLoopbackOnly) {
+    EXPECT_TRUE(ServerConfig{}.AdminListen.empty());
+    const struct {
+        const char* Listen;
+        const char* Refusal;  // empty: accepted
+    } cases[] = {
+        {"127.0.0.1:9464", ""},
+        {"[::1]:9464", ""},
+        {"localhost:0", ""},
+        {"0.0.0.0:9464", "admin.listen must be a loopback address (127.0.0.1 or [::1])"},
+        {"192.168.1.5:9464", "admin.listen must be a loopback address (127.0.0.1 or [::1])"},
+        {"127.0.0.1:7443", "admin.listen must not be the players' port"},
+        {"127.0.0.1", "admin.listen must be host:port"},
+        {"127.0.0.1:65536", "admin.listen must be host:port"},
+        {"127.0.0.1:94x", "admin.listen must be host:port"},
+        {"::1:9464", "admin.listen must be host:port"},
+    };
+    for (const auto& c : cases) {
+        const ServerConfig config =
+            LoadConfigText(std::string("[admin]\nlisten = \"") + c.Listen + "\"\n", "admin.toml");
+        EXPECT_EQ(config.AdminListen, c.Listen);
+        if (std::string_view(c.Refusal).empty()) {
+            EXPECT_NO_THROW(ValidateConfig(config)) << c.Listen;
+            continue;
+        }
+        try {
+            ValidateConfig(config);
+            ADD_FAILURE() << c.Listen << " was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.Refusal);
+        }
+    }
+}
+
 TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {
     const auto path = dir_ / "secret";
     const std::string first = LoadOrCreateSecret(path);
