@@ -8,10 +8,13 @@
 
 #include "server/api/content_host.hpp"
 #include "server/api/voice_gateway.hpp"
+#include "server/app/admin_routes.hpp"
+#include "server/app/node_metrics.hpp"
 #include "server/common/data_folder.hpp"
 #include "server/common/secret_file.hpp"
 #include "server/common/session_token.hpp"
 #include "server/common/unix_time.hpp"
+#include "server/config/admin_address.hpp"
 #include "server/economy/store_catalog.hpp"
 #include "server/match/game_hub.hpp"
 #include "server/net/net_server.hpp"
@@ -154,7 +157,28 @@ int ServerApp::Listen() {
     });
     spdlog::info("event=listening host={} port={} plain_allowed={}", config_.Host, port,
                  config_.AllowsPlainConnections());
+    ListenAdmin();
+    // The backend's name only: a connection string may hold a password.
+    spdlog::info(
+        "event=node_start version={} storage={} host={} port={} voice_udp_port={} admin={}",
+        VELMORA_SERVER_VERSION, config_.StorageBackendName, config_.Host, port, voiceUdpPort_,
+        adminPort_ == 0
+            ? std::string("off")
+            : AdminAddress{ParseAdminAddress(config_.AdminListen)->Host, adminPort_}.Text());
     return port;
+}
+
+void ServerApp::ListenAdmin() {
+    const auto admin = ParseAdminAddress(config_.AdminListen);
+    if (!admin) return;
+    adminPort_ =
+        net_->ListenAdmin(admin->Host, admin->Port, [this](HttpRequest request, Respond respond) {
+            respond(AnswerAdmin(request, [this] {
+                return RenderNodeMetrics(NodeFigures{net_->Figures(), hub_->Figures(),
+                                                     db_->Figures(), hub_->RunningMatchCount(),
+                                                     hub_->SessionCount()});
+            }));
+        });
 }
 
 void ServerApp::ListenVoice(int port) {

@@ -42,11 +42,15 @@ class ServerApp {
     // The voice datagram port once bound; 0 when it could not be (voice then goes over the
     // WebSocket only).
     int VoiceUdpPort() const { return voiceUdpPort_; }
+    // The operators' port once bound (admin.listen); 0 when it is off.
+    int AdminPort() const { return adminPort_; }
     // Thread-safe: read on the network thread while the server runs.
     VoiceCounters VoiceCountersNow();
 
   private:
     void ListenVoice(int port);
+    // Binds admin.listen, when set, and serves the figures there.
+    void ListenAdmin();
 
     ServerConfig config_;
     std::unique_ptr<StoreCatalog> catalog_;
@@ -64,6 +68,7 @@ class ServerApp {
     std::unique_ptr<VoiceRooms> voiceRooms_;
     std::unique_ptr<HttpApi> api_;
     int voiceUdpPort_ = 0;
+    int adminPort_ = 0;
     std::thread thread_;
 };
 

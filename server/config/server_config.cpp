@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/bot_difficulty_name.hpp"
+#include "server/config/admin_address.hpp"
 #include "server/storage/ledger_storage.hpp"
 
 namespace velmora::server {
@@ -70,6 +71,16 @@ void RequireAmount(std::string_view key, std::int64_t value, std::int64_t most) 
     }
 }
 
+void RequireAdminAddress(const ServerConfig& config) {
+    if (config.AdminListen.empty()) return;
+    const auto admin = ParseAdminAddress(config.AdminListen);
+    Require(admin.has_value(), "admin.listen must be host:port");
+    Require(IsLoopbackAddress(admin->Host),
+            "admin.listen must be a loopback address (127.0.0.1 or [::1])");
+    Require(admin->Port == 0 || admin->Port != config.Port,
+            "admin.listen must not be the players' port");
+}
+
 }  // namespace
 
 std::filesystem::path ServerConfig::CertPath() const {
@@ -120,6 +131,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
     Read(table, "server", "key_file", config.KeyFile);
     Read(table, "server", "behind_proxy", config.BehindProxy);
     Read(table, "server", "log_level", config.LogLevel);
+    Read(table, "admin", "listen", config.AdminListen);
     Read(table, "storage", "backend", config.StorageBackendName);
     Read(table, "storage", "postgres_url", config.PostgresUrl);
     Read(table, "auth", "server_key", config.ServerKey);
@@ -177,6 +189,7 @@ ServerConfig LoadConfigText(std::string_view text, std::string_view name, Server
 void ValidateConfig(const ServerConfig& config) {
     Require(config.Port >= 0 && config.Port <= 65535, "server.port must be 0 to 65535");
     Require(!config.ServerKey.empty(), "auth.server_key must not be empty");
+    RequireAdminAddress(config);
     Require(config.StorageBackendName == "sqlite" || config.StorageBackendName == "postgres",
             "storage.backend must be sqlite or postgres");
     Require(config.StorageBackendName != "postgres" || !config.PostgresUrl.empty(),

@@ -24,6 +24,9 @@ struct ServerConfig {
     std::filesystem::path KeyFile;   // empty: <data dir>/server-key.pem
     bool BehindProxy = false;        // a TLS proxy in front: plain connections allowed
     std::string LogLevel = "info";
+    // The operators' address for the figures (GET /metrics), "host:port" on loopback; empty:
+    // off. Never the players' port (docs/operations.md).
+    std::string AdminListen;
 
     // Where the data is kept: "sqlite" (one file in the data folder, the default) or
     // "postgres" (the database that PostgresUrl names, a libpq connection string; the

@@ -253,6 +253,7 @@ void GameHub::Reply(Session& session, const std::string* cid, std::string_view k
 
 void GameHub::SendError(Session& session, const std::string* cid, std::string_view code,
                         std::string_view message) {
+    HubFigures::Count(figures_.SocketErrors, code);
     Reply(session, cid, envelope::kError,
           ToBody(
               networking::SocketError{.code = std::string(code), .message = std::string(message)}));
@@ -295,7 +296,9 @@ void GameHub::OnSocketMessage(std::uint64_t sessionId, std::string_view text) {
         session.Waiting.emplace_back(text);
         return;
     }
+    figures_.Arrived = Clock::now();
     HandleMessage(sessionId, session, text);
+    figures_.Arrived = {};
 }
 
 void GameHub::ItemsRead(std::uint64_t sessionId, std::optional<HeldItems> items) {
@@ -608,6 +611,7 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
 
 void GameHub::Deliver(const AuthoritativeMatch& match, const std::vector<std::string>& userIds,
                       OpCode opCode, const std::string& body, const std::string* actor) {
+    if (opCode == OpCode::MatchError) figures_.CountMatchError(body);
     std::shared_ptr<const std::string> frame;
     bool uncommitted = false;
     for (const std::string& userId : userIds) {
@@ -673,6 +677,12 @@ void GameHub::Tick() {
     // its search) changes nothing the others are shown.
     if (std::exchange(searchStatusesDue_, false)) SendSearchStatuses();
     Sweep();
+}
+
+std::size_t GameHub::RunningMatchCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(matches_.begin(), matches_.end(),
+                      [](const auto& entry) { return !entry.second.Match->Over(); }));
 }
 
 }  // namespace velmora::server

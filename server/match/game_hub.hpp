@@ -17,6 +17,7 @@
 #include "server/config/server_config.hpp"
 #include "server/match/authoritative_match.hpp"
 #include "server/match/ended_match_notices.hpp"
+#include "server/match/hub_figures.hpp"
 #include "server/match/match_journal.hpp"
 #include "server/match/match_owner.hpp"
 #include "server/match/matchmaker.hpp"
@@ -132,6 +133,9 @@ class GameHub final : public MatchEvents {
     }
     std::size_t MatchCount() const { return matches_.size(); }
     std::size_t SessionCount() const { return sessions_.size(); }
+    // The matches that are not over.
+    std::size_t RunningMatchCount() const;
+    const HubFigures& Figures() const { return figures_; }
     // Called on the network thread once a match's end is stored and its 107 queued.
     void OnMatchEndStored(std::function<void()> observer) {
         matchEndObserver_ = std::move(observer);
@@ -291,6 +295,7 @@ class GameHub final : public MatchEvents {
     std::int64_t tick_ = 0;
     int botNumber_ = 0;
     bool searchStatusesDue_ = false;  // a ticket left the queue since the last statuses
+    HubFigures figures_;
 };
 
 }  // namespace velmora::server

@@ -59,6 +59,7 @@ void GameHub::Persist(const AuthoritativeMatch& match, const std::string* move) 
     if (move == nullptr) return;
     if (write.Moves.empty()) write.FirstMove = match.MoveCount();
     write.Moves.push_back(*move);
+    figures_.MoveApplied(journal_.MoveArrivals);
 }
 
 void GameHub::Send(Session& session, std::shared_ptr<const std::string> frame, bool soon,
@@ -78,6 +79,7 @@ void GameHub::AfterStored(std::function<void()> then) {
 void GameHub::Ended(const AuthoritativeMatch& match, MatchResult& result) {
     spdlog::info("event=match_end match={} reason={} winner={} moves={}", match.Id(), result.Reason,
                  result.WinnerColor, result.Moves);
+    HubFigures::Count(figures_.MatchEnds, result.Reason);
     // The final state goes whole with the end, in the same transaction.
     Persist(match, nullptr);
     const auto entry = matches_.find(match.Id());
@@ -253,6 +255,7 @@ void GameHub::JournalCommitted(JournalBatch& batch) {
         ClientLink& link = *session->second.Link;
         held.Soon ? link.SendSoon(std::move(held.Frame)) : link.Send(std::move(held.Frame));
     }
+    figures_.BatchReleased(batch.MoveArrivals);
     for (const auto& then : batch.After) then();
     CommitSoon();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ struct JournalBatch {
     std::vector<HeldFrame> Frames{};
     std::vector<std::function<void()>> After{};  // run once the batch has committed
     std::uint64_t DropBelow = 0;  // journal entries before it are held by stored states
+    // When the players' moves it holds arrived, for the move latency.
+    std::vector<std::chrono::steady_clock::time_point> MoveArrivals{};
 
     bool Empty() const {
         return Writes.empty() && Ends.empty() && GaveUps.empty() && Frames.empty() && After.empty();

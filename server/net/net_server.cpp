@@ -87,6 +87,7 @@ struct Shared {
     const ServerConfig& Config;
     NetServer::Callbacks Callbacks;
     SoonFlushes Soon;
+    NetFigures* Figures = nullptr;  // none on the operators' address
 };
 
 // One realtime socket. Writes are queued (bounded); reads run one at a time.
@@ -171,7 +172,13 @@ class WebSocketSession final : public ClientLink,
         if (ec) return;
         sessionId_ = route_.Opened(*this);
         opened_ = true;
+        ++OpenSockets();
         Read();
+    }
+
+    std::int64_t& OpenSockets() {
+        return std::is_same_v<Stream, TlsSocket> ? shared_.Figures->TlsSockets
+                                                 : shared_.Figures->PlainSockets;
     }
 
     void Read() {
@@ -245,6 +252,7 @@ class WebSocketSession final : public ClientLink,
     void Finish() {
         if (!opened_) return;
         opened_ = false;
+        --OpenSockets();
         (*route_.Closed)(sessionId_);
     }
 
@@ -391,6 +399,7 @@ class HttpSession {
     // The answer to a HEAD request is the GET's status and headers, Content-Length included,
     // and no body: a body would be read as the start of the next answer on the connection.
     void Write(HttpResponse answer, bool keepAlive, bool head) {
+        if (shared_.Figures) shared_.Figures->CountAnswer(answer.Status);
         auto out = std::make_shared<Outgoing>();
         http::response<http::string_body>& response = out->Message;
         response.version(11);
@@ -549,6 +558,7 @@ struct NetServer::Impl {
         stopping = true;
         beast::error_code ec;
         acceptor.close(ec);
+        adminAcceptor.close(ec);
         signals.cancel(ec);
         for (auto& periodic : timers) periodic.Timer.cancel();
         udp.close(ec);
@@ -601,6 +611,16 @@ struct NetServer::Impl {
     std::array<std::uint8_t, 2048> datagram{};
     std::function<void(const DatagramPeer&, std::span<const std::uint8_t>)> received;
     std::unique_ptr<Shared> shared;
+    NetFigures figures;
+    void AcceptAdmin() {
+        adminAcceptor.async_accept(io, [this](beast::error_code ec, ServerSocket socket) {
+            if (!adminAcceptor.is_open()) return;
+            if (!ec) std::make_shared<PlainHttpSession>(*admin, std::move(socket))->Start();
+            AcceptAdmin();
+        });
+    }
+    tcp::acceptor adminAcceptor{io};
+    std::unique_ptr<Shared> admin;
     bool stopping = false;
 };
 
@@ -632,8 +652,8 @@ int NetServer::Listen(Callbacks callbacks) {
     SSL_CTX_set_options(impl.tls.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     impl.tls.use_certificate_chain_file(impl.config.CertPath().string());
     impl.tls.use_private_key_file(impl.config.KeyPath().string(), ssl::context::pem);
-    impl.shared =
-        std::make_unique<Shared>(Shared{impl.config, std::move(callbacks), SoonFlushes(impl.io)});
+    impl.shared = std::make_unique<Shared>(
+        Shared{impl.config, std::move(callbacks), SoonFlushes(impl.io), &impl.figures});
 
     const std::string host = impl.config.Host == "localhost" ? "127.0.0.1" : impl.config.Host;
     const tcp::endpoint endpoint(asio::ip::make_address(host),
@@ -644,6 +664,28 @@ int NetServer::Listen(Callbacks callbacks) {
     impl.acceptor.listen(asio::socket_base::max_listen_connections);
     impl.Accept();
     return impl.acceptor.local_endpoint().port();
+}
+
+int NetServer::ListenAdmin(const std::string& host, int port,
+                           std::function<void(HttpRequest, Respond)> handle) {
+    Impl& impl = *impl_;
+    Callbacks admin;
+    admin.Http = std::move(handle);
+    admin.AuthorizeSocket = [](std::string_view) { return std::optional<TokenClaims>(); };
+    impl.admin =
+        std::make_unique<Shared>(Shared{impl.config, std::move(admin), SoonFlushes(impl.io)});
+    const tcp::endpoint endpoint(asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host),
+                                 static_cast<unsigned short>(port));
+    impl.adminAcceptor.open(endpoint.protocol());
+    impl.adminAcceptor.set_option(asio::socket_base::reuse_address(true));
+    impl.adminAcceptor.bind(endpoint);
+    impl.adminAcceptor.listen();
+    impl.AcceptAdmin();
+    return impl.adminAcceptor.local_endpoint().port();
+}
+
+const NetFigures& NetServer::Figures() const {
+    return impl_->figures;
 }
 
 void NetServer::Every(std::chrono::milliseconds period, std::function<void()> work) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "server/common/session_token.hpp"
@@ -13,6 +14,7 @@
 #include "server/net/client_link.hpp"
 #include "server/net/datagram_peer.hpp"
 #include "server/net/http_types.hpp"
+#include "server/net/net_figures.hpp"
 
 namespace velmora::server {
 
@@ -43,6 +45,13 @@ class NetServer {
 
     // Binds and starts accepting; returns the bound port. Throws on failure.
     int Listen(Callbacks callbacks);
+    // Binds the operators' address (host and port; 0 picks a free one): plain HTTP only, every
+    // request handed to `handle`, no sockets, nothing of the players' routes. Returns the
+    // bound port. Throws on failure.
+    int ListenAdmin(const std::string& host, int port,
+                    std::function<void(HttpRequest, Respond)> handle);
+    // Network thread only.
+    const NetFigures& Figures() const;
     void Every(std::chrono::milliseconds period, std::function<void()> work);
     // Binds the voice datagram port on the server's host (0 picks a free one) and hands
     // every datagram to `received` on the network thread; returns the bound port.

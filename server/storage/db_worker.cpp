@@ -1,5 +1,6 @@
 #include "server/storage/db_worker.hpp"
 
+#include <chrono>
 #include <exception>
 #include <future>
 #include <utility>
@@ -25,6 +26,7 @@ void DbWorker::Submit(Work work, Continuation onFailure) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(Job{std::move(work), std::move(onFailure)});
+        figures_.QueueDepth.store(static_cast<std::int64_t>(queue_.size()));
     }
     wake_.notify_one();
 }
@@ -53,6 +55,7 @@ void DbWorker::RunCommitted(const std::function<void(Storage&)>& work) {
                                  return nullptr;
                              },
                              nullptr, &committed});
+        figures_.QueueDepth.store(static_cast<std::int64_t>(queue_.size()));
     }
     wake_.notify_one();
     committed.get_future().get();
@@ -66,8 +69,11 @@ void DbWorker::Loop() {
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
             batch.swap(queue_);
+            figures_.QueueDepth.store(0);
         }
-        RunBatch(batch);
+        const auto began = std::chrono::steady_clock::now();
+        if (!RunBatch(batch)) figures_.FailedBatches.fetch_add(1);
+        figures_.CommitLatency.Record(std::chrono::steady_clock::now() - began);
         batch.clear();
     }
 }
@@ -79,7 +85,7 @@ void DbWorker::FailAll(std::deque<Job>& batch, const std::exception_ptr& failure
     }
 }
 
-void DbWorker::RunBatch(std::deque<Job>& batch) {
+bool DbWorker::RunBatch(std::deque<Job>& batch) {
     std::vector<Continuation> continuations;
     continuations.reserve(batch.size());
     try {
@@ -87,7 +93,7 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
     } catch (const std::exception& error) {
         logError_(error.what());
         FailAll(batch, std::current_exception());
-        return;
+        return false;
     }
     for (Job& job : batch) {
         try {
@@ -120,13 +126,14 @@ void DbWorker::RunBatch(std::deque<Job>& batch) {
         } catch (const std::exception&) {
         }
         FailAll(batch, std::current_exception());
-        return;
+        return false;
     }
     for (Job& job : batch) {
         if (job.Committed) job.Committed->set_value();
     }
     for (Continuation& next : continuations) post_(std::move(next));
     storage_->CheckpointLog();
+    return true;
 }
 
 }  // namespace velmora::server

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/storage/storage.hpp"
+#include "server/storage/storage_figures.hpp"
 
 namespace velmora::server {
 
@@ -42,10 +43,13 @@ class DbWorker {
     // committed, for writes that must be stored before the caller goes on. Throws what
     // the job threw, or the commit's failure.
     void RunCommitted(const std::function<void(Storage&)>& work);
+    // Thread-safe: atomics the storage thread writes.
+    const StorageFigures& Figures() const { return figures_; }
 
   private:
     void Loop();
-    void RunBatch(std::deque<Job>& batch);
+    // False when the batch did not commit.
+    bool RunBatch(std::deque<Job>& batch);
     void FailAll(std::deque<Job>& batch, const std::exception_ptr& failure);
 
     std::unique_ptr<Storage> storage_;
@@ -55,6 +59,7 @@ class DbWorker {
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    StorageFigures figures_;
     std::thread thread_;
 };
 

@@ -70,6 +70,24 @@ masked_words = ["Rude", "crude"]
     EXPECT_THROW(ValidateConfig(bad), std::runtime_error);
 }
 
+// Loads `[section]` with `text` and validates it: accepted when `refusal` is empty, else
+// refused with exactly that message.
+void ExpectValidation(const std::string& section, const std::string& text,
+                      std::string_view refusal) {
+    const ServerConfig config =
+        LoadConfigText("[" + section + "]\n" + text + "\n", section + ".toml");
+    if (refusal.empty()) {
+        EXPECT_NO_THROW(ValidateConfig(config)) << text;
+        return;
+    }
+    try {
+        ValidateConfig(config);
+        ADD_FAILURE() << text << " was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), refusal);
+    }
+}
+
 TEST(ServerConfigMoney, EveryMoneySettingIsBoundedAndTheRefusalNamesKeyAndRange) {
     struct Case {
         const char* Text;
@@ -88,20 +106,7 @@ TEST(ServerConfigMoney, EveryMoneySettingIsBoundedAndTheRefusalNamesKeyAndRange)
         {"match_play_coins = -5",
          "setting economy.match_play_coins must be 0 to 1000000000, not -5"},
     };
-    for (const Case& c : cases) {
-        const ServerConfig config =
-            LoadConfigText(std::string("[economy]\n") + c.Text + "\n", "money.toml");
-        if (std::string_view(c.Refusal).empty()) {
-            EXPECT_NO_THROW(ValidateConfig(config)) << c.Text;
-            continue;
-        }
-        try {
-            ValidateConfig(config);
-            ADD_FAILURE() << c.Text << " was accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), c.Refusal);
-        }
-    }
+    for (const Case& c : cases) ExpectValidation("economy", c.Text, c.Refusal);
 }
 
 TEST(ServerConfigBots, TheBotStrengthIsANamedStrengthInAnyCase) {
@@ -138,25 +143,34 @@ TEST(ServerConfigStorage, TheBackendIsSqliteOrPostgresWithAConnectionString) {
          "storage.backend postgres needs storage.postgres_url (or VELMORA_POSTGRES_URL)"},
         {"backend = \"mysql\"", "storage.backend must be sqlite or postgres"},
     };
-    for (const auto& c : cases) {
-        const ServerConfig config =
-            LoadConfigText(std::string("[storage]\n") + c.Text + "\n", "storage.toml");
-        if (std::string_view(c.Refusal).empty()) {
-            EXPECT_NO_THROW(ValidateConfig(config)) << c.Text;
-            continue;
-        }
-        try {
-            ValidateConfig(config);
-            ADD_FAILURE() << c.Text << " was accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), c.Refusal);
-        }
-    }
+    for (const auto& c : cases) ExpectValidation("storage", c.Text, c.Refusal);
     const ServerConfig postgres = LoadConfigText(
         "[storage]\nbackend = \"postgres\"\npostgres_url = \"postgresql://v:pw@db/velmora\"\n",
         "storage.toml");
     EXPECT_EQ(postgres.StorageAt().Backend, StorageBackend::Postgres);
     EXPECT_EQ(postgres.StorageAt().Describe(), "postgres:postgresql://v:***@db/velmora");
+}
+
+TEST(ServerConfigAdmin, TheOperatorsAddressIsOffByDefaultAndOnLoopbackOnly) {
+    EXPECT_TRUE(ServerConfig{}.AdminListen.empty());
+    const struct {
+        const char* Listen;
+        const char* Refusal;  // empty: accepted
+    } cases[] = {
+        {"127.0.0.1:9464", ""},
+        {"[::1]:9464", ""},
+        {"localhost:0", ""},
+        {"0.0.0.0:9464", "admin.listen must be a loopback address (127.0.0.1 or [::1])"},
+        {"192.168.1.5:9464", "admin.listen must be a loopback address (127.0.0.1 or [::1])"},
+        {"127.0.0.1:7443", "admin.listen must not be the players' port"},
+        {"127.0.0.1", "admin.listen must be host:port"},
+        {"127.0.0.1:65536", "admin.listen must be host:port"},
+        {"127.0.0.1:94x", "admin.listen must be host:port"},
+        {"::1:9464", "admin.listen must be host:port"},
+    };
+    for (const auto& c : cases) {
+        ExpectValidation("admin", std::string("listen = \"") + c.Listen + "\"", c.Refusal);
+    }
 }
 
 TEST_F(TempDir, TheSigningSecretIsMadeOnceForTheOwnerOnly) {

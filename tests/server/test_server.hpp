@@ -38,6 +38,10 @@ TestUser AuthenticateDevice(load::HttpClient& http, const std::string& deviceId,
 std::pair<int, nlohmann::json> CallRpc(load::HttpClient& http, const TestUser& user,
                                        const std::string& id, const std::string& body = "{}");
 
+// Sends raw bytes on a plain connection to 127.0.0.1:port and returns everything the server
+// answers before it closes.
+std::string RawExchange(int port, const std::string& bytes);
+
 // A realtime socket that collects what arrives, for tests to wait on.
 class TestSocket {
   public:

@@ -37,6 +37,7 @@ void TestServer::Start() {
     app_ = std::make_unique<server::ServerApp>(config_);
     config_.Port = app_->Listen();
     config_.VoiceUdpPort = app_->VoiceUdpPort();
+    adminPort_ = app_->AdminPort();
     app_->Start();
 }
 

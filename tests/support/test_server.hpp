@@ -37,6 +37,8 @@ class TestServer {
     bool Running() const { return app_ != nullptr; }
     int Port() const { return config_.Port; }
     int VoiceUdpPort() const { return config_.VoiceUdpPort; }
+    // The operators' port while running with admin.listen set; 0 otherwise.
+    int AdminPort() const { return adminPort_; }
     // What the voice rooms dropped and forwarded so far (read on the server's thread).
     server::VoiceCounters VoiceCounters() const;
     // The server's SQLite file, for tests that watch what it stored there.
@@ -57,6 +59,7 @@ class TestServer {
     std::unique_ptr<TestDatabase> database_;
     server::ServerConfig config_;
     std::unique_ptr<server::ServerApp> app_;
+    int adminPort_ = 0;
 };
 
 }  // namespace velmora::testing
