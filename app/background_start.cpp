@@ -17,7 +17,7 @@ namespace velmora::bootstrap {
 namespace {
 
 // The remote configuration of the server, or nothing when it did not answer.
-engine::Task<std::optional<networking::BootstrapResponse>> TryStartAsync() {
+engine::Task<std::optional<protocol::BootstrapResponse>> TryStartAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     if (!quorvi) co_return std::nullopt;
     try {
@@ -37,7 +37,7 @@ engine::Task<> RetryStartInBackgroundAsync() {
         co_await engine::WaitRealSeconds(
             kBackgroundStartWaits[std::min(attempt, kBackgroundStartWaits.size() - 1)]);
         if (engine.ActiveSceneName() != scenes::kLobbySceneName) continue;
-        const std::optional<networking::BootstrapResponse> response = co_await TryStartAsync();
+        const std::optional<protocol::BootstrapResponse> response = co_await TryStartAsync();
         if (!response) continue;
         if (const auto refusal = VelmoraAppBootstrap::ReadRemoteConfiguration(*response)) {
             VelmoraAppBootstrap::ShowBlockingOverlay(refusal->title, refusal->message,

@@ -62,7 +62,7 @@ engine::Task<> VelmoraAppBootstrap::RunStartupAsync() {
 engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     co_await quorvi->InitializeAsync();
-    const networking::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
+    const protocol::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
     if (const std::optional<StartRefusal> refusal = ReadRemoteConfiguration(response)) {
         Block(refusal->error, refusal->title, refusal->message, refusal->updateRequired,
               refusal->updateUrl);
@@ -78,7 +78,7 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
 }
 
 std::optional<VelmoraAppBootstrap::StartRefusal> VelmoraAppBootstrap::ReadRemoteConfiguration(
-    const networking::BootstrapResponse& response) {
+    const protocol::BootstrapResponse& response) {
     engine::KeyValueStore& store = engine::Engine::Current().GetStore();
     if (const auto& config = response.config) {
         if (config->maintenance) {

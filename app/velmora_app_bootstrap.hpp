@@ -69,7 +69,7 @@ class VelmoraAppBootstrap : public engine::Component {
     // Reads the remote configuration of the "bootstrap" answer: what stops the start
     // (maintenance, a client too old), or nothing, and then its values are stored.
     static std::optional<StartRefusal> ReadRemoteConfiguration(
-        const networking::BootstrapResponse& response);
+        const protocol::BootstrapResponse& response);
     // The last steps of a start that passed its gates: the settings applied once more, the
     // content packs started without waiting for them.
     static void FinishStart();

@@ -44,10 +44,10 @@ engine::Task<> AchievementsPanelController::RefreshAsync() {
     }
 }
 
-void AchievementsPanelController::Show(const std::vector<networking::AchievementSnapshot>& list) {
+void AchievementsPanelController::Show(const std::vector<protocol::AchievementSnapshot>& list) {
     frame.RenderRows(
         GetEngine(), RowPrefix, list,
-        [this](ClaimRowView& row, const networking::AchievementSnapshot& achievement) {
+        [this](ClaimRowView& row, const protocol::AchievementSnapshot& achievement) {
             row.Show(
                 engine::Verbatim(achievement.title.empty() ? achievement.id : achievement.title),
                 engine::Localized("rewards.progress", achievement.progress, achievement.target),

@@ -13,7 +13,7 @@ namespace velmora::lobby {
 namespace {
 
 // The free chest's label, counting down by the device's clock.
-engine::LocalText FreeChest(const networking::ChestsStatusResponse& state) {
+engine::LocalText FreeChest(const protocol::ChestsStatusResponse& state) {
     return engine::LocalText([state] { return FreeChestText(state, DeviceUnixNow()); });
 }
 
@@ -61,7 +61,7 @@ engine::Task<> ChestsPanelController::RefreshAsync() {
 
 void ChestsPanelController::Render() {
     if (!_state) return;
-    const networking::ChestsStatusResponse state = *_state;
+    const protocol::ChestsStatusResponse state = *_state;
     FillText(freeText, FreeChest(state));
     FillText(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
     FillText(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));

@@ -31,7 +31,7 @@ void EventRowView::OnDestroy() {
     _subscribed = nullptr;
 }
 
-void EventRowView::Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
+void EventRowView::Bind(EventsPanelController* controller, const protocol::EventSnapshot& event,
                         bool upcoming, std::string label, std::string address) {
     _controller = controller;
     _label = std::move(label);

@@ -37,7 +37,7 @@ class EventRowView : public engine::Component {
     // Shows the row for `event`, running or, when `upcoming`, the one that comes next; its
     // picture at `address` of the pack `label` to come (no picture at all when either is
     // empty).
-    void Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
+    void Bind(EventsPanelController* controller, const protocol::EventSnapshot& event,
               bool upcoming, std::string label, std::string address);
     void Hide();
 

@@ -48,18 +48,17 @@ engine::Task<> EventsPanelController::OpenAsync() {
 // A remote event with a pack waits for its picture; each pack is fetched once, however many
 // events it serves, and a pack already being fetched is not asked for again (the content
 // system would refuse the second download).
-void EventsPanelController::Render(const networking::EventsStatusResponse& answer) {
+void EventsPanelController::Render(const protocol::EventsStatusResponse& answer) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     const bool upcoming = answer.events.empty() && answer.next.has_value();
-    const std::vector<networking::EventSnapshot> shown =
-        upcoming ? std::vector<networking::EventSnapshot>{*answer.next} : answer.events;
+    const std::vector<protocol::EventSnapshot> shown =
+        upcoming ? std::vector<protocol::EventSnapshot>{*answer.next} : answer.events;
     std::set<std::string> labels;
     for (EventRowView* row : frame.rows) row->Hide();
     frame.RenderRows(
-        GetEngine(), "Event", shown,
-        [&](EventRowView& row, const networking::EventSnapshot& event) {
+        GetEngine(), "Event", shown, [&](EventRowView& row, const protocol::EventSnapshot& event) {
             const bool art = event.remote && !networking::IsBlank(event.contentLabel) && packs;
-            const std::string address = art ? networking::EventArtAddress(event.title) : "";
+            const std::string address = art ? protocol::EventArtAddress(event.title) : "";
             row.Bind(this, event, upcoming, address.empty() ? "" : event.contentLabel, address);
             if (!address.empty()) labels.insert(event.contentLabel);
         });

@@ -41,7 +41,7 @@ class EventsPanelController : public engine::Component, public Panel {
 
   private:
     engine::Task<> OpenAsync();
-    void Render(const networking::EventsStatusResponse& answer);
+    void Render(const protocol::EventsStatusResponse& answer);
     void StartArt(const std::string& label, bool userInitiated);
     engine::Task<> ShowPackArtAsync(std::string label, bool userInitiated);
     engine::Task<> ShowRowArtAsync(std::string label, bool fetched);

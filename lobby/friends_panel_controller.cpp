@@ -34,7 +34,7 @@ struct RowAction {
     enum { Invite, Watch, Accept, Delete } action;
 };
 
-std::vector<RowAction> ActionsFor(const networking::Friend& entry) {
+std::vector<RowAction> ActionsFor(const protocol::Friend& entry) {
     switch (entry.state) {
         case 0:
             // A friend in a match can be watched; one outside a match invited.
@@ -58,7 +58,7 @@ std::vector<RowAction> ActionsFor(const networking::Friend& entry) {
 
 }  // namespace
 
-std::string FriendsPanelController::StateText(const networking::Friend& entry) {
+std::string FriendsPanelController::StateText(const protocol::Friend& entry) {
     switch (entry.state) {
         case 0:
             if (!entry.user.online) return engine::Tr("friends.state.offline");
@@ -78,7 +78,7 @@ std::string FriendsPanelController::StateText(const networking::Friend& entry) {
 void FriendsPanelController::Start() {
     if (FriendsService* friends = FriendsService::Instance()) {
         _pushed = {friends->NotificationReceived,
-                   [this](const networking::Notification& n) { OnNotificationReceived(n); }};
+                   [this](const protocol::Notification& n) { OnNotificationReceived(n); }};
     }
 }
 
@@ -86,7 +86,7 @@ void FriendsPanelController::OnDestroy() {
     _pushed.Reset();
 }
 
-void FriendsPanelController::OnNotificationReceived(const networking::Notification& notification) {
+void FriendsPanelController::OnNotificationReceived(const protocol::Notification& notification) {
     if (notification.code != FriendsService::FriendRequestCode &&
         notification.code != FriendsService::FriendAcceptedCode) {
         return;
@@ -132,9 +132,9 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
         ui::ScopedBusy busy(frame.busy);
         try {
             ClearRows();
-            const networking::FriendList list = co_await friends->ListFriendsAsync();
+            const protocol::FriendList list = co_await friends->ListFriendsAsync();
             int drawn = 0;
-            for (const networking::Friend& entry : list.friends) {
+            for (const protocol::Friend& entry : list.friends) {
                 if (entry.user.id.empty()) continue;
                 CreateRow(entry, drawn++);
             }
@@ -220,7 +220,7 @@ void FriendsPanelController::ClearRows() {
     }
 }
 
-void FriendsPanelController::CreateRow(const networking::Friend& entry, int index) {
+void FriendsPanelController::CreateRow(const protocol::Friend& entry, int index) {
     engine::Node& row =
         layout::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
                             RowStep * static_cast<float>(index), kRowColor);

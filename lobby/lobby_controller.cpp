@@ -33,19 +33,19 @@ void LobbyController::Start() {
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (_realtime) {
         _snapshotSubscription = {_realtime->SnapshotReceived,
-                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(&s); }};
+                                 [this](const protocol::MatchSnapshot& s) { OnSnapshot(&s); }};
     }
     if (game) {
         _stageSubscription = {game->MatchmakingStageChanged, [this](int stage, int range) {
                                   OnMatchmakingStageChanged(stage, range);
                               }};
         _searchStatusSubscription = {
-            game->MatchmakerStatusChanged, [this](const networking::MatchmakerStatus& status) {
+            game->MatchmakerStatusChanged, [this](const protocol::MatchmakerStatus& status) {
                 if (waitingView && waitingView->Searching())
                     waitingView->SetPlayersFound(status.found, status.size);
             }};
         _walletSubscription = {game->WalletChanged,
-                               [this](const networking::WalletSnapshot& w) { ApplyWallet(w); }};
+                               [this](const protocol::WalletSnapshot& w) { ApplyWallet(w); }};
         _equipmentSubscription = {game->EquipmentChanged,
                                   [this] { _profileCosmeticsStale = true; }};
     }
@@ -152,7 +152,7 @@ void LobbyController::ClearStatus() {
     if (statusText) statusText->SetText(std::string());
 }
 
-void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
+void LobbyController::ApplyProfile(const protocol::ProfileResponse& profile) {
     _currentProfile = profile;
     if (playerNameText) playerNameText->SetText(engine::Verbatim(ShownName(profile)));
     if (walletText)
@@ -163,7 +163,7 @@ void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
     PopulateProfilePanel(profile);
 }
 
-void LobbyController::ApplyWallet(const networking::WalletSnapshot& wallet) {
+void LobbyController::ApplyWallet(const protocol::WalletSnapshot& wallet) {
     if (!_currentProfile) return;
     _currentProfile->wallet = wallet;
     if (walletText) {
@@ -172,7 +172,7 @@ void LobbyController::ApplyWallet(const networking::WalletSnapshot& wallet) {
     }
 }
 
-void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {
+void LobbyController::PopulateProfilePanel(const protocol::ProfileResponse& profile) {
     if (profileIdText)
         profileIdText->SetText(engine::Localized("profile.player_id", profile.userId));
     if (displayNameInput && !displayNameInput->IsFocused()) {
@@ -186,7 +186,7 @@ void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& pr
     if (profileStatsView) profileStatsView->Show(profile);
 }
 
-void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
+void LobbyController::ApplyHome(const protocol::PlayerHomeResponse& home) {
     _currentHome = home;
     BindMissionRows(home);
 }
@@ -230,7 +230,7 @@ engine::Task<> LobbyController::SaveProfileAsync(std::string displayName, std::s
     }
 }
 
-void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+void LobbyController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
     if (snapshot && waitingView && !snapshot->started) {
         waitingView->SetPlayersFound(static_cast<int>(snapshot->players.size()),
                                      snapshot->expectedPlayers);

@@ -23,8 +23,11 @@ class TextInput;
 
 namespace velmora::networking {
 class MatchRealtimeService;
-struct MatchmakerStatus;
 }  // namespace velmora::networking
+
+namespace velmora::protocol {
+struct MatchmakerStatus;
+}
 
 namespace velmora::scenes {
 struct MatchLaunch;
@@ -100,12 +103,10 @@ class LobbyController : public engine::Component {
     ProfileStatsView* profileStatsView = nullptr;
 
     const std::string& CurrentRoomCode() const { return _currentRoomCode; }
-    const std::optional<networking::ProfileResponse>& CurrentProfile() const {
+    const std::optional<protocol::ProfileResponse>& CurrentProfile() const {
         return _currentProfile;
     }
-    const std::optional<networking::PlayerHomeResponse>& CurrentHome() const {
-        return _currentHome;
-    }
+    const std::optional<protocol::PlayerHomeResponse>& CurrentHome() const { return _currentHome; }
 
     // --- panels
     void ShowHome();
@@ -172,12 +173,12 @@ class LobbyController : public engine::Component {
 
     void SetStatus(engine::LocalText message);
     void ClearStatus();
-    void ApplyProfile(const networking::ProfileResponse& profile);
+    void ApplyProfile(const protocol::ProfileResponse& profile);
     // The header's wallet and the profile's, from an answer that carried a new balance.
-    void ApplyWallet(const networking::WalletSnapshot& wallet);
-    void PopulateProfilePanel(const networking::ProfileResponse& profile);
-    void ApplyHome(const networking::PlayerHomeResponse& home);
-    void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void ApplyWallet(const protocol::WalletSnapshot& wallet);
+    void PopulateProfilePanel(const protocol::ProfileResponse& profile);
+    void ApplyHome(const protocol::PlayerHomeResponse& home);
+    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
     void OnMatchmakingStageChanged(int stage, int range);
 
   protected:
@@ -196,7 +197,7 @@ class LobbyController : public engine::Component {
     bool RefuseWhileUnreachable();
     void StartOfflineBot(core::BotDifficulty difficulty);
     void ShowPanel(engine::Node* panel);
-    void BindMissionRows(const networking::PlayerHomeResponse& home);
+    void BindMissionRows(const protocol::PlayerHomeResponse& home);
     engine::Task<> ShowRewardsAsync();
     engine::Task<> ClaimDailyLoginAsync();
     engine::Task<> ClaimMissionAsync(std::string missionId);
@@ -213,13 +214,13 @@ class LobbyController : public engine::Component {
 
     std::string _currentRoomCode;
     networking::MatchRealtimeService* _realtime = nullptr;
-    std::optional<networking::ProfileResponse> _currentProfile;
-    std::optional<networking::PlayerHomeResponse> _currentHome;
+    std::optional<protocol::ProfileResponse> _currentProfile;
+    std::optional<protocol::PlayerHomeResponse> _currentHome;
     bool _loadingMatch = false;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
     engine::EventSubscription<int, int> _stageSubscription;
-    engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
-    engine::EventSubscription<const networking::WalletSnapshot&> _walletSubscription;
+    engine::EventSubscription<const protocol::MatchmakerStatus&> _searchStatusSubscription;
+    engine::EventSubscription<const protocol::WalletSnapshot&> _walletSubscription;
     engine::EventSubscription<> _equipmentSubscription;
     engine::EventSubscription<> _backSubscription;
     PanelStack _panels;

@@ -135,7 +135,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
     SetStatus(engine::Localized("lobby.status.creating_room"));
     try {
         QuorviGameService& game = RequireGame();
-        const networking::RoomRpcResponse room =
+        const protocol::RoomRpcResponse room =
             co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode;
@@ -163,7 +163,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
     SetStatus(engine::Localized("lobby.status.joining_room"));
     try {
         QuorviGameService& game = RequireGame();
-        const networking::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
+        const protocol::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
         co_await game.JoinMatchAsync(room.matchId);
         _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
         if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));

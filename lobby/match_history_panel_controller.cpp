@@ -57,14 +57,14 @@ void MatchHistoryPanelController::LoadOnDevice(const std::string& cursor) {
     const std::vector<std::string> records =
         scenes::LocalMatchBook::Records(GetEngine().GetStore());
     const std::size_t first = cursor.empty() ? 0 : std::stoul(cursor);
-    networking::MatchHistoryResponse page;
+    protocol::MatchHistoryResponse page;
     _deviceRecords.clear();
     for (std::size_t i = first; i < records.size() && page.matches.size() < RowsPerPage; ++i) {
         try {
             page.matches.push_back(
-                networking::ParseBody<networking::MatchReplayResponse>(records[i]).summary);
+                protocol::ParseBody<protocol::MatchReplayResponse>(records[i]).summary);
             _deviceRecords.push_back(records[i]);
-        } catch (const networking::RecordFormatError&) {
+        } catch (const protocol::RecordFormatError&) {
             // A record this version cannot read is left out of the list.
         }
         if (page.matches.size() == RowsPerPage && i + 1 < records.size()) {
@@ -95,9 +95,9 @@ engine::Task<> MatchHistoryPanelController::ReplayAsync(std::string matchId) {
     ui::ScopedBusy loading(_loading);
     if (statusText) statusText->SetText(engine::Localized("history.replay_loading"));
     try {
-        const networking::MatchReplayResponse replay =
+        const protocol::MatchReplayResponse replay =
             co_await RequireGame().GetMatchReplayAsync(matchId);
-        scenes::ReplayHandoff::Leave(GetEngine(), networking::ToBody(replay));
+        scenes::ReplayHandoff::Leave(GetEngine(), protocol::ToBody(replay));
         GetEngine().LoadScene(scenes::kMatchSceneName);
     } catch (const std::exception& error) {
         if (statusText) {
@@ -124,13 +124,13 @@ engine::Task<> MatchHistoryPanelController::LoadAsync(std::string cursor) {
 }
 
 void MatchHistoryPanelController::Render() {
-    const std::vector<networking::HistoryMatch> none;
+    const std::vector<protocol::HistoryMatch> none;
     const auto& matches = _page ? _page->matches : none;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         HistoryRowViews& row = rows[i];
         if (row.root) row.root->SetActive(i < matches.size());
         if (i >= matches.size()) continue;
-        const networking::HistoryMatch match = matches[i];
+        const protocol::HistoryMatch match = matches[i];
         FillText(row.when, engine::LocalText([match] {
                      return engine::Tr("history.row.when", HistoryWhenText(match.endedAt),
                                        HistoryModeText(match));

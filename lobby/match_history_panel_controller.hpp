@@ -51,7 +51,7 @@ class MatchHistoryPanelController : public engine::Component {
     bool OnDevice() const { return _onDevice; }
     void Render();
 
-    const std::optional<networking::MatchHistoryResponse>& Page() const { return _page; }
+    const std::optional<protocol::MatchHistoryResponse>& Page() const { return _page; }
 
   private:
     engine::Task<> LoadAsync(std::string cursor);
@@ -60,7 +60,7 @@ class MatchHistoryPanelController : public engine::Component {
     void ShowPage(std::string cursor);
     engine::Task<> ReplayAsync(std::string matchId);
 
-    std::optional<networking::MatchHistoryResponse> _page;
+    std::optional<protocol::MatchHistoryResponse> _page;
     // The cursor of every page shown before this one, and this one's.
     std::vector<std::string> _earlierCursors;
     std::string _cursor;

@@ -21,7 +21,7 @@ using engine::TextAnchor;
 using presentation::MatchPalette;
 namespace ui = layout;
 
-std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& p) {
+std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
     using engine::Tr;
     using engine::TrNumber;
     return {
@@ -43,9 +43,9 @@ std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& p) {
     };
 }
 
-std::string CosmeticsText(const networking::ProfileResponse& p) {
+std::string CosmeticsText(const protocol::ProfileResponse& p) {
     if (!p.equipped) return "";
-    const networking::EquippedSnapshot& e = *p.equipped;
+    const protocol::EquippedSnapshot& e = *p.equipped;
     std::string text;
     for (const auto& [key, item] :
          {std::pair{"profile.cosmetic.card", &e.card}, std::pair{"profile.cosmetic.pawn", &e.pawn},
@@ -105,7 +105,7 @@ ProfileStatsView& ProfileStatsView::Build(Node& node, engine::Vec2 size) {
     return view;
 }
 
-void ProfileStatsView::Show(const networking::ProfileResponse& profile) {
+void ProfileStatsView::Show(const protocol::ProfileResponse& profile) {
     const std::vector<ProfileStat> stats = ProfileStats(profile);
     for (std::size_t i = 0; i < cells_.size() && i < stats.size(); ++i) {
         cells_[i].label->SetText(
@@ -116,8 +116,8 @@ void ProfileStatsView::Show(const networking::ProfileResponse& profile) {
     const std::string cosmetics = CosmeticsText(profile);
     cosmetics_->SetText(engine::LocalText([profile] { return CosmeticsText(profile); }));
     cosmeticsRow_->SetActive(!cosmetics.empty());
-    const networking::EquippedSnapshot none;
-    const networking::EquippedSnapshot& e = profile.equipped ? *profile.equipped : none;
+    const protocol::EquippedSnapshot none;
+    const protocol::EquippedSnapshot& e = profile.equipped ? *profile.equipped : none;
     // The equipped items' pictures from the left, in the line's order.
     std::array<std::string, kCosmeticSlots> items{};
     std::size_t used = 0;

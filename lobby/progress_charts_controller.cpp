@@ -20,7 +20,7 @@ void ProgressChartsController::Open() {
 engine::Task<> ProgressChartsController::LoadAsync() {
     if (statusText) statusText->SetText(engine::Localized("history.loading"));
     try {
-        const networking::MatchHistoryResponse page =
+        const protocol::MatchHistoryResponse page =
             co_await RequireGame().GetMatchHistoryAsync("", PageSize);
         const auto& profile = lobby ? lobby->CurrentProfile() : std::nullopt;
         const int rating = profile ? profile->rating : 0;

@@ -13,7 +13,7 @@ void RoomInvitePopupController::Start() {
     if (panel) panel->SetActive(false);
     if (social::FriendsService* friends = social::FriendsService::Instance()) {
         _invites = {friends->RoomInviteReceived,
-                    [this](const networking::RoomInvitePayload& invite) { OnInvite(invite); }};
+                    [this](const protocol::RoomInvitePayload& invite) { OnInvite(invite); }};
     }
 }
 
@@ -25,7 +25,7 @@ void RoomInvitePopupController::SetStatus(engine::LocalText value) {
     if (statusText) statusText->SetText(std::move(value));
 }
 
-void RoomInvitePopupController::OnInvite(const networking::RoomInvitePayload& invite) {
+void RoomInvitePopupController::OnInvite(const protocol::RoomInvitePayload& invite) {
     _pending = invite;
     if (titleText) titleText->SetText(engine::Localized("invite.title"));
     if (roomCodeText) {
@@ -52,7 +52,7 @@ void RoomInvitePopupController::Accept() {
 engine::Task<> RoomInvitePopupController::AcceptAsync() {
     ui::ScopedBusy busy(_busy);
     SetStatus(engine::Localized("lobby.status.joining_room"));
-    const networking::RoomInvitePayload invite = *_pending;
+    const protocol::RoomInvitePayload invite = *_pending;
     Dismiss();
     try {
         social::FriendsService* friends = social::FriendsService::Instance();

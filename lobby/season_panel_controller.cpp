@@ -83,7 +83,7 @@ void SeasonPanelController::Render() {
             engine::Localized(progress.premium ? "season.premium_active" : "season.free_track"));
     }
     frame.RenderRows(GetEngine(), RowPrefix, config.rewards,
-                     [&](ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward) {
+                     [&](ClaimRowView& row, const protocol::SeasonTierRewardSnapshot& reward) {
                          BindRow(row, reward, progress);
                      });
     StartTask(ShowRewardPicturesAsync(frame.rows));
@@ -94,8 +94,8 @@ void SeasonPanelController::Render() {
 }
 
 void SeasonPanelController::BindRow(ClaimRowView& row,
-                                    const networking::SeasonTierRewardSnapshot& reward,
-                                    const networking::SeasonProgressSnapshot& progress) {
+                                    const protocol::SeasonTierRewardSnapshot& reward,
+                                    const protocol::SeasonProgressSnapshot& progress) {
     row.Show(
         engine::Localized("season.tier", reward.tier),
         engine::Localized("season.xp_required", Grouped(reward.xpRequired)),

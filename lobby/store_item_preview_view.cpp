@@ -23,8 +23,8 @@ constexpr float kPictureSide = 600;
 
 }  // namespace
 
-void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool owned,
-                                bool equipped, std::shared_ptr<engine::Texture> preview) {
+void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
+                                std::shared_ptr<engine::Texture> preview) {
     _itemId = item.id;
     GetNode().SetActive(true);
     if (titleText) titleText->SetText(StoreItemTitle(item));
@@ -48,7 +48,7 @@ void StoreItemPreviewView::Close() {
     GetNode().SetActive(false);
 }
 
-engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemSnapshot item) {
+engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSnapshot item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs || !item.remote || item.contentLabel.empty() || item.assetKey.empty()) co_return;
     const content::ContentPackState state = co_await packs->GetStateAsync(item.contentLabel);

@@ -49,7 +49,7 @@ void StoreItemRowView::OnDestroy() {
 }
 
 void StoreItemRowView::Bind(StorePanelController* controller,
-                            const networking::StoreItemSnapshot* item, bool owned, bool equipped) {
+                            const protocol::StoreItemSnapshot* item, bool owned, bool equipped) {
     _controller = controller;
     if (!item) {
         _item.reset();
@@ -110,8 +110,8 @@ void StoreItemRowView::OnPicture() {
 }
 
 engine::Task<> StoreItemRowView::ShowPictureAsync(std::string itemId, std::string assetKey) {
-    auto picture = co_await content::LoadPackPictureAsync(
-        std::string(networking::kStorePreviewLabel), networking::StorePreviewAddress(assetKey));
+    auto picture = co_await content::LoadPackPictureAsync(std::string(protocol::kStorePreviewLabel),
+                                                          protocol::StorePreviewAddress(assetKey));
     // The row may show another item by now.
     if (!picture || !_item || _item->id != itemId) co_return;
     _picture = picture;

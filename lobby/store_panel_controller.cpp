@@ -64,7 +64,7 @@ engine::Task<> StorePanelController::RefreshAsync() {
     }
 }
 
-void StorePanelController::Show(networking::StoreResponse state) {
+void StorePanelController::Show(protocol::StoreResponse state) {
     _state = std::move(state);
     Render();
 }
@@ -77,7 +77,7 @@ void StorePanelController::Render() {
     const auto* inventory = _state->inventory ? &*_state->inventory : nullptr;
     const auto* equipped = _state->equipped ? &*_state->equipped : nullptr;
     frame.RenderRows(GetEngine(), RowPrefix, _state->catalog->items,
-                     [&](StoreItemRowView& row, const networking::StoreItemSnapshot& item) {
+                     [&](StoreItemRowView& row, const protocol::StoreItemSnapshot& item) {
                          // An item not on sale keeps its place in the list as a hidden row.
                          row.Bind(this, item.active ? &item : nullptr, IsOwned(inventory, &item),
                                   IsEquipped(equipped, &item));
@@ -89,12 +89,12 @@ void StorePanelController::Render() {
     }
 }
 
-void StorePanelController::ActOnItem(const networking::StoreItemSnapshot& item) {
+void StorePanelController::ActOnItem(const protocol::StoreItemSnapshot& item) {
     if (frame.busy) return;
     StartTask(ActOnItemAsync(item));
 }
 
-engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapshot item) {
+engine::Task<> StorePanelController::ActOnItemAsync(protocol::StoreItemSnapshot item) {
     ui::ScopedBusy busy(frame.busy);
     ClearStatus();
     const bool owned = IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item);
@@ -128,7 +128,7 @@ engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapsho
 }
 
 // The row of the item shows the download's percentage while it runs.
-engine::Task<> StorePanelController::DownloadPackAsync(const networking::StoreItemSnapshot& item) {
+engine::Task<> StorePanelController::DownloadPackAsync(const protocol::StoreItemSnapshot& item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs) throw std::runtime_error("Content manager is not ready.");
     SetStatus(engine::Localized("store.status.downloading", StoreItemName(item)));
@@ -151,20 +151,20 @@ StoreItemRowView* StorePanelController::RowOf(const std::string& itemId) const {
 }
 
 bool StorePanelController::IsEquippable(const std::string& type) {
-    return networking::IsEquippableKind(type);
+    return protocol::IsEquippableKind(type);
 }
 
-bool StorePanelController::IsOwned(const networking::InventorySnapshot* inventory,
-                                   const networking::StoreItemSnapshot* item) {
+bool StorePanelController::IsOwned(const protocol::InventorySnapshot* inventory,
+                                   const protocol::StoreItemSnapshot* item) {
     if (!inventory || !item) return false;
-    const std::vector<std::string>* ids = networking::OwnedItemsOf(*inventory, item->type);
+    const std::vector<std::string>* ids = protocol::OwnedItemsOf(*inventory, item->type);
     return ids && Contains(*ids, item->id);
 }
 
-bool StorePanelController::IsEquipped(const networking::EquippedSnapshot* equipped,
-                                      const networking::StoreItemSnapshot* item) {
+bool StorePanelController::IsEquipped(const protocol::EquippedSnapshot* equipped,
+                                      const protocol::StoreItemSnapshot* item) {
     if (!equipped || !item) return false;
-    const std::string* slot = networking::EquippedSlotOf(*equipped, item->type);
+    const std::string* slot = protocol::EquippedSlotOf(*equipped, item->type);
     return slot && !slot->empty() && *slot == item->id;
 }
 

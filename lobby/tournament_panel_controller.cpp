@@ -70,7 +70,7 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
 
 void TournamentPanelController::Render() {
     if (!_state || !_state->tournament || !_state->config) return;
-    const networking::TournamentStateSnapshot& t = *_state->tournament;
+    const protocol::TournamentStateSnapshot& t = *_state->tournament;
     _shownFee = _state->config->entryCoins;
     FillText(titleText, networking::IsBlank(t.title)
                             ? engine::Localized("tournament.title")

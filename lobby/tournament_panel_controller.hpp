@@ -49,7 +49,7 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> RefreshAsync();
     void Render();
 
-    const std::optional<networking::TournamentStatusResponse>& State() const { return _state; }
+    const std::optional<protocol::TournamentStatusResponse>& State() const { return _state; }
 
   protected:
     // The periodic refresh.
@@ -60,7 +60,7 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> ToggleAsync();
     engine::Task<> JoinAsync(std::string matchId);
 
-    std::optional<networking::TournamentStatusResponse> _state;
+    std::optional<protocol::TournamentStatusResponse> _state;
     // The fee the panel last showed: the one the player is asked to confirm.
     int _shownFee = 0;
     bool _confirmingFee = false;

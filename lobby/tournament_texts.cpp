@@ -16,7 +16,7 @@ std::string TournamentStateLabel(const std::string* value) {
     return networking::ToUpperAscii(*value);
 }
 
-std::string NameFor(const std::vector<networking::TournamentParticipantSnapshot>* participants,
+std::string NameFor(const std::vector<protocol::TournamentParticipantSnapshot>* participants,
                     std::string_view userId) {
     if (participants == nullptr || networking::IsBlank(userId)) return "";
     for (const auto& participant : *participants) {
@@ -29,7 +29,7 @@ std::string NameFor(const std::vector<networking::TournamentParticipantSnapshot>
 }
 
 bool IsEliminated(std::string_view userId,
-                  const std::vector<networking::TournamentGameSnapshot>* games) {
+                  const std::vector<protocol::TournamentGameSnapshot>* games) {
     if (networking::IsBlank(userId) || games == nullptr) return false;
     return std::any_of(games->begin(), games->end(), [&](const auto& game) {
         return game.status == "completed" && (game.playerA == userId || game.playerB == userId) &&
@@ -37,9 +37,9 @@ bool IsEliminated(std::string_view userId,
     });
 }
 
-std::string BuildBracket(const networking::TournamentStateSnapshot*,
-                         const std::vector<networking::TournamentParticipantSnapshot>& participants,
-                         const std::vector<networking::TournamentGameSnapshot>& games) {
+std::string BuildBracket(const protocol::TournamentStateSnapshot*,
+                         const std::vector<protocol::TournamentParticipantSnapshot>& participants,
+                         const std::vector<protocol::TournamentGameSnapshot>& games) {
     if (games.empty()) return engine::Tr("tournament.bracket_pending");
     int maxRound = 0;
     for (const auto& game : games) maxRound = std::max(maxRound, game.round);
@@ -66,8 +66,8 @@ std::string BuildBracket(const networking::TournamentStateSnapshot*,
     return text;
 }
 
-std::string TournamentSummary(const networking::TournamentStateSnapshot& tournament,
-                              const networking::TournamentConfigSnapshot& config) {
+std::string TournamentSummary(const protocol::TournamentStateSnapshot& tournament,
+                              const protocol::TournamentConfigSnapshot& config) {
     std::string text =
         engine::Tr("tournament.summary_players",
                    engine::TextArgument::Number(std::to_string(tournament.participants.size())),

@@ -38,8 +38,8 @@ engine::Image& SkinImage(engine::Node& parent, const char* name) {
     return image;
 }
 
-const std::string& Id(const std::optional<networking::EquippedSnapshot>& equipped,
-                      std::string networking::EquippedSnapshot::*slot) {
+const std::string& Id(const std::optional<protocol::EquippedSnapshot>& equipped,
+                      std::string protocol::EquippedSnapshot::*slot) {
     static const std::string none;
     return equipped ? (*equipped).*slot : none;
 }
@@ -61,11 +61,11 @@ engine::Color CosmeticSkinController::PawnTint(int color) {
     }
 }
 
-std::string CosmeticSkinController::Signature(const networking::MatchSnapshot& snapshot) {
+std::string CosmeticSkinController::Signature(const protocol::MatchSnapshot& snapshot) {
     std::vector<std::string> entries;
-    for (const networking::PlayerSnapshot& player : snapshot.players) {
+    for (const protocol::PlayerSnapshot& player : snapshot.players) {
         if (!player.equipped) continue;
-        const networking::EquippedSnapshot& e = *player.equipped;
+        const protocol::EquippedSnapshot& e = *player.equipped;
         entries.push_back(player.userId + ":" + std::to_string(player.color) + ":" + e.card + ":" +
                           e.pawn + ":" + e.board + ":" + e.frame + ":" + e.winEffect);
     }
@@ -81,9 +81,9 @@ std::string CosmeticSkinController::Signature(const networking::MatchSnapshot& s
 void CosmeticSkinController::Start() {
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (_realtime) {
-        _snapshots = {_realtime->SnapshotReceived, [this](const networking::MatchSnapshot& s) {
+        _snapshots = {_realtime->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
                           StartTask([](CosmeticSkinController& self,
-                                       networking::MatchSnapshot snapshot) -> engine::Task<> {
+                                       protocol::MatchSnapshot snapshot) -> engine::Task<> {
                               try {
                                   co_await self.ApplySnapshotAsync(std::move(snapshot));
                               } catch (const std::exception& error) {
@@ -93,7 +93,7 @@ void CosmeticSkinController::Start() {
                           }(*this, s));
                       }};
         _ended = {_realtime->MatchEnded,
-                  [this](const networking::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
+                  [this](const protocol::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
     }
     StartTask(StartAsync());
 }
@@ -130,7 +130,7 @@ engine::Task<> CosmeticSkinController::StartAsync() {
             co_await ApplySnapshotAsync(*_realtime->LastSnapshot());
         } else if (localMatchColor >= 0 && _store && game && game->Session()) {
             // A local match has no snapshots: the local player wears what the store says.
-            networking::MatchSnapshot local;
+            protocol::MatchSnapshot local;
             local.players.push_back({.userId = game->Session()->UserId(),
                                      .color = localMatchColor,
                                      .equipped = _store->equipped});
@@ -141,8 +141,8 @@ engine::Task<> CosmeticSkinController::StartAsync() {
     }
 }
 
-engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnapshot snapshot) {
-    for (const networking::PlayerSnapshot& player : snapshot.players) {
+engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapshot snapshot) {
+    for (const protocol::PlayerSnapshot& player : snapshot.players) {
         if (player.equipped) _winEffects[player.color] = player.equipped->winEffect;
     }
     if (_applying || snapshot.players.empty() || !_store || !_store->catalog ||
@@ -161,8 +161,8 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnaps
     const std::string localUser = !localUserId.empty()      ? localUserId
                                   : game && game->Session() ? game->Session()->UserId()
                                                             : "";
-    const networking::PlayerSnapshot* local = nullptr;
-    for (const networking::PlayerSnapshot& player : snapshot.players) {
+    const protocol::PlayerSnapshot* local = nullptr;
+    for (const protocol::PlayerSnapshot& player : snapshot.players) {
         if (!player.equipped) continue;
         if (!localUser.empty() && player.userId == localUser) local = &player;
         co_await ApplyPawnSkin(player);
@@ -175,9 +175,9 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnaps
     _lastSignature = std::move(signature);
 }
 
-engine::Task<> CosmeticSkinController::ApplyPawnSkin(const networking::PlayerSnapshot& player) {
+engine::Task<> CosmeticSkinController::ApplyPawnSkin(const protocol::PlayerSnapshot& player) {
     const auto picture =
-        co_await ResolvePicture(Id(player.equipped, &networking::EquippedSnapshot::pawn));
+        co_await ResolvePicture(Id(player.equipped, &protocol::EquippedSnapshot::pawn));
     if (!picture) co_return;
     for (PawnView* pawn : pawnViews) {
         if (!pawn || core::ToInt(pawn->Color()) != player.color) continue;
@@ -190,9 +190,9 @@ engine::Task<> CosmeticSkinController::ApplyPawnSkin(const networking::PlayerSna
     }
 }
 
-engine::Task<> CosmeticSkinController::ApplySeatFrame(const networking::PlayerSnapshot& player) {
+engine::Task<> CosmeticSkinController::ApplySeatFrame(const protocol::PlayerSnapshot& player) {
     const auto picture =
-        co_await ResolvePicture(Id(player.equipped, &networking::EquippedSnapshot::frame));
+        co_await ResolvePicture(Id(player.equipped, &protocol::EquippedSnapshot::frame));
     if (!picture) co_return;
     for (PlayerSeatView* seat : seatViews) {
         if (!seat || seat->Color() != player.color || !seat->FrameImage()) continue;
@@ -219,7 +219,7 @@ engine::Task<> CosmeticSkinController::ApplyCardBack(const std::string& itemId) 
     image.SetPreserveAspect(true);
 }
 
-const networking::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::string& id) const {
+const protocol::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::string& id) const {
     if (id.empty() || !_store || !_store->catalog) return nullptr;
     for (const auto& item : _store->catalog->items) {
         if (item.id == id) return &item;
@@ -230,7 +230,7 @@ const networking::StoreItemSnapshot* CosmeticSkinController::FindItem(const std:
 // Remote items only; a missing pack is downloaded first, under the background policy.
 engine::Task<std::shared_ptr<engine::Texture>> CosmeticSkinController::ResolvePicture(
     const std::string& itemId) {
-    const networking::StoreItemSnapshot* item = FindItem(itemId);
+    const protocol::StoreItemSnapshot* item = FindItem(itemId);
     if (!item || !item->remote || item->contentLabel.empty()) co_return nullptr;
     co_return co_await content::LoadPackPictureAsync(item->contentLabel, item->assetKey);
 }

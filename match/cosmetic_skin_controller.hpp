@@ -53,12 +53,12 @@ class CosmeticSkinController : public engine::Component {
     // The pawn tint of a colour number (white for any other number).
     static engine::Color PawnTint(int color);
     // The equipment of the snapshot's players as one text (changes when any of it does).
-    static std::string Signature(const networking::MatchSnapshot& snapshot);
+    static std::string Signature(const protocol::MatchSnapshot& snapshot);
 
-    engine::Task<> ApplySnapshotAsync(networking::MatchSnapshot snapshot);
+    engine::Task<> ApplySnapshotAsync(protocol::MatchSnapshot snapshot);
     const std::string& LastSignature() const { return _lastSignature; }
     // Shows `store` as the store answer (tests; the controller fetches its own at start).
-    void UseStore(networking::StoreResponse store) { _store = std::move(store); }
+    void UseStore(protocol::StoreResponse store) { _store = std::move(store); }
     // Plays the equipped win effect of the player of `winnerColor` (nothing when that player
     // has none, or it cannot be shown). Online the controller calls it at the match's end.
     void PlayWinEffect(int winnerColor);
@@ -74,21 +74,21 @@ class CosmeticSkinController : public engine::Component {
   private:
     engine::Task<> StartAsync();
     engine::Task<std::shared_ptr<engine::Texture>> ResolvePicture(const std::string& itemId);
-    engine::Task<> ApplyPawnSkin(const networking::PlayerSnapshot& player);
-    engine::Task<> ApplySeatFrame(const networking::PlayerSnapshot& player);
+    engine::Task<> ApplyPawnSkin(const protocol::PlayerSnapshot& player);
+    engine::Task<> ApplySeatFrame(const protocol::PlayerSnapshot& player);
     engine::Task<> ApplyBoard(const std::string& itemId);
     engine::Task<> ApplyCardBack(const std::string& itemId);
     engine::Task<> PlayWinEffectAsync(std::string itemId);
-    const networking::StoreItemSnapshot* FindItem(const std::string& id) const;
+    const protocol::StoreItemSnapshot* FindItem(const std::string& id) const;
 
     networking::MatchRealtimeService* _realtime = nullptr;
-    std::optional<networking::StoreResponse> _store;
+    std::optional<protocol::StoreResponse> _store;
     bool _applying = false;
     std::string _lastSignature;
     std::map<int, std::string> _winEffects;  // colour: the win effect its player equipped
     std::string _shownWinEffect;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshots;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _ended;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshots;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _ended;
     engine::EventSubscription<core::PlayerColor> _results;
 };
 

@@ -64,23 +64,23 @@ void FirstMatchHintController::FollowDriver() {
 void FirstMatchHintController::FollowOnlineMatch() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
-    const auto onSnapshot = [this](const networking::MatchSnapshot& snapshot) {
+    const auto onSnapshot = [this](const protocol::MatchSnapshot& snapshot) {
         const auto* game = networking::QuorviGameService::Instance();
         online_.OnSnapshot(snapshot, game && game->Session() ? game->Session()->UserId() : "");
     };
     snapshotSubscription_ = {realtime->SnapshotReceived, onSnapshot};
-    turnSubscription_ = {realtime->TurnChanged, [this](const networking::TurnChangedMessage& m) {
+    turnSubscription_ = {realtime->TurnChanged, [this](const protocol::TurnChangedMessage& m) {
                              online_.OnTurnChanged(m);
                          }};
     onlineCardSubscription_ = {
         realtime->CardResultReceived,
-        [this](const networking::CardResultMessage& m) { OfferIfAny(online_.OnCard(m)); }};
+        [this](const protocol::CardResultMessage& m) { OfferIfAny(online_.OnCard(m)); }};
     onlineMoveSubscription_ = {
         realtime->MoveApplied,
-        [this](const networking::MoveAppliedMessage& m) { OfferIfAny(online_.OnMove(m)); }};
+        [this](const protocol::MoveAppliedMessage& m) { OfferIfAny(online_.OnMove(m)); }};
     endedSubscription_ = {realtime->MatchEnded,
-                          [this](const networking::MatchEndedMessage&) { Dismiss(); }};
-    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) onSnapshot(*last);
+                          [this](const protocol::MatchEndedMessage&) { Dismiss(); }};
+    if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) onSnapshot(*last);
 }
 
 void FirstMatchHintController::OnDestroy() {

@@ -67,11 +67,11 @@ class FirstMatchHintController : public engine::Component {
     engine::EventSubscription<int> cardSubscription_;
     engine::EventSubscription<const core::MoveOption&> moveSubscription_;
     engine::EventSubscription<core::PlayerColor> resultSubscription_;
-    engine::EventSubscription<const networking::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const networking::TurnChangedMessage&> turnSubscription_;
-    engine::EventSubscription<const networking::CardResultMessage&> onlineCardSubscription_;
-    engine::EventSubscription<const networking::MoveAppliedMessage&> onlineMoveSubscription_;
-    engine::EventSubscription<const networking::MatchEndedMessage&> endedSubscription_;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
+    engine::EventSubscription<const protocol::CardResultMessage&> onlineCardSubscription_;
+    engine::EventSubscription<const protocol::MoveAppliedMessage&> onlineMoveSubscription_;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
     engine::EventSubscription<> dismissSubscription_;
     engine::EventSubscription<> backSubscription_;
 };

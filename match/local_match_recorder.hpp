@@ -24,7 +24,7 @@ class LocalMatchRecorder : public engine::Component {
     explicit LocalMatchRecorder(OfflineMatchController& driver) : driver_(driver) {}
 
     // The match recorded so far, as its replay reads it.
-    networking::MatchReplayResponse Record() const;
+    protocol::MatchReplayResponse Record() const;
 
   protected:
     void Start() override;
@@ -35,8 +35,8 @@ class LocalMatchRecorder : public engine::Component {
     void OnEnd(core::PlayerColor winner);
 
     OfflineMatchController& driver_;
-    std::vector<networking::ExportedCard> cards_;
-    std::vector<networking::MoveAppliedMessage> moves_;
+    std::vector<protocol::ExportedCard> cards_;
+    std::vector<protocol::MoveAppliedMessage> moves_;
     engine::EventSubscription<int> card_;
     engine::EventSubscription<const core::MoveOption&> move_;
     engine::EventSubscription<core::PlayerColor> end_;

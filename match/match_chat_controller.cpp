@@ -45,7 +45,7 @@ std::string MatchChatController::QuickLabel(const std::string& id) {
     return id;
 }
 
-std::string MatchChatController::FormatBody(const networking::ChatMessage& message) {
+std::string MatchChatController::FormatBody(const protocol::ChatMessage& message) {
     if (message.kind == "text") return message.value;
     if (message.kind == "quick") return QuickLabel(message.value);
     if (message.kind == "emoji") {
@@ -90,12 +90,12 @@ void MatchChatController::Start() {
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (_realtime) {
         _chatSubscription = {_realtime->ChatMessageReceived,
-                             [this](const networking::ChatMessage& m) { OnChatMessage(&m); }};
+                             [this](const protocol::ChatMessage& m) { OnChatMessage(&m); }};
         _snapshotSubscription = {_realtime->SnapshotReceived,
-                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(s); }};
+                                 [this](const protocol::MatchSnapshot& s) { OnSnapshot(s); }};
         _errorSubscription = {_realtime->MatchError,
-                              [this](const networking::MatchErrorMessage& e) { OnMatchError(e); }};
-        if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
+                              [this](const protocol::MatchErrorMessage& e) { OnMatchError(e); }};
+        if (const protocol::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
     }
     Close();
 }
@@ -106,7 +106,7 @@ void MatchChatController::OnDestroy() {
     _errorSubscription.Reset();
 }
 
-void MatchChatController::OnMatchError(const networking::MatchErrorMessage& error) {
+void MatchChatController::OnMatchError(const protocol::MatchErrorMessage& error) {
     if (error.code != "chat_muted" || !error.mutedUntil) return;
     SetStatus(engine::Localized("chat.muted_until", ui::FormatUtc(*error.mutedUntil)));
 }
@@ -131,7 +131,7 @@ void MatchChatController::SetOpen(bool value) {
 
 void MatchChatController::RefreshItemRows() {
     const networking::QuorviGameService* game = networking::QuorviGameService::Instance();
-    const networking::StoreResponse* store = game ? game->LastStore() : nullptr;
+    const protocol::StoreResponse* store = game ? game->LastStore() : nullptr;
     for (auto* row : {&emojiRow, &stickerRow}) {
         if (!*row) continue;
         (*row)->Show(ItemChoices(row == &emojiRow ? "emoji" : "sticker", store));
@@ -149,7 +149,7 @@ void MatchChatController::SetStatus(engine::LocalText value) {
     if (statusText) statusText->SetText(std::move(value));
 }
 
-void MatchChatController::OnSnapshot(const networking::MatchSnapshot& snapshot) {
+void MatchChatController::OnSnapshot(const protocol::MatchSnapshot& snapshot) {
     if (teamOnlyToggle) teamOnlyToggle->GetNode().SetActive(snapshot.mode == "teams_2v2");
 }
 
@@ -190,7 +190,7 @@ engine::Task<> MatchChatController::SendAsync(std::string kind, std::string valu
     }
 }
 
-void MatchChatController::OnChatMessage(const networking::ChatMessage* message) {
+void MatchChatController::OnChatMessage(const protocol::ChatMessage* message) {
     if (!message || message->userId.empty() || _muted.count(message->userId) != 0) return;
     CreateRow(*message);
     if (!_open) {
@@ -199,7 +199,7 @@ void MatchChatController::OnChatMessage(const networking::ChatMessage* message) 
     }
 }
 
-void MatchChatController::CreateRow(const networking::ChatMessage& message) {
+void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
     if (!listRoot) return;
     if (_rowCount >= MaxRows && !_rows.empty()) {
         GetEngine().Destroy(*_rows.front());
@@ -299,7 +299,7 @@ engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
     if (!quorvi || !quorvi->CurrentMatch()) co_return;
     const std::string matchId = quorvi->CurrentMatch()->matchId;
     try {
-        const networking::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
+        const protocol::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
             matchId, targetUserId, "chat_abuse", "Reported from in-match chat.");
         SetStatus(
             engine::Localized(answer.duplicate ? "chat.report_duplicate" : "chat.report_sent"));

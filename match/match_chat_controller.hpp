@@ -59,11 +59,11 @@ class MatchChatController : public engine::Component {
     void SendEmoji(const std::string& id);
     void SendSticker(const std::string& id);
 
-    void OnChatMessage(const networking::ChatMessage* message);
-    void OnSnapshot(const networking::MatchSnapshot& snapshot);
+    void OnChatMessage(const protocol::ChatMessage* message);
+    void OnSnapshot(const protocol::MatchSnapshot& snapshot);
     // A chat message the server refused because an operator muted this player: the status
     // line says until when.
-    void OnMatchError(const networking::MatchErrorMessage& error);
+    void OnMatchError(const protocol::MatchErrorMessage& error);
     void Mute(const std::string& userId);
     // Offers the emoji and stickers of the session's last store answer besides the default
     // sets; the panel calls it when it opens, so that a purchase shows there at once.
@@ -74,7 +74,7 @@ class MatchChatController : public engine::Component {
     bool IsOpen() const { return _open; }
     const std::set<std::string>& Muted() const { return _muted; }
 
-    static std::string FormatBody(const networking::ChatMessage& message);
+    static std::string FormatBody(const protocol::ChatMessage& message);
     static std::string QuickLabel(const std::string& id);
     static engine::Color PlayerColor(int color);
     // The first `limit` UTF-16 units of UTF-8 text, never splitting a character.
@@ -89,7 +89,7 @@ class MatchChatController : public engine::Component {
     engine::Task<> BlockAsync(std::string userId);
     engine::Task<> ReportAsync(std::string targetUserId);
     void SendId(const char* kind, const std::string& id);
-    void CreateRow(const networking::ChatMessage& message);
+    void CreateRow(const protocol::ChatMessage& message);
     engine::Task<> ShowRowPictureAsync(std::string rowName, std::string kind, std::string id);
     void SetOpen(bool value);
     void RefreshButtonLabel();
@@ -103,9 +103,9 @@ class MatchChatController : public engine::Component {
     int _rowCount = 0;
     int _unread = 0;
     bool _open = false;
-    engine::EventSubscription<const networking::ChatMessage&> _chatSubscription;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const networking::MatchErrorMessage&> _errorSubscription;
+    engine::EventSubscription<const protocol::ChatMessage&> _chatSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::MatchErrorMessage&> _errorSubscription;
 };
 
 // Sends one fixed quick phrase, emoji or sticker when the button on its node is pressed.

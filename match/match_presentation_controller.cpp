@@ -20,10 +20,10 @@
 
 namespace velmora::presentation {
 
-using networking::CardResultMessage;
-using networking::MatchSnapshot;
-using networking::MoveAppliedMessage;
-using networking::TurnChangedMessage;
+using protocol::CardResultMessage;
+using protocol::MatchSnapshot;
+using protocol::MoveAppliedMessage;
+using protocol::TurnChangedMessage;
 MatchPresentationController::MatchPresentationController(MatchSceneViews views)
     : views_(std::move(views)) {}
 
@@ -57,7 +57,7 @@ void MatchPresentationController::Start() {
     _turnSubscription = {_realtime->TurnChanged,
                          [this](const TurnChangedMessage& m) { OnTurnChanged(m); }};
     _endedSubscription = {_realtime->MatchEnded,
-                          [this](const networking::MatchEndedMessage&) { OnMatchEnded(); }};
+                          [this](const protocol::MatchEndedMessage&) { OnMatchEnded(); }};
     if (const MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(last);
 }
 
@@ -99,7 +99,7 @@ void MatchPresentationController::ClearSelectable() {
 void MatchPresentationController::ShowColorsInPlay(const MatchSnapshot& snapshot) {
     if (snapshot.players.empty()) return;
     std::array<bool, core::kColorCount> inPlay{};
-    for (const networking::PlayerSnapshot& player : snapshot.players) {
+    for (const protocol::PlayerSnapshot& player : snapshot.players) {
         if (player.color >= 0 && player.color < core::kColorCount) inPlay[player.color] = true;
     }
     if (views_.boardView) views_.boardView->SetColorsInPlay(inPlay);
@@ -118,7 +118,7 @@ void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
                         snapshot->turnColor == _localColor && snapshot->pendingRoll == 0);
     ShowColorsInPlay(*snapshot);
     if (!views_.boardRect) return;
-    for (const networking::PawnSnapshot& pawn : snapshot->pawns) {
+    for (const protocol::PawnSnapshot& pawn : snapshot->pawns) {
         if (PawnView* view = View(pawn.color, pawn.index))
             view->Snap(views_.boardRect->Rect(), pawn.progress);
     }

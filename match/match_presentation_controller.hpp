@@ -49,22 +49,22 @@ class MatchPresentationController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void ResolveLocalColor(const networking::MatchSnapshot& snapshot);
+    void ResolveLocalColor(const protocol::MatchSnapshot& snapshot);
     void SetCardInteractable(bool value);
     void SetAnimationBusy(bool busy);
     void ClearSelectable();
 
-    void OnSnapshot(const networking::MatchSnapshot* snapshot);
-    void ShowColorsInPlay(const networking::MatchSnapshot& snapshot);
-    void OnCardResult(const networking::CardResultMessage& message);
-    void OnMoveApplied(const networking::MoveAppliedMessage& message);
-    void OnTurnChanged(const networking::TurnChangedMessage& message);
+    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
+    void ShowColorsInPlay(const protocol::MatchSnapshot& snapshot);
+    void OnCardResult(const protocol::CardResultMessage& message);
+    void OnMoveApplied(const protocol::MoveAppliedMessage& message);
+    void OnTurnChanged(const protocol::TurnChangedMessage& message);
     void OnMatchEnded();
     void OnPawnClicked(PawnView& view);
     void OnPawnStepped(PawnView& view);
 
-    engine::Task<> RevealCard(networking::CardResultMessage message);
-    engine::Task<> AnimateMove(networking::MoveAppliedMessage message);
+    engine::Task<> RevealCard(protocol::CardResultMessage message);
+    engine::Task<> AnimateMove(protocol::MoveAppliedMessage message);
     static engine::Task<> SendLogged(engine::Task<> send, std::string failurePrefix);
 
     const MatchSceneViews views_;
@@ -78,11 +78,11 @@ class MatchPresentationController : public engine::Component {
     bool _cardWanted = false;
 
     engine::EventSubscription<> _cardButtonSubscription;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const networking::CardResultMessage&> _cardSubscription;
-    engine::EventSubscription<const networking::MoveAppliedMessage&> _moveSubscription;
-    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::CardResultMessage&> _cardSubscription;
+    engine::EventSubscription<const protocol::MoveAppliedMessage&> _moveSubscription;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
 };
 
 }  // namespace velmora::presentation

@@ -120,7 +120,7 @@ void OfflineMatchController::ConfigureSeats() {
             continue;
         }
         const LocalSeat local = SeatFor(setup_, color, difficulty_);
-        networking::PlayerSnapshot snapshot;
+        protocol::PlayerSnapshot snapshot;
         snapshot.userId = local.UserId;
         snapshot.username = local.Username;
         snapshot.color = seat->Color();

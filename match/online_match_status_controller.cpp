@@ -20,10 +20,10 @@ constexpr const char* kCardRecordColors[] = {"match.card_record.red", "match.car
                                              "match.card_record.yellow", "match.card_record.blue"};
 }  // namespace
 
-std::string OnlineMatchStatusController::CardRecordText(const networking::CardCheckResult* check) {
+std::string OnlineMatchStatusController::CardRecordText(const protocol::CardCheckResult* check) {
     std::string text;
     if (!check) return text;
-    for (const networking::PlayerCardRecord& player : check->Record.Players()) {
+    for (const protocol::PlayerCardRecord& player : check->Record.Players()) {
         if (!text.empty()) text += '\n';
         const auto& n = player.Counts;
         text += engine::Tr(
@@ -35,14 +35,14 @@ std::string OnlineMatchStatusController::CardRecordText(const networking::CardCh
     return text;
 }
 
-std::string OnlineMatchStatusController::CardVerdictText(const networking::CardCheckResult& check) {
-    if (check.Result == networking::CardCheckResult::Outcome::Verified) {
+std::string OnlineMatchStatusController::CardVerdictText(const protocol::CardCheckResult& check) {
+    if (check.Result == protocol::CardCheckResult::Outcome::Verified) {
         return engine::Tr("match.cards_verified");
     }
     return engine::Tr("match.cards_not_verified", check.Message);
 }
 
-std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
+std::string OnlineMatchStatusController::TurnText(const protocol::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return engine::Tr("match.your_turn");
     return engine::Tr("match.turn_of", SeatLabel(snapshot, turnColor));
@@ -55,20 +55,18 @@ void OnlineMatchStatusController::Start() {
     SetStatus(engine::Localized("match.waiting_for_players"));
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!_realtime) return;
-    _snapshotSubscription = {_realtime->SnapshotReceived,
-                             [this](const networking::MatchSnapshot& s) {
+    _snapshotSubscription = {_realtime->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
                                  if (s.started) ShowTurn(s.turnColor);
                              }};
     _turnSubscription = {_realtime->TurnChanged,
-                         [this](const networking::TurnChangedMessage& m) { ShowTurn(m.color); }};
+                         [this](const protocol::TurnChangedMessage& m) { ShowTurn(m.color); }};
     _endedSubscription = {
-        _realtime->MatchEnded, [this](const networking::MatchEndedMessage& m) {
+        _realtime->MatchEnded, [this](const protocol::MatchEndedMessage& m) {
             const auto* game = networking::QuorviGameService::Instance();
             const std::string userId =
                 game && game->Session() ? game->Session()->UserId() : std::string();
-            const networking::MatchSnapshot last = _realtime->LastSnapshot()
-                                                       ? *_realtime->LastSnapshot()
-                                                       : networking::MatchSnapshot{};
+            const protocol::MatchSnapshot last =
+                _realtime->LastSnapshot() ? *_realtime->LastSnapshot() : protocol::MatchSnapshot{};
             const bool known = _realtime->LastSnapshot() != nullptr;
             const auto texts = [last, known, local = LocalColor(), userId, m] {
                 return OnlineResultTexts::For(known ? &last : nullptr, local, userId, m);
@@ -77,7 +75,7 @@ void OnlineMatchStatusController::Start() {
             if (views_.resultText) {
                 views_.resultText->SetText(engine::LocalText([texts] { return texts().Panel; }));
             }
-            const networking::CardCheckResult* check = _realtime->LastCardCheck();
+            const protocol::CardCheckResult* check = _realtime->LastCardCheck();
             if (views_.cardCheckVerdict) {
                 views_.cardCheckVerdict->SetText(
                     check ? engine::LocalText([shown = *check] { return CardVerdictText(shown); })
@@ -90,7 +88,7 @@ void OnlineMatchStatusController::Start() {
             }
             if (views_.resultPanel) views_.resultPanel->SetActive(true);
         }};
-    if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
+    if (const protocol::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
         ShowTurn(last->turnColor);
     }
 }
@@ -104,7 +102,7 @@ void OnlineMatchStatusController::OnDestroy() {
 
 int OnlineMatchStatusController::LocalColor() const {
     const auto* game = networking::QuorviGameService::Instance();
-    const networking::MatchSnapshot* snapshot = _realtime ? _realtime->LastSnapshot() : nullptr;
+    const protocol::MatchSnapshot* snapshot = _realtime ? _realtime->LastSnapshot() : nullptr;
     if (!game || !game->Session() || !snapshot) return -1;
     for (const auto& player : snapshot->players) {
         if (player.userId == game->Session()->UserId()) return player.color;
@@ -117,8 +115,8 @@ void OnlineMatchStatusController::SetStatus(engine::LocalText text) {
 }
 
 void OnlineMatchStatusController::ShowTurn(int turnColor) {
-    const networking::MatchSnapshot* known = _realtime ? _realtime->LastSnapshot() : nullptr;
-    SetStatus(engine::LocalText([snapshot = known ? *known : networking::MatchSnapshot{},
+    const protocol::MatchSnapshot* known = _realtime ? _realtime->LastSnapshot() : nullptr;
+    SetStatus(engine::LocalText([snapshot = known ? *known : protocol::MatchSnapshot{},
                                  hasSnapshot = known != nullptr, local = LocalColor(), turnColor] {
         return TurnText(hasSnapshot ? &snapshot : nullptr, local, turnColor);
     }));

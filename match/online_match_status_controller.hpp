@@ -11,8 +11,11 @@
 
 namespace velmora::networking {
 class MatchRealtimeService;
-struct CardCheckResult;
 }  // namespace velmora::networking
+
+namespace velmora::protocol {
+struct CardCheckResult;
+}
 
 namespace velmora::presentation {
 
@@ -26,13 +29,13 @@ class OnlineMatchStatusController : public engine::Component {
     explicit OnlineMatchStatusController(MatchSceneViews views) : views_(std::move(views)) {}
 
     // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
-    static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
+    static std::string TurnText(const protocol::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);
 
     // One line per seat of the card check's record.
-    static std::string CardRecordText(const networking::CardCheckResult* check);
+    static std::string CardRecordText(const protocol::CardCheckResult* check);
     // "Cards verified", or what failed.
-    static std::string CardVerdictText(const networking::CardCheckResult& check);
+    static std::string CardVerdictText(const protocol::CardCheckResult& check);
 
     void ReturnToLobby();
 
@@ -47,9 +50,9 @@ class OnlineMatchStatusController : public engine::Component {
 
     const MatchSceneViews views_;
     networking::MatchRealtimeService* _realtime = nullptr;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
     engine::EventSubscription<> _backSubscription;
 };
 

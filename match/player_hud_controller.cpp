@@ -13,14 +13,14 @@ void PlayerHudController::Start() {
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!_realtime) return;
     _snapshotSubscription = {_realtime->SnapshotReceived,
-                             [this](const networking::MatchSnapshot& s) { OnSnapshot(&s); }};
+                             [this](const protocol::MatchSnapshot& s) { OnSnapshot(&s); }};
     _turnSubscription = {_realtime->TurnChanged,
-                         [this](const networking::TurnChangedMessage& m) { OnTurnChanged(m); }};
+                         [this](const protocol::TurnChangedMessage& m) { OnTurnChanged(m); }};
     _statusSubscription = {_realtime->PlayerStatusChanged,
-                           [this](const networking::PlayerStatusMessage& m) { OnPlayerStatus(m); }};
+                           [this](const protocol::PlayerStatusMessage& m) { OnPlayerStatus(m); }};
     _endedSubscription = {_realtime->MatchEnded,
-                          [this](const networking::MatchEndedMessage&) { OnMatchEnded(); }};
-    if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(last);
+                          [this](const protocol::MatchEndedMessage&) { OnMatchEnded(); }};
+    if (const protocol::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(last);
 }
 
 void PlayerHudController::OnDestroy() {
@@ -42,13 +42,13 @@ void PlayerHudController::Update() {
     }
 }
 
-void PlayerHudController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
+void PlayerHudController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
     const auto* game = networking::QuorviGameService::Instance();
     const std::string ownUserId =
         game && game->Session() ? game->Session()->UserId() : std::string();
     for (PlayerSeatView* seat : seats) {
         if (!seat) continue;
-        const networking::PlayerSnapshot* player = nullptr;
+        const protocol::PlayerSnapshot* player = nullptr;
         if (snapshot) {
             auto found = std::find_if(snapshot->players.begin(), snapshot->players.end(),
                                       [&](const auto& p) { return p.color == seat->Color(); });
@@ -63,13 +63,13 @@ void PlayerHudController::OnSnapshot(const networking::MatchSnapshot* snapshot) 
     RefreshTurnIndicators();
 }
 
-void PlayerHudController::OnTurnChanged(const networking::TurnChangedMessage& message) {
+void PlayerHudController::OnTurnChanged(const protocol::TurnChangedMessage& message) {
     _activeColor = message.color;
     _secondsRemaining = static_cast<float>(message.seconds);
     RefreshTurnIndicators();
 }
 
-void PlayerHudController::OnPlayerStatus(const networking::PlayerStatusMessage& message) {
+void PlayerHudController::OnPlayerStatus(const protocol::PlayerStatusMessage& message) {
     if (message.userId.empty()) return;
     for (PlayerSeatView* seat : seats) {
         if (seat && seat->UserId() && *seat->UserId() == message.userId) {

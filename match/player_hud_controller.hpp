@@ -35,19 +35,19 @@ class PlayerHudController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void OnSnapshot(const networking::MatchSnapshot* snapshot);
-    void OnTurnChanged(const networking::TurnChangedMessage& message);
-    void OnPlayerStatus(const networking::PlayerStatusMessage& message);
+    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
+    void OnTurnChanged(const protocol::TurnChangedMessage& message);
+    void OnPlayerStatus(const protocol::PlayerStatusMessage& message);
     void OnMatchEnded();
     void RefreshTurnIndicators();
 
     networking::MatchRealtimeService* _realtime = nullptr;
     int _activeColor = -1;
     float _secondsRemaining = 0;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const networking::PlayerStatusMessage&> _statusSubscription;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const protocol::PlayerStatusMessage&> _statusSubscription;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
 };
 
 }  // namespace velmora::presentation

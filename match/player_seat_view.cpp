@@ -38,7 +38,7 @@ std::string PlayerSeatView::WholeSeconds(float seconds) {
     return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, seconds))));
 }
 
-void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
+void PlayerSeatView::Bind(const protocol::PlayerSnapshot* player) {
     if (!player) {
         userId_.reset();
         GetNode().SetActive(false);

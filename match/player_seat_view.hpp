@@ -38,7 +38,7 @@ class PlayerSeatView : public engine::Component {
     void SetOwn(bool own);
 
     // None hides the plate and forgets the user id.
-    void Bind(const networking::PlayerSnapshot* player);
+    void Bind(const protocol::PlayerSnapshot* player);
     void SetTurn(bool active, float seconds);
     void SetTimer(float seconds);
     void SetConnected(bool connected);

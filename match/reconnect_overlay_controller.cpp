@@ -25,7 +25,7 @@ void ReconnectOverlayController::Start() {
     if (_realtime) {
         _acceptedSubscription = {_realtime->ReconnectAccepted, [this] { Hide(); }};
         _endedSubscription = {_realtime->MatchEnded,
-                              [this](const networking::MatchEndedMessage&) { Hide(); }};
+                              [this](const protocol::MatchEndedMessage&) { Hide(); }};
     }
     if (views_.retryButton)
         _retrySubscription = {views_.retryButton->OnClick(), [this] { Retry(); }};

@@ -59,7 +59,7 @@ class ReconnectOverlayController : public engine::Component {
     engine::EventSubscription<> _restoredSubscription;
     engine::EventSubscription<> _failedSubscription;
     engine::EventSubscription<> _acceptedSubscription;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
     engine::EventSubscription<> _retrySubscription;
     engine::EventSubscription<> _leaveSubscription;
 };

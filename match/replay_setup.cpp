@@ -64,9 +64,9 @@ void RaiseResultOverBoard(Node* resultPanel) {
 }  // namespace
 
 void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
-    networking::MatchReplayResponse replay;
+    protocol::MatchReplayResponse replay;
     try {
-        replay = networking::ParseBody<networking::MatchReplayResponse>(record);
+        replay = protocol::ParseBody<protocol::MatchReplayResponse>(record);
     } catch (const std::exception& error) {
         // The lobby wrote it; an empty replay then shows only its end and the way back.
         engine::Log().error("The replay cannot be read: {}", error.what());

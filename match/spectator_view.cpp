@@ -69,7 +69,7 @@ void SpectatorCountLabel::Start() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
     _countSubscription = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
-    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
+    if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
 }
 
 void SpectatorCountLabel::OnDestroy() {

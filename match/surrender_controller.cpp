@@ -20,16 +20,14 @@ void SurrenderController::Start() {
     if (views_.cancelButton)
         _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
     if (auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>()) {
-        _endedSubscription = {realtime->MatchEnded, [this](const networking::MatchEndedMessage&) {
+        _endedSubscription = {realtime->MatchEnded, [this](const protocol::MatchEndedMessage&) {
                                   Cancel();
                                   if (views_.openButton)
                                       views_.openButton->GetNode().SetActive(false);
                               }};
-        _snapshotSubscription = {
-            realtime->SnapshotReceived,
-            [this](const networking::MatchSnapshot& s) { ShowHintFor(s.mode); }};
-        if (const networking::MatchSnapshot* last = realtime->LastSnapshot())
-            ShowHintFor(last->mode);
+        _snapshotSubscription = {realtime->SnapshotReceived,
+                                 [this](const protocol::MatchSnapshot& s) { ShowHintFor(s.mode); }};
+        if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) ShowHintFor(last->mode);
     }
 }
 

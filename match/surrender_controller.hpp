@@ -42,8 +42,8 @@ class SurrenderController : public engine::Component {
     engine::EventSubscription<> _surrenderSubscription;
     engine::EventSubscription<> _confirmSubscription;
     engine::EventSubscription<> _cancelSubscription;
-    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
-    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
 };
 
 }  // namespace velmora::presentation

@@ -23,7 +23,7 @@ bool StoredFlag(engine::KeyValueStore& store, const char* key) {
     return store.GetInt(key, 0) == 1;
 }
 
-const networking::JoinedMatch* CurrentMatch() {
+const protocol::JoinedMatch* CurrentMatch() {
     const auto* game = networking::QuorviGameService::Instance();
     return game ? game->CurrentMatch() : nullptr;
 }
@@ -91,7 +91,7 @@ engine::Task<> VoiceMatchController::StartAsync() {
 }
 
 engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
-    const networking::JoinedMatch* match = CurrentMatch();
+    const protocol::JoinedMatch* match = CurrentMatch();
     auto* voice = VoiceChatService::Instance();
     if (_connecting || !match || !voice) co_return;
     _connecting = true;

@@ -58,9 +58,9 @@ void FriendsService::BindSocket(networking::RealtimeSocket& socket) {
     if (&socket == boundSocket_ && notificationSubscription_.Active()) return;
     UnbindSocket();
     boundSocket_ = &socket;
-    notificationSubscription_ = engine::EventSubscription<const networking::Notification&>(
+    notificationSubscription_ = engine::EventSubscription<const protocol::Notification&>(
         socket.ReceivedNotification,
-        [this](const networking::Notification& notification) { OnNotification(notification); });
+        [this](const protocol::Notification& notification) { OnNotification(notification); });
 }
 
 void FriendsService::UnbindSocket() {
@@ -68,14 +68,13 @@ void FriendsService::UnbindSocket() {
     boundSocket_ = nullptr;
 }
 
-void FriendsService::OnNotification(const networking::Notification& notification) {
+void FriendsService::OnNotification(const protocol::Notification& notification) {
     NotificationReceived.Raise(notification);
     if (notification.code != RoomInviteCode || notification.subject != RoomInviteSubject) return;
     try {
-        const std::string content = notification.content.empty()
-                                        ? std::string(networking::kEmptyBody)
-                                        : notification.content;
-        const auto invite = networking::ParseBody<networking::RoomInvitePayload>(content);
+        const std::string content =
+            notification.content.empty() ? std::string(protocol::kEmptyBody) : notification.content;
+        const auto invite = protocol::ParseBody<protocol::RoomInvitePayload>(content);
         // An invite is joined by its match and shown with its code: it needs both.
         if (networking::IsBlank(invite.roomCode) || networking::IsBlank(invite.matchId)) return;
         RoomInviteReceived.Raise(invite);
@@ -84,7 +83,7 @@ void FriendsService::OnNotification(const networking::Notification& notification
     }
 }
 
-engine::Task<networking::FriendList> FriendsService::ListFriendsAsync() {
+engine::Task<protocol::FriendList> FriendsService::ListFriendsAsync() {
     QuorviGameService& quorvi = RequireReady();
     co_return co_await quorvi.Client()->ListFriendsAsync(quorvi.SharedSession());
 }
@@ -119,15 +118,15 @@ engine::Task<> FriendsService::BlockFriendAsync(std::string userId) {
 
 engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std::string roomCode) {
     QuorviGameService& quorvi = RequireReady();
-    const networking::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
-                                                .roomCode = std::move(roomCode)};
+    const protocol::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
+                                              .roomCode = std::move(roomCode)};
     co_await quorvi.Client()->RpcAsync(quorvi.SharedSession(),
-                                       std::string(networking::procedure::RoomInvite::Id),
-                                       networking::ToBody(request));
+                                       std::string(protocol::procedure::RoomInvite::Id),
+                                       protocol::ToBody(request));
 }
 
-engine::Task<networking::JoinedMatch> FriendsService::JoinRoomInviteAsync(
-    const networking::RoomInvitePayload* invite) {
+engine::Task<protocol::JoinedMatch> FriendsService::JoinRoomInviteAsync(
+    const protocol::RoomInvitePayload* invite) {
     // The invite names its room's match: it is joined at once, without looking the code up.
     if (!invite || networking::IsBlank(invite->matchId)) {
         throw std::invalid_argument("invalid_room_invite");
@@ -138,7 +137,7 @@ engine::Task<networking::JoinedMatch> FriendsService::JoinRoomInviteAsync(
     co_return co_await quorvi->JoinMatchAsync(std::move(matchId));
 }
 
-engine::Task<networking::NotificationList> FriendsService::ListNotificationsAsync(int limit) {
+engine::Task<protocol::NotificationList> FriendsService::ListNotificationsAsync(int limit) {
     QuorviGameService& quorvi = RequireReady();
     co_return co_await quorvi.Client()->ListNotificationsAsync(quorvi.SharedSession(), limit);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using velmora::networking::CardSequence;
+using velmora::protocol::CardSequence;
 
 // A server draw from the committed sequence of a four-seat match with full client seeds.
 void BM_CommittedCard(benchmark::State& state) {

@@ -50,7 +50,7 @@ engine::Task<bool> PushRegistrationService::RegisterTokenAsync(std::string token
 
     const std::string trimmed = TrimWhiteSpace(token);
     const std::string locale = GetEngine().GetPlatform().SystemLanguage();
-    const PushRegisterResponse answer =
+    const protocol::PushRegisterResponse answer =
         co_await QuorviGameService::Instance()->RegisterPushTokenAsync(trimmed, Platform, locale);
     if (!answer.ok || !answer.registered) co_return false;
 

@@ -19,16 +19,16 @@
 namespace velmora::server::rpc {
 namespace {
 
-using networking::CreateRoomRequest;
-using networking::FieldKey;
-using networking::PlayerReportRequest;
-using networking::ProfileUpdateRequest;
-using networking::PushRegisterRequest;
-using networking::PushUnregisterRequest;
-using networking::RoomCodeRequest;
-using networking::ToBody;
-using networking::VoiceTicketRequest;
 using nlohmann::json;
+using protocol::CreateRoomRequest;
+using protocol::FieldKey;
+using protocol::PlayerReportRequest;
+using protocol::ProfileUpdateRequest;
+using protocol::PushRegisterRequest;
+using protocol::PushUnregisterRequest;
+using protocol::RoomCodeRequest;
+using protocol::ToBody;
+using protocol::VoiceTicketRequest;
 
 Account RequireAccount(Storage& storage, const std::string& userId) {
     auto account = storage.FindAccount(userId);

@@ -128,11 +128,11 @@ std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_v
         return std::string(trimmed);
     }
     if (kind == "emoji" &&
-        (Listed(networking::kDefaultEmojiIds, trimmed) || Listed(owned.Emojis, trimmed))) {
+        (Listed(protocol::kDefaultEmojiIds, trimmed) || Listed(owned.Emojis, trimmed))) {
         return std::string(trimmed);
     }
     if (kind == "sticker" &&
-        (Listed(networking::kDefaultStickerIds, trimmed) || Listed(owned.Stickers, trimmed))) {
+        (Listed(protocol::kDefaultStickerIds, trimmed) || Listed(owned.Stickers, trimmed))) {
         return std::string(trimmed);
     }
     return std::nullopt;

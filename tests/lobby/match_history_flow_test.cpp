@@ -79,7 +79,7 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 
     // What one player was shown of each card: the card, and every pawn once its move was made.
     struct SeenCard {
-        networking::CardResultMessage card;
+        protocol::CardResultMessage card;
         std::map<std::pair<int, int>, int> pawns;  // (colour, pawn) -> progress
     };
 
@@ -88,11 +88,11 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
       public:
         explicit SeenCards(GameClient& client)
             : cards_(client.Realtime()->CardResultReceived,
-                     [this](const networking::CardResultMessage& card) {
+                     [this](const protocol::CardResultMessage& card) {
                          seen.push_back({card, board_});
                      }),
               moves_(client.Realtime()->MoveApplied,
-                     [this](const networking::MoveAppliedMessage& move) {
+                     [this](const protocol::MoveAppliedMessage& move) {
                          board_[{move.color, move.pawnIndex}] = move.to;
                          if (move.capture)
                              board_[{move.capture->color, move.capture->pawnIndex}] = -1;
@@ -106,8 +106,8 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 
       private:
         std::map<std::pair<int, int>, int> board_;
-        engine::EventSubscription<const networking::CardResultMessage&> cards_;
-        engine::EventSubscription<const networking::MoveAppliedMessage&> moves_;
+        engine::EventSubscription<const protocol::CardResultMessage&> cards_;
+        engine::EventSubscription<const protocol::MoveAppliedMessage&> moves_;
     };
 
     // The pawns of the replay's views, and its card, are what `seen` was shown.
@@ -154,13 +154,13 @@ TEST_P(MatchHistoryFlowTest, TheWinnerFindsTheEndedMatchInTheProfilesHistory) {
     lobby::MatchHistoryPanelController* history = OpenHistory(a);
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->Page()->matches.size(), 1u);
-    const networking::HistoryMatch& row = history->Page()->matches[0];
+    const protocol::HistoryMatch& row = history->Page()->matches[0];
     EXPECT_EQ(row.result, "won");
     EXPECT_EQ(row.cardCheck, "verified");
     EXPECT_NE(a.Engine().FindNode("HistoryRow0"), nullptr);
     EXPECT_EQ(a.Engine().FindNode("HistoryRow1"), nullptr) << "one match, one row";
     if (English(GetParam())) {
-        const networking::ProfileResponse& other = *b.Lobby()->CurrentProfile();
+        const protocol::ProfileResponse& other = *b.Lobby()->CurrentProfile();
         const std::string name = other.displayName.empty() ? other.username : other.displayName;
         EXPECT_EQ(a.TextOf("Players"), "vs " + name);
         EXPECT_EQ(a.TextOf("Result"), "WON  \u00b7  Cards verified");
@@ -215,7 +215,7 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     EXPECT_TRUE(replay->Playing());
     ASSERT_TRUE(PumpUntil({&a}, [&] { return ResultShown(a); }));
     EXPECT_EQ(replay->Shown(), replay->CardCount());
-    EXPECT_EQ(replay->CardCheck().Result, networking::CardCheckResult::Outcome::Verified)
+    EXPECT_EQ(replay->CardCheck().Result, protocol::CardCheckResult::Outcome::Verified)
         << replay->CardCheck().Message;
     if (English(GetParam())) {
         EXPECT_EQ(a.TextOf("CardCheckVerdict"), "Cards verified");

@@ -92,8 +92,8 @@ TEST_F(NewcomerFlowTest, EachPlayerSeesTheirOwnPlateMarked) {
 TEST_F(NewcomerFlowTest, AnOnlineFirstCardWithoutASixExplainsTheYard) {
     StartPrivateMatch();
     std::optional<int> firstCard;
-    engine::EventSubscription<const networking::CardResultMessage&> cards(
-        a.Realtime()->CardResultReceived, [&](const networking::CardResultMessage& message) {
+    engine::EventSubscription<const protocol::CardResultMessage&> cards(
+        a.Realtime()->CardResultReceived, [&](const protocol::CardResultMessage& message) {
             if (!firstCard && message.color == a.Presenter()->LocalColor())
                 firstCard = message.value;
         });

@@ -58,7 +58,7 @@ class OnlineFixture : public ::testing::Test {
     // Both play by taps until `watcher` has seen `count` more applied moves.
     bool PlayMoves(GameClient& watcher, int count) {
         int moves = 0;
-        engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
+        engine::EventSubscription<const protocol::MoveAppliedMessage&> counter(
             watcher.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
         return PumpUntil({&a, &b}, [&] {
             a.PlayTurnStep();

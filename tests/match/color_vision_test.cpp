@@ -127,7 +127,7 @@ class ColorVisionTest : public ::testing::TestWithParam<Case> {
   protected:
     ColorVisionTest() {
         f.engine.SetDrawEnabled(true);
-        networking::MatchSnapshot s;
+        protocol::MatchSnapshot s;
         s.started = true;
         s.turnColor = 0;
         s.turnTicksRemaining = 75;

@@ -17,7 +17,7 @@
 namespace velmora::presentation {
 namespace {
 
-using networking::MatchReplayResponse;
+using protocol::MatchReplayResponse;
 
 // What the local match showed after each card (and its move): the card and every pawn.
 struct ShownCard {
@@ -53,10 +53,10 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
     const std::vector<std::string> records =
         scenes::LocalMatchBook::Records(fixture.engine.GetStore());
     ASSERT_EQ(records.size(), 1u);
-    const auto record = networking::ParseBody<MatchReplayResponse>(records[0]);
+    const auto record = protocol::ParseBody<MatchReplayResponse>(records[0]);
     EXPECT_EQ(record.summary.mode, "offline");
     EXPECT_EQ(record.match.cards.size(), shown.size());
-    const networking::MatchTurnReplay turns = networking::ReplayMatchTurns(record.match);
+    const protocol::MatchTurnReplay turns = protocol::ReplayMatchTurns(record.match);
     ASSERT_TRUE(turns.problem.empty()) << turns.problem;
     ASSERT_EQ(turns.steps.size(), shown.size());
     for (std::size_t card = 0; card < shown.size(); ++card) {

@@ -66,8 +66,8 @@ class OnlineSceneFixture {
     }
 
     // A started two-seat match: Red is this user, Yellow the opponent.
-    static networking::MatchSnapshot Snapshot(int turnColor, int pendingRoll = 0) {
-        networking::MatchSnapshot s;
+    static protocol::MatchSnapshot Snapshot(int turnColor, int pendingRoll = 0) {
+        protocol::MatchSnapshot s;
         s.started = true;
         s.turnColor = turnColor;
         s.pendingRoll = pendingRoll;

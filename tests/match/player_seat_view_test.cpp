@@ -27,7 +27,7 @@ class PlayerSeatViewTest : public ::testing::Test {
     }
 
     void Bind(const std::string& username, bool connected, bool bot) {
-        networking::PlayerSnapshot player;
+        protocol::PlayerSnapshot player;
         player.userId = "u-7";
         player.username = username;
         player.connected = connected;

@@ -34,8 +34,8 @@ constexpr Case kCases[] = {
     {"21x9_four_ar", {2520, 1080}, 4, "ar"},
 };
 
-networking::MatchSnapshot SnapshotOf(int players) {
-    networking::MatchSnapshot s = OnlineSceneFixture::Snapshot(0);
+protocol::MatchSnapshot SnapshotOf(int players) {
+    protocol::MatchSnapshot s = OnlineSceneFixture::Snapshot(0);
     if (players == 4) {
         s.players = {{OnlineSceneFixture::LocalUser, "me", 0},
                      {"u_b", "Bea", 1},
@@ -152,7 +152,7 @@ TEST_P(WideMatchLayoutTest, TheDialogsDimEveryPixelOfTheWindow) {
 }
 
 TEST_P(WideMatchLayoutTest, TheResultLiesInsideTheWindowOffTheBoard) {
-    networking::MatchEndedMessage ended;
+    protocol::MatchEndedMessage ended;
     ended.winnerColor = 2;
     f.realtime->MatchEnded.Raise(ended);
     f.app.Frame();

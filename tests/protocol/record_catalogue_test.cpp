@@ -14,7 +14,7 @@
 
 #include "protocol/record_list.hpp"
 
-namespace velmora::networking {
+namespace velmora::protocol {
 namespace {
 
 // Gives every field of a record a distinct non-default value, nested records and arrays
@@ -77,9 +77,9 @@ TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {
 TYPED_TEST(RecordCatalogueTest, EveryFieldReadsBackAsWritten) {
     TypeParam record{};
     Filler{}(record);
-    const std::string body = ToBody(record);
+    const std::string body = protocol::ToBody(record);
 
-    EXPECT_EQ(ToBody(ParseBody<TypeParam>(body)), body);
+    EXPECT_EQ(protocol::ToBody(protocol::ParseBody<TypeParam>(body)), body);
 }
 
 std::string Text(const std::filesystem::path& file) {
@@ -113,4 +113,4 @@ TEST(RecordListTest, HoldsEveryRecordOfTheHeadersAndTheDocsNameThemAll) {
 }
 
 }  // namespace
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

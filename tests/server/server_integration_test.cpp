@@ -419,7 +419,7 @@ TEST_F(ServerIntegration, EveryEndpointRefusesATokenOfAnAccountThatDoesNotExist)
                                   .Sign({"u_000000000000000000000000", "ghost", now + 600, now,
                                          TokenKind::Session, std::string(32, 'a')});
     std::vector<std::pair<std::string, std::string>> endpoints;  // method, target
-    for (const std::string_view procedure : networking::procedure::kAllIds) {
+    for (const std::string_view procedure : protocol::procedure::kAllIds) {
         endpoints.emplace_back("POST", "/v1/rpc/" + std::string(procedure));
     }
     for (const char* target :
