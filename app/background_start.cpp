@@ -36,7 +36,7 @@ engine::Task<> RetryStartInBackgroundAsync() {
     for (std::size_t attempt = 0;; ++attempt) {
         co_await engine::WaitRealSeconds(
             kBackgroundStartWaits[std::min(attempt, kBackgroundStartWaits.size() - 1)]);
-        if (engine.ActiveSceneName() != scenes::kLobbySceneName) continue;
+        if (engine.ActiveSceneName() != ui::kLobbySceneName) continue;
         const std::optional<protocol::BootstrapResponse> response = co_await TryStartAsync();
         if (!response) continue;
         if (const auto refusal = VelmoraAppBootstrap::ReadRemoteConfiguration(*response)) {

@@ -8,8 +8,6 @@
 
 namespace velmora::bootstrap {
 
-namespace ui = layout;
-
 namespace {
 
 constexpr engine::Color kBackground{0.075f, 0.105f, 0.180f, 1};

@@ -11,8 +11,8 @@ namespace {
 
 // The loop a scene plays; empty for a scene without music.
 std::string LoopOf(const std::string& scene) {
-    if (scene == scenes::kLobbySceneName) return MusicPlayer::kLobbyLoop;
-    if (scene == scenes::kMatchSceneName) return MusicPlayer::kMatchLoop;
+    if (scene == ui::kLobbySceneName) return MusicPlayer::kLobbyLoop;
+    if (scene == ui::kMatchSceneName) return MusicPlayer::kMatchLoop;
     return "";
 }
 

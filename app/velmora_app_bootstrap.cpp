@@ -53,7 +53,7 @@ engine::Task<> VelmoraAppBootstrap::RunStartupAsync() {
     try {
         co_await ConnectAndCheckAsync();
     } catch (const std::exception& error) {
-        engine::Log().error("Velmora startup failed: {}", ExceptionFullText(error));
+        engine::Log().error("Velmora startup failed: {}", ui::ExceptionFullText(error));
         Block(error.what(), ConnectionErrorTitle, ConnectionErrorMessage, false, "");
         AddRecoveryButtons();
     }
@@ -71,9 +71,8 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     FinishStart();
     _ready = true;
 
-    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
-                                                     : scenes::kLobbySceneName);
+    if (GetEngine().ActiveSceneName() == ui::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? ui::kMatchSceneName : ui::kLobbySceneName);
     }
 }
 
@@ -82,7 +81,7 @@ std::optional<VelmoraAppBootstrap::StartRefusal> VelmoraAppBootstrap::ReadRemote
     engine::KeyValueStore& store = engine::Engine::Current().GetStore();
     if (const auto& config = response.config) {
         if (config->maintenance) {
-            const std::string message = networking::IsBlank(config->maintenanceMessage)
+            const std::string message = ui::IsBlank(config->maintenanceMessage)
                                             ? DefaultMaintenanceMessage
                                             : config->maintenanceMessage;
             return StartRefusal{message, MaintenanceTitle, message, false, config->updateUrl};

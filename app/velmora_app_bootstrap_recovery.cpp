@@ -48,7 +48,7 @@ void VelmoraAppBootstrap::RetryStartup() {
 
 void VelmoraAppBootstrap::PlayOffline() {
     GetEngine().Spawn(RetryStartInBackgroundAsync());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
 }  // namespace velmora::bootstrap

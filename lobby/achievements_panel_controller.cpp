@@ -67,7 +67,7 @@ void AchievementsPanelController::Show(const std::vector<protocol::AchievementSn
 }
 
 void AchievementsPanelController::Claim(const std::string& id) {
-    if (frame.busy || networking::IsBlank(id)) return;
+    if (frame.busy || ui::IsBlank(id)) return;
     StartTask(ClaimAsync(id));
 }
 

@@ -57,7 +57,7 @@ void EventsPanelController::Render(const protocol::EventsStatusResponse& answer)
     for (EventRowView* row : frame.rows) row->Hide();
     frame.RenderRows(
         GetEngine(), "Event", shown, [&](EventRowView& row, const protocol::EventSnapshot& event) {
-            const bool art = event.remote && !networking::IsBlank(event.contentLabel) && packs;
+            const bool art = event.remote && !ui::IsBlank(event.contentLabel) && packs;
             const std::string address = art ? protocol::EventArtAddress(event.title) : "";
             row.Bind(this, event, upcoming, address.empty() ? "" : event.contentLabel, address);
             if (!address.empty()) labels.insert(event.contentLabel);

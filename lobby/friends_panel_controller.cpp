@@ -122,7 +122,7 @@ void FriendsPanelController::AddByUsername() {
 }
 
 bool FriendsPanelController::CanInvite() const {
-    return frame.lobby && !networking::IsBlank(frame.lobby->CurrentRoomCode());
+    return frame.lobby && !ui::IsBlank(frame.lobby->CurrentRoomCode());
 }
 
 engine::Task<> FriendsPanelController::RefreshAsync() {
@@ -148,7 +148,7 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
 }
 
 engine::Task<> FriendsPanelController::AddByUsernameAsync() {
-    const std::string name = networking::TrimWhiteSpace(usernameInput->GetText());
+    const std::string name = ui::TrimWhiteSpace(usernameInput->GetText());
     if (name.empty()) {
         frame.SetStatus(engine::Localized("friends.enter_username"));
         co_return;
@@ -221,19 +221,18 @@ void FriendsPanelController::ClearRows() {
 }
 
 void FriendsPanelController::CreateRow(const protocol::Friend& entry, int index) {
-    engine::Node& row =
-        layout::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
-                            RowStep * static_cast<float>(index), kRowColor);
-    const std::string name = networking::ShownName(entry.user.displayName, entry.user.username);
-    layout::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22,
-                    FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+    engine::Node& row = ui::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
+                                        RowStep * static_cast<float>(index), kRowColor);
+    const std::string name = ui::ShownName(entry.user.displayName, entry.user.username);
+    ui::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22, FontStyle::Bold,
+                {1, 1, 1, 1}, TextAnchor::MiddleLeft);
     const bool online = entry.state == 0 && entry.user.online;
-    layout::RowText(row, "State", engine::LocalText([entry] { return StateText(entry); }),
-                    {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
-                    online ? kOnlineColor : kStateColor, TextAnchor::MiddleLeft);
+    ui::RowText(row, "State", engine::LocalText([entry] { return StateText(entry); }),
+                {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold, online ? kOnlineColor : kStateColor,
+                TextAnchor::MiddleLeft);
     const std::string userId = entry.user.id;
     for (const RowAction& action : ActionsFor(entry)) {
-        engine::Button& button = layout::RowButton(
+        engine::Button& button = ui::RowButton(
             row, action.name, engine::Localized(action.labelKey), {action.anchorX, 0.5f},
             {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
         switch (action.action) {

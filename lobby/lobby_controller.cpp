@@ -130,7 +130,7 @@ void LobbyController::ShowFriends() {
 }
 
 void LobbyController::CloseFriends() {
-    if (networking::IsBlank(_currentRoomCode) || !waitingPanel) return ShowHome();
+    if (ui::IsBlank(_currentRoomCode) || !waitingPanel) return ShowHome();
     SetPanels(false, false, false, true);
 }
 
@@ -238,7 +238,7 @@ void LobbyController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
     if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
     _loadingMatch = true;
     SetStatus(engine::Localized("lobby.status.match_ready"));
-    GetEngine().LoadScene(scenes::kMatchSceneName);
+    GetEngine().LoadScene(ui::kMatchSceneName);
 }
 
 }  // namespace velmora::lobby

@@ -29,7 +29,7 @@ namespace velmora::protocol {
 struct MatchmakerStatus;
 }
 
-namespace velmora::scenes {
+namespace velmora::ui {
 struct MatchLaunch;
 }
 
@@ -201,7 +201,7 @@ class LobbyController : public engine::Component {
     engine::Task<> ShowRewardsAsync();
     engine::Task<> ClaimDailyLoginAsync();
     engine::Task<> ClaimMissionAsync(std::string missionId);
-    void LaunchLocalMatch(const scenes::MatchLaunch& launch);
+    void LaunchLocalMatch(const ui::MatchLaunch& launch);
     void WriteOnlineContext();
 
     engine::Task<> StartupAsync();

@@ -17,8 +17,8 @@
 namespace velmora::lobby {
 
 using networking::QuorviGameService;
-using scenes::MatchLaunch;
-using scenes::MatchLaunchMode;
+using ui::MatchLaunch;
+using ui::MatchLaunchMode;
 
 namespace {
 
@@ -71,7 +71,7 @@ void LobbyController::StartPractice() {
 
 void LobbyController::LaunchLocalMatch(const MatchLaunch& launch) {
     launch.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kMatchSceneName);
+    GetEngine().LoadScene(ui::kMatchSceneName);
 }
 
 void LobbyController::WriteOnlineContext() {
@@ -151,7 +151,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
 void LobbyController::JoinPrivateByCode() {
     if (RefuseWhileUnreachable()) return;
     const std::string typed = joinCodeInput ? joinCodeInput->GetText() : "";
-    const std::string code = networking::ToUpperAscii(networking::TrimWhiteSpace(typed));
+    const std::string code = ui::ToUpperAscii(ui::TrimWhiteSpace(typed));
     if (code.size() != kRoomCodeLength) {
         SetStatus(engine::Localized("lobby.status.enter_code"));
         return;
@@ -176,7 +176,7 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
 }
 
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
-    _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
+    _currentRoomCode = ui::ToUpperAscii(ui::TrimWhiteSpace(roomCode));
     if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
     if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
@@ -185,9 +185,9 @@ void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
 
 void LobbyController::CopyRoomCode() {
     std::string text = _currentRoomCode;
-    if (networking::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
-    if (networking::IsBlank(text)) return;
-    GetEngine().GetPlatform().SetClipboardText(networking::TrimWhiteSpace(text));
+    if (ui::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
+    if (ui::IsBlank(text)) return;
+    GetEngine().GetPlatform().SetClipboardText(ui::TrimWhiteSpace(text));
     SetStatus(engine::Localized("lobby.status.code_copied"));
 }
 

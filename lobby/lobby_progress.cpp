@@ -106,7 +106,7 @@ engine::Task<> LobbyController::ClaimDailyLoginAsync() {
 }
 
 void LobbyController::ClaimMission(const std::string& missionId) {
-    if (networking::IsBlank(missionId) || RefuseWhileUnreachable()) return;
+    if (ui::IsBlank(missionId) || RefuseWhileUnreachable()) return;
     StartTask(ClaimMissionAsync(missionId));
 }
 

@@ -32,9 +32,9 @@ std::string WalletText(const protocol::ProfileResponse& profile) {
 }
 
 std::string RankLevelText(const protocol::ProfileResponse& profile) {
-    const std::string rank = networking::IsBlank(profile.rankName)
+    const std::string rank = ui::IsBlank(profile.rankName)
                                  ? engine::Tr("lobby.rank.default")
-                                 : networking::ToUpperAscii(RankName(profile.rankName));
+                                 : ui::ToUpperAscii(RankName(profile.rankName));
     return engine::Tr("lobby.rank_level", rank, profile.level);
 }
 
@@ -45,7 +45,7 @@ std::string RankName(const std::string& rank) {
 }
 
 std::string ShownName(const protocol::ProfileResponse& profile) {
-    return networking::IsBlank(profile.displayName) ? profile.username : profile.displayName;
+    return ui::IsBlank(profile.displayName) ? profile.username : profile.displayName;
 }
 
 std::string ProfileStatsText(const protocol::ProfileResponse& p) {
@@ -56,7 +56,7 @@ std::string ProfileStatsText(const protocol::ProfileResponse& p) {
                        p.bestWinStreak) +
             "\n";
     // A blank rank reads "-", as in the statistics table.
-    const std::string rank = networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName);
+    const std::string rank = ui::IsBlank(p.rankName) ? "-" : RankName(p.rankName);
     text += engine::Tr("profile.stats.rank", rank, p.rating, p.globalRank) + "\n";
     text += engine::Tr("profile.stats.captures", p.captures, p.finishedPawns) + "\n";
     text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
@@ -78,7 +78,7 @@ std::string MatchmakingStageText(int stage, int range) {
 std::string Friendly(const std::exception* error) {
     if (!error) return engine::Tr("error.unknown");
     const std::string message = error->what();
-    return networking::IsBlank(message) ? bootstrap::ExceptionTypeName(*error) : message;
+    return ui::IsBlank(message) ? ui::ExceptionTypeName(*error) : message;
 }
 
 }  // namespace velmora::lobby

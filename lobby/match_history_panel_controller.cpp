@@ -54,8 +54,7 @@ void MatchHistoryPanelController::ShowPage(std::string cursor) {
 }
 
 void MatchHistoryPanelController::LoadOnDevice(const std::string& cursor) {
-    const std::vector<std::string> records =
-        scenes::LocalMatchBook::Records(GetEngine().GetStore());
+    const std::vector<std::string> records = ui::LocalMatchBook::Records(GetEngine().GetStore());
     const std::size_t first = cursor.empty() ? 0 : std::stoul(cursor);
     protocol::MatchHistoryResponse page;
     _deviceRecords.clear();
@@ -84,8 +83,8 @@ void MatchHistoryPanelController::Replay(std::size_t row) {
     if (_loading || !_page || row >= _page->matches.size()) return;
     if (_onDevice) {
         if (row >= _deviceRecords.size()) return;
-        scenes::ReplayHandoff::Leave(GetEngine(), _deviceRecords[row]);
-        GetEngine().LoadScene(scenes::kMatchSceneName);
+        ui::ReplayHandoff::Leave(GetEngine(), _deviceRecords[row]);
+        GetEngine().LoadScene(ui::kMatchSceneName);
         return;
     }
     StartTask(ReplayAsync(_page->matches[row].matchId));
@@ -97,8 +96,8 @@ engine::Task<> MatchHistoryPanelController::ReplayAsync(std::string matchId) {
     try {
         const protocol::MatchReplayResponse replay =
             co_await RequireGame().GetMatchReplayAsync(matchId);
-        scenes::ReplayHandoff::Leave(GetEngine(), protocol::ToBody(replay));
-        GetEngine().LoadScene(scenes::kMatchSceneName);
+        ui::ReplayHandoff::Leave(GetEngine(), protocol::ToBody(replay));
+        GetEngine().LoadScene(ui::kMatchSceneName);
     } catch (const std::exception& error) {
         if (statusText) {
             statusText->SetText(engine::Localized("history.replay_failed", PanelFriendly(&error)));

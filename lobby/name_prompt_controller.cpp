@@ -20,9 +20,7 @@ using engine::Localized;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
-using presentation::MatchPalette;
-namespace ui = layout;
-
+using ui::MatchPalette;
 NamePromptController& NamePromptController::Build(Node& homePanel, LobbyController& lobby) {
     Views views;
     Node& prompt = ui::Child(homePanel, "NamePrompt", {50, 1008, 860, 262});
@@ -57,7 +55,7 @@ void NamePromptController::Start() {
     // The rules card, open over the home screen, takes the back key for itself.
     backSubscription_ = {GetEngine().BackPressed(), [this] {
                              if (views_.prompt && views_.prompt->ActiveInHierarchy() &&
-                                 !GetEngine().FindComponent<presentation::RulesCard>())
+                                 !GetEngine().FindComponent<ui::RulesCard>())
                                  Later();
                          }};
 }

@@ -66,7 +66,7 @@ std::string NotificationsPanelController::DisplaySubject(const std::string& subj
         return engine::Tr("notifications.friend_request");
     if (subject == protocol::notification::FriendAcceptedSubject)
         return engine::Tr("notifications.friend_accepted");
-    if (networking::IsBlank(subject)) return engine::Tr("notifications.default");
+    if (ui::IsBlank(subject)) return engine::Tr("notifications.default");
     std::string shown = subject;
     for (char& c : shown) {
         if (c == '_') c = ' ';
@@ -104,8 +104,8 @@ protocol::FriendNotice SenderOf(const protocol::Notification& notification) {
 
 std::string NotificationsPanelController::SubjectLine(const protocol::Notification& notification) {
     const protocol::FriendNotice sender = SenderOf(notification);
-    const std::string name = networking::ShownName(sender.displayName, sender.username);
-    if (!networking::IsBlank(name)) {
+    const std::string name = ui::ShownName(sender.displayName, sender.username);
+    if (!ui::IsBlank(name)) {
         if (notification.code == FriendsService::FriendRequestCode)
             return engine::Tr("notifications.friend_request_from", name);
         if (notification.code == FriendsService::FriendAcceptedCode)
@@ -139,7 +139,7 @@ std::string NotificationsPanelController::FormatTime(const std::string& value) {
 std::string NotificationsPanelController::Entry(const protocol::Notification& notification) {
     std::string entry = "\u2022 ";
     entry += SubjectLine(notification);
-    if (!networking::IsBlank(notification.createTime)) {
+    if (!ui::IsBlank(notification.createTime)) {
         entry += '\n';
         entry += FormatTime(notification.createTime);
     }
@@ -192,8 +192,7 @@ std::vector<NotificationsPanelController::Request> NotificationsPanelController:
             return r.userId == sender.userId;
         });
         if (!waiting || listed) continue;
-        requests.push_back(
-            {sender.userId, networking::ShownName(sender.displayName, sender.username)});
+        requests.push_back({sender.userId, ui::ShownName(sender.displayName, sender.username)});
     }
     return requests;
 }

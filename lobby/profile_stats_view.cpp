@@ -18,9 +18,7 @@ namespace velmora::lobby {
 using engine::FontStyle;
 using engine::Node;
 using engine::TextAnchor;
-using presentation::MatchPalette;
-namespace ui = layout;
-
+using ui::MatchPalette;
 std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
     using engine::Tr;
     using engine::TrNumber;
@@ -34,7 +32,7 @@ std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
         {Tr("profile.stat.losses"), TrNumber(p.losses)},
         {Tr("profile.stat.streak"), TrNumber(p.winStreak)},
         {Tr("profile.stat.best_streak"), TrNumber(p.bestWinStreak)},
-        {Tr("profile.stat.rank"), networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
+        {Tr("profile.stat.rank"), ui::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
         {Tr("profile.stat.points"), TrNumber(p.rating)},
         {Tr("profile.stat.global"), Tr("profile.stat.global_rank", p.globalRank)},
         {Tr("profile.stat.captures"), TrNumber(p.captures)},
@@ -51,7 +49,7 @@ std::string CosmeticsText(const protocol::ProfileResponse& p) {
          {std::pair{"profile.cosmetic.card", &e.card}, std::pair{"profile.cosmetic.pawn", &e.pawn},
           std::pair{"profile.cosmetic.board", &e.board},
           std::pair{"profile.cosmetic.frame", &e.frame}}) {
-        if (networking::IsBlank(*item)) continue;
+        if (ui::IsBlank(*item)) continue;
         if (!text.empty()) text += "     ";
         text += engine::Tr(key, velmora::ui::ItemName(*item));
     }
@@ -122,13 +120,13 @@ void ProfileStatsView::Show(const protocol::ProfileResponse& profile) {
     std::array<std::string, kCosmeticSlots> items{};
     std::size_t used = 0;
     for (const std::string* item : {&e.card, &e.pawn, &e.board, &e.frame}) {
-        if (!networking::IsBlank(*item)) items[used++] = *item;
+        if (!ui::IsBlank(*item)) items[used++] = *item;
     }
     for (std::size_t i = 0; i < kCosmeticSlots; ++i) {
         if (items[i] == shownItems_[i]) continue;
         shownItems_[i] = items[i];
         pictures_[i]->GetNode().SetActive(false);
-        if (!networking::IsBlank(items[i])) StartTask(ShowPictureAsync(i, items[i]));
+        if (!ui::IsBlank(items[i])) StartTask(ShowPictureAsync(i, items[i]));
     }
 }
 

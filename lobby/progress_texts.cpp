@@ -41,8 +41,7 @@ std::string SeasonRewardText(int coins, int gems, const std::string& item) {
     std::string text;
     if (coins > 0) text = engine::TrCount("common.coins", coins);
     if (gems > 0) Append(text, engine::TrCount("common.gems", gems));
-    if (!networking::IsBlank(item))
-        Append(text, engine::Tr("season.reward_item", ui::ItemName(item)));
+    if (!ui::IsBlank(item)) Append(text, engine::Tr("season.reward_item", ui::ItemName(item)));
     return text.empty() ? "\u2014" : text;
 }
 
@@ -51,7 +50,7 @@ std::string AchievementRewardText(const protocol::AchievementSnapshot& achieveme
     if (achievement.rewardGems > 0) {
         text += " + " + engine::TrCount("common.gems", achievement.rewardGems);
     }
-    if (!networking::IsBlank(achievement.rewardItemId))
+    if (!ui::IsBlank(achievement.rewardItemId))
         text += " + " + ui::ItemName(achievement.rewardItemId);
     return text;
 }

@@ -30,11 +30,11 @@ void RoomInvitePopupController::OnInvite(const protocol::RoomInvitePayload& invi
     if (titleText) titleText->SetText(engine::Localized("invite.title"));
     if (roomCodeText) {
         roomCodeText->SetText(
-            engine::Verbatim(networking::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
+            engine::Verbatim(ui::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
     }
-    const std::string inviter = networking::ShownName(invite.fromDisplayName, invite.fromUsername);
-    SetStatus(networking::IsBlank(inviter) ? engine::Localized("invite.message")
-                                           : engine::Localized("invite.message_from", inviter));
+    const std::string inviter = ui::ShownName(invite.fromDisplayName, invite.fromUsername);
+    SetStatus(ui::IsBlank(inviter) ? engine::Localized("invite.message")
+                                   : engine::Localized("invite.message_from", inviter));
     if (panel) panel->SetActive(true);
 }
 

@@ -71,9 +71,8 @@ void SeasonPanelController::Render() {
     const auto& config = *_state->config;
     const auto& progress = *_state->progress;
     if (titleText)
-        titleText->SetText(networking::IsBlank(config.title)
-                               ? engine::Localized("season.default_title")
-                               : engine::Verbatim(Upper(config.title)));
+        titleText->SetText(ui::IsBlank(config.title) ? engine::Localized("season.default_title")
+                                                     : engine::Verbatim(Upper(config.title)));
     if (progressText) {
         progressText->SetText(
             engine::Localized("season.progress", Grouped(progress.xp), progress.tier));

@@ -14,7 +14,7 @@ namespace velmora::lobby {
 
 using engine::FontStyle;
 using engine::TextAnchor;
-using presentation::MatchPalette;
+using ui::MatchPalette;
 
 namespace {
 
@@ -67,20 +67,20 @@ void StoreItemPreviewView::OnDisable() {
 }
 
 StoreItemPreviewView& BuildStoreItemPreview(engine::Node& panel) {
-    engine::Node& root = layout::Cover(panel, "StorePreview");
+    engine::Node& root = ui::Cover(panel, "StorePreview");
     // The dimmed ground takes the taps meant for the rows below.
-    layout::Fill(root, {0, 0, 0, 0.7f});
-    engine::Node& box = layout::Child(root, "StorePreviewBox", {90, 420, 780, 900});
-    layout::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
-    engine::Image& picture = ui::MakePictureSlot(layout::Child(
+    ui::Fill(root, {0, 0, 0, 0.7f});
+    engine::Node& box = ui::Child(root, "StorePreviewBox", {90, 420, 780, 900});
+    ui::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
+    engine::Image& picture = ui::MakePictureSlot(ui::Child(
         box, "StorePreviewPicture", {390 - kPictureSide / 2, 250, kPictureSide, kPictureSide}));
     engine::Text& title =
-        layout::Label(layout::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
-                      {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+        ui::Label(ui::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
+                  {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     engine::Text& state =
-        layout::Label(layout::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
-                      {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    engine::Button& close = layout::MakeButton(
+        ui::Label(ui::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
+                  {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    engine::Button& close = ui::MakeButton(
         box, "StorePreviewClose", {240, 24, 300, 96}, engine::Localized("store.preview.close"),
         MatchPalette::Accent, {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     StoreItemPreviewView& view = root.AddComponent<StoreItemPreviewView>();

@@ -72,9 +72,8 @@ void TournamentPanelController::Render() {
     if (!_state || !_state->tournament || !_state->config) return;
     const protocol::TournamentStateSnapshot& t = *_state->tournament;
     _shownFee = _state->config->entryCoins;
-    FillText(titleText, networking::IsBlank(t.title)
-                            ? engine::Localized("tournament.title")
-                            : engine::Verbatim(networking::ToUpperAscii(t.title)));
+    FillText(titleText, ui::IsBlank(t.title) ? engine::Localized("tournament.title")
+                                             : engine::Verbatim(ui::ToUpperAscii(t.title)));
     FillText(summaryText, engine::LocalText([t, config = *_state->config] {
                  return TournamentSummary(t, config);
              }));
@@ -90,13 +89,13 @@ void TournamentPanelController::Render() {
                                                                         : "tournament.register")
                                      : t.status == "completed" ? "tournament.completed_button"
                                                                : "tournament.locked"));
-    const bool assigned = !networking::IsBlank(_state->myMatchId);
+    const bool assigned = !ui::IsBlank(_state->myMatchId);
     EnableButton(joinButton, assigned);
     FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
-        frame.SetStatus(networking::IsBlank(name) ? engine::Localized("tournament.completed")
-                                                  : engine::Localized("tournament.champion", name));
+        frame.SetStatus(ui::IsBlank(name) ? engine::Localized("tournament.completed")
+                                          : engine::Localized("tournament.champion", name));
     } else if (_state->registered && !assigned && t.status == "running") {
         frame.SetStatus(engine::Localized(IsEliminated(_state->userId, &t.games)
                                               ? "tournament.eliminated"
@@ -135,7 +134,7 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
 }
 
 void TournamentPanelController::JoinAssignedMatch() {
-    if (frame.busy || !_state || networking::IsBlank(_state->myMatchId)) return;
+    if (frame.busy || !_state || ui::IsBlank(_state->myMatchId)) return;
     StartTask(JoinAsync(_state->myMatchId));
 }
 
@@ -143,7 +142,7 @@ engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
     ui::ScopedBusy busy(frame.busy);
     frame.SetStatus(engine::Localized("tournament.joining"));
     try {
-        scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+        ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
         frame.SetStatus(engine::Localized("tournament.waiting"));
         EnableButton(joinButton, false);

@@ -13,16 +13,16 @@ std::string TournamentStateLabel(const std::string* value) {
     for (const char* known : {"registration", "starting", "running", "advancing", "completed"}) {
         if (*value == known) return engine::Tr(std::string("tournament.state.") + known);
     }
-    return networking::ToUpperAscii(*value);
+    return ui::ToUpperAscii(*value);
 }
 
 std::string NameFor(const std::vector<protocol::TournamentParticipantSnapshot>* participants,
                     std::string_view userId) {
-    if (participants == nullptr || networking::IsBlank(userId)) return "";
+    if (participants == nullptr || ui::IsBlank(userId)) return "";
     for (const auto& participant : *participants) {
         if (participant.userId == userId) {
-            return networking::IsBlank(participant.username) ? engine::Tr("tournament.player")
-                                                             : participant.username;
+            return ui::IsBlank(participant.username) ? engine::Tr("tournament.player")
+                                                     : participant.username;
         }
     }
     return engine::Tr("tournament.player");
@@ -30,7 +30,7 @@ std::string NameFor(const std::vector<protocol::TournamentParticipantSnapshot>* 
 
 bool IsEliminated(std::string_view userId,
                   const std::vector<protocol::TournamentGameSnapshot>* games) {
-    if (networking::IsBlank(userId) || games == nullptr) return false;
+    if (ui::IsBlank(userId) || games == nullptr) return false;
     return std::any_of(games->begin(), games->end(), [&](const auto& game) {
         return game.status == "completed" && (game.playerA == userId || game.playerB == userId) &&
                game.winnerUserId != userId;

@@ -9,7 +9,7 @@
 #include "protocol/chat_records.hpp"
 #include "ui/item_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 template <std::size_t N>
@@ -88,4 +88,4 @@ std::vector<ChatChoice> ItemChoices(std::string_view kind, const protocol::Store
     return choices;
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -7,7 +7,7 @@
 #include "engine/localization/local_text.hpp"
 #include "protocol/store_records.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // Where the picture of an emoji or sticker is: its pack and its address there; empty when
 // it has none.
@@ -39,4 +39,4 @@ std::string ChatItemName(std::string_view kind, const std::string& id);
 ChatPicture ChatItemPicture(std::string_view kind, const std::string& id,
                             const protocol::StoreResponse* store);
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -19,7 +19,7 @@
 #include "ui/frame_layout.hpp"
 #include "ui/pawn_piece.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using networking::QuorviGameService;
@@ -32,7 +32,7 @@ engine::Image& SkinImage(engine::Node& parent, const char* name) {
     if (engine::Node* existing = parent.FindChild(name)) {
         return *existing->GetComponent<engine::Image>();
     }
-    engine::Node& node = layout::Cover(parent, name);
+    engine::Node& node = ui::Cover(parent, name);
     engine::Image& image = node.AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
     return image;
@@ -186,7 +186,7 @@ engine::Task<> CosmeticSkinController::ApplyPawnSkin(const protocol::PlayerSnaps
         skin.SetSprite(engine::Sprite::Whole(picture));
         skin.SetPreserveAspect(true);
         skin.SetColor(PawnTint(player.color));
-        if (auto* piece = pawn->GetNode().GetComponent<PawnPiece>()) piece->SetEnabled(false);
+        if (auto* piece = pawn->GetNode().GetComponent<ui::PawnPiece>()) piece->SetEnabled(false);
     }
 }
 
@@ -248,4 +248,4 @@ CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchScen
     return skins;
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

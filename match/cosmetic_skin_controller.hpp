@@ -23,7 +23,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class PawnView;
 class PlayerSeatView;
@@ -96,4 +96,4 @@ class CosmeticSkinController : public engine::Component {
 CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchSceneViews& views,
                                          int localMatchColor);
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

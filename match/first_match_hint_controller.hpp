@@ -18,7 +18,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class OfflineMatchController;
 
@@ -76,4 +76,4 @@ class FirstMatchHintController : public engine::Component {
     engine::EventSubscription<> backSubscription_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -5,7 +5,7 @@
 #include "engine/ui/text.hpp"
 #include "match/offline_match_controller.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 const engine::Color kLeaveColor{0.3f, 0.34f, 0.44f, 1};
@@ -61,4 +61,4 @@ void LeaveMatchController::Confirm() {
     driver_.ReturnToLobby();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -9,7 +9,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class OfflineMatchController;
 
@@ -42,4 +42,4 @@ class LeaveMatchController : public engine::Component {
     engine::EventSubscription<core::PlayerColor> _resultSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

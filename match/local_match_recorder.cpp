@@ -8,7 +8,7 @@
 #include "match/offline_match_controller.hpp"
 #include "ui/local_match_book.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void LocalMatchRecorder::Start() {
     card_ = {driver_.CardRevealed, [this](int value) { OnCard(value); }};
@@ -74,10 +74,10 @@ void LocalMatchRecorder::OnEnd(core::PlayerColor winner) {
         player.won = player.color == core::ToInt(winner);
     }
     record.summary.result = winner == LocalMatchSetup::LocalColor ? "won" : "lost";
-    scenes::LocalMatchBook::Add(GetEngine().GetStore(), protocol::ToBody(record));
+    ui::LocalMatchBook::Add(GetEngine().GetStore(), protocol::ToBody(record));
     // A rematch is a match of its own.
     cards_.clear();
     moves_.clear();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

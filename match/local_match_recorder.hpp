@@ -11,13 +11,13 @@ namespace velmora::core {
 struct MoveOption;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class OfflineMatchController;
 
 // Records a local match as it is played, every card and move in the form a stored online
 // match has (cards numbered from 1, each move naming its card), and at its end keeps it in
-// the device's match book (scenes::LocalMatchBook) for the history's replays. A match left
+// the device's match book (ui::LocalMatchBook) for the history's replays. A match left
 // before its end is not kept; a rematch starts a new record.
 class LocalMatchRecorder : public engine::Component {
   public:
@@ -42,4 +42,4 @@ class LocalMatchRecorder : public engine::Component {
     engine::EventSubscription<core::PlayerColor> end_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

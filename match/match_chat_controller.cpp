@@ -19,7 +19,7 @@
 #include "ui/text_rules.hpp"
 #include "ui/utc_time_text.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using engine::Color;
@@ -155,7 +155,7 @@ void MatchChatController::OnSnapshot(const protocol::MatchSnapshot& snapshot) {
 
 void MatchChatController::SendText() {
     if (!_realtime || !inputField) return;
-    std::string text = networking::TrimWhiteSpace(inputField->GetText());
+    std::string text = ui::TrimWhiteSpace(inputField->GetText());
     if (text.empty()) return;
     text = KeepUtf16Units(text, TextLimit);
     inputField->SetText("");
@@ -163,7 +163,7 @@ void MatchChatController::SendText() {
 }
 
 void MatchChatController::SendId(const char* kind, const std::string& id) {
-    std::string value = networking::TrimWhiteSpace(id);
+    std::string value = ui::TrimWhiteSpace(id);
     if (value.empty()) return;
     StartTask(SendAsync(kind, std::move(value)));
 }
@@ -206,22 +206,21 @@ void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
         _rows.pop_front();
         --_rowCount;
         for (std::size_t i = 0; i < _rows.size(); ++i) {
-            layout::PlaceListRow(*_rows[i], RowStep * static_cast<float>(i));
+            ui::PlaceListRow(*_rows[i], RowStep * static_cast<float>(i));
         }
     }
-    engine::Node& row =
-        layout::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
-                            RowStep * static_cast<float>(_rowCount), kRowColor);
-    layout::RowText(row, "Name",
-                    networking::IsBlank(message.username) ? engine::Localized("match.player")
-                                                          : engine::Verbatim(message.username),
-                    {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold, PlayerColor(message.color),
-                    TextAnchor::MiddleLeft);
-    layout::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
-                    {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
-                    TextAnchor::MiddleLeft);
+    engine::Node& row = ui::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
+                                        RowStep * static_cast<float>(_rowCount), kRowColor);
+    ui::RowText(row, "Name",
+                ui::IsBlank(message.username) ? engine::Localized("match.player")
+                                              : engine::Verbatim(message.username),
+                {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold, PlayerColor(message.color),
+                TextAnchor::MiddleLeft);
+    ui::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
+                {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
+                TextAnchor::MiddleLeft);
     if (message.kind == "emoji" || message.kind == "sticker") {
-        engine::Node& picture = layout::Cover(row, "Picture");
+        engine::Node& picture = ui::Cover(row, "Picture");
         picture.Rect().Place({0.58f, 0.5f}, {RowHeight - 8, RowHeight - 8});
         ui::MakePictureSlot(picture);
         StartTask(ShowRowPictureAsync(row.Name(), message.kind, message.value));
@@ -238,8 +237,8 @@ void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
         // Right of the body text, the row's height, 15 list units apart.
         for (const auto& b : buttons) {
             engine::Button& button =
-                layout::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.5f},
-                                  {120, 68}, kButtonColor, 24, kButtonLabelColor);
+                ui::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.5f}, {120, 68},
+                              kButtonColor, 24, kButtonLabelColor);
             const std::string which = b.name;
             button.AddListener([this, userId, which] {
                 if (which == "Mute") {
@@ -276,7 +275,7 @@ engine::Task<> MatchChatController::ShowRowPictureAsync(std::string rowName, std
 }
 
 void MatchChatController::Mute(const std::string& userId) {
-    if (networking::IsBlank(userId)) return;
+    if (ui::IsBlank(userId)) return;
     _muted.insert(userId);
     SaveMuted();
     SetStatus(engine::Localized("chat.muted"));
@@ -315,7 +314,7 @@ void MatchChatController::LoadMuted() {
     while (start <= stored.size() && !stored.empty()) {
         const std::size_t end = std::min(stored.find('|', start), stored.size());
         const std::string part = stored.substr(start, end - start);
-        if (!networking::IsBlank(part)) _muted.insert(part);
+        if (!ui::IsBlank(part)) _muted.insert(part);
         start = end + 1;
     }
 }
@@ -362,4 +361,4 @@ void QuickChatButton::Send() {
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

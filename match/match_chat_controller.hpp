@@ -26,7 +26,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // The chat of an online match: free text, quick phrases, emoji and stickers, to everyone or
 // (in teams_2v2) to the own team; each received message becomes a row with the sender's
@@ -127,4 +127,4 @@ class QuickChatButton : public engine::Component {
     bool listening_ = false;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -18,7 +18,7 @@
 #include "ui/match_launch.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 using protocol::CardResultMessage;
 using protocol::MatchSnapshot;
@@ -173,8 +173,7 @@ void MatchPresentationController::OnPawnStepped(PawnView&) {
 }
 
 void MatchPresentationController::RollCard() {
-    if (scenes::MatchLaunch::Load(GetEngine().GetStore()).Mode ==
-        scenes::MatchLaunchMode::OfflineBot) {
+    if (ui::MatchLaunch::Load(GetEngine().GetStore()).Mode == ui::MatchLaunchMode::OfflineBot) {
         return;
     }
     if (_animationBusy || !_realtime || (views_.cardAnimator && views_.cardAnimator->IsPlaying()))
@@ -222,4 +221,4 @@ engine::Task<> MatchPresentationController::SendLogged(engine::Task<> send,
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

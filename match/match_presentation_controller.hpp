@@ -17,7 +17,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class PawnView;
 
@@ -85,4 +85,4 @@ class MatchPresentationController : public engine::Component {
     engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -3,7 +3,7 @@
 #include "core/board_topology.hpp"
 #include "core/turn_flow.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 using core::ColorFromInt;
 
@@ -63,4 +63,4 @@ void OnlineHintFollower::Place(int color, int index, int progress) {
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -9,7 +9,7 @@
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // Follows an online match's messages as far as the first-match hints need: where every pawn
 // stands, whose turn it is and how many sixes in a row it has drawn, and which colour this
@@ -38,4 +38,4 @@ class OnlineHintFollower {
     int ownColor_ = -1;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

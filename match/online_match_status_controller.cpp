@@ -13,7 +13,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 constexpr const char* kCardRecordColors[] = {"match.card_record.red", "match.card_record.green",
@@ -123,8 +123,8 @@ void OnlineMatchStatusController::ShowTurn(int turnColor) {
 }
 
 void OnlineMatchStatusController::ReturnToLobby() {
-    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -17,7 +17,7 @@ namespace velmora::protocol {
 struct CardCheckResult;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // What an online match says in words: whose turn it is on the status line, and at the
 // end who won, on the result panel whose button leads back to the lobby. Made only for an
@@ -56,4 +56,4 @@ class OnlineMatchStatusController : public engine::Component {
     engine::EventSubscription<> _backSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -5,7 +5,7 @@
 #include "engine/localization/localization.hpp"
 #include "ui/text_rules.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 
@@ -64,8 +64,8 @@ std::string SurrenderLine(const protocol::MatchSnapshot* snapshot, int localColo
 
 std::string SeatLabel(const protocol::MatchSnapshot* snapshot, int color) {
     if (const protocol::PlayerSnapshot* seat = SeatOf(snapshot, color)) {
-        if (!networking::IsBlank(seat->displayName)) return seat->displayName;
-        if (!networking::IsBlank(seat->username)) return seat->username;
+        if (!ui::IsBlank(seat->displayName)) return seat->displayName;
+        if (!ui::IsBlank(seat->username)) return seat->username;
     }
     return color >= 0 && color < 4 ? engine::Tr(kColorKeys[color]) : "?";
 }
@@ -98,4 +98,4 @@ OnlineResultTexts OnlineResultTexts::For(const protocol::MatchSnapshot* snapshot
     return {title, panel};
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

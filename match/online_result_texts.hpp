@@ -5,7 +5,7 @@
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // The words of an online match's end. For a seated player: "VICTORY" or "DEFEAT", and on
 // the result panel a line on a surrender ("YOU SURRENDERED", with "PLACE 4 OF 4" in a
@@ -30,4 +30,4 @@ struct OnlineResultTexts {
 // the user name, else the colour's name.
 std::string SeatLabel(const protocol::MatchSnapshot* snapshot, int color);
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

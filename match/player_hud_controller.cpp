@@ -7,7 +7,7 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void PlayerHudController::Start() {
     _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
@@ -92,4 +92,4 @@ void PlayerHudController::RefreshTurnIndicators() {
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

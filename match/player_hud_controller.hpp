@@ -11,7 +11,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class PlayerSeatView;
 
@@ -50,4 +50,4 @@ class PlayerHudController : public engine::Component {
     engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

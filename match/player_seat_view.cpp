@@ -7,7 +7,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 
@@ -123,4 +123,4 @@ void PlayerSeatView::ShowMicrophone() {
     if (!(mic_->GetColor() == color)) mic_->SetColor(color);
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -13,7 +13,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // One colour's plate beside the board: name, level, turn glow, seconds left, connection
 // marker (which also says when a bot plays for the seat) and microphone marker. It shows
@@ -70,4 +70,4 @@ class PlayerSeatView : public engine::Component {
     std::optional<std::string> userId_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -9,7 +9,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void ReconnectOverlayController::Start() {
     _game = networking::QuorviGameService::Instance();
@@ -72,8 +72,8 @@ void ReconnectOverlayController::Retry() {
 // the client forgets it, and the running attempts then only bring the socket back.
 void ReconnectOverlayController::Leave() {
     if (_game) _game->ClearCurrentMatch();
-    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
 void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey) {
@@ -83,4 +83,4 @@ void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey
     if (views_.overlay) views_.overlay->SetActive(visible);
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -17,7 +17,7 @@ class MatchRealtimeService;
 class QuorviGameService;
 }  // namespace velmora::networking
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // Covers the match screen with "RECONNECTING..." while the connection to the game server
 // is lost, and uncovers it when the connection comes back, the server accepts the rejoin,
@@ -64,4 +64,4 @@ class ReconnectOverlayController : public engine::Component {
     engine::EventSubscription<> _leaveSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

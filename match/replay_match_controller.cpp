@@ -20,7 +20,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 
@@ -253,8 +253,8 @@ void ReplayMatchController::ShowResult(bool shown) {
 }
 
 void ReplayMatchController::ReturnToLobby() {
-    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -16,7 +16,7 @@ class Button;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class ReplayScrubBar;
 
@@ -98,4 +98,4 @@ class ReplayMatchController : public engine::Component {
     engine::EventSubscription<float> scrubbed_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

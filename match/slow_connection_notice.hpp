@@ -7,7 +7,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // Over the board of an online match while the server has not answered for a few seconds:
 // the turn's countdown may stand at 0 then, and the player learns why. A lost connection
@@ -28,4 +28,4 @@ class SlowConnectionNotice : public engine::Component {
     engine::EventSubscription<bool> _slowSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -10,7 +10,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // What a spectator has instead of a seat's controls: a "WATCHING" banner where the draw
 // button was and a BACK that stops watching and returns to the lobby.
@@ -55,4 +55,4 @@ class SpectatorCountLabel : public engine::Component {
     engine::EventSubscription<int> _countSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

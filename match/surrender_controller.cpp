@@ -9,7 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void SurrenderController::Start() {
     if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
@@ -74,4 +74,4 @@ engine::Task<> SurrenderController::SendSurrender() {
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -12,7 +12,7 @@ class Button;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // The online match's way to give up: the surrender button opens a confirmation, and only
 // its confirm button sends the surrender to the server. The confirmation says what follows in
@@ -46,4 +46,4 @@ class SurrenderController : public engine::Component {
     engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

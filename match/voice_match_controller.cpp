@@ -13,7 +13,7 @@
 #include "settings/settings_service.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using settings::SettingsService;
@@ -248,4 +248,4 @@ void PushToTalkButton::OnPointerExit(const engine::PointerEvent&) {
     if (controller_) controller_->EndPushToTalk();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

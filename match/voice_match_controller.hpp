@@ -13,7 +13,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class PlayerSeatView;
 
@@ -101,4 +101,4 @@ class PushToTalkButton : public engine::Component,
     VoiceMatchController* controller_ = nullptr;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

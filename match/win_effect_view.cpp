@@ -10,7 +10,7 @@
 #include "ui/frame_layout.hpp"
 #include "ui/picture_slot.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 float WinEffectView::ScaleAt(float seconds) {
     if (seconds < GrowSeconds) {
@@ -44,11 +44,11 @@ void WinEffectView::ShowAt(float seconds) {
 }
 
 WinEffectView& BuildWinEffect(engine::Node& board) {
-    engine::Node& node = layout::Cover(board, "WinEffect");
+    engine::Node& node = ui::Cover(board, "WinEffect");
     WinEffectView& view = node.AddComponent<WinEffectView>();
-    view.image = &ui::MakePictureSlot(layout::Cover(node, "Picture"));
+    view.image = &ui::MakePictureSlot(ui::Cover(node, "Picture"));
     node.SetActive(false);
     return view;
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -10,7 +10,7 @@ class Image;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 // The winner's win effect over the board at a victory: the picture fades and grows in with a
 // small overshoot, then breathes gently until the scene ends. It takes no pointer input, so
@@ -43,4 +43,4 @@ class WinEffectView : public engine::Component {
 // The effect's node over the whole of `board`, hidden until it plays.
 WinEffectView& BuildWinEffect(engine::Node& board);
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

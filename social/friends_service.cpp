@@ -76,7 +76,7 @@ void FriendsService::OnNotification(const protocol::Notification& notification) 
             notification.content.empty() ? std::string(protocol::kEmptyBody) : notification.content;
         const auto invite = protocol::ParseBody<protocol::RoomInvitePayload>(content);
         // An invite is joined by its match and shown with its code: it needs both.
-        if (networking::IsBlank(invite.roomCode) || networking::IsBlank(invite.matchId)) return;
+        if (ui::IsBlank(invite.roomCode) || ui::IsBlank(invite.matchId)) return;
         RoomInviteReceived.Raise(invite);
     } catch (const std::exception& error) {
         engine::Log().warn("Invalid room invite notification: {}", error.what());
@@ -90,28 +90,28 @@ engine::Task<protocol::FriendList> FriendsService::ListFriendsAsync() {
 
 engine::Task<> FriendsService::AddOrAcceptFriendByIdAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (networking::IsBlank(userId)) throw std::invalid_argument("userId_required");
+    if (ui::IsBlank(userId)) throw std::invalid_argument("userId_required");
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->AddFriendsAsync(quorvi.SharedSession(), std::move(ids), {});
 }
 
 engine::Task<> FriendsService::AddOrAcceptFriendByUsernameAsync(std::string username) {
     QuorviGameService& quorvi = RequireReady();
-    if (networking::IsBlank(username)) throw std::invalid_argument("username_required");
-    std::vector<std::string> usernames{networking::TrimWhiteSpace(username)};
+    if (ui::IsBlank(username)) throw std::invalid_argument("username_required");
+    std::vector<std::string> usernames{ui::TrimWhiteSpace(username)};
     co_await quorvi.Client()->AddFriendsAsync(quorvi.SharedSession(), {}, std::move(usernames));
 }
 
 engine::Task<> FriendsService::DeleteOrRejectFriendAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (networking::IsBlank(userId)) co_return;
+    if (ui::IsBlank(userId)) co_return;
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->DeleteFriendsAsync(quorvi.SharedSession(), std::move(ids));
 }
 
 engine::Task<> FriendsService::BlockFriendAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (networking::IsBlank(userId)) co_return;
+    if (ui::IsBlank(userId)) co_return;
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->BlockFriendsAsync(quorvi.SharedSession(), std::move(ids));
 }
@@ -128,7 +128,7 @@ engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std
 engine::Task<protocol::JoinedMatch> FriendsService::JoinRoomInviteAsync(
     const protocol::RoomInvitePayload* invite) {
     // The invite names its room's match: it is joined at once, without looking the code up.
-    if (!invite || networking::IsBlank(invite->matchId)) {
+    if (!invite || ui::IsBlank(invite->matchId)) {
         throw std::invalid_argument("invalid_room_invite");
     }
     std::string matchId = invite->matchId;

@@ -5,7 +5,7 @@
 
 #include "base/text_trim.hpp"
 
-namespace velmora::networking {
+namespace velmora::ui {
 
 using engine::IsBlank;
 // engine::TrimWhiteSpace, as a string of its own.
@@ -14,4 +14,4 @@ std::string ToUpperAscii(std::string_view text);
 // The name a player is shown by: the display name, else the user name.
 std::string ShownName(std::string_view displayName, std::string_view username);
 
-}  // namespace velmora::networking
+}  // namespace velmora::ui

@@ -21,9 +21,9 @@ class LobbyControllerTest : public ::testing::Test {
   protected:
     LobbyControllerTest() {
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
+        engine.RegisterScene(ui::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) { ++matchLoads; });
-        engine.LoadScene(scenes::kLobbySceneName);
+        engine.LoadScene(ui::kLobbySceneName);
         app.Frames(2);
         lobby = engine.FindComponent<LobbyController>();
     }

@@ -17,7 +17,7 @@
 namespace velmora::testing {
 namespace {
 
-using presentation::MatchChatController;
+using match::MatchChatController;
 
 engine::Task<> Buy(networking::QuorviGameService& game, std::string itemId, bool& done) {
     co_await game.PurchaseStoreItemAsync(std::move(itemId));

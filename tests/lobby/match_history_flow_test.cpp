@@ -111,28 +111,28 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
     };
 
     // The pawns of the replay's views, and its card, are what `seen` was shown.
-    static void ExpectShows(GameClient& client, const presentation::ReplayMatchController& replay,
+    static void ExpectShows(GameClient& client, const match::ReplayMatchController& replay,
                             const SeenCard& seen) {
         ASSERT_TRUE(replay.ShownCard().has_value());
         EXPECT_EQ(replay.ShownCard()->cardNumber, seen.card.cardNumber);
         EXPECT_EQ(replay.ShownCard()->color, seen.card.color);
         EXPECT_EQ(replay.ShownCard()->value, seen.card.value);
         for (const auto& [pawn, progress] : seen.pawns) {
-            engine::Node* node = client.Engine().FindNode(
-                "Pawn" + presentation::PawnBoard::Key(pawn.first, pawn.second));
+            engine::Node* node =
+                client.Engine().FindNode("Pawn" + match::PawnBoard::Key(pawn.first, pawn.second));
             ASSERT_NE(node, nullptr);
-            EXPECT_EQ(node->GetComponent<presentation::PawnView>()->Progress(), progress)
+            EXPECT_EQ(node->GetComponent<match::PawnView>()->Progress(), progress)
                 << "card " << seen.card.cardNumber << " pawn " << pawn.first << ":" << pawn.second;
         }
     }
 
     // REPLAY on the history's first row, and the replay once it has loaded; null without one.
-    static presentation::ReplayMatchController* OpenReplay(GameClient& client) {
-        presentation::ReplayMatchController* replay = nullptr;
+    static match::ReplayMatchController* OpenReplay(GameClient& client) {
+        match::ReplayMatchController* replay = nullptr;
         const bool opened =
             client.Tap("Replay") && PumpUntil({&client}, [&] {
                 replay = client.Scene() == "Match"
-                             ? client.Engine().FindComponent<presentation::ReplayMatchController>()
+                             ? client.Engine().FindComponent<match::ReplayMatchController>()
                              : nullptr;
                 return replay && replay->CardCount() > 0;
             });
@@ -177,7 +177,7 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     live.reset();
     ASSERT_GE(seen.size(), 20u);
     ASSERT_NE(OpenHistory(a), nullptr);
-    presentation::ReplayMatchController* replay = OpenReplay(a);
+    match::ReplayMatchController* replay = OpenReplay(a);
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
     ASSERT_EQ(replay->CardCount(), static_cast<int>(seen.size()));
@@ -231,9 +231,9 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     ASSERT_TRUE(a.Tap("Easy"));
     ASSERT_TRUE(PumpUntil({&a}, [&] {
         return a.Scene() == "Match" &&
-               a.Engine().FindComponent<presentation::OfflineMatchController>() != nullptr;
+               a.Engine().FindComponent<match::OfflineMatchController>() != nullptr;
     }));
-    ASSERT_TRUE(presentation::MatchAutoplay(a.App()).Run().finished);
+    ASSERT_TRUE(match::MatchAutoplay(a.App()).Run().finished);
     ASSERT_TRUE(a.Tap("BackButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
 
@@ -249,7 +249,7 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     }
     Shoot(a, "history-device");
 
-    presentation::ReplayMatchController* replay = OpenReplay(a);
+    match::ReplayMatchController* replay = OpenReplay(a);
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->LocalMatch());
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();

@@ -74,7 +74,7 @@ class OnlineFixture : public ::testing::Test {
 
     // The seconds shown on the plate whose turn it is ("" when none is).
     static std::string ActiveTimerText(GameClient& client) {
-        auto* hud = client.Engine().FindComponent<presentation::PlayerHudController>();
+        auto* hud = client.Engine().FindComponent<match::PlayerHudController>();
         if (!hud || hud->ActiveColor() < 0) return "";
         engine::Node* seat = client.Engine().FindNode("Seat" + std::to_string(hud->ActiveColor()));
         engine::Node* timer = seat ? seat->Find("Timer") : nullptr;

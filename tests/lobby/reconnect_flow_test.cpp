@@ -32,7 +32,7 @@ class ReconnectFlowTest : public OnlineFixture {
         const protocol::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
         if (snapshot == nullptr) return false;
         for (const auto& pawn : snapshot->pawns) {
-            presentation::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
+            match::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
             if (view == nullptr || view->Progress() != pawn.progress) return false;
         }
         return true;
@@ -43,7 +43,7 @@ class ReconnectFlowTest : public OnlineFixture {
         const protocol::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
         ASSERT_NE(snapshot, nullptr);
         for (const auto& pawn : snapshot->pawns) {
-            presentation::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
+            match::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->Progress(), pawn.progress) << pawn.color << ":" << pawn.index;
         }

@@ -28,7 +28,7 @@ class SocialFlowTest : public OnlineFixture {
     // The name other players are shown for `client`.
     static std::string ShownName(GameClient& client) {
         const auto& profile = *client.Lobby()->CurrentProfile();
-        return networking::ShownName(profile.displayName, profile.username);
+        return ui::ShownName(profile.displayName, profile.username);
     }
     static social::FriendsService& Friends(GameClient& client) {
         return *client.Engine().FindComponent<social::FriendsService>();

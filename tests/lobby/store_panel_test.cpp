@@ -58,8 +58,8 @@ StoreItemSnapshot Item(std::string id, std::string type, int price, std::string 
 class StorePanelTest : public ::testing::Test {
   protected:
     StorePanelTest() {
-        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
-        engine.LoadScene(scenes::kLobbySceneName);
+        engine.RegisterScene(ui::kLobbySceneName, BuildLobbyScene);
+        engine.LoadScene(ui::kLobbySceneName);
         app.Frames(2);
         lobby = engine.FindComponent<LobbyController>();
         store = lobby->storeController;

@@ -16,7 +16,7 @@
 #include "match/board_grid_map.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using testing::Ciede2000;
@@ -293,4 +293,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColorVisionTest, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

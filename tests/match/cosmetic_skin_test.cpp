@@ -20,7 +20,7 @@
 #include "tests/match/match_scene_fixture.hpp"
 #include "ui/pawn_piece.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using protocol::EquippedSnapshot;
@@ -163,7 +163,7 @@ TEST_F(CosmeticSkinTest, BothPlayersPawnsAndFramesTheLocalBoardAndCardBack) {
             const engine::Color tint = CosmeticSkinController::PawnTint(color);
             EXPECT_EQ(skin->GetColor().r, tint.r);
             EXPECT_EQ(skin->GetColor().g, tint.g);
-            EXPECT_FALSE(pawn->GetNode().GetComponent<PawnPiece>()->Enabled());
+            EXPECT_FALSE(pawn->GetNode().GetComponent<ui::PawnPiece>()->Enabled());
         }
         engine::Image* frame = SkinOf(SeatFrame(color), "FrameSkin");
         ASSERT_NE(frame, nullptr) << "colour " << color;
@@ -195,7 +195,7 @@ TEST_F(CosmeticSkinTest, WhatCannotBeShownKeepsTheDefaultLook) {
     for (int color : {0, 1, 2}) {
         for (PawnView* pawn : PawnsOf(color)) {
             EXPECT_EQ(SkinOf(&pawn->GetNode()), nullptr) << color;
-            EXPECT_TRUE(pawn->GetNode().GetComponent<PawnPiece>()->Enabled()) << color;
+            EXPECT_TRUE(pawn->GetNode().GetComponent<ui::PawnPiece>()->Enabled()) << color;
         }
     }
     EXPECT_EQ(Board().Ground(), nullptr);
@@ -314,4 +314,4 @@ TEST_F(CosmeticSkinTest, Screenshot) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -14,7 +14,7 @@
 #include "settings/seen_notices.hpp"
 #include "tests/core/test_positions.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using core::PlayerColor;
@@ -192,4 +192,4 @@ TEST(FirstMatchHintsTest, TheBackKeyPutsAHintAwayAfterTheRulesCard) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -14,7 +14,7 @@
 #include "ui/local_match_book.hpp"
 #include "ui/replay_handoff.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using protocol::MatchReplayResponse;
@@ -50,8 +50,7 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
         [&](const core::MoveOption&) { shown.back().pawns = fixture.State().Pawns; });
     ASSERT_TRUE(MatchAutoplay(fixture.app).Run().finished);
 
-    const std::vector<std::string> records =
-        scenes::LocalMatchBook::Records(fixture.engine.GetStore());
+    const std::vector<std::string> records = ui::LocalMatchBook::Records(fixture.engine.GetStore());
     ASSERT_EQ(records.size(), 1u);
     const auto record = protocol::ParseBody<MatchReplayResponse>(records[0]);
     EXPECT_EQ(record.summary.mode, "offline");
@@ -65,8 +64,8 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
         ExpectSamePawns(shown[card].pawns, turns.steps[card].state.Pawns, card);
     }
 
-    scenes::ReplayHandoff::Leave(fixture.engine, records[0]);
-    fixture.engine.LoadScene(scenes::kMatchSceneName);
+    ui::ReplayHandoff::Leave(fixture.engine, records[0]);
+    fixture.engine.LoadScene(ui::kMatchSceneName);
     ReplayMatchController* replay = nullptr;
     ASSERT_TRUE(fixture.RunUntil([&] {
         replay = fixture.engine.FindComponent<ReplayMatchController>();
@@ -88,15 +87,14 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
 
 TEST(LocalReplayTest, TheMatchBookKeepsTheNewestRecordsAndDropsTheOldest) {
     engine::KeyValueStore store;
-    const int added = scenes::LocalMatchBook::Kept + 3;
-    for (int i = 0; i < added; ++i)
-        scenes::LocalMatchBook::Add(store, "record " + std::to_string(i));
-    const std::vector<std::string> kept = scenes::LocalMatchBook::Records(store);
-    ASSERT_EQ(kept.size(), static_cast<std::size_t>(scenes::LocalMatchBook::Kept));
+    const int added = ui::LocalMatchBook::Kept + 3;
+    for (int i = 0; i < added; ++i) ui::LocalMatchBook::Add(store, "record " + std::to_string(i));
+    const std::vector<std::string> kept = ui::LocalMatchBook::Records(store);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(ui::LocalMatchBook::Kept));
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i], "record " + std::to_string(added - 1 - static_cast<int>(i)));
     }
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

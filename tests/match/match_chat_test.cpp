@@ -6,7 +6,7 @@
 #include "match/match_chat_controller.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using protocol::ChatMessage;
@@ -172,4 +172,4 @@ TEST(MatchChatTest, AnOperatorsMuteShowsUntilWhen) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -7,7 +7,7 @@
 #include "match/player_seat_view.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using core::PlayerColor;
@@ -204,4 +204,4 @@ TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -7,7 +7,7 @@
 #include "match/player_seat_view.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using testing::OnlineSceneFixture;
@@ -300,4 +300,4 @@ TEST(OnlineMatchEndTest, TheSurrenderQuestionAndTheChatShowTheTurnsSecondsLeft) 
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

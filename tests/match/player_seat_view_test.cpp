@@ -6,7 +6,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 class PlayerSeatViewTest : public ::testing::Test {
@@ -118,4 +118,4 @@ TEST_F(PlayerSeatViewTest, MicrophoneMarkerAndMissingPartsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -12,7 +12,7 @@
 #include "engine/scene/node.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::presentation::testing {
+namespace velmora::match::testing {
 namespace {
 
 struct Case {
@@ -194,4 +194,4 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WideMatchLayoutTest, ::testing::ValuesIn(kCases
                          });
 
 }  // namespace
-}  // namespace velmora::presentation::testing
+}  // namespace velmora::match::testing

@@ -19,10 +19,10 @@ namespace velmora::networking {
 class MatchRealtimeService;
 class QuorviGameService;
 }  // namespace velmora::networking
-namespace velmora::presentation {
+namespace velmora::match {
 class MatchPresentationController;
 class PawnView;
-}  // namespace velmora::presentation
+}  // namespace velmora::match
 
 namespace velmora::testing {
 
@@ -51,7 +51,7 @@ class GameClient {
 
     bootstrap::VelmoraAppBootstrap* Bootstrap();
     lobby::LobbyController* Lobby();
-    presentation::MatchPresentationController* Presenter();
+    match::MatchPresentationController* Presenter();
     networking::QuorviGameService* Quorvi();
     networking::MatchRealtimeService* Realtime();
 
