@@ -12,7 +12,7 @@
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 namespace {
 
@@ -50,4 +50,4 @@ engine::Task<> RetryStartInBackgroundAsync() {
     }
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

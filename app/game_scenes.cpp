@@ -7,7 +7,7 @@
 #include "match/match_scene.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 void RegisterGameScenes(engine::Engine& engine,
                         std::optional<networking::GameServerSettings> server) {
@@ -18,4 +18,4 @@ void RegisterGameScenes(engine::Engine& engine,
     engine.RegisterScene(ui::kMatchSceneName, match::BuildMatchScene);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -37,7 +37,7 @@ struct Options {
     std::string screenshots;
     // 0 by 0 fits the window to the display.
     velmora::engine::SdlWindowOptions window;
-    velmora::networking::GameServerSettings server = velmora::bootstrap::LocalServerSettings();
+    velmora::networking::GameServerSettings server = velmora::app::LocalServerSettings();
 };
 
 // With --autoplay in a window: closes the game a few seconds after the result shows.
@@ -57,7 +57,7 @@ class QuitAtResult : public velmora::engine::Component {
 };
 
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
-    velmora::bootstrap::RegisterGameScenes(engine, options.server);
+    velmora::app::RegisterGameScenes(engine, options.server);
     if (options.match.empty()) {
         engine.LoadScene(velmora::ui::kBootstrapSceneName);
         return;

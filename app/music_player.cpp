@@ -6,7 +6,7 @@
 #include "settings/settings_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 // The loop a scene plays; empty for a scene without music.
@@ -42,4 +42,4 @@ void MusicPlayer::Update() {
     audio.PlayMusic(Track(wanted), kVolume);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

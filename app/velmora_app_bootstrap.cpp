@@ -17,7 +17,7 @@
 #include "ui/text_rules.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 void VelmoraAppBootstrap::Awake() {
     engine::Engine& engine = GetEngine();
@@ -125,4 +125,4 @@ void VelmoraAppBootstrap::Block(const std::string& error, const std::string& tit
     ShowBlockingOverlay(title, message, updateRequired, updateUrl);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -18,7 +18,7 @@ class RectTransform;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 // The app's entry point, on an object of the "Bootstrap" scene. Once, at its creation, it
 // creates the long-lived services, connects to the game server, reads the remote
@@ -99,4 +99,4 @@ class VelmoraAppBootstrap : public engine::Component {
     std::optional<std::string> _startupError;
 };
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

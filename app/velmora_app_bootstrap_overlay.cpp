@@ -9,7 +9,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/text_rules.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 namespace {
 
@@ -87,4 +87,4 @@ void VelmoraAppBootstrap::SetRect(engine::RectTransform& rect, engine::Vec2 anch
     rect.SetAnchoredPosition({0, 0});
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -10,7 +10,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 namespace {
 
@@ -51,4 +51,4 @@ void VelmoraAppBootstrap::PlayOffline() {
     GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -170,7 +170,7 @@ int RunProbe(const ProbeOptions& options) {
         std::make_unique<engine::SdlBackend>(engine::SdlWindowOptions{.width = 540, .height = 960}),
         engineOptions);
     ResultText("renderer_name", RendererName(engine));
-    bootstrap::RegisterGameScenes(engine, server);
+    app::RegisterGameScenes(engine, server);
     engine.LoadScene(ui::kBootstrapSceneName);
 
     if (!RunUntil(engine, 60, [&] { return engine.ActiveSceneName() == ui::kLobbySceneName; })) {

@@ -15,7 +15,7 @@
 #include "tests/networking/support/test_server.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 // What the lobby's status line says when an online action finds no server.
@@ -293,4 +293,4 @@ TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
 }
 
 }  // namespace
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -13,7 +13,7 @@
 #include "settings/settings_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 class MusicPlayerTest : public ::testing::Test {
@@ -80,4 +80,4 @@ TEST(MusicTracksTest, EachLoopIsHeardAndJoinsItsEndToItsStartWithoutAClick) {
 }
 
 }  // namespace
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

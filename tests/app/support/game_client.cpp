@@ -42,7 +42,7 @@ void GameClient::Launch() {
     engine.SetDrawEnabled(false);
     engine.GetPlatform().SetSystemLanguage("English", "en");
     engine.GetPlatform().SetAppVersion("1.0.0");
-    bootstrap::RegisterGameScenes(engine, server_);
+    app::RegisterGameScenes(engine, server_);
     engine.LoadScene(ui::kBootstrapSceneName);
     Frame();
 }
@@ -68,8 +68,8 @@ std::string GameClient::Scene() {
     return Engine().ActiveSceneName();
 }
 
-bootstrap::VelmoraAppBootstrap* GameClient::Bootstrap() {
-    return Engine().FindComponent<bootstrap::VelmoraAppBootstrap>();
+app::VelmoraAppBootstrap* GameClient::Bootstrap() {
+    return Engine().FindComponent<app::VelmoraAppBootstrap>();
 }
 
 lobby::LobbyController* GameClient::Lobby() {

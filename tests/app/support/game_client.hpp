@@ -9,7 +9,7 @@
 #include "engine/headless/headless_app.hpp"
 #include "networking/client/game_server_settings.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 class VelmoraAppBootstrap;
 }
 namespace velmora::lobby {
@@ -49,7 +49,7 @@ class GameClient {
     void Frame(double seconds = FrameSeconds);
     std::string Scene();
 
-    bootstrap::VelmoraAppBootstrap* Bootstrap();
+    app::VelmoraAppBootstrap* Bootstrap();
     lobby::LobbyController* Lobby();
     match::MatchPresentationController* Presenter();
     networking::QuorviGameService* Quorvi();
