@@ -69,7 +69,7 @@ engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
         co_return;
     }
     FinishStart();
-    _ready = true;
+    ready_ = true;
 
     if (GetEngine().ActiveSceneName() == ui::kBootstrapSceneName) {
         GetEngine().LoadScene(quorvi->CurrentMatch() ? ui::kMatchSceneName : ui::kLobbySceneName);
@@ -120,7 +120,7 @@ engine::Task<> VelmoraAppBootstrap::InitializeContentAsync() {
 void VelmoraAppBootstrap::Block(const std::string& error, const std::string& title,
                                 const std::string& message, bool updateRequired,
                                 const std::string& updateUrl) {
-    _startupError = error;
+    startupError_ = error;
     engine::Engine::Binding binding(GetEngine());
     ShowBlockingOverlay(title, message, updateRequired, updateUrl);
 }

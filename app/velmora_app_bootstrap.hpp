@@ -45,8 +45,8 @@ class VelmoraAppBootstrap : public engine::Component {
     // Where the game server is; the service's own settings when unset.
     std::optional<networking::GameServerSettings> serverSettings;
 
-    bool Ready() const { return _ready; }
-    const std::optional<std::string>& StartupError() const { return _startupError; }
+    bool Ready() const { return ready_; }
+    const std::optional<std::string>& StartupError() const { return startupError_; }
 
     // The first live T, or a new one on a new surviving object called `name`.
     template <class T>
@@ -95,8 +95,8 @@ class VelmoraAppBootstrap : public engine::Component {
     void RetryStartup();
     void PlayOffline();
 
-    bool _ready = false;
-    std::optional<std::string> _startupError;
+    bool ready_ = false;
+    std::optional<std::string> startupError_;
 };
 
 }  // namespace velmora::app

@@ -42,7 +42,7 @@ void VelmoraAppBootstrap::AddRecoveryButtons() {
 
 void VelmoraAppBootstrap::RetryStartup() {
     if (engine::Node* overlay = GetEngine().FindNode(OverlayName)) GetEngine().Destroy(*overlay);
-    _startupError.reset();
+    startupError_.reset();
     StartTask(RunStartupAsync());
 }
 

@@ -30,7 +30,7 @@ void EventsPanelController::Close() {
 }
 
 void EventsPanelController::RetryArt(const std::string& label) {
-    if (!_fetching.contains(label)) StartArt(label, true);
+    if (!fetching_.contains(label)) StartArt(label, true);
 }
 
 engine::Task<> EventsPanelController::OpenAsync() {
@@ -72,12 +72,12 @@ void EventsPanelController::Render(const protocol::EventsStatusResponse& answer)
                                                   : engine::Verbatim(""));
     }
     for (const std::string& label : labels) {
-        if (!_fetching.contains(label)) StartArt(label, false);
+        if (!fetching_.contains(label)) StartArt(label, false);
     }
 }
 
 void EventsPanelController::StartArt(const std::string& label, bool userInitiated) {
-    _fetching.insert(label);
+    fetching_.insert(label);
     StartTask(ShowPackArtAsync(label, userInitiated));
 }
 
@@ -105,7 +105,7 @@ engine::Task<> EventsPanelController::ShowPackArtAsync(std::string label, bool u
             fetched = false;
         }
     }
-    _fetching.erase(label);
+    fetching_.erase(label);
     co_await ShowRowArtAsync(label, fetched);
 }
 

@@ -47,7 +47,7 @@ class EventsPanelController : public engine::Component, public Panel {
     engine::Task<> ShowRowArtAsync(std::string label, bool fetched);
 
     // The packs whose rows wait for a fetch this panel runs.
-    std::set<std::string> _fetching;
+    std::set<std::string> fetching_;
 };
 
 }  // namespace velmora::lobby

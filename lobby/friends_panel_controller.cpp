@@ -77,13 +77,13 @@ std::string FriendsPanelController::StateText(const protocol::Friend& entry) {
 
 void FriendsPanelController::Start() {
     if (FriendsService* friends = FriendsService::Instance()) {
-        _pushed = {friends->NotificationReceived,
+        pushed_ = {friends->NotificationReceived,
                    [this](const protocol::Notification& n) { OnNotificationReceived(n); }};
     }
 }
 
 void FriendsPanelController::OnDestroy() {
-    _pushed.Reset();
+    pushed_.Reset();
 }
 
 void FriendsPanelController::OnNotificationReceived(const protocol::Notification& notification) {
@@ -93,7 +93,7 @@ void FriendsPanelController::OnNotificationReceived(const protocol::Notification
     }
     if (!frame.panel || !frame.panel->ActiveInHierarchy()) return;
     if (frame.busy) {
-        _refreshAgain = true;
+        refreshAgain_ = true;
     } else {
         StartTask(RefreshAsync());
     }
@@ -144,7 +144,7 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
             frame.SetStatus(engine::Localized("friends.load_failed", PanelFriendly(&error)));
         }
     }
-    if (std::exchange(_refreshAgain, false)) co_await RefreshAsync();
+    if (std::exchange(refreshAgain_, false)) co_await RefreshAsync();
 }
 
 engine::Task<> FriendsPanelController::AddByUsernameAsync() {

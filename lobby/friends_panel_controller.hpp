@@ -56,8 +56,8 @@ class FriendsPanelController : public engine::Component, public Panel {
     // Opens the friend's running match read-only (friends_panel_watch.cpp).
     engine::Task<> WatchAsync(std::string userId);
 
-    engine::EventSubscription<const protocol::Notification&> _pushed;
-    bool _refreshAgain = false;  // a change arrived while the list was being read
+    engine::EventSubscription<const protocol::Notification&> pushed_;
+    bool refreshAgain_ = false;  // a change arrived while the list was being read
 };
 
 }  // namespace velmora::lobby

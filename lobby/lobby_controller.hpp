@@ -102,11 +102,11 @@ class LobbyController : public engine::Component {
     // The profile's statistics as a table (in place of `profileStatsText`).
     ProfileStatsView* profileStatsView = nullptr;
 
-    const std::string& CurrentRoomCode() const { return _currentRoomCode; }
+    const std::string& CurrentRoomCode() const { return currentRoomCode_; }
     const std::optional<protocol::ProfileResponse>& CurrentProfile() const {
-        return _currentProfile;
+        return currentProfile_;
     }
-    const std::optional<protocol::PlayerHomeResponse>& CurrentHome() const { return _currentHome; }
+    const std::optional<protocol::PlayerHomeResponse>& CurrentHome() const { return currentHome_; }
 
     // --- panels
     void ShowHome();
@@ -212,21 +212,21 @@ class LobbyController : public engine::Component {
     engine::Task<> JoinPrivateByCodeAsync(std::string code);
     engine::Task<> CancelWaitingAsync();
 
-    std::string _currentRoomCode;
-    networking::MatchRealtimeService* _realtime = nullptr;
-    std::optional<protocol::ProfileResponse> _currentProfile;
-    std::optional<protocol::PlayerHomeResponse> _currentHome;
-    bool _loadingMatch = false;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<int, int> _stageSubscription;
-    engine::EventSubscription<const protocol::MatchmakerStatus&> _searchStatusSubscription;
-    engine::EventSubscription<const protocol::WalletSnapshot&> _walletSubscription;
-    engine::EventSubscription<> _equipmentSubscription;
-    engine::EventSubscription<> _backSubscription;
-    PanelStack _panels;
+    std::string currentRoomCode_;
+    networking::MatchRealtimeService* realtime_ = nullptr;
+    std::optional<protocol::ProfileResponse> currentProfile_;
+    std::optional<protocol::PlayerHomeResponse> currentHome_;
+    bool loadingMatch_ = false;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<int, int> stageSubscription_;
+    engine::EventSubscription<const protocol::MatchmakerStatus&> searchStatusSubscription_;
+    engine::EventSubscription<const protocol::WalletSnapshot&> walletSubscription_;
+    engine::EventSubscription<> equipmentSubscription_;
+    engine::EventSubscription<> backSubscription_;
+    PanelStack panels_;
     // An item was equipped since the profile was read: the profile panel reads it again when
     // it is shown next.
-    bool _profileCosmeticsStale = false;
+    bool profileCosmeticsStale_ = false;
 };
 
 }  // namespace velmora::lobby

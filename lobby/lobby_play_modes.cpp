@@ -110,7 +110,7 @@ void LobbyController::CreatePrivateFourClassic() {
 
 engine::Task<> LobbyController::BeginMatchmaking(int players, std::string mode, bool ranked) {
     WriteOnlineContext();
-    _currentRoomCode.clear();
+    currentRoomCode_.clear();
     SetPanels(false, false, false, true);
     if (roomCodeText) {
         roomCodeText->SetText(
@@ -138,8 +138,8 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
         const protocol::RoomRpcResponse room =
             co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
         co_await game.JoinMatchAsync(room.matchId);
-        _currentRoomCode = room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
+        currentRoomCode_ = room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
         if (waitingView) waitingView->ShowRoom(players);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.share_code"));
@@ -165,8 +165,8 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
         QuorviGameService& game = RequireGame();
         const protocol::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
         co_await game.JoinMatchAsync(room.matchId);
-        _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
+        currentRoomCode_ = room.roomCode.empty() ? code : room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
         if (waitingView) waitingView->ShowRoom(0);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.waiting"));
@@ -176,15 +176,15 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
 }
 
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
-    _currentRoomCode = ui::ToUpperAscii(ui::TrimWhiteSpace(roomCode));
-    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
+    currentRoomCode_ = ui::ToUpperAscii(ui::TrimWhiteSpace(roomCode));
+    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
     if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
     SetStatus(engine::Localized("lobby.status.joined_friend_room"));
 }
 
 void LobbyController::CopyRoomCode() {
-    std::string text = _currentRoomCode;
+    std::string text = currentRoomCode_;
     if (ui::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
     if (ui::IsBlank(text)) return;
     GetEngine().GetPlatform().SetClipboardText(ui::TrimWhiteSpace(text));
@@ -192,8 +192,8 @@ void LobbyController::CopyRoomCode() {
 }
 
 void LobbyController::CopyProfileStats() {
-    if (!_currentProfile) return;
-    GetEngine().GetPlatform().SetClipboardText(ProfileStatsText(*_currentProfile));
+    if (!currentProfile_) return;
+    GetEngine().GetPlatform().SetClipboardText(ProfileStatsText(*currentProfile_));
     SetStatus(engine::Localized("lobby.status.stats_copied"));
 }
 
@@ -212,8 +212,8 @@ engine::Task<> LobbyController::CancelWaitingAsync() {
     }
     // A public search goes back to the play modes it was started from, a room to the
     // private rooms.
-    const bool searching = waitingView ? waitingView->Searching() : _currentRoomCode.empty();
-    _currentRoomCode.clear();
+    const bool searching = waitingView ? waitingView->Searching() : currentRoomCode_.empty();
+    currentRoomCode_.clear();
     if (searching) {
         ShowModes();
     } else {

@@ -25,15 +25,15 @@ void NotificationsPanelController::Configure(engine::Node* root, engine::Text* b
 }
 
 void NotificationsPanelController::Start() {
-    _friends = social::FriendsService::Instance();
-    if (_friends) {
-        _pushed = {_friends->NotificationReceived,
+    friends_ = social::FriendsService::Instance();
+    if (friends_) {
+        pushed_ = {friends_->NotificationReceived,
                    [this](const protocol::Notification&) { OnNotificationReceived(); }};
     }
 }
 
 void NotificationsPanelController::OnDestroy() {
-    _pushed.Reset();
+    pushed_.Reset();
 }
 
 void NotificationsPanelController::OnNotificationReceived() {
@@ -147,8 +147,8 @@ std::string NotificationsPanelController::Entry(const protocol::Notification& no
 }
 
 engine::Task<> NotificationsPanelController::RefreshAsync() {
-    if (_refreshing) co_return;
-    ui::ScopedBusy refreshing(_refreshing);
+    if (refreshing_) co_return;
+    ui::ScopedBusy refreshing(refreshing_);
     frame.SetStatus(engine::Localized("notifications.loading"));
     try {
         social::FriendsService* friends = social::FriendsService::Instance();
@@ -210,7 +210,7 @@ void NotificationsPanelController::ShowRequests(const std::vector<Request>& requ
     for (const Request& request : requests) {
         FriendRequestRowView::Make(*list, request.userId, request.name, top,
                                    [this, request](bool accept) {
-                                       if (!_refreshing) StartTask(AnswerAsync(request, accept));
+                                       if (!refreshing_) StartTask(AnswerAsync(request, accept));
                                    });
         top += FriendRequestRowView::Step;
     }
@@ -223,7 +223,7 @@ void NotificationsPanelController::ShowRequests(const std::vector<Request>& requ
 
 engine::Task<> NotificationsPanelController::AnswerAsync(Request request, bool accept) {
     {
-        ui::ScopedBusy busy(_refreshing);
+        ui::ScopedBusy busy(refreshing_);
         try {
             FriendsService* friends = FriendsService::Instance();
             if (!friends) throw std::logic_error(FriendsService::NotReady);

@@ -62,9 +62,9 @@ class NotificationsPanelController : public engine::Component, public Panel {
     void ShowRequests(const std::vector<Request>& requests);
     engine::Task<> AnswerAsync(Request request, bool accept);
 
-    social::FriendsService* _friends = nullptr;
-    bool _refreshing = false;
-    engine::EventSubscription<const protocol::Notification&> _pushed;
+    social::FriendsService* friends_ = nullptr;
+    bool refreshing_ = false;
+    engine::EventSubscription<const protocol::Notification&> pushed_;
 };
 
 }  // namespace velmora::lobby

@@ -13,7 +13,7 @@ namespace velmora::lobby {
 
 void ProgressChartsController::Open() {
     if (panel) panel->SetActive(true);
-    _loaded = false;
+    loaded_ = false;
     StartTask(LoadAsync());
 }
 
@@ -26,7 +26,7 @@ engine::Task<> ProgressChartsController::LoadAsync() {
         const int rating = profile ? profile->rating : 0;
         if (charts) charts->Show(RatingSeries(page.matches, rating), ResultsByMode(page.matches));
         if (statusText) statusText->SetText(engine::Localized("progress.last_matches", PageSize));
-        _loaded = true;
+        loaded_ = true;
     } catch (const std::exception& error) {
         if (statusText) {
             statusText->SetText(engine::Localized("history.sync_failed", PanelFriendly(&error)));

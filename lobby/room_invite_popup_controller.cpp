@@ -12,13 +12,13 @@ namespace velmora::lobby {
 void RoomInvitePopupController::Start() {
     if (panel) panel->SetActive(false);
     if (social::FriendsService* friends = social::FriendsService::Instance()) {
-        _invites = {friends->RoomInviteReceived,
+        invites_ = {friends->RoomInviteReceived,
                     [this](const protocol::RoomInvitePayload& invite) { OnInvite(invite); }};
     }
 }
 
 void RoomInvitePopupController::OnDestroy() {
-    _invites.Reset();
+    invites_.Reset();
 }
 
 void RoomInvitePopupController::SetStatus(engine::LocalText value) {
@@ -26,7 +26,7 @@ void RoomInvitePopupController::SetStatus(engine::LocalText value) {
 }
 
 void RoomInvitePopupController::OnInvite(const protocol::RoomInvitePayload& invite) {
-    _pending = invite;
+    pending_ = invite;
     if (titleText) titleText->SetText(engine::Localized("invite.title"));
     if (roomCodeText) {
         roomCodeText->SetText(
@@ -39,20 +39,20 @@ void RoomInvitePopupController::OnInvite(const protocol::RoomInvitePayload& invi
 }
 
 void RoomInvitePopupController::Dismiss() {
-    _pending.reset();
+    pending_.reset();
     if (panel) panel->SetActive(false);
     if (statusText) statusText->SetText(std::string());
 }
 
 void RoomInvitePopupController::Accept() {
-    if (_busy || !_pending) return;
+    if (busy_ || !pending_) return;
     StartTask(AcceptAsync());
 }
 
 engine::Task<> RoomInvitePopupController::AcceptAsync() {
-    ui::ScopedBusy busy(_busy);
+    ui::ScopedBusy busy(busy_);
     SetStatus(engine::Localized("lobby.status.joining_room"));
-    const protocol::RoomInvitePayload invite = *_pending;
+    const protocol::RoomInvitePayload invite = *pending_;
     Dismiss();
     try {
         social::FriendsService* friends = social::FriendsService::Instance();

@@ -59,7 +59,7 @@ void SeasonPanelController::Close() {
 
 engine::Task<> SeasonPanelController::RefreshAsync() {
     try {
-        _state = co_await RequireGame().GetSeasonStatusAsync();
+        state_ = co_await RequireGame().GetSeasonStatusAsync();
         Render();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -67,9 +67,9 @@ engine::Task<> SeasonPanelController::RefreshAsync() {
 }
 
 void SeasonPanelController::Render() {
-    if (!_state || !_state->config || !_state->progress) return;
-    const auto& config = *_state->config;
-    const auto& progress = *_state->progress;
+    if (!state_ || !state_->config || !state_->progress) return;
+    const auto& config = *state_->config;
+    const auto& progress = *state_->progress;
     if (titleText)
         titleText->SetText(ui::IsBlank(config.title) ? engine::Localized("season.default_title")
                                                      : engine::Verbatim(Upper(config.title)));

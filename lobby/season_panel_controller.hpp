@@ -35,7 +35,7 @@ class SeasonPanelController : public engine::Component, public Panel {
     void Render();
     void Claim(int tier, bool premium);
 
-    const std::optional<protocol::SeasonStatusResponse>& State() const { return _state; }
+    const std::optional<protocol::SeasonStatusResponse>& State() const { return state_; }
 
   private:
     engine::Task<> OpenAsync();
@@ -43,7 +43,7 @@ class SeasonPanelController : public engine::Component, public Panel {
     void BindRow(ClaimRowView& row, const protocol::SeasonTierRewardSnapshot& reward,
                  const protocol::SeasonProgressSnapshot& progress);
 
-    std::optional<protocol::SeasonStatusResponse> _state;
+    std::optional<protocol::SeasonStatusResponse> state_;
 };
 
 }  // namespace velmora::lobby

@@ -25,7 +25,7 @@ constexpr float kPictureSide = 600;
 
 void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
                                 std::shared_ptr<engine::Texture> preview) {
-    _itemId = item.id;
+    itemId_ = item.id;
     GetNode().SetActive(true);
     if (titleText) titleText->SetText(StoreItemTitle(item));
     if (stateText) {
@@ -44,7 +44,7 @@ void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool ow
 
 void StoreItemPreviewView::Close() {
     StopAllTasks();
-    _itemId.clear();
+    itemId_.clear();
     GetNode().SetActive(false);
 }
 
@@ -54,7 +54,7 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSna
     const content::ContentPackState state = co_await packs->GetStateAsync(item.contentLabel);
     if (!state.installed) co_return;
     auto picture = co_await packs->LoadAssetAsync(item.assetKey);
-    if (!pictureImage || _itemId != item.id || !picture) co_return;
+    if (!pictureImage || itemId_ != item.id || !picture) co_return;
     pictureImage->GetNode().Rect().SetSizeDelta({kPictureSide, kPictureSide});
     ui::ShowPicture(*pictureImage, std::move(picture));
 }
@@ -62,7 +62,7 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSna
 void StoreItemPreviewView::OnDisable() {
     // The store closed under it: it opens again only from a row.
     StopAllTasks();
-    _itemId.clear();
+    itemId_.clear();
     GetNode().SetActive(false);
 }
 

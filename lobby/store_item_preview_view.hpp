@@ -30,7 +30,7 @@ class StoreItemPreviewView : public engine::Component {
     void Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
               std::shared_ptr<engine::Texture> preview);
     void Close();
-    const std::string& ShownItemId() const { return _itemId; }
+    const std::string& ShownItemId() const { return itemId_; }
 
   protected:
     void OnDisable() override;
@@ -38,7 +38,7 @@ class StoreItemPreviewView : public engine::Component {
   private:
     engine::Task<> ShowFullPictureAsync(protocol::StoreItemSnapshot item);
 
-    std::string _itemId;
+    std::string itemId_;
 };
 
 // Builds the preview over `panel` (hidden until a row opens it).

@@ -42,7 +42,7 @@ class StorePanelController : public engine::Component, public Panel {
 
     // Shows `state` as if the server had answered it.
     void Show(protocol::StoreResponse state);
-    const std::optional<protocol::StoreResponse>& State() const { return _state; }
+    const std::optional<protocol::StoreResponse>& State() const { return state_; }
     bool Busy() const { return frame.busy; }
 
     static bool IsEquippable(const std::string& type);
@@ -57,8 +57,8 @@ class StorePanelController : public engine::Component, public Panel {
     engine::Task<> DownloadPackAsync(const protocol::StoreItemSnapshot& item);
     StoreItemRowView* RowOf(const std::string& itemId) const;
 
-    std::optional<protocol::StoreResponse> _state;
-    std::string _confirming;  // the item whose price was named; empty when none
+    std::optional<protocol::StoreResponse> state_;
+    std::string confirming_;  // the item whose price was named; empty when none
 };
 
 }  // namespace velmora::lobby

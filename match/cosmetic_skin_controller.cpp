@@ -79,9 +79,9 @@ std::string CosmeticSkinController::Signature(const protocol::MatchSnapshot& sna
 }
 
 void CosmeticSkinController::Start() {
-    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (_realtime) {
-        _snapshots = {_realtime->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
+    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (realtime_) {
+        snapshots_ = {realtime_->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
                           StartTask([](CosmeticSkinController& self,
                                        protocol::MatchSnapshot snapshot) -> engine::Task<> {
                               try {
@@ -92,26 +92,26 @@ void CosmeticSkinController::Start() {
                               }
                           }(*this, s));
                       }};
-        _ended = {_realtime->MatchEnded,
+        ended_ = {realtime_->MatchEnded,
                   [this](const protocol::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
     }
     StartTask(StartAsync());
 }
 
 void CosmeticSkinController::OnDestroy() {
-    _snapshots.Reset();
-    _ended.Reset();
-    _results.Reset();
+    snapshots_.Reset();
+    ended_.Reset();
+    results_.Reset();
 }
 
 void CosmeticSkinController::FollowResults(engine::Event<core::PlayerColor>& resultShown) {
-    _results = {resultShown,
+    results_ = {resultShown,
                 [this](core::PlayerColor winner) { PlayWinEffect(core::ToInt(winner)); }};
 }
 
 void CosmeticSkinController::PlayWinEffect(int winnerColor) {
-    const auto found = _winEffects.find(winnerColor);
-    if (!winEffect || found == _winEffects.end() || found->second.empty()) return;
+    const auto found = winEffects_.find(winnerColor);
+    if (!winEffect || found == winEffects_.end() || found->second.empty()) return;
     StartTask(PlayWinEffectAsync(found->second));
 }
 
@@ -119,21 +119,21 @@ engine::Task<> CosmeticSkinController::PlayWinEffectAsync(std::string itemId) {
     auto picture = co_await ResolvePicture(itemId);
     if (!picture || !winEffect) co_return;
     winEffect->Play(std::move(picture));
-    _shownWinEffect = itemId;
+    shownWinEffect_ = itemId;
 }
 
 engine::Task<> CosmeticSkinController::StartAsync() {
     try {
         QuorviGameService* game = QuorviGameService::Instance();
-        if (game && game->Session()) _store = co_await game->GetStoreAsync();
-        if (_realtime && _realtime->LastSnapshot()) {
-            co_await ApplySnapshotAsync(*_realtime->LastSnapshot());
-        } else if (localMatchColor >= 0 && _store && game && game->Session()) {
+        if (game && game->Session()) store_ = co_await game->GetStoreAsync();
+        if (realtime_ && realtime_->LastSnapshot()) {
+            co_await ApplySnapshotAsync(*realtime_->LastSnapshot());
+        } else if (localMatchColor >= 0 && store_ && game && game->Session()) {
             // A local match has no snapshots: the local player wears what the store says.
             protocol::MatchSnapshot local;
             local.players.push_back({.userId = game->Session()->UserId(),
                                      .color = localMatchColor,
-                                     .equipped = _store->equipped});
+                                     .equipped = store_->equipped});
             co_await ApplySnapshotAsync(std::move(local));
         }
     } catch (const std::exception& error) {
@@ -143,15 +143,15 @@ engine::Task<> CosmeticSkinController::StartAsync() {
 
 engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapshot snapshot) {
     for (const protocol::PlayerSnapshot& player : snapshot.players) {
-        if (player.equipped) _winEffects[player.color] = player.equipped->winEffect;
+        if (player.equipped) winEffects_[player.color] = player.equipped->winEffect;
     }
-    if (_applying || snapshot.players.empty() || !_store || !_store->catalog ||
-        _store->catalog->items.empty()) {
+    if (applying_ || snapshot.players.empty() || !store_ || !store_->catalog ||
+        store_->catalog->items.empty()) {
         co_return;
     }
     std::string signature = Signature(snapshot);
-    if (signature == _lastSignature) co_return;
-    bool& applying = _applying;
+    if (signature == lastSignature_) co_return;
+    bool& applying = applying_;
     applying = true;
     struct Clear {
         bool& flag;
@@ -172,7 +172,7 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapsho
         co_await ApplyBoard(local->equipped->board);
         co_await ApplyCardBack(local->equipped->card);
     }
-    _lastSignature = std::move(signature);
+    lastSignature_ = std::move(signature);
 }
 
 engine::Task<> CosmeticSkinController::ApplyPawnSkin(const protocol::PlayerSnapshot& player) {
@@ -220,8 +220,8 @@ engine::Task<> CosmeticSkinController::ApplyCardBack(const std::string& itemId) 
 }
 
 const protocol::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::string& id) const {
-    if (id.empty() || !_store || !_store->catalog) return nullptr;
-    for (const auto& item : _store->catalog->items) {
+    if (id.empty() || !store_ || !store_->catalog) return nullptr;
+    for (const auto& item : store_->catalog->items) {
         if (item.id == id) return &item;
     }
     return nullptr;

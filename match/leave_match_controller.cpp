@@ -30,22 +30,22 @@ void LeaveMatchController::Start() {
     }
     if (views_.clockText) views_.clockText->SetText(engine::Localized("match.dialog.paused"));
     if (views_.openButton)
-        _openSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+        openSubscription_ = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
-        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+        confirmSubscription_ = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
-        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
-    _resultSubscription = {driver_.ResultShown, [this](core::PlayerColor) {
+        cancelSubscription_ = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+    resultSubscription_ = {driver_.ResultShown, [this](core::PlayerColor) {
                                Cancel();
                                if (views_.openButton) views_.openButton->GetNode().SetActive(false);
                            }};
 }
 
 void LeaveMatchController::OnDestroy() {
-    _openSubscription.Reset();
-    _confirmSubscription.Reset();
-    _cancelSubscription.Reset();
-    _resultSubscription.Reset();
+    openSubscription_.Reset();
+    confirmSubscription_.Reset();
+    cancelSubscription_.Reset();
+    resultSubscription_.Reset();
 }
 
 void LeaveMatchController::AskToConfirm() {

@@ -87,23 +87,23 @@ std::string MatchChatController::KeepUtf16Units(const std::string& text, std::si
 
 void MatchChatController::Start() {
     LoadMuted();
-    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (_realtime) {
-        _chatSubscription = {_realtime->ChatMessageReceived,
+    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (realtime_) {
+        chatSubscription_ = {realtime_->ChatMessageReceived,
                              [this](const protocol::ChatMessage& m) { OnChatMessage(&m); }};
-        _snapshotSubscription = {_realtime->SnapshotReceived,
+        snapshotSubscription_ = {realtime_->SnapshotReceived,
                                  [this](const protocol::MatchSnapshot& s) { OnSnapshot(s); }};
-        _errorSubscription = {_realtime->MatchError,
+        errorSubscription_ = {realtime_->MatchError,
                               [this](const protocol::MatchErrorMessage& e) { OnMatchError(e); }};
-        if (const protocol::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
+        if (const protocol::MatchSnapshot* last = realtime_->LastSnapshot()) OnSnapshot(*last);
     }
     Close();
 }
 
 void MatchChatController::OnDestroy() {
-    _chatSubscription.Reset();
-    _snapshotSubscription.Reset();
-    _errorSubscription.Reset();
+    chatSubscription_.Reset();
+    snapshotSubscription_.Reset();
+    errorSubscription_.Reset();
 }
 
 void MatchChatController::OnMatchError(const protocol::MatchErrorMessage& error) {
@@ -112,7 +112,7 @@ void MatchChatController::OnMatchError(const protocol::MatchErrorMessage& error)
 }
 
 void MatchChatController::TogglePanel() {
-    SetOpen(!_open);
+    SetOpen(!open_);
 }
 
 void MatchChatController::Close() {
@@ -120,10 +120,10 @@ void MatchChatController::Close() {
 }
 
 void MatchChatController::SetOpen(bool value) {
-    _open = value;
+    open_ = value;
     if (panel) panel->SetActive(value);
     if (value) {
-        _unread = 0;
+        unread_ = 0;
         RefreshButtonLabel();
         RefreshItemRows();
     }
@@ -141,8 +141,8 @@ void MatchChatController::RefreshItemRows() {
 
 void MatchChatController::RefreshButtonLabel() {
     if (!chatButtonLabel) return;
-    chatButtonLabel->SetText(_unread <= 0 ? engine::Localized("chat.button")
-                                          : engine::Localized("chat.button_unread", _unread));
+    chatButtonLabel->SetText(unread_ <= 0 ? engine::Localized("chat.button")
+                                          : engine::Localized("chat.button_unread", unread_));
 }
 
 void MatchChatController::SetStatus(engine::LocalText value) {
@@ -154,7 +154,7 @@ void MatchChatController::OnSnapshot(const protocol::MatchSnapshot& snapshot) {
 }
 
 void MatchChatController::SendText() {
-    if (!_realtime || !inputField) return;
+    if (!realtime_ || !inputField) return;
     std::string text = ui::TrimWhiteSpace(inputField->GetText());
     if (text.empty()) return;
     text = KeepUtf16Units(text, TextLimit);
@@ -182,8 +182,8 @@ engine::Task<> MatchChatController::SendAsync(std::string kind, std::string valu
     const bool teamOnly =
         teamOnlyToggle && teamOnlyToggle->GetNode().ActiveInHierarchy() && teamOnlyToggle->IsOn();
     try {
-        if (!_realtime) throw std::logic_error("Quorvi session is not ready.");
-        co_await _realtime->SendChatAsync(std::move(kind), std::move(value), teamOnly);
+        if (!realtime_) throw std::logic_error("Quorvi session is not ready.");
+        co_await realtime_->SendChatAsync(std::move(kind), std::move(value), teamOnly);
         if (statusText) statusText->SetText(std::string());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("chat.send_failed", std::string(error.what())));
@@ -191,26 +191,26 @@ engine::Task<> MatchChatController::SendAsync(std::string kind, std::string valu
 }
 
 void MatchChatController::OnChatMessage(const protocol::ChatMessage* message) {
-    if (!message || message->userId.empty() || _muted.count(message->userId) != 0) return;
+    if (!message || message->userId.empty() || muted_.count(message->userId) != 0) return;
     CreateRow(*message);
-    if (!_open) {
-        ++_unread;
+    if (!open_) {
+        ++unread_;
         RefreshButtonLabel();
     }
 }
 
 void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
     if (!listRoot) return;
-    if (_rowCount >= MaxRows && !_rows.empty()) {
-        GetEngine().Destroy(*_rows.front());
-        _rows.pop_front();
-        --_rowCount;
-        for (std::size_t i = 0; i < _rows.size(); ++i) {
-            ui::PlaceListRow(*_rows[i], RowStep * static_cast<float>(i));
+    if (rowCount_ >= MaxRows && !rows_.empty()) {
+        GetEngine().Destroy(*rows_.front());
+        rows_.pop_front();
+        --rowCount_;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            ui::PlaceListRow(*rows_[i], RowStep * static_cast<float>(i));
         }
     }
     engine::Node& row = ui::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
-                                        RowStep * static_cast<float>(_rowCount), kRowColor);
+                                        RowStep * static_cast<float>(rowCount_), kRowColor);
     ui::RowText(row, "Name",
                 ui::IsBlank(message.username) ? engine::Localized("match.player")
                                               : engine::Verbatim(message.username),
@@ -251,11 +251,11 @@ void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
             });
         }
     }
-    _rows.push_back(&row);
-    ++_rowCount;
+    rows_.push_back(&row);
+    ++rowCount_;
     const engine::Vec2 size = listRoot->Rect().SizeDelta();
     listRoot->Rect().SetSizeDelta(
-        {size.x, std::max(MinListHeight, RowStep * static_cast<float>(_rowCount))});
+        {size.x, std::max(MinListHeight, RowStep * static_cast<float>(rowCount_))});
     // The newest line is the one to read: the list scrolls to its end.
     if (engine::Node* viewport = listRoot->Parent()) {
         if (auto* scroll = viewport->GetComponent<engine::ScrollList>())
@@ -276,7 +276,7 @@ engine::Task<> MatchChatController::ShowRowPictureAsync(std::string rowName, std
 
 void MatchChatController::Mute(const std::string& userId) {
     if (ui::IsBlank(userId)) return;
-    _muted.insert(userId);
+    muted_.insert(userId);
     SaveMuted();
     SetStatus(engine::Localized("chat.muted"));
 }
@@ -308,20 +308,20 @@ engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
 }
 
 void MatchChatController::LoadMuted() {
-    _muted.clear();
+    muted_.clear();
     const std::string stored = GetEngine().GetStore().GetString(MutedKey, "");
     std::size_t start = 0;
     while (start <= stored.size() && !stored.empty()) {
         const std::size_t end = std::min(stored.find('|', start), stored.size());
         const std::string part = stored.substr(start, end - start);
-        if (!ui::IsBlank(part)) _muted.insert(part);
+        if (!ui::IsBlank(part)) muted_.insert(part);
         start = end + 1;
     }
 }
 
 void MatchChatController::SaveMuted() {
     std::string joined;
-    for (const std::string& id : _muted) {
+    for (const std::string& id : muted_) {
         if (!joined.empty()) joined += '|';
         joined += id;
     }

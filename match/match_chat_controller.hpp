@@ -69,10 +69,10 @@ class MatchChatController : public engine::Component {
     // sets; the panel calls it when it opens, so that a purchase shows there at once.
     void RefreshItemRows();
 
-    int RowCount() const { return _rowCount; }
-    int Unread() const { return _unread; }
-    bool IsOpen() const { return _open; }
-    const std::set<std::string>& Muted() const { return _muted; }
+    int RowCount() const { return rowCount_; }
+    int Unread() const { return unread_; }
+    bool IsOpen() const { return open_; }
+    const std::set<std::string>& Muted() const { return muted_; }
 
     static std::string FormatBody(const protocol::ChatMessage& message);
     static std::string QuickLabel(const std::string& id);
@@ -97,15 +97,15 @@ class MatchChatController : public engine::Component {
     void LoadMuted();
     void SaveMuted();
 
-    std::set<std::string> _muted;
-    networking::MatchRealtimeService* _realtime = nullptr;
-    std::deque<engine::Node*> _rows;
-    int _rowCount = 0;
-    int _unread = 0;
-    bool _open = false;
-    engine::EventSubscription<const protocol::ChatMessage&> _chatSubscription;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const protocol::MatchErrorMessage&> _errorSubscription;
+    std::set<std::string> muted_;
+    networking::MatchRealtimeService* realtime_ = nullptr;
+    std::deque<engine::Node*> rows_;
+    int rowCount_ = 0;
+    int unread_ = 0;
+    bool open_ = false;
+    engine::EventSubscription<const protocol::ChatMessage&> chatSubscription_;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const protocol::MatchErrorMessage&> errorSubscription_;
 };
 
 // Sends one fixed quick phrase, emoji or sticker when the button on its node is pressed.

@@ -38,8 +38,8 @@ class MatchPresentationController : public engine::Component {
 
     static std::string Key(int color, int index);
 
-    int LocalColor() const { return _localColor; }
-    bool AnimationBusy() const { return _animationBusy; }
+    int LocalColor() const { return localColor_; }
+    bool AnimationBusy() const { return animationBusy_; }
     PawnView* View(int color, int index) const;
 
     void RollCard();
@@ -68,21 +68,21 @@ class MatchPresentationController : public engine::Component {
     static engine::Task<> SendLogged(engine::Task<> send, std::string failurePrefix);
 
     const MatchSceneViews views_;
-    PawnBoard _byKey;
-    std::optional<MatchEffects> _effects;
-    networking::MatchRealtimeService* _realtime = nullptr;
-    int _localColor = -1;
-    bool _animationBusy = false;
+    PawnBoard byKey_;
+    std::optional<MatchEffects> effects_;
+    networking::MatchRealtimeService* realtime_ = nullptr;
+    int localColor_ = -1;
+    bool animationBusy_ = false;
     // What the server's last message says about the card button; it takes clicks only
     // while this holds and no reveal or move is being shown.
-    bool _cardWanted = false;
+    bool cardWanted_ = false;
 
-    engine::EventSubscription<> _cardButtonSubscription;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const protocol::CardResultMessage&> _cardSubscription;
-    engine::EventSubscription<const protocol::MoveAppliedMessage&> _moveSubscription;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<> cardButtonSubscription_;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const protocol::CardResultMessage&> cardSubscription_;
+    engine::EventSubscription<const protocol::MoveAppliedMessage&> moveSubscription_;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
 };
 
 }  // namespace velmora::match

@@ -51,23 +51,23 @@ std::string OnlineMatchStatusController::TurnText(const protocol::MatchSnapshot*
 void OnlineMatchStatusController::Start() {
     if (views_.resultPanel) views_.resultPanel->SetActive(false);
     if (engine::Button* back = views_.resultBackButton)
-        _backSubscription = {back->OnClick(), [this] { ReturnToLobby(); }};
+        backSubscription_ = {back->OnClick(), [this] { ReturnToLobby(); }};
     SetStatus(engine::Localized("match.waiting_for_players"));
-    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (!_realtime) return;
-    _snapshotSubscription = {_realtime->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
+    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (!realtime_) return;
+    snapshotSubscription_ = {realtime_->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
                                  if (s.started) ShowTurn(s.turnColor);
                              }};
-    _turnSubscription = {_realtime->TurnChanged,
+    turnSubscription_ = {realtime_->TurnChanged,
                          [this](const protocol::TurnChangedMessage& m) { ShowTurn(m.color); }};
-    _endedSubscription = {
-        _realtime->MatchEnded, [this](const protocol::MatchEndedMessage& m) {
+    endedSubscription_ = {
+        realtime_->MatchEnded, [this](const protocol::MatchEndedMessage& m) {
             const auto* game = networking::QuorviGameService::Instance();
             const std::string userId =
                 game && game->Session() ? game->Session()->UserId() : std::string();
             const protocol::MatchSnapshot last =
-                _realtime->LastSnapshot() ? *_realtime->LastSnapshot() : protocol::MatchSnapshot{};
-            const bool known = _realtime->LastSnapshot() != nullptr;
+                realtime_->LastSnapshot() ? *realtime_->LastSnapshot() : protocol::MatchSnapshot{};
+            const bool known = realtime_->LastSnapshot() != nullptr;
             const auto texts = [last, known, local = LocalColor(), userId, m] {
                 return OnlineResultTexts::For(known ? &last : nullptr, local, userId, m);
             };
@@ -75,7 +75,7 @@ void OnlineMatchStatusController::Start() {
             if (views_.resultText) {
                 views_.resultText->SetText(engine::LocalText([texts] { return texts().Panel; }));
             }
-            const protocol::CardCheckResult* check = _realtime->LastCardCheck();
+            const protocol::CardCheckResult* check = realtime_->LastCardCheck();
             if (views_.cardCheckVerdict) {
                 views_.cardCheckVerdict->SetText(
                     check ? engine::LocalText([shown = *check] { return CardVerdictText(shown); })
@@ -88,21 +88,21 @@ void OnlineMatchStatusController::Start() {
             }
             if (views_.resultPanel) views_.resultPanel->SetActive(true);
         }};
-    if (const protocol::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
+    if (const protocol::MatchSnapshot* last = realtime_->LastSnapshot(); last && last->started) {
         ShowTurn(last->turnColor);
     }
 }
 
 void OnlineMatchStatusController::OnDestroy() {
-    _snapshotSubscription.Reset();
-    _turnSubscription.Reset();
-    _endedSubscription.Reset();
-    _backSubscription.Reset();
+    snapshotSubscription_.Reset();
+    turnSubscription_.Reset();
+    endedSubscription_.Reset();
+    backSubscription_.Reset();
 }
 
 int OnlineMatchStatusController::LocalColor() const {
     const auto* game = networking::QuorviGameService::Instance();
-    const protocol::MatchSnapshot* snapshot = _realtime ? _realtime->LastSnapshot() : nullptr;
+    const protocol::MatchSnapshot* snapshot = realtime_ ? realtime_->LastSnapshot() : nullptr;
     if (!game || !game->Session() || !snapshot) return -1;
     for (const auto& player : snapshot->players) {
         if (player.userId == game->Session()->UserId()) return player.color;
@@ -115,7 +115,7 @@ void OnlineMatchStatusController::SetStatus(engine::LocalText text) {
 }
 
 void OnlineMatchStatusController::ShowTurn(int turnColor) {
-    const protocol::MatchSnapshot* known = _realtime ? _realtime->LastSnapshot() : nullptr;
+    const protocol::MatchSnapshot* known = realtime_ ? realtime_->LastSnapshot() : nullptr;
     SetStatus(engine::LocalText([snapshot = known ? *known : protocol::MatchSnapshot{},
                                  hasSnapshot = known != nullptr, local = LocalColor(), turnColor] {
         return TurnText(hasSnapshot ? &snapshot : nullptr, local, turnColor);

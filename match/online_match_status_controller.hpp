@@ -49,11 +49,11 @@ class OnlineMatchStatusController : public engine::Component {
     void ShowTurn(int turnColor);
 
     const MatchSceneViews views_;
-    networking::MatchRealtimeService* _realtime = nullptr;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
-    engine::EventSubscription<> _backSubscription;
+    networking::MatchRealtimeService* realtime_ = nullptr;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
+    engine::EventSubscription<> backSubscription_;
 };
 
 }  // namespace velmora::match

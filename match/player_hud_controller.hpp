@@ -26,8 +26,8 @@ class PlayerHudController : public engine::Component {
 
     void Configure(std::vector<PlayerSeatView*> views) { seats = std::move(views); }
 
-    int ActiveColor() const { return _activeColor; }
-    float SecondsRemaining() const { return _secondsRemaining; }
+    int ActiveColor() const { return activeColor_; }
+    float SecondsRemaining() const { return secondsRemaining_; }
 
   protected:
     void Start() override;
@@ -41,13 +41,13 @@ class PlayerHudController : public engine::Component {
     void OnMatchEnded();
     void RefreshTurnIndicators();
 
-    networking::MatchRealtimeService* _realtime = nullptr;
-    int _activeColor = -1;
-    float _secondsRemaining = 0;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> _turnSubscription;
-    engine::EventSubscription<const protocol::PlayerStatusMessage&> _statusSubscription;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
+    networking::MatchRealtimeService* realtime_ = nullptr;
+    int activeColor_ = -1;
+    float secondsRemaining_ = 0;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
+    engine::EventSubscription<const protocol::PlayerStatusMessage&> statusSubscription_;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
 };
 
 }  // namespace velmora::match

@@ -24,13 +24,13 @@ SlowConnectionNotice& SlowConnectionNotice::Build(engine::Node& canvas, engine::
 void SlowConnectionNotice::Start() {
     auto* game = networking::QuorviGameService::Instance();
     if (!game) return;
-    _slowSubscription = {game->ConnectionSlowChanged,
+    slowSubscription_ = {game->ConnectionSlowChanged,
                          [this](bool slow) { notice_.SetActive(slow); }};
     notice_.SetActive(game->ConnectionSlow());
 }
 
 void SlowConnectionNotice::OnDestroy() {
-    _slowSubscription.Reset();
+    slowSubscription_.Reset();
 }
 
 }  // namespace velmora::match

@@ -25,7 +25,7 @@ class SlowConnectionNotice : public engine::Component {
 
   private:
     engine::Node& notice_;
-    engine::EventSubscription<bool> _slowSubscription;
+    engine::EventSubscription<bool> slowSubscription_;
 };
 
 }  // namespace velmora::match

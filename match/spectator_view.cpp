@@ -31,13 +31,13 @@ SpectatorBanner& SpectatorBanner::Build(engine::Node& canvas, engine::Node& host
 }
 
 void SpectatorBanner::Start() {
-    _backSubscription = {back_.OnClick(), [this] {
+    backSubscription_ = {back_.OnClick(), [this] {
                              if (!leaving_) StartTask(BackAsync());
                          }};
 }
 
 void SpectatorBanner::OnDestroy() {
-    _backSubscription.Reset();
+    backSubscription_.Reset();
 }
 
 // Leaving is told to the server when the socket is there; the lobby opens either way.
@@ -66,12 +66,12 @@ SpectatorCountLabel& SpectatorCountLabel::Build(engine::Node& canvas, engine::No
 void SpectatorCountLabel::Start() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
-    _countSubscription = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
+    countSubscription_ = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
     if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
 }
 
 void SpectatorCountLabel::OnDestroy() {
-    _countSubscription.Reset();
+    countSubscription_.Reset();
 }
 
 void SpectatorCountLabel::Show(int count) {

@@ -38,12 +38,12 @@ class SurrenderController : public engine::Component {
     void ShowHintFor(const std::string& mode);
 
     const Views views_;
-    bool _sent = false;
-    engine::EventSubscription<> _surrenderSubscription;
-    engine::EventSubscription<> _confirmSubscription;
-    engine::EventSubscription<> _cancelSubscription;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> _endedSubscription;
-    engine::EventSubscription<const protocol::MatchSnapshot&> _snapshotSubscription;
+    bool sent_ = false;
+    engine::EventSubscription<> surrenderSubscription_;
+    engine::EventSubscription<> confirmSubscription_;
+    engine::EventSubscription<> cancelSubscription_;
+    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
+    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
 };
 
 }  // namespace velmora::match

@@ -27,15 +27,15 @@ float WinEffectView::ScaleAt(float seconds) {
 void WinEffectView::Play(std::shared_ptr<engine::Texture> picture) {
     if (!image || !ui::ShowPicture(*image, std::move(picture))) return;
     GetNode().SetActive(true);
-    _playing = true;
-    _elapsed = 0;
+    playing_ = true;
+    elapsed_ = 0;
     ShowAt(0);
 }
 
 void WinEffectView::Update() {
-    if (!_playing) return;
-    _elapsed += GetEngine().GetTime().RealDelta();
-    ShowAt(_elapsed);
+    if (!playing_) return;
+    elapsed_ += GetEngine().GetTime().RealDelta();
+    ShowAt(elapsed_);
 }
 
 void WinEffectView::ShowAt(float seconds) {
