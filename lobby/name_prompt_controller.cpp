@@ -71,7 +71,7 @@ void NamePromptController::OnDestroy() {
 void NamePromptController::Update() {
     const auto& profile = lobby_.CurrentProfile();
     if (!profile) return;
-    const bool named = !engine::IsBlank(profile->displayName);
+    const bool named = !base::IsBlank(profile->displayName);
     if (!decided_) {
         decided_ = true;
         const bool answered = settings::SeenNotices(GetEngine().GetStore()).Seen(SeenName);
@@ -88,7 +88,7 @@ bool NamePromptController::IsShown() const {
 void NamePromptController::Save() {
     if (!views_.nameInput) return;
     // Nothing typed leaves the offer as it is: an empty name would only clear the name.
-    const std::string name(engine::TrimWhiteSpace(views_.nameInput->GetText()));
+    const std::string name(base::TrimWhiteSpace(views_.nameInput->GetText()));
     if (!name.empty()) lobby_.SaveDisplayName(name);
 }
 

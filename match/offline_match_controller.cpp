@@ -61,7 +61,7 @@ void OfflineMatchController::Start() {
     rules_ = core::RulesetConfig::Classic();
     if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
     if (!byteSource) {
-        auto secure = std::make_shared<engine::SecureByteSource>();
+        auto secure = std::make_shared<base::SecureByteSource>();
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();

@@ -48,9 +48,9 @@ void PlayerSeatView::Bind(const protocol::PlayerSnapshot* player) {
     userId_ = player->userId;
     // The name the player saved comes first; the account's user name stands in for it.
     if (name_) {
-        if (!engine::IsBlank(player->displayName)) {
+        if (!base::IsBlank(player->displayName)) {
             name_->SetText(engine::Verbatim(player->displayName));
-        } else if (engine::IsBlank(player->username)) {
+        } else if (base::IsBlank(player->username)) {
             name_->SetText(engine::Localized("match.player"));
         } else {
             name_->SetText(engine::Verbatim(player->username));

@@ -3,7 +3,7 @@
 namespace velmora::ui {
 
 std::string TrimWhiteSpace(std::string_view text) {
-    return std::string(engine::TrimWhiteSpace(text));
+    return std::string(base::TrimWhiteSpace(text));
 }
 
 std::string ToUpperAscii(std::string_view text) {

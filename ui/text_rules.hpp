@@ -7,8 +7,8 @@
 
 namespace velmora::ui {
 
-using engine::IsBlank;
-// engine::TrimWhiteSpace, as a string of its own.
+using base::IsBlank;
+// base::TrimWhiteSpace, as a string of its own.
 std::string TrimWhiteSpace(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 // The name a player is shown by: the display name, else the user name.

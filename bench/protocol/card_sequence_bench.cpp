@@ -19,7 +19,7 @@ BENCHMARK(BM_CommittedCard);
 
 // The draw it replaces: bytes from the system's generator, fetched in blocks.
 void BM_SecureByteCard(benchmark::State& state) {
-    velmora::engine::SecureByteSource bytes;
+    velmora::base::SecureByteSource bytes;
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::core::CardSource::Draw([&] { return bytes.NextByte(); }));
     }

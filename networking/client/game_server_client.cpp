@@ -44,7 +44,7 @@ GameServerClient::GameServerClient(GameServerSettings settings, bool autoRefresh
 GameServerClient::~GameServerClient() = default;
 
 std::string GameServerClient::ServerKeyAuthorization() const {
-    return "Basic " + engine::Base64Encode(settings_.serverKey + ":");
+    return "Basic " + base::Base64Encode(settings_.serverKey + ":");
 }
 
 engine::Task<std::string> GameServerClient::CallAsync(std::string method, std::string path,

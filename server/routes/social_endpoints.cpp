@@ -205,9 +205,9 @@ namespace rpc {
 void RoomInvite(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     using protocol::RoomInviteRequest;
     const std::string targetId(
-        engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::targetUserId>, 64)));
+        base::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::targetUserId>, 64)));
     std::string code(
-        engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::roomCode>, 64)));
+        base::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::roomCode>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (targetId.empty()) throw ApiError::InvalidArgument("targetUserId is required.");
     if (targetId == caller.UserId) throw ApiError::InvalidArgument("You cannot invite yourself.");

@@ -109,7 +109,7 @@ std::uint64_t VoiceRooms::Open(ClientLink& link, const VoiceRoomClaims& claims) 
         old->Close(1000, "replaced");
     }
     wire::PacketKey key{};
-    engine::FillSecureRandom(key);
+    base::FillSecureRandom(key);
     auto participant = std::make_unique<Participant>(key);
     Participant& self = *participant;
     self.id = NextId();
@@ -125,7 +125,7 @@ std::uint64_t VoiceRooms::Open(ClientLink& link, const VoiceRoomClaims& claims) 
     SendControl(self, Body({.type = std::string(message::kWelcome),
                             .participant = self.id,
                             .identity = claims.UserId,
-                            .key = engine::Base64Encode(std::string_view(
+                            .key = base::Base64Encode(std::string_view(
                                 reinterpret_cast<const char*>(key.data()), key.size())),
                             .udpPort = udpPort_,
                             .scope = claims.Scope}));

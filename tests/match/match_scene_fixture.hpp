@@ -67,7 +67,7 @@ class MatchSceneFixture {
     engine::Engine& engine = app.GetEngine();
     OfflineMatchController* driver = nullptr;
     std::deque<std::uint8_t> bytes;
-    engine::SecureByteSource random;
+    base::SecureByteSource random;
 };
 
 }  // namespace velmora::match::testing

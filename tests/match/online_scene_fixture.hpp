@@ -101,7 +101,7 @@ class OnlineSceneFixture {
 
   private:
     static std::string UrlSafe(std::string text) {
-        std::string encoded = engine::Base64Encode(text);
+        std::string encoded = base::Base64Encode(text);
         for (char& c : encoded) {
             if (c == '+') c = '-';
             if (c == '/') c = '_';

@@ -99,7 +99,7 @@ class VoiceRoomsTest : public ::testing::Test {
         const VoiceRoomMessage welcome =
             protocol::ParseBody<VoiceRoomMessage>(client.link.frames.front());
         client.id = static_cast<std::uint16_t>(welcome.participant);
-        const std::string key = *engine::Base64Decode(welcome.key);
+        const std::string key = *base::Base64Decode(welcome.key);
         wire::PacketKey bytes{};
         std::copy(key.begin(), key.end(), bytes.begin());
         client.cipher.emplace(bytes);

@@ -133,7 +133,7 @@ void VoiceLink::OnFrame(std::string_view frame) {
 }
 
 void VoiceLink::OnWelcome(const protocol::VoiceRoomMessage& welcome) {
-    const auto key = engine::Base64Decode(welcome.key);
+    const auto key = base::Base64Decode(welcome.key);
     if (!key || key->size() != wire::kKeyBytes) {
         spdlog::warn("Voice room key unusable");
         return;
