@@ -6,9 +6,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/frame_layout.hpp"
 
-namespace velmora::bootstrap {
-
-namespace ui = layout;
+namespace velmora::app {
 
 namespace {
 
@@ -35,4 +33,4 @@ void BuildBootstrapScene(engine::Engine& engine,
     host.SetActive(true);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -8,11 +8,11 @@ namespace velmora::engine {
 class Engine;
 }
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 // Registers the app's three scenes: "Bootstrap" (pointed at `server` when given),
 // "Lobby" and "Match".
 void RegisterGameScenes(engine::Engine& engine,
                         std::optional<networking::GameServerSettings> server);
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

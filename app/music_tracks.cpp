@@ -7,7 +7,7 @@
 
 #include "engine/audio/wav_encoding.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 // A4 is MIDI note 69.
@@ -148,4 +148,4 @@ std::vector<std::uint8_t> MusicTracks::Match() {
     return loop.Encode();
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

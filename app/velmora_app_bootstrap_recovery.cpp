@@ -10,7 +10,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 
 namespace {
 
@@ -42,13 +42,13 @@ void VelmoraAppBootstrap::AddRecoveryButtons() {
 
 void VelmoraAppBootstrap::RetryStartup() {
     if (engine::Node* overlay = GetEngine().FindNode(OverlayName)) GetEngine().Destroy(*overlay);
-    _startupError.reset();
+    startupError_.reset();
     StartTask(RunStartupAsync());
 }
 
 void VelmoraAppBootstrap::PlayOffline() {
     GetEngine().Spawn(RetryStartInBackgroundAsync());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

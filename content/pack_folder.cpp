@@ -51,30 +51,30 @@ bool PackFolder::Prepare() const {
     return true;
 }
 
-std::optional<networking::ContentCatalogSnapshot> PackFolder::ReadCatalog() const {
+std::optional<protocol::ContentCatalogSnapshot> PackFolder::ReadCatalog() const {
     const auto text = ReadText(root_ / "catalog.json");
     if (!text) return std::nullopt;
     try {
-        return networking::ParseBody<networking::ContentCatalogSnapshot>(*text);
+        return protocol::ParseBody<protocol::ContentCatalogSnapshot>(*text);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-void PackFolder::WriteCatalog(const networking::ContentCatalogSnapshot& catalog) const {
-    WriteText(root_ / "catalog.json", networking::ToBody(catalog));
+void PackFolder::WriteCatalog(const protocol::ContentCatalogSnapshot& catalog) const {
+    WriteText(root_ / "catalog.json", protocol::ToBody(catalog));
 }
 
 std::optional<std::string> PackFolder::InstalledSha(const std::string& label) const {
     return ReadText(PackPath(label) / "pack.sha256");
 }
 
-std::optional<networking::PackManifest> PackFolder::InstalledManifest(
+std::optional<protocol::PackManifest> PackFolder::InstalledManifest(
     const std::string& label) const {
     const auto text = ReadText(PackPath(label) / "manifest.json");
     if (!text) return std::nullopt;
     try {
-        return networking::ParseBody<networking::PackManifest>(*text);
+        return protocol::ParseBody<protocol::PackManifest>(*text);
     } catch (const std::exception&) {
         return std::nullopt;
     }

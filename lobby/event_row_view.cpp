@@ -22,20 +22,20 @@ void EventRowView::Configure(engine::Image* art, engine::Node* artPlaceholder,
 
 void EventRowView::Start() {
     if (!retryButton) return;
-    _subscribed = retryButton;
-    _subscription = retryButton->AddListener([this] { OnRetry(); });
+    subscribed_ = retryButton;
+    subscription_ = retryButton->AddListener([this] { OnRetry(); });
 }
 
 void EventRowView::OnDestroy() {
-    if (_subscribed) _subscribed->RemoveListener(_subscription);
-    _subscribed = nullptr;
+    if (subscribed_) subscribed_->RemoveListener(subscription_);
+    subscribed_ = nullptr;
 }
 
-void EventRowView::Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
+void EventRowView::Bind(EventsPanelController* controller, const protocol::EventSnapshot& event,
                         bool upcoming, std::string label, std::string address) {
-    _controller = controller;
-    _label = std::move(label);
-    _address = std::move(address);
+    controller_ = controller;
+    label_ = std::move(label);
+    address_ = std::move(address);
     GetNode().SetActive(true);
     if (eventText) {
         eventText->SetText(engine::LocalText(
@@ -45,7 +45,7 @@ void EventRowView::Bind(EventsPanelController* controller, const networking::Eve
         artImage->SetSprite({});
         artImage->GetNode().SetActive(false);
     }
-    if (_label.empty() || _address.empty()) {
+    if (label_.empty() || address_.empty()) {
         if (placeholder) placeholder->SetActive(false);
         return;
     }
@@ -53,8 +53,8 @@ void EventRowView::Bind(EventsPanelController* controller, const networking::Eve
 }
 
 void EventRowView::Hide() {
-    _label.clear();
-    _address.clear();
+    label_.clear();
+    address_.clear();
     GetNode().SetActive(false);
 }
 
@@ -86,7 +86,7 @@ void EventRowView::ShowPlaceholder(engine::LocalText text, bool retry) {
 }
 
 void EventRowView::OnRetry() {
-    if (_controller && !_label.empty()) _controller->RetryArt(_label);
+    if (controller_ && !label_.empty()) controller_->RetryArt(label_);
 }
 
 std::unique_ptr<engine::Component> EventRowView::Clone() const {

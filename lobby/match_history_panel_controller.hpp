@@ -48,10 +48,10 @@ class MatchHistoryPanelController : public engine::Component {
     void Replay(std::size_t row);
     // Between the server's matches and this device's.
     void ToggleSource();
-    bool OnDevice() const { return _onDevice; }
+    bool OnDevice() const { return onDevice_; }
     void Render();
 
-    const std::optional<networking::MatchHistoryResponse>& Page() const { return _page; }
+    const std::optional<protocol::MatchHistoryResponse>& Page() const { return page_; }
 
   private:
     engine::Task<> LoadAsync(std::string cursor);
@@ -60,14 +60,14 @@ class MatchHistoryPanelController : public engine::Component {
     void ShowPage(std::string cursor);
     engine::Task<> ReplayAsync(std::string matchId);
 
-    std::optional<networking::MatchHistoryResponse> _page;
+    std::optional<protocol::MatchHistoryResponse> page_;
     // The cursor of every page shown before this one, and this one's.
-    std::vector<std::string> _earlierCursors;
-    std::string _cursor;
+    std::vector<std::string> earlierCursors_;
+    std::string cursor_;
     // The device's records of the page shown, when it shows the device's matches.
-    std::vector<std::string> _deviceRecords;
-    bool _onDevice = false;
-    bool _loading = false;
+    std::vector<std::string> deviceRecords_;
+    bool onDevice_ = false;
+    bool loading_ = false;
 };
 
 }  // namespace velmora::lobby

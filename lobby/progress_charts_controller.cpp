@@ -13,20 +13,20 @@ namespace velmora::lobby {
 
 void ProgressChartsController::Open() {
     if (panel) panel->SetActive(true);
-    _loaded = false;
+    loaded_ = false;
     StartTask(LoadAsync());
 }
 
 engine::Task<> ProgressChartsController::LoadAsync() {
     if (statusText) statusText->SetText(engine::Localized("history.loading"));
     try {
-        const networking::MatchHistoryResponse page =
+        const protocol::MatchHistoryResponse page =
             co_await RequireGame().GetMatchHistoryAsync("", PageSize);
         const auto& profile = lobby ? lobby->CurrentProfile() : std::nullopt;
         const int rating = profile ? profile->rating : 0;
         if (charts) charts->Show(RatingSeries(page.matches, rating), ResultsByMode(page.matches));
         if (statusText) statusText->SetText(engine::Localized("progress.last_matches", PageSize));
-        _loaded = true;
+        loaded_ = true;
     } catch (const std::exception& error) {
         if (statusText) {
             statusText->SetText(engine::Localized("history.sync_failed", PanelFriendly(&error)));

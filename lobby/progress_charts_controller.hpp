@@ -25,12 +25,12 @@ class ProgressChartsController : public engine::Component {
     LobbyController* lobby = nullptr;
 
     void Open();
-    bool Loaded() const { return _loaded; }
+    bool Loaded() const { return loaded_; }
 
   private:
     engine::Task<> LoadAsync();
 
-    bool _loaded = false;
+    bool loaded_ = false;
 };
 
 }  // namespace velmora::lobby

@@ -18,9 +18,7 @@ using engine::FontStyle;
 using engine::Node;
 using engine::TextAnchor;
 using engine::Vec2;
-using presentation::MatchPalette;
-namespace ui = layout;
-
+using ui::MatchPalette;
 namespace {
 
 constexpr float kTitleHeight = 56;

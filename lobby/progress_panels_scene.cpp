@@ -26,9 +26,7 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
-using presentation::MatchPalette;
-namespace ui = layout;
-
+using ui::MatchPalette;
 namespace {
 
 constexpr float kRowWidth = 860;

@@ -35,15 +35,15 @@ class SeasonPanelController : public engine::Component, public Panel {
     void Render();
     void Claim(int tier, bool premium);
 
-    const std::optional<networking::SeasonStatusResponse>& State() const { return _state; }
+    const std::optional<protocol::SeasonStatusResponse>& State() const { return state_; }
 
   private:
     engine::Task<> OpenAsync();
     engine::Task<> ClaimAsync(int tier, bool premium);
-    void BindRow(ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward,
-                 const networking::SeasonProgressSnapshot& progress);
+    void BindRow(ClaimRowView& row, const protocol::SeasonTierRewardSnapshot& reward,
+                 const protocol::SeasonProgressSnapshot& progress);
 
-    std::optional<networking::SeasonStatusResponse> _state;
+    std::optional<protocol::SeasonStatusResponse> state_;
 };
 
 }  // namespace velmora::lobby

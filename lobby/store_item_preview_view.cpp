@@ -14,7 +14,7 @@ namespace velmora::lobby {
 
 using engine::FontStyle;
 using engine::TextAnchor;
-using presentation::MatchPalette;
+using ui::MatchPalette;
 
 namespace {
 
@@ -23,9 +23,9 @@ constexpr float kPictureSide = 600;
 
 }  // namespace
 
-void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool owned,
-                                bool equipped, std::shared_ptr<engine::Texture> preview) {
-    _itemId = item.id;
+void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
+                                std::shared_ptr<engine::Texture> preview) {
+    itemId_ = item.id;
     GetNode().SetActive(true);
     if (titleText) titleText->SetText(StoreItemTitle(item));
     if (stateText) {
@@ -44,17 +44,17 @@ void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool 
 
 void StoreItemPreviewView::Close() {
     StopAllTasks();
-    _itemId.clear();
+    itemId_.clear();
     GetNode().SetActive(false);
 }
 
-engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemSnapshot item) {
+engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSnapshot item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs || !item.remote || item.contentLabel.empty() || item.assetKey.empty()) co_return;
     const content::ContentPackState state = co_await packs->GetStateAsync(item.contentLabel);
     if (!state.installed) co_return;
     auto picture = co_await packs->LoadAssetAsync(item.assetKey);
-    if (!pictureImage || _itemId != item.id || !picture) co_return;
+    if (!pictureImage || itemId_ != item.id || !picture) co_return;
     pictureImage->GetNode().Rect().SetSizeDelta({kPictureSide, kPictureSide});
     ui::ShowPicture(*pictureImage, std::move(picture));
 }
@@ -62,25 +62,25 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemS
 void StoreItemPreviewView::OnDisable() {
     // The store closed under it: it opens again only from a row.
     StopAllTasks();
-    _itemId.clear();
+    itemId_.clear();
     GetNode().SetActive(false);
 }
 
 StoreItemPreviewView& BuildStoreItemPreview(engine::Node& panel) {
-    engine::Node& root = layout::Cover(panel, "StorePreview");
+    engine::Node& root = ui::Cover(panel, "StorePreview");
     // The dimmed ground takes the taps meant for the rows below.
-    layout::Fill(root, {0, 0, 0, 0.7f});
-    engine::Node& box = layout::Child(root, "StorePreviewBox", {90, 420, 780, 900});
-    layout::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
-    engine::Image& picture = ui::MakePictureSlot(layout::Child(
+    ui::Fill(root, {0, 0, 0, 0.7f});
+    engine::Node& box = ui::Child(root, "StorePreviewBox", {90, 420, 780, 900});
+    ui::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
+    engine::Image& picture = ui::MakePictureSlot(ui::Child(
         box, "StorePreviewPicture", {390 - kPictureSide / 2, 250, kPictureSide, kPictureSide}));
     engine::Text& title =
-        layout::Label(layout::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
-                      {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+        ui::Label(ui::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
+                  {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     engine::Text& state =
-        layout::Label(layout::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
-                      {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    engine::Button& close = layout::MakeButton(
+        ui::Label(ui::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
+                  {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    engine::Button& close = ui::MakeButton(
         box, "StorePreviewClose", {240, 24, 300, 96}, engine::Localized("store.preview.close"),
         MatchPalette::Accent, {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     StoreItemPreviewView& view = root.AddComponent<StoreItemPreviewView>();

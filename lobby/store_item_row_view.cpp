@@ -32,37 +32,37 @@ void StoreItemRowView::ConfigurePicture(engine::Button* button, engine::Image* i
 
 void StoreItemRowView::Start() {
     if (actionButton) {
-        _subscribed = actionButton;
-        _subscription = actionButton->AddListener([this] { OnAction(); });
+        subscribed_ = actionButton;
+        subscription_ = actionButton->AddListener([this] { OnAction(); });
     }
     if (pictureButton) {
-        _pictureSubscribed = pictureButton;
-        _pictureSubscription = pictureButton->AddListener([this] { OnPicture(); });
+        pictureSubscribed_ = pictureButton;
+        pictureSubscription_ = pictureButton->AddListener([this] { OnPicture(); });
     }
 }
 
 void StoreItemRowView::OnDestroy() {
-    if (_subscribed) _subscribed->RemoveListener(_subscription);
-    if (_pictureSubscribed) _pictureSubscribed->RemoveListener(_pictureSubscription);
-    _subscribed = nullptr;
-    _pictureSubscribed = nullptr;
+    if (subscribed_) subscribed_->RemoveListener(subscription_);
+    if (pictureSubscribed_) pictureSubscribed_->RemoveListener(pictureSubscription_);
+    subscribed_ = nullptr;
+    pictureSubscribed_ = nullptr;
 }
 
 void StoreItemRowView::Bind(StorePanelController* controller,
-                            const networking::StoreItemSnapshot* item, bool owned, bool equipped) {
-    _controller = controller;
+                            const protocol::StoreItemSnapshot* item, bool owned, bool equipped) {
+    controller_ = controller;
     if (!item) {
-        _item.reset();
+        item_.reset();
         GetNode().SetActive(false);
         return;
     }
-    const bool sameItem = _item && _item->id == item->id && _item->assetKey == item->assetKey;
-    _item = *item;
-    _owned = owned;
-    _equipped = equipped;
+    const bool sameItem = item_ && item_->id == item->id && item_->assetKey == item->assetKey;
+    item_ = *item;
+    owned_ = owned;
+    equipped_ = equipped;
     GetNode().SetActive(true);
     if (!sameItem) {
-        _picture.reset();
+        picture_.reset();
         if (pictureImage) pictureImage->GetNode().SetActive(false);
         if (!item->assetKey.empty()) StartTask(ShowPictureAsync(item->id, item->assetKey));
     }
@@ -87,8 +87,8 @@ void StoreItemRowView::ShowDownload(float fraction) {
 }
 
 void StoreItemRowView::ShowPriceQuestion() {
-    if (!_item) return;
-    ShowAction(engine::LocalText([shown = *_item] {
+    if (!item_) return;
+    ShowAction(engine::LocalText([shown = *item_] {
                    return engine::Tr("store.confirm_price",
                                      StoreActionFor(shown, false, false).label);
                }),
@@ -102,19 +102,19 @@ void StoreItemRowView::ShowAction(engine::LocalText label, bool enabled) {
 }
 
 void StoreItemRowView::OnAction() {
-    if (_controller && _item) _controller->ActOnItem(*_item);
+    if (controller_ && item_) controller_->ActOnItem(*item_);
 }
 
 void StoreItemRowView::OnPicture() {
-    if (preview && _item) preview->Show(*_item, _owned, _equipped, _picture);
+    if (preview && item_) preview->Show(*item_, owned_, equipped_, picture_);
 }
 
 engine::Task<> StoreItemRowView::ShowPictureAsync(std::string itemId, std::string assetKey) {
-    auto picture = co_await content::LoadPackPictureAsync(
-        std::string(networking::kStorePreviewLabel), networking::StorePreviewAddress(assetKey));
+    auto picture = co_await content::LoadPackPictureAsync(std::string(protocol::kStorePreviewLabel),
+                                                          protocol::StorePreviewAddress(assetKey));
     // The row may show another item by now.
-    if (!picture || !_item || _item->id != itemId) co_return;
-    _picture = picture;
+    if (!picture || !item_ || item_->id != itemId) co_return;
+    picture_ = picture;
     if (pictureImage) ui::ShowPicture(*pictureImage, std::move(picture));
 }
 

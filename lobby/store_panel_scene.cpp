@@ -16,9 +16,7 @@ using engine::FontStyle;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
-using presentation::MatchPalette;
-namespace ui = layout;
-
+using ui::MatchPalette;
 namespace {
 
 constexpr float kRowWidth = 860;

@@ -40,28 +40,28 @@ void TournamentPanelController::Open() {
 
 engine::Task<> TournamentPanelController::OpenAsync() {
     frame.Show();
-    _nextRefreshAt = 0;
+    nextRefreshAt_ = 0;
     co_await RefreshAsync();
 }
 
 void TournamentPanelController::Close() {
-    _confirmingFee = false;
+    confirmingFee_ = false;
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
 void TournamentPanelController::Update() {
-    if (!frame.panel || !frame.panel->ActiveInHierarchy() || frame.busy || _refreshing) return;
+    if (!frame.panel || !frame.panel->ActiveInHierarchy() || frame.busy || refreshing_) return;
     const double now = GetEngine().GetTime().RealTime();
-    if (now < _nextRefreshAt) return;
-    _nextRefreshAt = now + RefreshSeconds;
+    if (now < nextRefreshAt_) return;
+    nextRefreshAt_ = now + RefreshSeconds;
     StartTask(RefreshAsync());
 }
 
 engine::Task<> TournamentPanelController::RefreshAsync() {
-    if (_refreshing) co_return;
-    ui::ScopedBusy refreshing(_refreshing);
+    if (refreshing_) co_return;
+    ui::ScopedBusy refreshing(refreshing_);
     try {
-        _state = co_await RequireGame().GetTournamentStatusAsync();
+        state_ = co_await RequireGame().GetTournamentStatusAsync();
         Render();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -69,36 +69,35 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
 }
 
 void TournamentPanelController::Render() {
-    if (!_state || !_state->tournament || !_state->config) return;
-    const networking::TournamentStateSnapshot& t = *_state->tournament;
-    _shownFee = _state->config->entryCoins;
-    FillText(titleText, networking::IsBlank(t.title)
-                            ? engine::Localized("tournament.title")
-                            : engine::Verbatim(networking::ToUpperAscii(t.title)));
-    FillText(summaryText, engine::LocalText([t, config = *_state->config] {
+    if (!state_ || !state_->tournament || !state_->config) return;
+    const protocol::TournamentStateSnapshot& t = *state_->tournament;
+    shownFee_ = state_->config->entryCoins;
+    FillText(titleText, ui::IsBlank(t.title) ? engine::Localized("tournament.title")
+                                             : engine::Verbatim(ui::ToUpperAscii(t.title)));
+    FillText(summaryText, engine::LocalText([t, config = *state_->config] {
                  return TournamentSummary(t, config);
              }));
     FillText(bracketText,
              engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
-    EnableButton(actionButton, registration && (_state->registered || _state->canRegister));
-    if (!registration || _state->registered) _confirmingFee = false;
+    EnableButton(actionButton, registration && (state_->registered || state_->canRegister));
+    if (!registration || state_->registered) confirmingFee_ = false;
     FillText(actionLabel,
-             _confirmingFee
-                 ? engine::Localized("tournament.pay_fee", Grouped(_shownFee))
-                 : engine::Localized(registration ? (_state->registered ? "tournament.leave"
+             confirmingFee_
+                 ? engine::Localized("tournament.pay_fee", Grouped(shownFee_))
+                 : engine::Localized(registration ? (state_->registered ? "tournament.leave"
                                                                         : "tournament.register")
                                      : t.status == "completed" ? "tournament.completed_button"
                                                                : "tournament.locked"));
-    const bool assigned = !networking::IsBlank(_state->myMatchId);
+    const bool assigned = !ui::IsBlank(state_->myMatchId);
     EnableButton(joinButton, assigned);
     FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
-        frame.SetStatus(networking::IsBlank(name) ? engine::Localized("tournament.completed")
-                                                  : engine::Localized("tournament.champion", name));
-    } else if (_state->registered && !assigned && t.status == "running") {
-        frame.SetStatus(engine::Localized(IsEliminated(_state->userId, &t.games)
+        frame.SetStatus(ui::IsBlank(name) ? engine::Localized("tournament.completed")
+                                          : engine::Localized("tournament.champion", name));
+    } else if (state_->registered && !assigned && t.status == "running") {
+        frame.SetStatus(engine::Localized(IsEliminated(state_->userId, &t.games)
                                               ? "tournament.eliminated"
                                               : "tournament.qualified"));
     }
@@ -112,20 +111,20 @@ void TournamentPanelController::ToggleRegistration() {
 engine::Task<> TournamentPanelController::ToggleAsync() {
     ui::ScopedBusy busy(frame.busy);
     try {
-        const bool leave = _state && _state->registered && _state->tournament &&
-                           _state->tournament->status == "registration";
-        if (!leave && _shownFee > 0 && !_confirmingFee) {
-            _confirmingFee = true;
-            frame.SetStatus(engine::Localized("tournament.fee_confirm", Grouped(_shownFee)));
+        const bool leave = state_ && state_->registered && state_->tournament &&
+                           state_->tournament->status == "registration";
+        if (!leave && shownFee_ > 0 && !confirmingFee_) {
+            confirmingFee_ = true;
+            frame.SetStatus(engine::Localized("tournament.fee_confirm", Grouped(shownFee_)));
             Render();
             co_return;
         }
-        _confirmingFee = false;
+        confirmingFee_ = false;
         if (leave) {
-            _state = co_await RequireGame().UnregisterTournamentAsync();
+            state_ = co_await RequireGame().UnregisterTournamentAsync();
             frame.SetStatus(engine::Localized("tournament.unregistered"));
         } else {
-            _state = co_await RequireGame().RegisterTournamentAsync();
+            state_ = co_await RequireGame().RegisterTournamentAsync();
             frame.SetStatus(engine::Localized("tournament.registered"));
         }
         Render();
@@ -135,15 +134,15 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
 }
 
 void TournamentPanelController::JoinAssignedMatch() {
-    if (frame.busy || !_state || networking::IsBlank(_state->myMatchId)) return;
-    StartTask(JoinAsync(_state->myMatchId));
+    if (frame.busy || !state_ || ui::IsBlank(state_->myMatchId)) return;
+    StartTask(JoinAsync(state_->myMatchId));
 }
 
 engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
     ui::ScopedBusy busy(frame.busy);
     frame.SetStatus(engine::Localized("tournament.joining"));
     try {
-        scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+        ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
         frame.SetStatus(engine::Localized("tournament.waiting"));
         EnableButton(joinButton, false);

@@ -49,7 +49,7 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> RefreshAsync();
     void Render();
 
-    const std::optional<networking::TournamentStatusResponse>& State() const { return _state; }
+    const std::optional<protocol::TournamentStatusResponse>& State() const { return state_; }
 
   protected:
     // The periodic refresh.
@@ -60,12 +60,12 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> ToggleAsync();
     engine::Task<> JoinAsync(std::string matchId);
 
-    std::optional<networking::TournamentStatusResponse> _state;
+    std::optional<protocol::TournamentStatusResponse> state_;
     // The fee the panel last showed: the one the player is asked to confirm.
-    int _shownFee = 0;
-    bool _confirmingFee = false;
-    bool _refreshing = false;
-    double _nextRefreshAt = 0;
+    int shownFee_ = 0;
+    bool confirmingFee_ = false;
+    bool refreshing_ = false;
+    double nextRefreshAt_ = 0;
 };
 
 }  // namespace velmora::lobby

@@ -10,7 +10,7 @@ namespace velmora::engine {
 class RectTransform;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 struct GridCell {
     int x = 0;
@@ -50,4 +50,4 @@ class BoardGridMap {
     static engine::Vec2 Normalize(GridCell cell);
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

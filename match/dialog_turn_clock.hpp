@@ -9,7 +9,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 class MatchPresentationController;
 class PlayerHudController;
@@ -33,4 +33,4 @@ class DialogTurnClock : public engine::Component {
     std::string shown_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

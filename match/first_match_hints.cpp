@@ -2,7 +2,7 @@
 
 #include "core/board_topology.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 using core::BoardTopology;
 
@@ -50,4 +50,4 @@ std::optional<FirstMatchHint> HintForMove(const core::RulesetConfig& rules,
     return FirstMatchHint::SafeCell;
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

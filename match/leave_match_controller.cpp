@@ -5,7 +5,7 @@
 #include "engine/ui/text.hpp"
 #include "match/offline_match_controller.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 namespace {
 const engine::Color kLeaveColor{0.3f, 0.34f, 0.44f, 1};
@@ -30,22 +30,22 @@ void LeaveMatchController::Start() {
     }
     if (views_.clockText) views_.clockText->SetText(engine::Localized("match.dialog.paused"));
     if (views_.openButton)
-        _openSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+        openSubscription_ = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
-        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+        confirmSubscription_ = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
-        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
-    _resultSubscription = {driver_.ResultShown, [this](core::PlayerColor) {
+        cancelSubscription_ = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+    resultSubscription_ = {driver_.ResultShown, [this](core::PlayerColor) {
                                Cancel();
                                if (views_.openButton) views_.openButton->GetNode().SetActive(false);
                            }};
 }
 
 void LeaveMatchController::OnDestroy() {
-    _openSubscription.Reset();
-    _confirmSubscription.Reset();
-    _cancelSubscription.Reset();
-    _resultSubscription.Reset();
+    openSubscription_.Reset();
+    confirmSubscription_.Reset();
+    cancelSubscription_.Reset();
+    resultSubscription_.Reset();
 }
 
 void LeaveMatchController::AskToConfirm() {
@@ -61,4 +61,4 @@ void LeaveMatchController::Confirm() {
     driver_.ReturnToLobby();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -8,7 +8,7 @@
 #include "match/offline_match_controller.hpp"
 #include "ui/local_match_book.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void LocalMatchRecorder::Start() {
     card_ = {driver_.CardRevealed, [this](int value) { OnCard(value); }};
@@ -25,24 +25,24 @@ void LocalMatchRecorder::OnCard(int value) {
 }
 
 void LocalMatchRecorder::OnMove(const core::MoveOption& move) {
-    networking::MoveAppliedMessage applied{.color = core::ToInt(move.Color),
-                                           .pawnIndex = move.PawnIndex,
-                                           .from = move.FromProgress,
-                                           .to = move.ToProgress,
-                                           .roll = cards_.empty() ? 0 : cards_.back().value,
-                                           .finish = move.Finishes,
-                                           .cardNumber = static_cast<std::int32_t>(cards_.size())};
+    protocol::MoveAppliedMessage applied{.color = core::ToInt(move.Color),
+                                         .pawnIndex = move.PawnIndex,
+                                         .from = move.FromProgress,
+                                         .to = move.ToProgress,
+                                         .roll = cards_.empty() ? 0 : cards_.back().value,
+                                         .finish = move.Finishes,
+                                         .cardNumber = static_cast<std::int32_t>(cards_.size())};
     if (move.Captures) {
-        applied.capture = networking::CaptureMessage{.color = core::ToInt(move.CapturedColor),
-                                                     .pawnIndex = move.CapturedPawnIndex};
+        applied.capture = protocol::CaptureMessage{.color = core::ToInt(move.CapturedColor),
+                                                   .pawnIndex = move.CapturedPawnIndex};
     }
     moves_.push_back(std::move(applied));
 }
 
-networking::MatchReplayResponse LocalMatchRecorder::Record() const {
+protocol::MatchReplayResponse LocalMatchRecorder::Record() const {
     const LocalMatchSetup& setup = driver_.Setup();
     const core::MatchState* state = driver_.State();
-    networking::MatchReplayResponse record;
+    protocol::MatchReplayResponse record;
     record.match.matchId = state ? state->MatchId : "";
     record.match.status = "finished";
     record.match.mode = setup.Context;
@@ -66,18 +66,18 @@ networking::MatchReplayResponse LocalMatchRecorder::Record() const {
 }
 
 void LocalMatchRecorder::OnEnd(core::PlayerColor winner) {
-    networking::MatchReplayResponse record = Record();
+    protocol::MatchReplayResponse record = Record();
     record.summary.endedAt = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    for (networking::HistoryPlayer& player : record.summary.players) {
+    for (protocol::HistoryPlayer& player : record.summary.players) {
         player.won = player.color == core::ToInt(winner);
     }
     record.summary.result = winner == LocalMatchSetup::LocalColor ? "won" : "lost";
-    scenes::LocalMatchBook::Add(GetEngine().GetStore(), networking::ToBody(record));
+    ui::LocalMatchBook::Add(GetEngine().GetStore(), protocol::ToBody(record));
     // A rematch is a match of its own.
     cards_.clear();
     moves_.clear();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -10,7 +10,7 @@ namespace velmora::engine {
 class HeadlessApp;
 }
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 struct AutoplayResult {
     bool finished = false;
@@ -41,4 +41,4 @@ class MatchAutoplay {
     std::filesystem::path screenshotFolder_;
 };
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

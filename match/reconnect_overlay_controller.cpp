@@ -9,71 +9,71 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void ReconnectOverlayController::Start() {
-    _game = networking::QuorviGameService::Instance();
-    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (_game) {
+    game_ = networking::QuorviGameService::Instance();
+    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (game_) {
         // A loss reported while the failure shows keeps the failure and its buttons.
-        _lostSubscription = {_game->ConnectionLost, [this](const std::string&) {
-                                 if (!_lost) ShowReconnecting();
+        lostSubscription_ = {game_->ConnectionLost, [this](const std::string&) {
+                                 if (!lost_) ShowReconnecting();
                              }};
-        _restoredSubscription = {_game->ConnectionRestored, [this] { Hide(); }};
-        _failedSubscription = {_game->ReconnectAttemptsFailed, [this] { ShowLost(); }};
+        restoredSubscription_ = {game_->ConnectionRestored, [this] { Hide(); }};
+        failedSubscription_ = {game_->ReconnectAttemptsFailed, [this] { ShowLost(); }};
     }
-    if (_realtime) {
-        _acceptedSubscription = {_realtime->ReconnectAccepted, [this] { Hide(); }};
-        _endedSubscription = {_realtime->MatchEnded,
-                              [this](const networking::MatchEndedMessage&) { Hide(); }};
+    if (realtime_) {
+        acceptedSubscription_ = {realtime_->ReconnectAccepted, [this] { Hide(); }};
+        endedSubscription_ = {realtime_->MatchEnded,
+                              [this](const protocol::MatchEndedMessage&) { Hide(); }};
     }
     if (views_.retryButton)
-        _retrySubscription = {views_.retryButton->OnClick(), [this] { Retry(); }};
+        retrySubscription_ = {views_.retryButton->OnClick(), [this] { Retry(); }};
     if (views_.leaveButton)
-        _leaveSubscription = {views_.leaveButton->OnClick(), [this] { Leave(); }};
+        leaveSubscription_ = {views_.leaveButton->OnClick(), [this] { Leave(); }};
     Hide();
 }
 
 void ReconnectOverlayController::OnDestroy() {
-    _lostSubscription.Reset();
-    _restoredSubscription.Reset();
-    _failedSubscription.Reset();
-    _acceptedSubscription.Reset();
-    _endedSubscription.Reset();
-    _retrySubscription.Reset();
-    _leaveSubscription.Reset();
+    lostSubscription_.Reset();
+    restoredSubscription_.Reset();
+    failedSubscription_.Reset();
+    acceptedSubscription_.Reset();
+    endedSubscription_.Reset();
+    retrySubscription_.Reset();
+    leaveSubscription_.Reset();
 }
 
 void ReconnectOverlayController::ShowReconnecting() {
-    _lost = false;
+    lost_ = false;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(true);
     if (views_.actions) views_.actions->SetActive(false);
     SetVisible(true, "reconnect.reconnecting");
 }
 
 void ReconnectOverlayController::ShowLost() {
-    _lost = true;
+    lost_ = true;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(false);
     if (views_.actions) views_.actions->SetActive(true);
     SetVisible(true, "reconnect.lost");
 }
 
 void ReconnectOverlayController::Hide() {
-    _lost = false;
+    lost_ = false;
     SetVisible(false, nullptr);
 }
 
 void ReconnectOverlayController::Retry() {
     ShowReconnecting();
-    if (_game) _game->RetryConnectionNow();
+    if (game_) game_->RetryConnectionNow();
 }
 
 // The match stays on the server (a bot plays the seat, or it ends when everyone is away);
 // the client forgets it, and the running attempts then only bring the socket back.
 void ReconnectOverlayController::Leave() {
-    if (_game) _game->ClearCurrentMatch();
-    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    if (game_) game_->ClearCurrentMatch();
+    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
 void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey) {
@@ -83,4 +83,4 @@ void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey
     if (views_.overlay) views_.overlay->SetActive(visible);
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

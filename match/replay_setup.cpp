@@ -10,12 +10,10 @@
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 using engine::FontStyle;
 using engine::Node;
-namespace ui = layout;
-
 namespace {
 
 engine::Button& ControlButton(Node& canvas, const char* name, engine::RectF frame,
@@ -37,12 +35,12 @@ ReplayControlViews BuildControls(Node& canvas) {
     controls.leave =
         &ControlButton(strip, "ReplayLeave", {30, 140, 190, 100}, "replay.leave", back);
     controls.stepBack = &ControlButton(strip, "ReplayStepBack", {235, 140, 190, 100},
-                                       "replay.step_back", MatchPalette::CardBack);
+                                       "replay.step_back", ui::MatchPalette::CardBack);
     controls.play = &ControlButton(strip, "ReplayPlay", {440, 140, 200, 100}, "replay.play",
-                                   MatchPalette::Accent);
+                                   ui::MatchPalette::Accent);
     controls.playLabel = LabelOf(*controls.play);
     controls.stepForward = &ControlButton(strip, "ReplayStepForward", {655, 140, 190, 100},
-                                          "replay.step_forward", MatchPalette::CardBack);
+                                          "replay.step_forward", ui::MatchPalette::CardBack);
     controls.speed =
         &ControlButton(strip, "ReplaySpeed", {860, 140, 190, 100}, "replay.play", back);
     controls.speedLabel = LabelOf(*controls.speed);
@@ -64,9 +62,9 @@ void RaiseResultOverBoard(Node* resultPanel) {
 }  // namespace
 
 void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
-    networking::MatchReplayResponse replay;
+    protocol::MatchReplayResponse replay;
     try {
-        replay = networking::ParseBody<networking::MatchReplayResponse>(record);
+        replay = protocol::ParseBody<protocol::MatchReplayResponse>(record);
     } catch (const std::exception& error) {
         // The lobby wrote it; an empty replay then shows only its end and the way back.
         engine::Log().error("The replay cannot be read: {}", error.what());
@@ -79,4 +77,4 @@ void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
         .AddComponent<ReplayMatchController>(std::move(views), controls, std::move(replay));
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -11,35 +11,33 @@
 #include "ui/match_palette.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 using engine::FontStyle;
 using engine::Shape;
 using engine::TextAnchor;
-namespace ui = layout;
-
 SpectatorBanner& SpectatorBanner::Build(engine::Node& canvas, engine::Node& host,
                                         engine::Button* drawButton) {
     if (drawButton) drawButton->GetNode().SetActive(false);
     engine::Node& banner = ui::Child(canvas, "WatchingBanner", {330, 70, 420, 140});
-    ui::Fill(banner, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
+    ui::Fill(banner, ui::MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
         .SetRaycastTarget(false);
     ui::Label(banner, engine::Localized("match.watching"),
-              {46, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+              {46, FontStyle::Bold, ui::MatchPalette::Accent, TextAnchor::MiddleCenter});
     engine::Button& back = ui::MakeButton(
         canvas, "WatchingBack", {30, 80, 280, 120}, engine::Localized("match.watching.back"),
-        MatchPalette::CardNumber, {40, FontStyle::Bold, {1, 1, 1, 1}});
+        ui::MatchPalette::CardNumber, {40, FontStyle::Bold, {1, 1, 1, 1}});
     return host.AddComponent<SpectatorBanner>(back);
 }
 
 void SpectatorBanner::Start() {
-    _backSubscription = {back_.OnClick(), [this] {
+    backSubscription_ = {back_.OnClick(), [this] {
                              if (!leaving_) StartTask(BackAsync());
                          }};
 }
 
 void SpectatorBanner::OnDestroy() {
-    _backSubscription.Reset();
+    backSubscription_.Reset();
 }
 
 // Leaving is told to the server when the socket is there; the lobby opens either way.
@@ -52,15 +50,15 @@ engine::Task<> SpectatorBanner::BackAsync() {
             engine::Log().info("Stopped watching without the server: {}", error.what());
         }
     }
-    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(scenes::kLobbySceneName);
+    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(ui::kLobbySceneName);
 }
 
 SpectatorCountLabel& SpectatorCountLabel::Build(engine::Node& canvas, engine::Node& host) {
     // Starts under the RULES button, clear of the plates on either side.
     engine::Node& label = ui::Child(canvas, "SpectatorCount", {466, 1574, 270, 40});
     engine::Text& text = ui::Label(
-        label, "", {24, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
+        label, "", {24, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
     label.SetActive(false);
     return host.AddComponent<SpectatorCountLabel>(label, text);
 }
@@ -68,12 +66,12 @@ SpectatorCountLabel& SpectatorCountLabel::Build(engine::Node& canvas, engine::No
 void SpectatorCountLabel::Start() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
-    _countSubscription = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
-    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
+    countSubscription_ = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
+    if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
 }
 
 void SpectatorCountLabel::OnDestroy() {
-    _countSubscription.Reset();
+    countSubscription_.Reset();
 }
 
 void SpectatorCountLabel::Show(int count) {
@@ -81,4 +79,4 @@ void SpectatorCountLabel::Show(int count) {
     text_.SetText(engine::Localized("match.spectators", count));
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -9,36 +9,34 @@
 #include "engine/ui/text.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 
 void SurrenderController::Start() {
     if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
     if (views_.openButton)
-        _surrenderSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+        surrenderSubscription_ = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
-        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+        confirmSubscription_ = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
-        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+        cancelSubscription_ = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
     if (auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>()) {
-        _endedSubscription = {realtime->MatchEnded, [this](const networking::MatchEndedMessage&) {
+        endedSubscription_ = {realtime->MatchEnded, [this](const protocol::MatchEndedMessage&) {
                                   Cancel();
                                   if (views_.openButton)
                                       views_.openButton->GetNode().SetActive(false);
                               }};
-        _snapshotSubscription = {
-            realtime->SnapshotReceived,
-            [this](const networking::MatchSnapshot& s) { ShowHintFor(s.mode); }};
-        if (const networking::MatchSnapshot* last = realtime->LastSnapshot())
-            ShowHintFor(last->mode);
+        snapshotSubscription_ = {realtime->SnapshotReceived,
+                                 [this](const protocol::MatchSnapshot& s) { ShowHintFor(s.mode); }};
+        if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) ShowHintFor(last->mode);
     }
 }
 
 void SurrenderController::OnDestroy() {
-    _surrenderSubscription.Reset();
-    _confirmSubscription.Reset();
-    _cancelSubscription.Reset();
-    _endedSubscription.Reset();
-    _snapshotSubscription.Reset();
+    surrenderSubscription_.Reset();
+    confirmSubscription_.Reset();
+    cancelSubscription_.Reset();
+    endedSubscription_.Reset();
+    snapshotSubscription_.Reset();
 }
 
 void SurrenderController::ShowHintFor(const std::string& mode) {
@@ -50,7 +48,7 @@ void SurrenderController::ShowHintFor(const std::string& mode) {
 }
 
 void SurrenderController::AskToConfirm() {
-    if (!_sent && views_.confirmPanel) views_.confirmPanel->SetActive(true);
+    if (!sent_ && views_.confirmPanel) views_.confirmPanel->SetActive(true);
 }
 
 void SurrenderController::Cancel() {
@@ -59,8 +57,8 @@ void SurrenderController::Cancel() {
 
 void SurrenderController::Confirm() {
     Cancel();
-    if (_sent) return;
-    _sent = true;
+    if (sent_) return;
+    sent_ = true;
     StartTask(SendSurrender());
 }
 
@@ -71,9 +69,9 @@ engine::Task<> SurrenderController::SendSurrender() {
         co_await realtime->SurrenderAsync();
     } catch (const std::exception& error) {
         // The player may try again; the server's next message tells whether it arrived.
-        _sent = false;
+        sent_ = false;
         engine::Log().warn("Surrender send failed: {}", error.what());
     }
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -13,7 +13,7 @@
 #include "settings/settings_service.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using settings::SettingsService;
@@ -23,7 +23,7 @@ bool StoredFlag(engine::KeyValueStore& store, const char* key) {
     return store.GetInt(key, 0) == 1;
 }
 
-const networking::JoinedMatch* CurrentMatch() {
+const protocol::JoinedMatch* CurrentMatch() {
     const auto* game = networking::QuorviGameService::Instance();
     return game ? game->CurrentMatch() : nullptr;
 }
@@ -70,20 +70,20 @@ engine::Task<> VoiceMatchController::StartAsync() {
         co_return;
     }
     if (settings) {
-        _pushToTalk = settings->PushToTalk();
-        _openMic = settings->OpenMic();
-        _dataSaver = settings->DataSaver();
-        _teamOnly = settings->TeamVoiceOnly();
+        pushToTalk_ = settings->PushToTalk();
+        openMic_ = settings->OpenMic();
+        dataSaver_ = settings->DataSaver();
+        teamOnly_ = settings->TeamVoiceOnly();
         voice->SetSpeakerVolume(settings->SpeakerVolume());
         voice->SetMicrophoneGain(settings->MicGain());
     } else {
         engine::KeyValueStore& store = GetEngine().GetStore();
-        _pushToTalk = StoredFlag(store, SettingsService::KeyPushToTalk);
-        _openMic = StoredFlag(store, SettingsService::KeyOpenMic);
-        _dataSaver = StoredFlag(store, SettingsService::KeyDataSaver);
-        _teamOnly = StoredFlag(store, SettingsService::KeyTeamOnly);
+        pushToTalk_ = StoredFlag(store, SettingsService::KeyPushToTalk);
+        openMic_ = StoredFlag(store, SettingsService::KeyOpenMic);
+        dataSaver_ = StoredFlag(store, SettingsService::KeyDataSaver);
+        teamOnly_ = StoredFlag(store, SettingsService::KeyTeamOnly);
     }
-    if (views_.talkButton) views_.talkButton->SetActive(_pushToTalk);
+    if (views_.talkButton) views_.talkButton->SetActive(pushToTalk_);
     connectionId_ = voice->ConnectionChanged.Subscribe([this](bool c) { OnConnectionChanged(c); });
     errorId_ = voice->VoiceError.Subscribe([this](const std::string& m) { OnVoiceError(m); });
     subscribed_ = true;
@@ -91,15 +91,15 @@ engine::Task<> VoiceMatchController::StartAsync() {
 }
 
 engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
-    const networking::JoinedMatch* match = CurrentMatch();
+    const protocol::JoinedMatch* match = CurrentMatch();
     auto* voice = VoiceChatService::Instance();
-    if (_connecting || !match || !voice) co_return;
-    _connecting = true;
+    if (connecting_ || !match || !voice) co_return;
+    connecting_ = true;
     SetStatus("voice.connecting");
     SetButton(false);
     std::string failure;
     try {
-        co_await voice->ConnectAsync(match->matchId, _teamOnly, _openMic, _pushToTalk, _dataSaver);
+        co_await voice->ConnectAsync(match->matchId, teamOnly_, openMic_, pushToTalk_, dataSaver_);
         RefreshMicLabel();
         SetButton(true);
         SetStatus("voice.on");
@@ -111,7 +111,7 @@ engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
         SetStatus(FailureStatusKey());
         SetButton(true);
     }
-    _connecting = false;
+    connecting_ = false;
 }
 
 void VoiceMatchController::ToggleMicrophone() {
@@ -121,18 +121,18 @@ void VoiceMatchController::ToggleMicrophone() {
         GetEngine().Spawn(ConnectVoiceAsync());
         return;
     }
-    if (!_pushToTalk) voice->SetMicrophoneEnabled(!voice->MicrophoneEnabled());
+    if (!pushToTalk_) voice->SetMicrophoneEnabled(!voice->MicrophoneEnabled());
     RefreshMicLabel();
 }
 
 void VoiceMatchController::BeginPushToTalk() {
-    if (!_pushToTalk) return;
+    if (!pushToTalk_) return;
     if (auto* voice = VoiceChatService::Instance()) voice->BeginPushToTalk();
     RefreshMicLabel();
 }
 
 void VoiceMatchController::EndPushToTalk() {
-    if (!_pushToTalk) return;
+    if (!pushToTalk_) return;
     if (auto* voice = VoiceChatService::Instance()) voice->EndPushToTalk();
     RefreshMicLabel();
 }
@@ -172,7 +172,7 @@ void VoiceMatchController::RefreshMicLabel() {
     if (!views_.micLabel) return;
     const auto* voice = VoiceChatService::Instance();
     const bool open = voice && voice->MicrophoneEnabled();
-    if (_pushToTalk)
+    if (pushToTalk_)
         views_.micLabel->SetText(engine::Localized(open ? "voice.talking" : "voice.hold_to_talk"));
     else
         views_.micLabel->SetText(engine::Localized(open ? "voice.mic_on" : "voice.mic_off"));
@@ -248,4 +248,4 @@ void PushToTalkButton::OnPointerExit(const engine::PointerEvent&) {
     if (controller_) controller_->EndPushToTalk();
 }
 
-}  // namespace velmora::presentation
+}  // namespace velmora::match

@@ -1,6 +1,6 @@
 #include "protocol/event_art.hpp"
 
-namespace velmora::networking {
+namespace velmora::protocol {
 
 std::string EventArtAddress(std::string_view title) {
     std::string key;
@@ -20,4 +20,4 @@ std::string EventArtAddress(std::string_view title) {
     return key.empty() ? "" : "event/" + key + ".png";
 }
 
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

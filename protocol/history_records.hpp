@@ -6,7 +6,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::networking {
+namespace velmora::protocol {
 
 // One seat of a match in a player's history: its name (the display name, else the username),
 // whether a bot played it, its colour and team, and whether it won.
@@ -59,4 +59,4 @@ struct MatchReplayRequest {
 };
 VELMORA_RECORD(MatchReplayRequest, matchId)
 
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

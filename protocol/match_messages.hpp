@@ -7,7 +7,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::networking {
+namespace velmora::protocol {
 
 // The pawn of the local colour to move.
 struct PawnMoveRequest {
@@ -117,4 +117,4 @@ struct SpectatorsMessage {
 };
 VELMORA_RECORD(SpectatorsMessage, v, spectators)
 
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

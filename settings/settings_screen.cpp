@@ -19,8 +19,6 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
-namespace ui = layout;
-
 namespace {
 
 constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
@@ -71,7 +69,7 @@ engine::LocalText Percent(float value) {
 
 SettingsScreen& SettingsScreen::Build(Node& parent) {
     Node& overlay = ui::Cover(parent, "SettingsScreen");
-    presentation::AddWindowDim(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
+    ui::AddWindowDim(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
     SettingsScreen& screen = overlay.AddComponent<SettingsScreen>();
     Node& panel = ui::Child(overlay, "Panel", {60, 190, kPanelWidth, 1540});
     ui::Fill(panel, kPanel, Shape::Kind::RoundedRectangle, 44);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace velmora::bootstrap {
+namespace velmora::ui {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::string ExceptionFullText(const std::exception& error) {
     return FullTypeName(error) + ": " + error.what();
 }
 
-}  // namespace velmora::bootstrap
+}  // namespace velmora::ui

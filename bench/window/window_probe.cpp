@@ -24,7 +24,7 @@ namespace velmora::bench {
 
 namespace {
 
-using presentation::OfflineMatchController;
+using match::OfflineMatchController;
 
 void Result(const char* key, double value) {
     std::printf("result %s %.3f\n", key, value);
@@ -107,7 +107,7 @@ void PlayHumanTurn(OfflineMatchController& driver) {
     }
     if (driver.PendingMoves().empty()) return;
     const core::MoveOption& move = driver.PendingMoves().front();
-    if (presentation::PawnView* view = driver.View(move.Color, move.PawnIndex))
+    if (match::PawnView* view = driver.View(move.Color, move.PawnIndex))
         driver.OnPawnClicked(*view);
 }
 
@@ -170,11 +170,10 @@ int RunProbe(const ProbeOptions& options) {
         std::make_unique<engine::SdlBackend>(engine::SdlWindowOptions{.width = 540, .height = 960}),
         engineOptions);
     ResultText("renderer_name", RendererName(engine));
-    bootstrap::RegisterGameScenes(engine, server);
-    engine.LoadScene(scenes::kBootstrapSceneName);
+    app::RegisterGameScenes(engine, server);
+    engine.LoadScene(ui::kBootstrapSceneName);
 
-    if (!RunUntil(engine, 60,
-                  [&] { return engine.ActiveSceneName() == scenes::kLobbySceneName; })) {
+    if (!RunUntil(engine, 60, [&] { return engine.ActiveSceneName() == ui::kLobbySceneName; })) {
         std::fprintf(stderr, "The lobby did not open within 60 s.\n");
         return 1;
     }
@@ -186,9 +185,9 @@ int RunProbe(const ProbeOptions& options) {
     Screenshot(options, "lobby");
     ExposeAndShoot(engine, options, "lobby-exposed");
 
-    scenes::MatchLaunch{.Mode = scenes::MatchLaunchMode::OfflineBot, .Difficulty = 1}.Store(
+    ui::MatchLaunch{.Mode = ui::MatchLaunchMode::OfflineBot, .Difficulty = 1}.Store(
         engine.GetStore());
-    engine.LoadScene(scenes::kMatchSceneName);
+    engine.LoadScene(ui::kMatchSceneName);
     OfflineMatchController* driver = nullptr;
     auto waiting = [&] {
         driver = engine.FindComponent<OfflineMatchController>();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::networking {
+namespace velmora::protocol {
 namespace {
 
 const char* ColorName(int color) {
@@ -41,4 +41,4 @@ std::vector<std::string> CardRecord::Lines() const {
     return lines;
 }
 
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

@@ -8,7 +8,7 @@
 
 #include "core/card_source.hpp"
 
-namespace velmora::networking {
+namespace velmora::protocol {
 namespace {
 
 constexpr std::size_t kMaxSeats = 4;
@@ -162,4 +162,4 @@ std::string CardSequence::FromHex(std::string_view hex) {
     return out;
 }
 
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

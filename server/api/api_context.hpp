@@ -34,9 +34,9 @@ struct ApiContext {
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);
-template <networking::Record T>
+template <protocol::Record T>
 HttpResponse RecordResponse(const T& record) {
-    return HttpResponse{200, networking::ToBody(record)};
+    return HttpResponse{200, protocol::ToBody(record)};
 }
 HttpResponse ErrorResponse(int status, const std::string& code, const std::string& message);
 

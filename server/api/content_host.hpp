@@ -19,12 +19,12 @@ class ContentHost {
     // A missing root gives an empty catalogue; a broken pack folder throws.
     ContentHost(const std::filesystem::path& root, int catalogVersion);
 
-    const networking::ContentCatalogSnapshot& Catalog() const { return catalog_; }
+    const protocol::ContentCatalogSnapshot& Catalog() const { return catalog_; }
     // GET of one pack file, with its conditional and range headers.
     HttpResponse ServePack(std::string_view label, const HttpRequest& request) const;
 
   private:
-    networking::ContentCatalogSnapshot catalog_;
+    protocol::ContentCatalogSnapshot catalog_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::map<std::string, std::string, std::less<>> etags_;
 };

@@ -29,6 +29,6 @@ class JsonText {
     std::string text_ = "{";
 };
 
-using networking::AppendEscaped;
+using protocol::AppendEscaped;
 
 }  // namespace velmora::server

@@ -9,9 +9,9 @@
 namespace velmora::server {
 namespace {
 
-using networking::FieldKey;
-using networking::MatchDataMessage;
-namespace envelope = networking::envelope;
+using protocol::FieldKey;
+using protocol::MatchDataMessage;
+namespace envelope = protocol::envelope;
 
 constexpr std::string_view kMatchIdKey = FieldKey<&MatchDataMessage::matchId>;
 constexpr std::string_view kOpCodeKey = FieldKey<&MatchDataMessage::opCode>;
@@ -176,10 +176,9 @@ void AppendKey(std::string& out, std::string_view key) {
     out += "\":";
 }
 
-std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId,
-                                                  networking::OpCode opCode,
+std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, protocol::OpCode opCode,
                                                   std::string_view body) {
-    using networking::AppendEscaped;
+    using protocol::AppendEscaped;
     std::string frame;
     frame.reserve(64 + matchId.size() + body.size() + body.size() / 4);
     frame += '{';
@@ -190,7 +189,7 @@ std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId,
     AppendEscaped(frame, matchId);
     frame += "\",";
     AppendKey(frame, kOpCodeKey);
-    frame += std::to_string(networking::ToWire(opCode));
+    frame += std::to_string(protocol::ToWire(opCode));
     frame += ',';
     AppendKey(frame, kDataKey);
     frame += '"';

@@ -17,7 +17,7 @@ void AddUnique(std::vector<Account>& accounts, Account account) {
 }
 
 std::string FriendContent(const Account& from) {
-    return networking::ToBody(networking::FriendNotice{
+    return protocol::ToBody(protocol::FriendNotice{
         .userId = from.Id, .username = from.Username, .displayName = from.DisplayName});
 }
 

@@ -158,10 +158,10 @@ bool TournamentEngine::InUnfinished(const std::string& userId) const {
     return false;
 }
 
-networking::TournamentStatusResponse TournamentEngine::Status(const std::string& userId) const {
-    networking::TournamentStatusResponse answer{
+protocol::TournamentStatusResponse TournamentEngine::Status(const std::string& userId) const {
+    protocol::TournamentStatusResponse answer{
         .userId = userId,
-        .config = networking::TournamentConfigSnapshot{
+        .config = protocol::TournamentConfigSnapshot{
             .version = rules_.Version,
             .title = rules_.Title,
             .capacity = rules_.Capacity,
@@ -193,11 +193,11 @@ void TournamentEngine::Act(const std::string& userId, Respond respond,
             try {
                 Tournament changed = act(storage, now);
                 // The entry fee moved the wallet: the answer carries the balance it left.
-                std::optional<networking::WalletSnapshot> wallet;
+                std::optional<protocol::WalletSnapshot> wallet;
                 if (const auto account = storage.FindAccount(userId)) wallet = WalletOf(*account);
                 return [this, userId, shared, changed = std::move(changed), wallet] {
                     Apply(changed);
-                    networking::TournamentStatusResponse answer = Status(userId);
+                    protocol::TournamentStatusResponse answer = Status(userId);
                     answer.wallet = wallet;
                     (*shared)(RecordResponse(answer));
                 };

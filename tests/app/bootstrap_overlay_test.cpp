@@ -9,7 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "settings/settings_service.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 class BootstrapOverlayTest : public ::testing::Test {
@@ -99,4 +99,4 @@ TEST_F(BootstrapOverlayTest, EnsureServiceReusesALiveInstanceAndMakesSurvivingHo
 }
 
 }  // namespace
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

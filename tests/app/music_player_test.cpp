@@ -13,14 +13,14 @@
 #include "settings/settings_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 namespace {
 
 class MusicPlayerTest : public ::testing::Test {
   protected:
     MusicPlayerTest() {
         for (const char* scene :
-             {scenes::kBootstrapSceneName, scenes::kLobbySceneName, scenes::kMatchSceneName}) {
+             {ui::kBootstrapSceneName, ui::kLobbySceneName, ui::kMatchSceneName}) {
             engine.RegisterScene(scene, [](engine::Engine&) {});
         }
         for (const char* name : {"Settings", "Music"}) engine.MarkSurvivor(engine.CreateNode(name));
@@ -47,15 +47,15 @@ class MusicPlayerTest : public ::testing::Test {
 };
 
 TEST_F(MusicPlayerTest, EachSceneHasItsLoopAndTheSettingSwitchesItAtOnce) {
-    engine.LoadScene(scenes::kBootstrapSceneName);
+    engine.LoadScene(ui::kBootstrapSceneName);
     EXPECT_EQ(Playing(), "");
-    engine.LoadScene(scenes::kLobbySceneName);
+    engine.LoadScene(ui::kLobbySceneName);
     EXPECT_EQ(Playing(), MusicPlayer::kLobbyLoop);
-    engine.LoadScene(scenes::kMatchSceneName);
+    engine.LoadScene(ui::kMatchSceneName);
     EXPECT_EQ(Playing(), MusicPlayer::kMatchLoop);
     SetMusic(false);
     EXPECT_EQ(Playing(), "");
-    engine.LoadScene(scenes::kLobbySceneName);
+    engine.LoadScene(ui::kLobbySceneName);
     EXPECT_EQ(Playing(), "");
     SetMusic(true);
     EXPECT_EQ(Playing(), MusicPlayer::kLobbyLoop);
@@ -80,4 +80,4 @@ TEST(MusicTracksTest, EachLoopIsHeardAndJoinsItsEndToItsStartWithoutAClick) {
 }
 
 }  // namespace
-}  // namespace velmora::bootstrap
+}  // namespace velmora::app

@@ -64,11 +64,10 @@ TEST_P(ResultScreenshotsTest, AnOnlineWinBySurrenderAndALocalDefeat) {
     ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
     ASSERT_TRUE(a.Tap("PlayOffline"));
     ASSERT_TRUE(a.Tap("Easy"));
-    presentation::OfflineMatchController* driver = nullptr;
+    match::OfflineMatchController* driver = nullptr;
     ASSERT_TRUE(PumpUntil({&a}, [&] {
-        driver = a.Scene() == "Match"
-                     ? a.Engine().FindComponent<presentation::OfflineMatchController>()
-                     : nullptr;
+        driver = a.Scene() == "Match" ? a.Engine().FindComponent<match::OfflineMatchController>()
+                                      : nullptr;
         return driver && driver->State();
     }));
     for (core::PawnState& pawn : driver->State()->Pawns) {

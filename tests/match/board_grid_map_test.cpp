@@ -5,7 +5,7 @@
 #include "core/board_topology.hpp"
 #include "engine/scene/rect_transform.hpp"
 
-namespace velmora::presentation {
+namespace velmora::match {
 namespace {
 
 using core::PlayerColor;
@@ -108,4 +108,4 @@ TEST(BoardGridMapTest, AnchoredIsTheOffsetFromThePivot) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::match

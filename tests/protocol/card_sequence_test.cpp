@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::networking {
+namespace velmora::protocol {
 namespace {
 
 // The expected values were computed with Python's hashlib and hmac from the description
@@ -71,4 +71,4 @@ TEST(CardSequenceTest, HexRoundTripsAndRejectsOddOrForeignText) {
 }
 
 }  // namespace
-}  // namespace velmora::networking
+}  // namespace velmora::protocol

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::presentation {
+namespace velmora::ui {
 namespace {
 
 std::vector<RulesPicture> Pictures(const std::vector<RulesCardLine>& lines) {
@@ -54,4 +54,4 @@ TEST(RulesCardLinesTest, TheLinesFollowTheRuleSet) {
 }
 
 }  // namespace
-}  // namespace velmora::presentation
+}  // namespace velmora::ui

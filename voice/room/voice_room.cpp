@@ -9,8 +9,8 @@
 namespace velmora::voice {
 namespace {
 
-namespace message = networking::voice_message;
-using networking::VoiceRoomMessage;
+namespace message = protocol::voice_message;
+using protocol::VoiceRoomMessage;
 
 constexpr std::size_t kMaxOpusBytes = 400;
 
@@ -307,7 +307,7 @@ void VoiceRoom::HandleControl(const VoiceRoomMessage& in) {
 }
 
 void VoiceRoom::AddTrack(RemoteParticipant& participant,
-                         const networking::VoiceTrackSnapshot& snapshot) {
+                         const protocol::VoiceTrackSnapshot& snapshot) {
     for (const auto& publication : participant.Publications()) {
         if (publication->sid == snapshot.track) return;
     }

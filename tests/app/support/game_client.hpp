@@ -9,7 +9,7 @@
 #include "engine/headless/headless_app.hpp"
 #include "networking/client/game_server_settings.hpp"
 
-namespace velmora::bootstrap {
+namespace velmora::app {
 class VelmoraAppBootstrap;
 }
 namespace velmora::lobby {
@@ -19,10 +19,10 @@ namespace velmora::networking {
 class MatchRealtimeService;
 class QuorviGameService;
 }  // namespace velmora::networking
-namespace velmora::presentation {
+namespace velmora::match {
 class MatchPresentationController;
 class PawnView;
-}  // namespace velmora::presentation
+}  // namespace velmora::match
 
 namespace velmora::testing {
 
@@ -49,9 +49,9 @@ class GameClient {
     void Frame(double seconds = FrameSeconds);
     std::string Scene();
 
-    bootstrap::VelmoraAppBootstrap* Bootstrap();
+    app::VelmoraAppBootstrap* Bootstrap();
     lobby::LobbyController* Lobby();
-    presentation::MatchPresentationController* Presenter();
+    match::MatchPresentationController* Presenter();
     networking::QuorviGameService* Quorvi();
     networking::MatchRealtimeService* Realtime();
 
