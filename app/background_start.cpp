@@ -12,12 +12,12 @@
 #include "networking/services/quorvi_game_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 namespace {
 
 // The remote configuration of the server, or nothing when it did not answer.
-engine::Task<std::optional<protocol::BootstrapResponse>> TryStartAsync() {
+engine::Task<std::optional<networking::BootstrapResponse>> TryStartAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     if (!quorvi) co_return std::nullopt;
     try {
@@ -36,8 +36,8 @@ engine::Task<> RetryStartInBackgroundAsync() {
     for (std::size_t attempt = 0;; ++attempt) {
         co_await engine::WaitRealSeconds(
             kBackgroundStartWaits[std::min(attempt, kBackgroundStartWaits.size() - 1)]);
-        if (engine.ActiveSceneName() != ui::kLobbySceneName) continue;
-        const std::optional<protocol::BootstrapResponse> response = co_await TryStartAsync();
+        if (engine.ActiveSceneName() != scenes::kLobbySceneName) continue;
+        const std::optional<networking::BootstrapResponse> response = co_await TryStartAsync();
         if (!response) continue;
         if (const auto refusal = VelmoraAppBootstrap::ReadRemoteConfiguration(*response)) {
             VelmoraAppBootstrap::ShowBlockingOverlay(refusal->title, refusal->message,
@@ -50,4 +50,4 @@ engine::Task<> RetryStartInBackgroundAsync() {
     }
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -4,7 +4,7 @@
 
 #include "engine/tasks/task.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // After PLAY OFFLINE: the start is tried again in the background, with the same gates, so
 // that a server that comes up later opens online play without a restart. Attempts come
@@ -17,4 +17,4 @@ inline constexpr std::array<double, 5> kBackgroundStartWaits{2, 4, 8, 15, 30};
 // Owned by the engine: it outlives the scene that starts it. Ends once the server answered.
 engine::Task<> RetryStartInBackgroundAsync();
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

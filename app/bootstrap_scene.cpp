@@ -6,7 +6,9 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/frame_layout.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
+
+namespace ui = layout;
 
 namespace {
 
@@ -33,4 +35,4 @@ void BuildBootstrapScene(engine::Engine& engine,
     host.SetActive(true);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -7,15 +7,15 @@
 #include "match/match_scene.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 void RegisterGameScenes(engine::Engine& engine,
                         std::optional<networking::GameServerSettings> server) {
-    engine.RegisterScene(ui::kBootstrapSceneName, [server = std::move(server)](engine::Engine& e) {
-        BuildBootstrapScene(e, server);
-    });
-    engine.RegisterScene(ui::kLobbySceneName, lobby::BuildLobbyScene);
-    engine.RegisterScene(ui::kMatchSceneName, match::BuildMatchScene);
+    engine.RegisterScene(
+        scenes::kBootstrapSceneName,
+        [server = std::move(server)](engine::Engine& e) { BuildBootstrapScene(e, server); });
+    engine.RegisterScene(scenes::kLobbySceneName, lobby::BuildLobbyScene);
+    engine.RegisterScene(scenes::kMatchSceneName, presentation::BuildMatchScene);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

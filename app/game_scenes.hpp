@@ -8,11 +8,11 @@ namespace velmora::engine {
 class Engine;
 }
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // Registers the app's three scenes: "Bootstrap" (pointed at `server` when given),
 // "Lobby" and "Match".
 void RegisterGameScenes(engine::Engine& engine,
                         std::optional<networking::GameServerSettings> server);
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

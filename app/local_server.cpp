@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 std::filesystem::path LocalServerDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -22,4 +22,4 @@ networking::GameServerSettings LocalServerSettings() {
     return settings;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

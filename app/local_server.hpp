@@ -4,7 +4,7 @@
 
 #include "networking/client/game_server_settings.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // The game server that the launch script starts on this machine: loopback, a fixed port,
 // its data and certificate in the user's data folder. It is the client's default server.
@@ -16,4 +16,4 @@ std::filesystem::path LocalServerDataFolder();
 // Settings that reach the local server over TLS, trusting its own certificate.
 networking::GameServerSettings LocalServerSettings();
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

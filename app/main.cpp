@@ -26,7 +26,7 @@
 
 namespace {
 
-using velmora::match::OfflineMatchController;
+using velmora::presentation::OfflineMatchController;
 
 struct Options {
     bool headless = false;
@@ -37,7 +37,7 @@ struct Options {
     std::string screenshots;
     // 0 by 0 fits the window to the display.
     velmora::engine::SdlWindowOptions window;
-    velmora::networking::GameServerSettings server = velmora::app::LocalServerSettings();
+    velmora::networking::GameServerSettings server = velmora::bootstrap::LocalServerSettings();
 };
 
 // With --autoplay in a window: closes the game a few seconds after the result shows.
@@ -57,17 +57,17 @@ class QuitAtResult : public velmora::engine::Component {
 };
 
 void Prepare(velmora::engine::Engine& engine, const Options& options) {
-    velmora::app::RegisterGameScenes(engine, options.server);
+    velmora::bootstrap::RegisterGameScenes(engine, options.server);
     if (options.match.empty()) {
-        engine.LoadScene(velmora::ui::kBootstrapSceneName);
+        engine.LoadScene(velmora::scenes::kBootstrapSceneName);
         return;
     }
     engine.CreateNode("SettingsService").AddComponent<velmora::settings::SettingsService>();
     velmora::engine::KeyValueStore& store = engine.GetStore();
-    velmora::ui::MatchLaunch{velmora::ui::MatchLaunch::ModeFromContext(options.match),
-                             options.difficulty}
+    velmora::scenes::MatchLaunch{velmora::scenes::MatchLaunch::ModeFromContext(options.match),
+                                 options.difficulty}
         .Store(store);
-    engine.LoadScene(velmora::ui::kMatchSceneName);
+    engine.LoadScene(velmora::scenes::kMatchSceneName);
 }
 
 const char* ColorName(velmora::core::PlayerColor color) {
@@ -88,8 +88,8 @@ int RunHeadless(const Options& options) {
     velmora::engine::HeadlessApp app(sized ? options.window.width : 1080,
                                      sized ? options.window.height : 1920, engineOptions);
     Prepare(app.GetEngine(), options);
-    velmora::match::MatchAutoplay autoplay(app, options.screenshots);
-    const velmora::match::AutoplayResult result = autoplay.Run();
+    velmora::presentation::MatchAutoplay autoplay(app, options.screenshots);
+    const velmora::presentation::AutoplayResult result = autoplay.Run();
     for (const auto& file : result.screenshots) std::printf("screenshot %s\n", file.c_str());
     if (!result.finished) {
         std::printf("The match did not finish after %.0f s of match time.\n", result.matchSeconds);

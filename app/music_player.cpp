@@ -6,13 +6,13 @@
 #include "settings/settings_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 namespace {
 
 // The loop a scene plays; empty for a scene without music.
 std::string LoopOf(const std::string& scene) {
-    if (scene == ui::kLobbySceneName) return MusicPlayer::kLobbyLoop;
-    if (scene == ui::kMatchSceneName) return MusicPlayer::kMatchLoop;
+    if (scene == scenes::kLobbySceneName) return MusicPlayer::kLobbyLoop;
+    if (scene == scenes::kMatchSceneName) return MusicPlayer::kMatchLoop;
     return "";
 }
 
@@ -42,4 +42,4 @@ void MusicPlayer::Update() {
     audio.PlayMusic(Track(wanted), kVolume);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

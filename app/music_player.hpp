@@ -10,7 +10,7 @@ namespace velmora::engine {
 class MusicTrack;
 }
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // Plays the lobby's loop in the lobby and the match's loop in a match, while MUSIC is on in
 // the settings; a change of scene or of the setting switches the music at once. Lives on a
@@ -32,4 +32,4 @@ class MusicPlayer : public engine::Component {
     std::string asked_;  // the loop last asked for; empty for silence
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -7,7 +7,7 @@
 
 #include "engine/audio/wav_encoding.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 namespace {
 
 // A4 is MIDI note 69.
@@ -148,4 +148,4 @@ std::vector<std::uint8_t> MusicTracks::Match() {
     return loop.Encode();
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // The game's two music loops, composed here and synthesised at first use as 16-bit mono WAV
 // files in memory: nothing to ship or license. Each loop ends where it begins, so it repeats
@@ -17,4 +17,4 @@ struct MusicTracks {
     static std::vector<std::uint8_t> Match();
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -17,7 +17,7 @@
 #include "ui/text_rules.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 void VelmoraAppBootstrap::Awake() {
     engine::Engine& engine = GetEngine();
@@ -53,7 +53,7 @@ engine::Task<> VelmoraAppBootstrap::RunStartupAsync() {
     try {
         co_await ConnectAndCheckAsync();
     } catch (const std::exception& error) {
-        engine::Log().error("Velmora startup failed: {}", ui::ExceptionFullText(error));
+        engine::Log().error("Velmora startup failed: {}", ExceptionFullText(error));
         Block(error.what(), ConnectionErrorTitle, ConnectionErrorMessage, false, "");
         AddRecoveryButtons();
     }
@@ -62,26 +62,27 @@ engine::Task<> VelmoraAppBootstrap::RunStartupAsync() {
 engine::Task<> VelmoraAppBootstrap::ConnectAndCheckAsync() {
     networking::QuorviGameService* quorvi = networking::QuorviGameService::Instance();
     co_await quorvi->InitializeAsync();
-    const protocol::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
+    const networking::BootstrapResponse response = co_await quorvi->GetBootstrapAsync();
     if (const std::optional<StartRefusal> refusal = ReadRemoteConfiguration(response)) {
         Block(refusal->error, refusal->title, refusal->message, refusal->updateRequired,
               refusal->updateUrl);
         co_return;
     }
     FinishStart();
-    ready_ = true;
+    _ready = true;
 
-    if (GetEngine().ActiveSceneName() == ui::kBootstrapSceneName) {
-        GetEngine().LoadScene(quorvi->CurrentMatch() ? ui::kMatchSceneName : ui::kLobbySceneName);
+    if (GetEngine().ActiveSceneName() == scenes::kBootstrapSceneName) {
+        GetEngine().LoadScene(quorvi->CurrentMatch() ? scenes::kMatchSceneName
+                                                     : scenes::kLobbySceneName);
     }
 }
 
 std::optional<VelmoraAppBootstrap::StartRefusal> VelmoraAppBootstrap::ReadRemoteConfiguration(
-    const protocol::BootstrapResponse& response) {
+    const networking::BootstrapResponse& response) {
     engine::KeyValueStore& store = engine::Engine::Current().GetStore();
     if (const auto& config = response.config) {
         if (config->maintenance) {
-            const std::string message = ui::IsBlank(config->maintenanceMessage)
+            const std::string message = networking::IsBlank(config->maintenanceMessage)
                                             ? DefaultMaintenanceMessage
                                             : config->maintenanceMessage;
             return StartRefusal{message, MaintenanceTitle, message, false, config->updateUrl};
@@ -120,9 +121,9 @@ engine::Task<> VelmoraAppBootstrap::InitializeContentAsync() {
 void VelmoraAppBootstrap::Block(const std::string& error, const std::string& title,
                                 const std::string& message, bool updateRequired,
                                 const std::string& updateUrl) {
-    startupError_ = error;
+    _startupError = error;
     engine::Engine::Binding binding(GetEngine());
     ShowBlockingOverlay(title, message, updateRequired, updateUrl);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

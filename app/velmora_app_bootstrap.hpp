@@ -18,7 +18,7 @@ class RectTransform;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 // The app's entry point, on an object of the "Bootstrap" scene. Once, at its creation, it
 // creates the long-lived services, connects to the game server, reads the remote
@@ -45,8 +45,8 @@ class VelmoraAppBootstrap : public engine::Component {
     // Where the game server is; the service's own settings when unset.
     std::optional<networking::GameServerSettings> serverSettings;
 
-    bool Ready() const { return ready_; }
-    const std::optional<std::string>& StartupError() const { return startupError_; }
+    bool Ready() const { return _ready; }
+    const std::optional<std::string>& StartupError() const { return _startupError; }
 
     // The first live T, or a new one on a new surviving object called `name`.
     template <class T>
@@ -69,7 +69,7 @@ class VelmoraAppBootstrap : public engine::Component {
     // Reads the remote configuration of the "bootstrap" answer: what stops the start
     // (maintenance, a client too old), or nothing, and then its values are stored.
     static std::optional<StartRefusal> ReadRemoteConfiguration(
-        const protocol::BootstrapResponse& response);
+        const networking::BootstrapResponse& response);
     // The last steps of a start that passed its gates: the settings applied once more, the
     // content packs started without waiting for them.
     static void FinishStart();
@@ -95,8 +95,8 @@ class VelmoraAppBootstrap : public engine::Component {
     void RetryStartup();
     void PlayOffline();
 
-    bool ready_ = false;
-    std::optional<std::string> startupError_;
+    bool _ready = false;
+    std::optional<std::string> _startupError;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -9,7 +9,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/text_rules.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 namespace {
 
@@ -55,7 +55,7 @@ void VelmoraAppBootstrap::ShowBlockingOverlay(const std::string& title, const st
     messageText.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     messageText.SetVerticalOverflow(engine::VerticalOverflow::Overflow);
 
-    if (!updateRequired || ui::IsBlank(updateUrl)) return;
+    if (!updateRequired || networking::IsBlank(updateUrl)) return;
     engine::Button& button =
         engine::widgets::MakeButton(background, "UpdateButton", engine::Localized("startup.update"),
                                     {0.75f, 0.55f, 0.14f, 1}, 30, {0.08f, 0.06f, 0.04f, 1});
@@ -87,4 +87,4 @@ void VelmoraAppBootstrap::SetRect(engine::RectTransform& rect, engine::Vec2 anch
     rect.SetAnchoredPosition({0, 0});
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

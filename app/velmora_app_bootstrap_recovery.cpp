@@ -10,7 +10,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 
 namespace {
 
@@ -42,13 +42,13 @@ void VelmoraAppBootstrap::AddRecoveryButtons() {
 
 void VelmoraAppBootstrap::RetryStartup() {
     if (engine::Node* overlay = GetEngine().FindNode(OverlayName)) GetEngine().Destroy(*overlay);
-    startupError_.reset();
+    _startupError.reset();
     StartTask(RunStartupAsync());
 }
 
 void VelmoraAppBootstrap::PlayOffline() {
     GetEngine().Spawn(RetryStartInBackgroundAsync());
-    GetEngine().LoadScene(ui::kLobbySceneName);
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

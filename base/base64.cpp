@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora::base {
+namespace velmora::engine {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     return Decode(text, kStandardAlphabet);
 }
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::base {
+namespace velmora::engine {
 
 // base64url (RFC 4648, section 5) without padding, as tokens carry their parts.
 std::string Base64UrlEncode(std::string_view bytes);
@@ -17,4 +17,4 @@ std::string Base64Encode(std::string_view bytes);
 // Standard base64, the padding optional; nullopt for anything else.
 std::optional<std::string> Base64Decode(std::string_view text);
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

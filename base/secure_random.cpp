@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace velmora::base {
+namespace velmora::engine {
 
 void FillSecureRandom(std::span<std::uint8_t> buffer) {
     std::size_t filled = 0;
@@ -33,4 +33,4 @@ std::uint8_t SecureByteSource::NextByte() {
     return buffer_[--available_];
 }
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace velmora::base {
+namespace velmora::engine {
 
 // Fills the buffer from the operating system's cryptographic generator; throws
 // std::runtime_error when the system cannot provide it. The one secure source of the client,
@@ -24,4 +24,4 @@ class SecureByteSource {
     std::size_t available_ = 0;
 };
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

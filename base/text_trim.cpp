@@ -1,6 +1,6 @@
 #include "base/text_trim.hpp"
 
-namespace velmora::base {
+namespace velmora::engine {
 
 namespace {
 
@@ -19,4 +19,4 @@ bool IsBlank(std::string_view text) {
     return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
 }
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace velmora::base {
+namespace velmora::engine {
 
 // Moving through UTF-8 text one code point at a time, by byte offsets.
 inline bool IsContinuationByte(char c) {
@@ -26,4 +26,4 @@ inline std::size_t StepForward(const std::string& text, std::size_t at) {
     return at;
 }
 
-}  // namespace velmora::base
+}  // namespace velmora::engine

@@ -17,7 +17,7 @@ namespace velmora::content {
 namespace {
 
 namespace fs = std::filesystem;
-using protocol::ContentPackEntry;
+using networking::ContentPackEntry;
 
 std::string QuotedTag(const ContentPackEntry& entry) {
     return "\"" + entry.sha256 + "\"";
@@ -116,7 +116,7 @@ engine::Task<> ContentPackManager::InitializeAsync() {
                                       ? "status " + std::to_string(response.status)
                                       : response.error));
     }
-    auto fetched = protocol::ParseBody<protocol::ContentCatalogSnapshot>(response.body);
+    auto fetched = networking::ParseBody<networking::ContentCatalogSnapshot>(response.body);
     if (fetched.version > catalog_.version || catalog_.packs.empty()) {
         catalog_ = std::move(fetched);
         folder_->WriteCatalog(catalog_);

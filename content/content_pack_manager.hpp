@@ -69,7 +69,7 @@ class ContentPackManager : public engine::Component, public ContentPackAccess {
     // DataSaver is set.
     bool CanDownloadOptionalContent() const;
 
-    const protocol::ContentCatalogSnapshot& Catalog() const { return catalog_; }
+    const networking::ContentCatalogSnapshot& Catalog() const { return catalog_; }
     // The version of the installed pack of `label`, none when absent.
     std::optional<int> InstalledVersion(const std::string& label) const;
     bool IsDownloading(const std::string& label) const override {
@@ -80,9 +80,9 @@ class ContentPackManager : public engine::Component, public ContentPackAccess {
     void Awake() override;
 
   private:
-    const protocol::ContentPackEntry* FindEntry(const std::string& label) const;
-    engine::Task<bool> FetchAsync(protocol::ContentPackEntry entry);
-    engine::Task<bool> InstallAsync(protocol::ContentPackEntry entry);
+    const networking::ContentPackEntry* FindEntry(const std::string& label) const;
+    engine::Task<bool> FetchAsync(networking::ContentPackEntry entry);
+    engine::Task<bool> InstallAsync(networking::ContentPackEntry entry);
     void IndexInstalledAssets();
     void FollowSettings();
 
@@ -91,7 +91,7 @@ class ContentPackManager : public engine::Component, public ContentPackAccess {
     ContentPackOptions options_;
     std::optional<PackFolder> folder_;
     std::unique_ptr<engine::HttpClient> http_;
-    protocol::ContentCatalogSnapshot catalog_;
+    networking::ContentCatalogSnapshot catalog_;
     bool dataSaver_ = false;
     bool wifiOnly_ = true;
     engine::EventSubscription<> settingsChanged_;

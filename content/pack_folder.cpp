@@ -51,30 +51,30 @@ bool PackFolder::Prepare() const {
     return true;
 }
 
-std::optional<protocol::ContentCatalogSnapshot> PackFolder::ReadCatalog() const {
+std::optional<networking::ContentCatalogSnapshot> PackFolder::ReadCatalog() const {
     const auto text = ReadText(root_ / "catalog.json");
     if (!text) return std::nullopt;
     try {
-        return protocol::ParseBody<protocol::ContentCatalogSnapshot>(*text);
+        return networking::ParseBody<networking::ContentCatalogSnapshot>(*text);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-void PackFolder::WriteCatalog(const protocol::ContentCatalogSnapshot& catalog) const {
-    WriteText(root_ / "catalog.json", protocol::ToBody(catalog));
+void PackFolder::WriteCatalog(const networking::ContentCatalogSnapshot& catalog) const {
+    WriteText(root_ / "catalog.json", networking::ToBody(catalog));
 }
 
 std::optional<std::string> PackFolder::InstalledSha(const std::string& label) const {
     return ReadText(PackPath(label) / "pack.sha256");
 }
 
-std::optional<protocol::PackManifest> PackFolder::InstalledManifest(
+std::optional<networking::PackManifest> PackFolder::InstalledManifest(
     const std::string& label) const {
     const auto text = ReadText(PackPath(label) / "manifest.json");
     if (!text) return std::nullopt;
     try {
-        return protocol::ParseBody<protocol::PackManifest>(*text);
+        return networking::ParseBody<networking::PackManifest>(*text);
     } catch (const std::exception&) {
         return std::nullopt;
     }

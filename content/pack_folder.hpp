@@ -35,13 +35,13 @@ class PackFolder {
     // Creates the folders; false when it cannot.
     bool Prepare() const;
 
-    std::optional<protocol::ContentCatalogSnapshot> ReadCatalog() const;
+    std::optional<networking::ContentCatalogSnapshot> ReadCatalog() const;
     // Written to a temporary file and renamed over the old one.
-    void WriteCatalog(const protocol::ContentCatalogSnapshot& catalog) const;
+    void WriteCatalog(const networking::ContentCatalogSnapshot& catalog) const;
 
     // The archive SHA-256 of the installed pack, none when it is not installed.
     std::optional<std::string> InstalledSha(const std::string& label) const;
-    std::optional<protocol::PackManifest> InstalledManifest(const std::string& label) const;
+    std::optional<networking::PackManifest> InstalledManifest(const std::string& label) const;
     // Bytes of a partial download that belongs to `etag`; a part of another version is
     // removed and counts 0.
     std::int64_t ResumableBytes(const std::string& label, const std::string& etag) const;

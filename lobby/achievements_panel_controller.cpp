@@ -44,10 +44,10 @@ engine::Task<> AchievementsPanelController::RefreshAsync() {
     }
 }
 
-void AchievementsPanelController::Show(const std::vector<protocol::AchievementSnapshot>& list) {
+void AchievementsPanelController::Show(const std::vector<networking::AchievementSnapshot>& list) {
     frame.RenderRows(
         GetEngine(), RowPrefix, list,
-        [this](ClaimRowView& row, const protocol::AchievementSnapshot& achievement) {
+        [this](ClaimRowView& row, const networking::AchievementSnapshot& achievement) {
             row.Show(
                 engine::Verbatim(achievement.title.empty() ? achievement.id : achievement.title),
                 engine::Localized("rewards.progress", achievement.progress, achievement.target),
@@ -67,7 +67,7 @@ void AchievementsPanelController::Show(const std::vector<protocol::AchievementSn
 }
 
 void AchievementsPanelController::Claim(const std::string& id) {
-    if (frame.busy || ui::IsBlank(id)) return;
+    if (frame.busy || networking::IsBlank(id)) return;
     StartTask(ClaimAsync(id));
 }
 

@@ -29,7 +29,7 @@ class AchievementsPanelController : public engine::Component, public Panel {
     engine::Task<> RefreshAsync();
     void Claim(const std::string& id);
     // Binds the rows to `list` as an answer would.
-    void Show(const std::vector<protocol::AchievementSnapshot>& list);
+    void Show(const std::vector<networking::AchievementSnapshot>& list);
 
   private:
     engine::Task<> OpenAsync();

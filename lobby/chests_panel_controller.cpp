@@ -13,7 +13,7 @@ namespace velmora::lobby {
 namespace {
 
 // The free chest's label, counting down by the device's clock.
-engine::LocalText FreeChest(const protocol::ChestsStatusResponse& state) {
+engine::LocalText FreeChest(const networking::ChestsStatusResponse& state) {
     return engine::LocalText([state] { return FreeChestText(state, DeviceUnixNow()); });
 }
 
@@ -52,7 +52,7 @@ void ChestsPanelController::Close() {
 
 engine::Task<> ChestsPanelController::RefreshAsync() {
     try {
-        state_ = co_await RequireGame().GetChestsStatusAsync();
+        _state = co_await RequireGame().GetChestsStatusAsync();
         Render();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -60,27 +60,27 @@ engine::Task<> ChestsPanelController::RefreshAsync() {
 }
 
 void ChestsPanelController::Render() {
-    if (!state_) return;
-    const protocol::ChestsStatusResponse state = *state_;
+    if (!_state) return;
+    const networking::ChestsStatusResponse state = *_state;
     FillText(freeText, FreeChest(state));
     FillText(victoryText, engine::LocalText([state] { return VictoryChestText(state); }));
     FillText(tournamentText, engine::LocalText([state] { return TournamentChestText(state); }));
     FillText(seasonText, engine::LocalText([state] { return SeasonChestText(state); }));
-    EnableButton(freeButton, state_->freeAvailable);
-    EnableButton(victoryButton, state_->victoryReady);
-    EnableButton(tournamentButton, state_->tournamentChests > 0);
-    EnableButton(seasonButton, state_->seasonChests > 0);
+    EnableButton(freeButton, _state->freeAvailable);
+    EnableButton(victoryButton, _state->victoryReady);
+    EnableButton(tournamentButton, _state->tournamentChests > 0);
+    EnableButton(seasonButton, _state->seasonChests > 0);
 }
 
 // The free chest counts down; at zero the server is asked again, and its answer opens the
 // chest's button (the server's clock decides, not the device's).
 void ChestsPanelController::Update() {
-    if (!state_ || state_->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
+    if (!_state || _state->freeAvailable || !frame.panel || !frame.panel->ActiveInHierarchy())
         return;
-    FillText(freeText, FreeChest(*state_));
-    if (DeviceUnixNow() >= state_->freeAvailableAt && askedAtReady_ != state_->freeAvailableAt &&
+    FillText(freeText, FreeChest(*_state));
+    if (DeviceUnixNow() >= _state->freeAvailableAt && _askedAtReady != _state->freeAvailableAt &&
         networking::QuorviGameService::Instance()) {
-        askedAtReady_ = state_->freeAvailableAt;
+        _askedAtReady = _state->freeAvailableAt;
         StartTask(RefreshAsync());
     }
 }
@@ -97,7 +97,7 @@ engine::Task<> ChestsPanelController::ClaimAsync(std::string type) {
         frame.SetStatus(engine::LocalText(
             [coins = answer.coins, gems = answer.gems] { return PaidText(coins, gems); }));
         if (answer.status) {
-            state_ = answer.status;
+            _state = answer.status;
             Render();
         }
     } catch (const std::exception& error) {

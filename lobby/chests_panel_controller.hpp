@@ -49,7 +49,7 @@ class ChestsPanelController : public engine::Component, public Panel {
     void ClaimSeason() { Claim("season"); }
     void Claim(const std::string& type);
 
-    const std::optional<protocol::ChestsStatusResponse>& State() const { return state_; }
+    const std::optional<networking::ChestsStatusResponse>& State() const { return _state; }
 
   protected:
     // The free chest's countdown, redrawn when its minute changes.
@@ -59,10 +59,10 @@ class ChestsPanelController : public engine::Component, public Panel {
     engine::Task<> OpenAsync();
     engine::Task<> ClaimAsync(std::string type);
 
-    std::optional<protocol::ChestsStatusResponse> state_;
+    std::optional<networking::ChestsStatusResponse> _state;
     // The free chest's ready time whose arrival was asked of the server, so that a device
     // clock ahead of the server's asks once, not every frame.
-    std::int64_t askedAtReady_ = 0;
+    std::int64_t _askedAtReady = 0;
 };
 
 }  // namespace velmora::lobby

@@ -22,20 +22,20 @@ void EventRowView::Configure(engine::Image* art, engine::Node* artPlaceholder,
 
 void EventRowView::Start() {
     if (!retryButton) return;
-    subscribed_ = retryButton;
-    subscription_ = retryButton->AddListener([this] { OnRetry(); });
+    _subscribed = retryButton;
+    _subscription = retryButton->AddListener([this] { OnRetry(); });
 }
 
 void EventRowView::OnDestroy() {
-    if (subscribed_) subscribed_->RemoveListener(subscription_);
-    subscribed_ = nullptr;
+    if (_subscribed) _subscribed->RemoveListener(_subscription);
+    _subscribed = nullptr;
 }
 
-void EventRowView::Bind(EventsPanelController* controller, const protocol::EventSnapshot& event,
+void EventRowView::Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
                         bool upcoming, std::string label, std::string address) {
-    controller_ = controller;
-    label_ = std::move(label);
-    address_ = std::move(address);
+    _controller = controller;
+    _label = std::move(label);
+    _address = std::move(address);
     GetNode().SetActive(true);
     if (eventText) {
         eventText->SetText(engine::LocalText(
@@ -45,7 +45,7 @@ void EventRowView::Bind(EventsPanelController* controller, const protocol::Event
         artImage->SetSprite({});
         artImage->GetNode().SetActive(false);
     }
-    if (label_.empty() || address_.empty()) {
+    if (_label.empty() || _address.empty()) {
         if (placeholder) placeholder->SetActive(false);
         return;
     }
@@ -53,8 +53,8 @@ void EventRowView::Bind(EventsPanelController* controller, const protocol::Event
 }
 
 void EventRowView::Hide() {
-    label_.clear();
-    address_.clear();
+    _label.clear();
+    _address.clear();
     GetNode().SetActive(false);
 }
 
@@ -86,7 +86,7 @@ void EventRowView::ShowPlaceholder(engine::LocalText text, bool retry) {
 }
 
 void EventRowView::OnRetry() {
-    if (controller_ && !label_.empty()) controller_->RetryArt(label_);
+    if (_controller && !_label.empty()) _controller->RetryArt(_label);
 }
 
 std::unique_ptr<engine::Component> EventRowView::Clone() const {

@@ -37,7 +37,7 @@ class EventRowView : public engine::Component {
     // Shows the row for `event`, running or, when `upcoming`, the one that comes next; its
     // picture at `address` of the pack `label` to come (no picture at all when either is
     // empty).
-    void Bind(EventsPanelController* controller, const protocol::EventSnapshot& event,
+    void Bind(EventsPanelController* controller, const networking::EventSnapshot& event,
               bool upcoming, std::string label, std::string address);
     void Hide();
 
@@ -47,8 +47,8 @@ class EventRowView : public engine::Component {
     void ShowArt(std::shared_ptr<engine::Texture> picture);
 
     // The pack and the address of the picture the row waits for; empty when it has none.
-    const std::string& Label() const { return label_; }
-    const std::string& Address() const { return address_; }
+    const std::string& Label() const { return _label; }
+    const std::string& Address() const { return _address; }
     void OnRetry();
 
     std::unique_ptr<engine::Component> Clone() const override;
@@ -61,11 +61,11 @@ class EventRowView : public engine::Component {
   private:
     void ShowPlaceholder(engine::LocalText text, bool retry);
 
-    EventsPanelController* controller_ = nullptr;
-    std::string label_;
-    std::string address_;
-    engine::Button* subscribed_ = nullptr;
-    engine::SubscriptionId subscription_ = 0;
+    EventsPanelController* _controller = nullptr;
+    std::string _label;
+    std::string _address;
+    engine::Button* _subscribed = nullptr;
+    engine::SubscriptionId _subscription = 0;
 };
 
 }  // namespace velmora::lobby

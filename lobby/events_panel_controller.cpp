@@ -30,7 +30,7 @@ void EventsPanelController::Close() {
 }
 
 void EventsPanelController::RetryArt(const std::string& label) {
-    if (!fetching_.contains(label)) StartArt(label, true);
+    if (!_fetching.contains(label)) StartArt(label, true);
 }
 
 engine::Task<> EventsPanelController::OpenAsync() {
@@ -48,17 +48,18 @@ engine::Task<> EventsPanelController::OpenAsync() {
 // A remote event with a pack waits for its picture; each pack is fetched once, however many
 // events it serves, and a pack already being fetched is not asked for again (the content
 // system would refuse the second download).
-void EventsPanelController::Render(const protocol::EventsStatusResponse& answer) {
+void EventsPanelController::Render(const networking::EventsStatusResponse& answer) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     const bool upcoming = answer.events.empty() && answer.next.has_value();
-    const std::vector<protocol::EventSnapshot> shown =
-        upcoming ? std::vector<protocol::EventSnapshot>{*answer.next} : answer.events;
+    const std::vector<networking::EventSnapshot> shown =
+        upcoming ? std::vector<networking::EventSnapshot>{*answer.next} : answer.events;
     std::set<std::string> labels;
     for (EventRowView* row : frame.rows) row->Hide();
     frame.RenderRows(
-        GetEngine(), "Event", shown, [&](EventRowView& row, const protocol::EventSnapshot& event) {
-            const bool art = event.remote && !ui::IsBlank(event.contentLabel) && packs;
-            const std::string address = art ? protocol::EventArtAddress(event.title) : "";
+        GetEngine(), "Event", shown,
+        [&](EventRowView& row, const networking::EventSnapshot& event) {
+            const bool art = event.remote && !networking::IsBlank(event.contentLabel) && packs;
+            const std::string address = art ? networking::EventArtAddress(event.title) : "";
             row.Bind(this, event, upcoming, address.empty() ? "" : event.contentLabel, address);
             if (!address.empty()) labels.insert(event.contentLabel);
         });
@@ -72,12 +73,12 @@ void EventsPanelController::Render(const protocol::EventsStatusResponse& answer)
                                                   : engine::Verbatim(""));
     }
     for (const std::string& label : labels) {
-        if (!fetching_.contains(label)) StartArt(label, false);
+        if (!_fetching.contains(label)) StartArt(label, false);
     }
 }
 
 void EventsPanelController::StartArt(const std::string& label, bool userInitiated) {
-    fetching_.insert(label);
+    _fetching.insert(label);
     StartTask(ShowPackArtAsync(label, userInitiated));
 }
 
@@ -105,7 +106,7 @@ engine::Task<> EventsPanelController::ShowPackArtAsync(std::string label, bool u
             fetched = false;
         }
     }
-    fetching_.erase(label);
+    _fetching.erase(label);
     co_await ShowRowArtAsync(label, fetched);
 }
 

@@ -41,13 +41,13 @@ class EventsPanelController : public engine::Component, public Panel {
 
   private:
     engine::Task<> OpenAsync();
-    void Render(const protocol::EventsStatusResponse& answer);
+    void Render(const networking::EventsStatusResponse& answer);
     void StartArt(const std::string& label, bool userInitiated);
     engine::Task<> ShowPackArtAsync(std::string label, bool userInitiated);
     engine::Task<> ShowRowArtAsync(std::string label, bool fetched);
 
     // The packs whose rows wait for a fetch this panel runs.
-    std::set<std::string> fetching_;
+    std::set<std::string> _fetching;
 };
 
 }  // namespace velmora::lobby

@@ -11,7 +11,7 @@ namespace {
 using engine::Color;
 using engine::FontStyle;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
 
 constexpr Color kRowColor{0.1f, 0.11f, 0.17f, 0.96f};
 constexpr Color kDeclineColor{0.3f, 0.34f, 0.44f, 1};
@@ -21,17 +21,17 @@ constexpr Color kDeclineColor{0.3f, 0.34f, 0.44f, 1};
 engine::Node& FriendRequestRowView::Make(engine::Node& list, const std::string& userId,
                                          const std::string& name, float top,
                                          std::function<void(bool accept)> answer) {
-    engine::Node& row = ui::MakeListRow(list, RowPrefix + userId, Height, top, kRowColor);
-    ui::RowText(row, "Name", engine::Localized("notifications.friend_request_from", name),
-                {0.27f, 0.5f}, {420, 96}, 28, FontStyle::Bold, MatchPalette::PlateText,
-                TextAnchor::MiddleLeft)
+    engine::Node& row = layout::MakeListRow(list, RowPrefix + userId, Height, top, kRowColor);
+    layout::RowText(row, "Name", engine::Localized("notifications.friend_request_from", name),
+                    {0.27f, 0.5f}, {420, 96}, 28, FontStyle::Bold, MatchPalette::PlateText,
+                    TextAnchor::MiddleLeft)
         .SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     // Apart by 20 list units, so that neither is pressed for the other.
-    ui::RowButton(row, "AcceptRequest", engine::Localized("friends.accept"), {0.66f, 0.5f},
-                  {150, 84}, MatchPalette::Accent, 26, {1, 1, 1, 1})
+    layout::RowButton(row, "AcceptRequest", engine::Localized("friends.accept"), {0.66f, 0.5f},
+                      {150, 84}, MatchPalette::Accent, 26, {1, 1, 1, 1})
         .AddListener([answer] { answer(true); });
-    ui::RowButton(row, "DeclineRequest", engine::Localized("notifications.decline"), {0.865f, 0.5f},
-                  {170, 84}, kDeclineColor, 26, {1, 1, 1, 1})
+    layout::RowButton(row, "DeclineRequest", engine::Localized("notifications.decline"),
+                      {0.865f, 0.5f}, {170, 84}, kDeclineColor, 26, {1, 1, 1, 1})
         .AddListener([answer] { answer(false); });
     return row;
 }

@@ -34,7 +34,7 @@ struct RowAction {
     enum { Invite, Watch, Accept, Delete } action;
 };
 
-std::vector<RowAction> ActionsFor(const protocol::Friend& entry) {
+std::vector<RowAction> ActionsFor(const networking::Friend& entry) {
     switch (entry.state) {
         case 0:
             // A friend in a match can be watched; one outside a match invited.
@@ -58,7 +58,7 @@ std::vector<RowAction> ActionsFor(const protocol::Friend& entry) {
 
 }  // namespace
 
-std::string FriendsPanelController::StateText(const protocol::Friend& entry) {
+std::string FriendsPanelController::StateText(const networking::Friend& entry) {
     switch (entry.state) {
         case 0:
             if (!entry.user.online) return engine::Tr("friends.state.offline");
@@ -77,23 +77,23 @@ std::string FriendsPanelController::StateText(const protocol::Friend& entry) {
 
 void FriendsPanelController::Start() {
     if (FriendsService* friends = FriendsService::Instance()) {
-        pushed_ = {friends->NotificationReceived,
-                   [this](const protocol::Notification& n) { OnNotificationReceived(n); }};
+        _pushed = {friends->NotificationReceived,
+                   [this](const networking::Notification& n) { OnNotificationReceived(n); }};
     }
 }
 
 void FriendsPanelController::OnDestroy() {
-    pushed_.Reset();
+    _pushed.Reset();
 }
 
-void FriendsPanelController::OnNotificationReceived(const protocol::Notification& notification) {
+void FriendsPanelController::OnNotificationReceived(const networking::Notification& notification) {
     if (notification.code != FriendsService::FriendRequestCode &&
         notification.code != FriendsService::FriendAcceptedCode) {
         return;
     }
     if (!frame.panel || !frame.panel->ActiveInHierarchy()) return;
     if (frame.busy) {
-        refreshAgain_ = true;
+        _refreshAgain = true;
     } else {
         StartTask(RefreshAsync());
     }
@@ -122,7 +122,7 @@ void FriendsPanelController::AddByUsername() {
 }
 
 bool FriendsPanelController::CanInvite() const {
-    return frame.lobby && !ui::IsBlank(frame.lobby->CurrentRoomCode());
+    return frame.lobby && !networking::IsBlank(frame.lobby->CurrentRoomCode());
 }
 
 engine::Task<> FriendsPanelController::RefreshAsync() {
@@ -132,9 +132,9 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
         ui::ScopedBusy busy(frame.busy);
         try {
             ClearRows();
-            const protocol::FriendList list = co_await friends->ListFriendsAsync();
+            const networking::FriendList list = co_await friends->ListFriendsAsync();
             int drawn = 0;
-            for (const protocol::Friend& entry : list.friends) {
+            for (const networking::Friend& entry : list.friends) {
                 if (entry.user.id.empty()) continue;
                 CreateRow(entry, drawn++);
             }
@@ -144,11 +144,11 @@ engine::Task<> FriendsPanelController::RefreshAsync() {
             frame.SetStatus(engine::Localized("friends.load_failed", PanelFriendly(&error)));
         }
     }
-    if (std::exchange(refreshAgain_, false)) co_await RefreshAsync();
+    if (std::exchange(_refreshAgain, false)) co_await RefreshAsync();
 }
 
 engine::Task<> FriendsPanelController::AddByUsernameAsync() {
-    const std::string name = ui::TrimWhiteSpace(usernameInput->GetText());
+    const std::string name = networking::TrimWhiteSpace(usernameInput->GetText());
     if (name.empty()) {
         frame.SetStatus(engine::Localized("friends.enter_username"));
         co_return;
@@ -220,19 +220,20 @@ void FriendsPanelController::ClearRows() {
     }
 }
 
-void FriendsPanelController::CreateRow(const protocol::Friend& entry, int index) {
-    engine::Node& row = ui::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
-                                        RowStep * static_cast<float>(index), kRowColor);
-    const std::string name = ui::ShownName(entry.user.displayName, entry.user.username);
-    ui::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22, FontStyle::Bold,
-                {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+void FriendsPanelController::CreateRow(const networking::Friend& entry, int index) {
+    engine::Node& row =
+        layout::MakeListRow(*frame.contentRoot, RowPrefix + entry.user.id, RowHeight,
+                            RowStep * static_cast<float>(index), kRowColor);
+    const std::string name = networking::ShownName(entry.user.displayName, entry.user.username);
+    layout::RowText(row, "Name", engine::Verbatim(name), {0.27f, 0.64f}, {330, 34}, 22,
+                    FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
     const bool online = entry.state == 0 && entry.user.online;
-    ui::RowText(row, "State", engine::LocalText([entry] { return StateText(entry); }),
-                {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold, online ? kOnlineColor : kStateColor,
-                TextAnchor::MiddleLeft);
+    layout::RowText(row, "State", engine::LocalText([entry] { return StateText(entry); }),
+                    {0.27f, 0.28f}, {330, 28}, 15, FontStyle::Bold,
+                    online ? kOnlineColor : kStateColor, TextAnchor::MiddleLeft);
     const std::string userId = entry.user.id;
     for (const RowAction& action : ActionsFor(entry)) {
-        engine::Button& button = ui::RowButton(
+        engine::Button& button = layout::RowButton(
             row, action.name, engine::Localized(action.labelKey), {action.anchorX, 0.5f},
             {action.width, kButtonHeight}, kButtonColor, 15, kButtonLabelColor);
         switch (action.action) {

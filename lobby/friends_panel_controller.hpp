@@ -37,7 +37,7 @@ class FriendsPanelController : public engine::Component, public Panel {
     engine::Task<> RefreshAsync();
 
     // The state line of an entry: "ONLINE", "IN MATCH", "OFFLINE", "REQUEST SENT", ...
-    static std::string StateText(const protocol::Friend& entry);
+    static std::string StateText(const networking::Friend& entry);
 
   protected:
     void Start() override;
@@ -45,8 +45,8 @@ class FriendsPanelController : public engine::Component, public Panel {
 
   private:
     // A friend request or its acceptance changes the list: it is read again while shown.
-    void OnNotificationReceived(const protocol::Notification& notification);
-    void CreateRow(const protocol::Friend& entry, int index);
+    void OnNotificationReceived(const networking::Notification& notification);
+    void CreateRow(const networking::Friend& entry, int index);
     void ClearRows();
     bool CanInvite() const;
     engine::Task<> AddByUsernameAsync();
@@ -56,8 +56,8 @@ class FriendsPanelController : public engine::Component, public Panel {
     // Opens the friend's running match read-only (friends_panel_watch.cpp).
     engine::Task<> WatchAsync(std::string userId);
 
-    engine::EventSubscription<const protocol::Notification&> pushed_;
-    bool refreshAgain_ = false;  // a change arrived while the list was being read
+    engine::EventSubscription<const networking::Notification&> _pushed;
+    bool _refreshAgain = false;  // a change arrived while the list was being read
 };
 
 }  // namespace velmora::lobby

@@ -15,8 +15,8 @@ engine::Task<> FriendsPanelController::WatchAsync(std::string userId) {
     frame.SetStatus(engine::Localized("friends.watch_opening"));
     try {
         co_await RequireGame().WatchFriendAsync(std::move(userId));
-        ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-        GetEngine().LoadScene(ui::kMatchSceneName);
+        scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+        GetEngine().LoadScene(scenes::kMatchSceneName);
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized("friends.watch_failed", PanelFriendly(&error)));
     }

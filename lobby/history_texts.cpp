@@ -18,14 +18,14 @@ std::string HistoryWhenText(std::int64_t endedAt) {
               TextArgument::Number(fmt::format("{:%H:%M}", when)));
 }
 
-std::string HistoryModeText(const protocol::HistoryMatch& match) {
+std::string HistoryModeText(const networking::HistoryMatch& match) {
     const std::string mode = Tr("history.mode." + match.mode);
     return match.ranked ? Tr("history.mode.ranked", mode) : mode;
 }
 
-std::string HistoryPlayersText(const protocol::HistoryMatch& match) {
+std::string HistoryPlayersText(const networking::HistoryMatch& match) {
     std::string names;
-    for (const protocol::HistoryPlayer& player : match.players) {
+    for (const networking::HistoryPlayer& player : match.players) {
         if (player.color == match.color) continue;
         if (!names.empty()) names += Tr("history.players.separator");
         names += player.bot ? Tr("history.players.bot", player.name) : player.name;
@@ -33,14 +33,14 @@ std::string HistoryPlayersText(const protocol::HistoryMatch& match) {
     return Tr("history.players", names);
 }
 
-std::string HistoryResultText(const protocol::HistoryMatch& match) {
+std::string HistoryResultText(const networking::HistoryMatch& match) {
     const std::string result = Tr("history.result." + match.result);
     if (match.ratingChange == 0) return result;
     return Tr("history.result.rating", result,
               TextArgument::Number(fmt::format("{:+d}", match.ratingChange)));
 }
 
-std::string HistoryCardCheckText(const protocol::HistoryMatch& match) {
+std::string HistoryCardCheckText(const networking::HistoryMatch& match) {
     return Tr("history.card_check." + match.cardCheck);
 }
 

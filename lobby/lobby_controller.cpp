@@ -30,43 +30,43 @@ void LobbyController::Start() {
     if (playerNameText && game && game->Session()) {
         playerNameText->SetText(engine::Verbatim(game->Session()->Username()));
     }
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (realtime_) {
-        snapshotSubscription_ = {realtime_->SnapshotReceived,
-                                 [this](const protocol::MatchSnapshot& s) { OnSnapshot(&s); }};
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_realtime) {
+        _snapshotSubscription = {_realtime->SnapshotReceived,
+                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(&s); }};
     }
     if (game) {
-        stageSubscription_ = {game->MatchmakingStageChanged, [this](int stage, int range) {
+        _stageSubscription = {game->MatchmakingStageChanged, [this](int stage, int range) {
                                   OnMatchmakingStageChanged(stage, range);
                               }};
-        searchStatusSubscription_ = {
-            game->MatchmakerStatusChanged, [this](const protocol::MatchmakerStatus& status) {
+        _searchStatusSubscription = {
+            game->MatchmakerStatusChanged, [this](const networking::MatchmakerStatus& status) {
                 if (waitingView && waitingView->Searching())
                     waitingView->SetPlayersFound(status.found, status.size);
             }};
-        walletSubscription_ = {game->WalletChanged,
-                               [this](const protocol::WalletSnapshot& w) { ApplyWallet(w); }};
-        equipmentSubscription_ = {game->EquipmentChanged,
-                                  [this] { profileCosmeticsStale_ = true; }};
+        _walletSubscription = {game->WalletChanged,
+                               [this](const networking::WalletSnapshot& w) { ApplyWallet(w); }};
+        _equipmentSubscription = {game->EquipmentChanged,
+                                  [this] { _profileCosmeticsStale = true; }};
     }
-    backSubscription_ = {GetEngine().BackPressed(), [this] { Panels().Back(); }};
+    _backSubscription = {GetEngine().BackPressed(), [this] { Panels().Back(); }};
     if (ServerUnreachable()) {
         ShowOffline();
         SetStatus(engine::Localized("lobby.status.unreachable"));
         return;
     }
     ShowHome();
-    if (realtime_ && realtime_->LastSnapshot()) OnSnapshot(realtime_->LastSnapshot());
+    if (_realtime && _realtime->LastSnapshot()) OnSnapshot(_realtime->LastSnapshot());
     if (game) StartTask(StartupAsync());
 }
 
 void LobbyController::OnDestroy() {
-    snapshotSubscription_.Reset();
-    stageSubscription_.Reset();
-    searchStatusSubscription_.Reset();
-    walletSubscription_.Reset();
-    equipmentSubscription_.Reset();
-    backSubscription_.Reset();
+    _snapshotSubscription.Reset();
+    _stageSubscription.Reset();
+    _searchStatusSubscription.Reset();
+    _walletSubscription.Reset();
+    _equipmentSubscription.Reset();
+    _backSubscription.Reset();
 }
 
 engine::Task<> LobbyController::StartupAsync() {
@@ -80,22 +80,22 @@ engine::Task<> LobbyController::StartupAsync() {
 }
 
 PanelStack& LobbyController::Panels() {
-    if (!panels_.Empty()) return panels_;
-    panels_.Add(homePanel, nullptr);
+    if (!_panels.Empty()) return _panels;
+    _panels.Add(homePanel, nullptr);
     for (engine::Node* panel : {modePanel, privatePanel, profilePanel, rewardsPanel, offlinePanel})
-        panels_.Add(panel, nullptr, [this] { ShowHome(); });
-    panels_.Add(waitingPanel, nullptr, [this] { CancelWaiting(); });
-    panels_.Add(storePanel, storeController);
-    panels_.Add(seasonPanel, seasonController);
-    panels_.Add(tournamentPanel, tournamentController);
-    panels_.Add(eventsPanel, eventsController);
-    panels_.Add(achievementsPanel, achievementsController);
-    panels_.Add(chestsPanel, chestsController);
-    panels_.Add(friendsPanel, friendsController, [this] { CloseFriends(); });
-    panels_.Add(notificationsPanel, notificationsController);
+        _panels.Add(panel, nullptr, [this] { ShowHome(); });
+    _panels.Add(waitingPanel, nullptr, [this] { CancelWaiting(); });
+    _panels.Add(storePanel, storeController);
+    _panels.Add(seasonPanel, seasonController);
+    _panels.Add(tournamentPanel, tournamentController);
+    _panels.Add(eventsPanel, eventsController);
+    _panels.Add(achievementsPanel, achievementsController);
+    _panels.Add(chestsPanel, chestsController);
+    _panels.Add(friendsPanel, friendsController, [this] { CloseFriends(); });
+    _panels.Add(notificationsPanel, notificationsController);
     for (engine::Node* panel : {historyPanel, chartsPanel})
-        panels_.Add(panel, nullptr, [this] { ShowProfile(); });
-    return panels_;
+        _panels.Add(panel, nullptr, [this] { ShowProfile(); });
+    return _panels;
 }
 
 void LobbyController::SetPanels(bool home, bool modes, bool priv, bool waiting) {
@@ -117,8 +117,8 @@ void LobbyController::ShowHome() {
 
 void LobbyController::ShowProfile() {
     ShowPanel(profilePanel);
-    if (currentProfile_) PopulateProfilePanel(*currentProfile_);
-    if (std::exchange(profileCosmeticsStale_, false)) RefreshProfile();
+    if (_currentProfile) PopulateProfilePanel(*_currentProfile);
+    if (std::exchange(_profileCosmeticsStale, false)) RefreshProfile();
 }
 
 void LobbyController::ShowStore() {
@@ -130,7 +130,7 @@ void LobbyController::ShowFriends() {
 }
 
 void LobbyController::CloseFriends() {
-    if (ui::IsBlank(currentRoomCode_) || !waitingPanel) return ShowHome();
+    if (networking::IsBlank(_currentRoomCode) || !waitingPanel) return ShowHome();
     SetPanels(false, false, false, true);
 }
 
@@ -152,8 +152,8 @@ void LobbyController::ClearStatus() {
     if (statusText) statusText->SetText(std::string());
 }
 
-void LobbyController::ApplyProfile(const protocol::ProfileResponse& profile) {
-    currentProfile_ = profile;
+void LobbyController::ApplyProfile(const networking::ProfileResponse& profile) {
+    _currentProfile = profile;
     if (playerNameText) playerNameText->SetText(engine::Verbatim(ShownName(profile)));
     if (walletText)
         walletText->SetText(engine::LocalText([profile] { return WalletText(profile); }));
@@ -163,16 +163,16 @@ void LobbyController::ApplyProfile(const protocol::ProfileResponse& profile) {
     PopulateProfilePanel(profile);
 }
 
-void LobbyController::ApplyWallet(const protocol::WalletSnapshot& wallet) {
-    if (!currentProfile_) return;
-    currentProfile_->wallet = wallet;
+void LobbyController::ApplyWallet(const networking::WalletSnapshot& wallet) {
+    if (!_currentProfile) return;
+    _currentProfile->wallet = wallet;
     if (walletText) {
         walletText->SetText(
-            engine::LocalText([profile = *currentProfile_] { return WalletText(profile); }));
+            engine::LocalText([profile = *_currentProfile] { return WalletText(profile); }));
     }
 }
 
-void LobbyController::PopulateProfilePanel(const protocol::ProfileResponse& profile) {
+void LobbyController::PopulateProfilePanel(const networking::ProfileResponse& profile) {
     if (profileIdText)
         profileIdText->SetText(engine::Localized("profile.player_id", profile.userId));
     if (displayNameInput && !displayNameInput->IsFocused()) {
@@ -186,8 +186,8 @@ void LobbyController::PopulateProfilePanel(const protocol::ProfileResponse& prof
     if (profileStatsView) profileStatsView->Show(profile);
 }
 
-void LobbyController::ApplyHome(const protocol::PlayerHomeResponse& home) {
-    currentHome_ = home;
+void LobbyController::ApplyHome(const networking::PlayerHomeResponse& home) {
+    _currentHome = home;
     BindMissionRows(home);
 }
 
@@ -215,11 +215,11 @@ void LobbyController::SaveProfile() {
 void LobbyController::SaveDisplayName(std::string displayName) {
     if (RefuseWhileUnreachable()) return;
     StartTask(
-        SaveProfileAsync(std::move(displayName), currentProfile_ ? currentProfile_->country : ""));
+        SaveProfileAsync(std::move(displayName), _currentProfile ? _currentProfile->country : ""));
 }
 
 engine::Task<> LobbyController::SaveProfileAsync(std::string displayName, std::string country) {
-    const std::string avatarUrl = currentProfile_ ? currentProfile_->avatarUrl : "";
+    const std::string avatarUrl = _currentProfile ? _currentProfile->avatarUrl : "";
     try {
         QuorviGameService* game = QuorviGameService::Instance();
         if (!game) throw std::logic_error("Quorvi is not ready.");
@@ -230,15 +230,15 @@ engine::Task<> LobbyController::SaveProfileAsync(std::string displayName, std::s
     }
 }
 
-void LobbyController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
+void LobbyController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
     if (snapshot && waitingView && !snapshot->started) {
         waitingView->SetPlayersFound(static_cast<int>(snapshot->players.size()),
                                      snapshot->expectedPlayers);
     }
-    if (!snapshot || loadingMatch_ || !snapshot->started || snapshot->gameOver) return;
-    loadingMatch_ = true;
+    if (!snapshot || _loadingMatch || !snapshot->started || snapshot->gameOver) return;
+    _loadingMatch = true;
     SetStatus(engine::Localized("lobby.status.match_ready"));
-    GetEngine().LoadScene(ui::kMatchSceneName);
+    GetEngine().LoadScene(scenes::kMatchSceneName);
 }
 
 }  // namespace velmora::lobby

@@ -23,13 +23,10 @@ class TextInput;
 
 namespace velmora::networking {
 class MatchRealtimeService;
+struct MatchmakerStatus;
 }  // namespace velmora::networking
 
-namespace velmora::protocol {
-struct MatchmakerStatus;
-}
-
-namespace velmora::ui {
+namespace velmora::scenes {
 struct MatchLaunch;
 }
 
@@ -102,11 +99,13 @@ class LobbyController : public engine::Component {
     // The profile's statistics as a table (in place of `profileStatsText`).
     ProfileStatsView* profileStatsView = nullptr;
 
-    const std::string& CurrentRoomCode() const { return currentRoomCode_; }
-    const std::optional<protocol::ProfileResponse>& CurrentProfile() const {
-        return currentProfile_;
+    const std::string& CurrentRoomCode() const { return _currentRoomCode; }
+    const std::optional<networking::ProfileResponse>& CurrentProfile() const {
+        return _currentProfile;
     }
-    const std::optional<protocol::PlayerHomeResponse>& CurrentHome() const { return currentHome_; }
+    const std::optional<networking::PlayerHomeResponse>& CurrentHome() const {
+        return _currentHome;
+    }
 
     // --- panels
     void ShowHome();
@@ -173,12 +172,12 @@ class LobbyController : public engine::Component {
 
     void SetStatus(engine::LocalText message);
     void ClearStatus();
-    void ApplyProfile(const protocol::ProfileResponse& profile);
+    void ApplyProfile(const networking::ProfileResponse& profile);
     // The header's wallet and the profile's, from an answer that carried a new balance.
-    void ApplyWallet(const protocol::WalletSnapshot& wallet);
-    void PopulateProfilePanel(const protocol::ProfileResponse& profile);
-    void ApplyHome(const protocol::PlayerHomeResponse& home);
-    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
+    void ApplyWallet(const networking::WalletSnapshot& wallet);
+    void PopulateProfilePanel(const networking::ProfileResponse& profile);
+    void ApplyHome(const networking::PlayerHomeResponse& home);
+    void OnSnapshot(const networking::MatchSnapshot* snapshot);
     void OnMatchmakingStageChanged(int stage, int range);
 
   protected:
@@ -197,11 +196,11 @@ class LobbyController : public engine::Component {
     bool RefuseWhileUnreachable();
     void StartOfflineBot(core::BotDifficulty difficulty);
     void ShowPanel(engine::Node* panel);
-    void BindMissionRows(const protocol::PlayerHomeResponse& home);
+    void BindMissionRows(const networking::PlayerHomeResponse& home);
     engine::Task<> ShowRewardsAsync();
     engine::Task<> ClaimDailyLoginAsync();
     engine::Task<> ClaimMissionAsync(std::string missionId);
-    void LaunchLocalMatch(const ui::MatchLaunch& launch);
+    void LaunchLocalMatch(const scenes::MatchLaunch& launch);
     void WriteOnlineContext();
 
     engine::Task<> StartupAsync();
@@ -212,21 +211,21 @@ class LobbyController : public engine::Component {
     engine::Task<> JoinPrivateByCodeAsync(std::string code);
     engine::Task<> CancelWaitingAsync();
 
-    std::string currentRoomCode_;
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    std::optional<protocol::ProfileResponse> currentProfile_;
-    std::optional<protocol::PlayerHomeResponse> currentHome_;
-    bool loadingMatch_ = false;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<int, int> stageSubscription_;
-    engine::EventSubscription<const protocol::MatchmakerStatus&> searchStatusSubscription_;
-    engine::EventSubscription<const protocol::WalletSnapshot&> walletSubscription_;
-    engine::EventSubscription<> equipmentSubscription_;
-    engine::EventSubscription<> backSubscription_;
-    PanelStack panels_;
+    std::string _currentRoomCode;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    std::optional<networking::ProfileResponse> _currentProfile;
+    std::optional<networking::PlayerHomeResponse> _currentHome;
+    bool _loadingMatch = false;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<int, int> _stageSubscription;
+    engine::EventSubscription<const networking::MatchmakerStatus&> _searchStatusSubscription;
+    engine::EventSubscription<const networking::WalletSnapshot&> _walletSubscription;
+    engine::EventSubscription<> _equipmentSubscription;
+    engine::EventSubscription<> _backSubscription;
+    PanelStack _panels;
     // An item was equipped since the profile was read: the profile panel reads it again when
     // it is shown next.
-    bool profileCosmeticsStale_ = false;
+    bool _profileCosmeticsStale = false;
 };
 
 }  // namespace velmora::lobby

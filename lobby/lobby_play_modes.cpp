@@ -17,8 +17,8 @@
 namespace velmora::lobby {
 
 using networking::QuorviGameService;
-using ui::MatchLaunch;
-using ui::MatchLaunchMode;
+using scenes::MatchLaunch;
+using scenes::MatchLaunchMode;
 
 namespace {
 
@@ -71,7 +71,7 @@ void LobbyController::StartPractice() {
 
 void LobbyController::LaunchLocalMatch(const MatchLaunch& launch) {
     launch.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(ui::kMatchSceneName);
+    GetEngine().LoadScene(scenes::kMatchSceneName);
 }
 
 void LobbyController::WriteOnlineContext() {
@@ -110,7 +110,7 @@ void LobbyController::CreatePrivateFourClassic() {
 
 engine::Task<> LobbyController::BeginMatchmaking(int players, std::string mode, bool ranked) {
     WriteOnlineContext();
-    currentRoomCode_.clear();
+    _currentRoomCode.clear();
     SetPanels(false, false, false, true);
     if (roomCodeText) {
         roomCodeText->SetText(
@@ -135,11 +135,11 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
     SetStatus(engine::Localized("lobby.status.creating_room"));
     try {
         QuorviGameService& game = RequireGame();
-        const protocol::RoomRpcResponse room =
+        const networking::RoomRpcResponse room =
             co_await game.CreatePrivateRoomAsync(players, std::move(mode), quick);
         co_await game.JoinMatchAsync(room.matchId);
-        currentRoomCode_ = room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
+        _currentRoomCode = room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(players);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.share_code"));
@@ -151,7 +151,7 @@ engine::Task<> LobbyController::CreatePrivate(int players, std::string mode, boo
 void LobbyController::JoinPrivateByCode() {
     if (RefuseWhileUnreachable()) return;
     const std::string typed = joinCodeInput ? joinCodeInput->GetText() : "";
-    const std::string code = ui::ToUpperAscii(ui::TrimWhiteSpace(typed));
+    const std::string code = networking::ToUpperAscii(networking::TrimWhiteSpace(typed));
     if (code.size() != kRoomCodeLength) {
         SetStatus(engine::Localized("lobby.status.enter_code"));
         return;
@@ -163,10 +163,10 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
     SetStatus(engine::Localized("lobby.status.joining_room"));
     try {
         QuorviGameService& game = RequireGame();
-        const protocol::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
+        const networking::RoomRpcResponse room = co_await game.FindRoomByCodeAsync(code);
         co_await game.JoinMatchAsync(room.matchId);
-        currentRoomCode_ = room.roomCode.empty() ? code : room.roomCode;
-        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
+        _currentRoomCode = room.roomCode.empty() ? code : room.roomCode;
+        if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
         if (waitingView) waitingView->ShowRoom(0);
         SetPanels(false, false, false, true);
         SetStatus(engine::Localized("lobby.status.waiting"));
@@ -176,24 +176,24 @@ engine::Task<> LobbyController::JoinPrivateByCodeAsync(std::string code) {
 }
 
 void LobbyController::ShowWaitingForInvite(const std::string& roomCode) {
-    currentRoomCode_ = ui::ToUpperAscii(ui::TrimWhiteSpace(roomCode));
-    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(currentRoomCode_));
+    _currentRoomCode = networking::ToUpperAscii(networking::TrimWhiteSpace(roomCode));
+    if (roomCodeText) roomCodeText->SetText(engine::Verbatim(_currentRoomCode));
     if (waitingView) waitingView->ShowRoom(0);
     SetPanels(false, false, false, true);
     SetStatus(engine::Localized("lobby.status.joined_friend_room"));
 }
 
 void LobbyController::CopyRoomCode() {
-    std::string text = currentRoomCode_;
-    if (ui::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
-    if (ui::IsBlank(text)) return;
-    GetEngine().GetPlatform().SetClipboardText(ui::TrimWhiteSpace(text));
+    std::string text = _currentRoomCode;
+    if (networking::IsBlank(text)) text = roomCodeText ? roomCodeText->GetText() : "";
+    if (networking::IsBlank(text)) return;
+    GetEngine().GetPlatform().SetClipboardText(networking::TrimWhiteSpace(text));
     SetStatus(engine::Localized("lobby.status.code_copied"));
 }
 
 void LobbyController::CopyProfileStats() {
-    if (!currentProfile_) return;
-    GetEngine().GetPlatform().SetClipboardText(ProfileStatsText(*currentProfile_));
+    if (!_currentProfile) return;
+    GetEngine().GetPlatform().SetClipboardText(ProfileStatsText(*_currentProfile));
     SetStatus(engine::Localized("lobby.status.stats_copied"));
 }
 
@@ -212,8 +212,8 @@ engine::Task<> LobbyController::CancelWaitingAsync() {
     }
     // A public search goes back to the play modes it was started from, a room to the
     // private rooms.
-    const bool searching = waitingView ? waitingView->Searching() : currentRoomCode_.empty();
-    currentRoomCode_.clear();
+    const bool searching = waitingView ? waitingView->Searching() : _currentRoomCode.empty();
+    _currentRoomCode.clear();
     if (searching) {
         ShowModes();
     } else {

@@ -57,8 +57,8 @@ engine::Task<> LobbyController::ShowRewardsAsync() {
     }
 }
 
-void LobbyController::BindMissionRows(const protocol::PlayerHomeResponse& home) {
-    const std::vector<protocol::DailyMissionSnapshot>* missions =
+void LobbyController::BindMissionRows(const networking::PlayerHomeResponse& home) {
+    const std::vector<networking::DailyMissionSnapshot>* missions =
         home.dailyMissions ? &home.dailyMissions->missions : nullptr;
     for (std::size_t i = 0; i < missionRows.size(); ++i) {
         ClaimRowView* row = missionRows[i];
@@ -67,7 +67,7 @@ void LobbyController::BindMissionRows(const protocol::PlayerHomeResponse& home) 
             row->Hide();
             continue;
         }
-        const protocol::DailyMissionSnapshot& mission = (*missions)[i];
+        const networking::DailyMissionSnapshot& mission = (*missions)[i];
         row->Show(engine::LocalText([type = mission.type, target = mission.target] {
                       return MissionTitle(type, target);
                   }),
@@ -106,7 +106,7 @@ engine::Task<> LobbyController::ClaimDailyLoginAsync() {
 }
 
 void LobbyController::ClaimMission(const std::string& missionId) {
-    if (ui::IsBlank(missionId) || RefuseWhileUnreachable()) return;
+    if (networking::IsBlank(missionId) || RefuseWhileUnreachable()) return;
     StartTask(ClaimMissionAsync(missionId));
 }
 

@@ -33,7 +33,9 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 namespace {
 
 // The panels share one region between the header and the status line.
@@ -99,7 +101,7 @@ void BuildHeader(Node& root, LobbyController& lobby) {
         ui::MakeButton(header, "ProfileButton", {24, 70, 156, 156}, "",
                        MatchPalette::Darker(MatchPalette::Accent, 0.4f), kButtonText);
     Node& pawn = ui::Child(avatar.GetNode(), "Pawn", {28, 28, 100, 100});
-    auto& piece = pawn.AddComponent<ui::PawnPiece>();
+    auto& piece = pawn.AddComponent<presentation::PawnPiece>();
     piece.SetColor(MatchPalette::Accent);
     piece.SetRaycastTarget(false);
     avatar.AddListener([&lobby] { lobby.ShowProfile(); });
@@ -122,7 +124,7 @@ void BuildHome(Node& root, LobbyController& lobby) {
                                         core::PlayerColor::Yellow, core::PlayerColor::Blue};
     for (int i = 0; i < 4; ++i) {
         Node& pawn = ui::Child(panel, "TitlePawn", {270 + 110.0f * i, 1280, 90, 90});
-        auto& piece = pawn.AddComponent<ui::PawnPiece>();
+        auto& piece = pawn.AddComponent<presentation::PawnPiece>();
         piece.SetColor(MatchPalette::Seat(colors[i]));
         piece.SetRaycastTarget(false);
     }
@@ -214,7 +216,7 @@ void BuildWaiting(Node& root, LobbyController& lobby) {
                    {80, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     for (int i = 0; i < 4; ++i) {
         Node& pawn = ui::Child(panel, "WaitingPawn", {285 + 110.0f * i, 760, 70, 70});
-        auto& piece = pawn.AddComponent<ui::PawnPiece>();
+        auto& piece = pawn.AddComponent<presentation::PawnPiece>();
         piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
         piece.SetRaycastTarget(false);
     }
@@ -374,10 +376,10 @@ void BuildProgress(Node& root, LobbyController& lobby) {
 // buttons and the status line on the left; the home screen's other buttons, or the open panel,
 // on the right. The home screen's lower buttons grow there, so that their small labels read.
 void AddWideLayout(Node& canvas, const Node& home) {
-    using Region = ui::WideLayout::Region;
+    using Region = presentation::WideLayout::Region;
     constexpr float kLeftScale = 0.74f;
     constexpr float kPanelScale = 0.727f;
-    ui::WideLayout& wide = canvas.AddComponent<ui::WideLayout>();
+    presentation::WideLayout& wide = canvas.AddComponent<presentation::WideLayout>();
     wide.Configure({
         {{0, 1600, 1080, 320}, {40, 1060 - 320 * kLeftScale}, kLeftScale},
         {{0, 140, 1080, 1450}, {959, 13}, kPanelScale},
@@ -400,7 +402,7 @@ void BuildLobbyScene(engine::Engine& engine) {
 
     // Everything the player reads or touches stays inside the safe area.
     Node& root = ui::Cover(canvas, "SafeArea");
-    root.AddComponent<ui::SafeAreaFitter>();
+    root.AddComponent<presentation::SafeAreaFitter>();
 
     Node& controllerNode = engine.CreateNode("LobbyController");
     controllerNode.SetActive(false);
@@ -422,8 +424,8 @@ void BuildLobbyScene(engine::Engine& engine) {
                    {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     lobby.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     BuildRoomInvitePopup(root, lobby);
-    ui::RulesCard& rules = ui::RulesCard::Build(root);
-    ui::RulesCard::BuildOpenButton(*lobby.homePanel, {730, 1290, 200, 80}, rules);
+    presentation::RulesCard& rules = presentation::RulesCard::Build(root);
+    presentation::RulesCard::BuildOpenButton(*lobby.homePanel, {730, 1290, 200, 80}, rules);
     // Built last, so that the settings screen covers everything when it opens.
     settings::SettingsScreen& settingsScreen = settings::SettingsScreen::Build(canvas);
     root.Find("HomePanel/Settings")->GetComponent<engine::Button>()->AddListener([&settingsScreen] {

@@ -25,16 +25,16 @@ engine::TextArgument Grouped(long long value) {
     return engine::TextArgument::Number(WithThousands(value));
 }
 
-std::string WalletText(const protocol::ProfileResponse& profile) {
+std::string WalletText(const networking::ProfileResponse& profile) {
     const long long coins = profile.wallet ? profile.wallet->coins : 0;
     const long long gems = profile.wallet ? profile.wallet->gems : 0;
     return engine::Tr("lobby.wallet", Grouped(coins), Grouped(gems));
 }
 
-std::string RankLevelText(const protocol::ProfileResponse& profile) {
-    const std::string rank = ui::IsBlank(profile.rankName)
+std::string RankLevelText(const networking::ProfileResponse& profile) {
+    const std::string rank = networking::IsBlank(profile.rankName)
                                  ? engine::Tr("lobby.rank.default")
-                                 : ui::ToUpperAscii(RankName(profile.rankName));
+                                 : networking::ToUpperAscii(RankName(profile.rankName));
     return engine::Tr("lobby.rank_level", rank, profile.level);
 }
 
@@ -44,11 +44,11 @@ std::string RankName(const std::string& rank) {
     return engine::CurrentLocalization().Knows(key) ? engine::Tr(key) : rank;
 }
 
-std::string ShownName(const protocol::ProfileResponse& profile) {
-    return ui::IsBlank(profile.displayName) ? profile.username : profile.displayName;
+std::string ShownName(const networking::ProfileResponse& profile) {
+    return networking::IsBlank(profile.displayName) ? profile.username : profile.displayName;
 }
 
-std::string ProfileStatsText(const protocol::ProfileResponse& p) {
+std::string ProfileStatsText(const networking::ProfileResponse& p) {
     std::string text = engine::Tr("profile.stats.level_xp", p.level, p.xp) + "\n";
     text += engine::Tr("profile.stats.matches", p.matches, p.wins, p.losses) + "\n";
     text += engine::Tr("profile.stats.rate",
@@ -56,12 +56,12 @@ std::string ProfileStatsText(const protocol::ProfileResponse& p) {
                        p.bestWinStreak) +
             "\n";
     // A blank rank reads "-", as in the statistics table.
-    const std::string rank = ui::IsBlank(p.rankName) ? "-" : RankName(p.rankName);
+    const std::string rank = networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName);
     text += engine::Tr("profile.stats.rank", rank, p.rating, p.globalRank) + "\n";
     text += engine::Tr("profile.stats.captures", p.captures, p.finishedPawns) + "\n";
     text += engine::Tr("profile.stats.tournament_wins", p.tournamentWins) + "\n\n";
     if (!p.equipped) return text + engine::Tr("profile.stats.default_cosmetics");
-    const protocol::EquippedSnapshot& e = *p.equipped;
+    const networking::EquippedSnapshot& e = *p.equipped;
     return text + engine::Tr("profile.stats.cosmetics", ui::ItemName(e.card), ui::ItemName(e.pawn),
                              ui::ItemName(e.board), ui::ItemName(e.frame));
 }
@@ -78,7 +78,7 @@ std::string MatchmakingStageText(int stage, int range) {
 std::string Friendly(const std::exception* error) {
     if (!error) return engine::Tr("error.unknown");
     const std::string message = error->what();
-    return ui::IsBlank(message) ? ui::ExceptionTypeName(*error) : message;
+    return networking::IsBlank(message) ? bootstrap::ExceptionTypeName(*error) : message;
 }
 
 }  // namespace velmora::lobby

@@ -16,15 +16,15 @@ std::string WithThousands(long long value);
 // An integer with thousands separators, as a number the locale writes in its digits.
 engine::TextArgument Grouped(long long value);
 // "COINS  {coins}     GEMS  {gems}", zero for a missing wallet.
-std::string WalletText(const protocol::ProfileResponse& profile);
+std::string WalletText(const networking::ProfileResponse& profile);
 // "{RANK}  •  LV {level}", BRONZE for a blank rank name.
-std::string RankLevelText(const protocol::ProfileResponse& profile);
+std::string RankLevelText(const networking::ProfileResponse& profile);
 // The seven pieces of the profile panel's statistics, cosmetics last.
-std::string ProfileStatsText(const protocol::ProfileResponse& profile);
+std::string ProfileStatsText(const networking::ProfileResponse& profile);
 // A rank the server names ("Gold") in the selected locale; an unknown one as it came.
 std::string RankName(const std::string& rank);
 // The display name, or the user name when it is blank.
-std::string ShownName(const protocol::ProfileResponse& profile);
+std::string ShownName(const networking::ProfileResponse& profile);
 
 // The status line of a matchmaking stage and its skill window.
 std::string MatchmakingStageText(int stage, int range);

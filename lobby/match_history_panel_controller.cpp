@@ -16,37 +16,37 @@
 namespace velmora::lobby {
 
 void MatchHistoryPanelController::Open() {
-    earlierCursors_.clear();
+    _earlierCursors.clear();
     if (panel) panel->SetActive(true);
     ShowPage("");
 }
 
 void MatchHistoryPanelController::ToggleSource() {
-    if (loading_) return;
-    onDevice_ = !onDevice_;
-    earlierCursors_.clear();
+    if (_loading) return;
+    _onDevice = !_onDevice;
+    _earlierCursors.clear();
     ShowPage("");
 }
 
 void MatchHistoryPanelController::ShowOlder() {
-    if (loading_ || !page_ || page_->nextCursor.empty()) return;
-    earlierCursors_.push_back(cursor_);
-    ShowPage(page_->nextCursor);
+    if (_loading || !_page || _page->nextCursor.empty()) return;
+    _earlierCursors.push_back(_cursor);
+    ShowPage(_page->nextCursor);
 }
 
 void MatchHistoryPanelController::ShowNewer() {
-    if (loading_ || earlierCursors_.empty()) return;
-    std::string cursor = std::move(earlierCursors_.back());
-    earlierCursors_.pop_back();
+    if (_loading || _earlierCursors.empty()) return;
+    std::string cursor = std::move(_earlierCursors.back());
+    _earlierCursors.pop_back();
     ShowPage(std::move(cursor));
 }
 
 void MatchHistoryPanelController::ShowPage(std::string cursor) {
     if (sourceLabel) {
         sourceLabel->SetText(
-            engine::Localized(onDevice_ ? "history.source.online" : "history.source.device"));
+            engine::Localized(_onDevice ? "history.source.online" : "history.source.device"));
     }
-    if (onDevice_) {
+    if (_onDevice) {
         LoadOnDevice(cursor);
     } else {
         StartTask(LoadAsync(std::move(cursor)));
@@ -54,50 +54,51 @@ void MatchHistoryPanelController::ShowPage(std::string cursor) {
 }
 
 void MatchHistoryPanelController::LoadOnDevice(const std::string& cursor) {
-    const std::vector<std::string> records = ui::LocalMatchBook::Records(GetEngine().GetStore());
+    const std::vector<std::string> records =
+        scenes::LocalMatchBook::Records(GetEngine().GetStore());
     const std::size_t first = cursor.empty() ? 0 : std::stoul(cursor);
-    protocol::MatchHistoryResponse page;
-    deviceRecords_.clear();
+    networking::MatchHistoryResponse page;
+    _deviceRecords.clear();
     for (std::size_t i = first; i < records.size() && page.matches.size() < RowsPerPage; ++i) {
         try {
             page.matches.push_back(
-                protocol::ParseBody<protocol::MatchReplayResponse>(records[i]).summary);
-            deviceRecords_.push_back(records[i]);
-        } catch (const protocol::RecordFormatError&) {
+                networking::ParseBody<networking::MatchReplayResponse>(records[i]).summary);
+            _deviceRecords.push_back(records[i]);
+        } catch (const networking::RecordFormatError&) {
             // A record this version cannot read is left out of the list.
         }
         if (page.matches.size() == RowsPerPage && i + 1 < records.size()) {
             page.nextCursor = std::to_string(i + 1);
         }
     }
-    cursor_ = cursor;
-    page_ = std::move(page);
+    _cursor = cursor;
+    _page = std::move(page);
     if (statusText) {
-        statusText->SetText(page_->matches.empty() ? engine::Localized("history.empty_device")
+        statusText->SetText(_page->matches.empty() ? engine::Localized("history.empty_device")
                                                    : engine::Verbatim(""));
     }
     Render();
 }
 
 void MatchHistoryPanelController::Replay(std::size_t row) {
-    if (loading_ || !page_ || row >= page_->matches.size()) return;
-    if (onDevice_) {
-        if (row >= deviceRecords_.size()) return;
-        ui::ReplayHandoff::Leave(GetEngine(), deviceRecords_[row]);
-        GetEngine().LoadScene(ui::kMatchSceneName);
+    if (_loading || !_page || row >= _page->matches.size()) return;
+    if (_onDevice) {
+        if (row >= _deviceRecords.size()) return;
+        scenes::ReplayHandoff::Leave(GetEngine(), _deviceRecords[row]);
+        GetEngine().LoadScene(scenes::kMatchSceneName);
         return;
     }
-    StartTask(ReplayAsync(page_->matches[row].matchId));
+    StartTask(ReplayAsync(_page->matches[row].matchId));
 }
 
 engine::Task<> MatchHistoryPanelController::ReplayAsync(std::string matchId) {
-    ui::ScopedBusy loading(loading_);
+    ui::ScopedBusy loading(_loading);
     if (statusText) statusText->SetText(engine::Localized("history.replay_loading"));
     try {
-        const protocol::MatchReplayResponse replay =
+        const networking::MatchReplayResponse replay =
             co_await RequireGame().GetMatchReplayAsync(matchId);
-        ui::ReplayHandoff::Leave(GetEngine(), protocol::ToBody(replay));
-        GetEngine().LoadScene(ui::kMatchSceneName);
+        scenes::ReplayHandoff::Leave(GetEngine(), networking::ToBody(replay));
+        GetEngine().LoadScene(scenes::kMatchSceneName);
     } catch (const std::exception& error) {
         if (statusText) {
             statusText->SetText(engine::Localized("history.replay_failed", PanelFriendly(&error)));
@@ -106,13 +107,13 @@ engine::Task<> MatchHistoryPanelController::ReplayAsync(std::string matchId) {
 }
 
 engine::Task<> MatchHistoryPanelController::LoadAsync(std::string cursor) {
-    ui::ScopedBusy loading(loading_);
+    ui::ScopedBusy loading(_loading);
     if (statusText) statusText->SetText(engine::Localized("history.loading"));
     try {
-        page_ = co_await RequireGame().GetMatchHistoryAsync(cursor, RowsPerPage);
-        cursor_ = std::move(cursor);
+        _page = co_await RequireGame().GetMatchHistoryAsync(cursor, RowsPerPage);
+        _cursor = std::move(cursor);
         if (statusText) {
-            statusText->SetText(page_->matches.empty() ? engine::Localized("history.empty")
+            statusText->SetText(_page->matches.empty() ? engine::Localized("history.empty")
                                                        : engine::Verbatim(""));
         }
     } catch (const std::exception& error) {
@@ -123,13 +124,13 @@ engine::Task<> MatchHistoryPanelController::LoadAsync(std::string cursor) {
 }
 
 void MatchHistoryPanelController::Render() {
-    const std::vector<protocol::HistoryMatch> none;
-    const auto& matches = page_ ? page_->matches : none;
+    const std::vector<networking::HistoryMatch> none;
+    const auto& matches = _page ? _page->matches : none;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         HistoryRowViews& row = rows[i];
         if (row.root) row.root->SetActive(i < matches.size());
         if (i >= matches.size()) continue;
-        const protocol::HistoryMatch match = matches[i];
+        const networking::HistoryMatch match = matches[i];
         FillText(row.when, engine::LocalText([match] {
                      return engine::Tr("history.row.when", HistoryWhenText(match.endedAt),
                                        HistoryModeText(match));
@@ -140,8 +141,8 @@ void MatchHistoryPanelController::Render() {
                                        HistoryCardCheckText(match));
                  }));
     }
-    EnableButton(olderButton, page_ && !page_->nextCursor.empty());
-    EnableButton(newerButton, !earlierCursors_.empty());
+    EnableButton(olderButton, _page && !_page->nextCursor.empty());
+    EnableButton(newerButton, !_earlierCursors.empty());
 }
 
 }  // namespace velmora::lobby

@@ -48,10 +48,10 @@ class MatchHistoryPanelController : public engine::Component {
     void Replay(std::size_t row);
     // Between the server's matches and this device's.
     void ToggleSource();
-    bool OnDevice() const { return onDevice_; }
+    bool OnDevice() const { return _onDevice; }
     void Render();
 
-    const std::optional<protocol::MatchHistoryResponse>& Page() const { return page_; }
+    const std::optional<networking::MatchHistoryResponse>& Page() const { return _page; }
 
   private:
     engine::Task<> LoadAsync(std::string cursor);
@@ -60,14 +60,14 @@ class MatchHistoryPanelController : public engine::Component {
     void ShowPage(std::string cursor);
     engine::Task<> ReplayAsync(std::string matchId);
 
-    std::optional<protocol::MatchHistoryResponse> page_;
+    std::optional<networking::MatchHistoryResponse> _page;
     // The cursor of every page shown before this one, and this one's.
-    std::vector<std::string> earlierCursors_;
-    std::string cursor_;
+    std::vector<std::string> _earlierCursors;
+    std::string _cursor;
     // The device's records of the page shown, when it shows the device's matches.
-    std::vector<std::string> deviceRecords_;
-    bool onDevice_ = false;
-    bool loading_ = false;
+    std::vector<std::string> _deviceRecords;
+    bool _onDevice = false;
+    bool _loading = false;
 };
 
 }  // namespace velmora::lobby

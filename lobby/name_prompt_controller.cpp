@@ -20,7 +20,9 @@ using engine::Localized;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 NamePromptController& NamePromptController::Build(Node& homePanel, LobbyController& lobby) {
     Views views;
     Node& prompt = ui::Child(homePanel, "NamePrompt", {50, 1008, 860, 262});
@@ -55,7 +57,7 @@ void NamePromptController::Start() {
     // The rules card, open over the home screen, takes the back key for itself.
     backSubscription_ = {GetEngine().BackPressed(), [this] {
                              if (views_.prompt && views_.prompt->ActiveInHierarchy() &&
-                                 !GetEngine().FindComponent<ui::RulesCard>())
+                                 !GetEngine().FindComponent<presentation::RulesCard>())
                                  Later();
                          }};
 }
@@ -71,7 +73,7 @@ void NamePromptController::OnDestroy() {
 void NamePromptController::Update() {
     const auto& profile = lobby_.CurrentProfile();
     if (!profile) return;
-    const bool named = !base::IsBlank(profile->displayName);
+    const bool named = !engine::IsBlank(profile->displayName);
     if (!decided_) {
         decided_ = true;
         const bool answered = settings::SeenNotices(GetEngine().GetStore()).Seen(SeenName);
@@ -88,7 +90,7 @@ bool NamePromptController::IsShown() const {
 void NamePromptController::Save() {
     if (!views_.nameInput) return;
     // Nothing typed leaves the offer as it is: an empty name would only clear the name.
-    const std::string name(base::TrimWhiteSpace(views_.nameInput->GetText()));
+    const std::string name(engine::TrimWhiteSpace(views_.nameInput->GetText()));
     if (!name.empty()) lobby_.SaveDisplayName(name);
 }
 

@@ -25,15 +25,15 @@ void NotificationsPanelController::Configure(engine::Node* root, engine::Text* b
 }
 
 void NotificationsPanelController::Start() {
-    friends_ = social::FriendsService::Instance();
-    if (friends_) {
-        pushed_ = {friends_->NotificationReceived,
-                   [this](const protocol::Notification&) { OnNotificationReceived(); }};
+    _friends = social::FriendsService::Instance();
+    if (_friends) {
+        _pushed = {_friends->NotificationReceived,
+                   [this](const networking::Notification&) { OnNotificationReceived(); }};
     }
 }
 
 void NotificationsPanelController::OnDestroy() {
-    pushed_.Reset();
+    _pushed.Reset();
 }
 
 void NotificationsPanelController::OnNotificationReceived() {
@@ -58,15 +58,15 @@ void NotificationsPanelController::Close() {
 }
 
 std::string NotificationsPanelController::DisplaySubject(const std::string& subject) {
-    if (subject == protocol::notification::RoomInviteSubject)
+    if (subject == networking::notification::RoomInviteSubject)
         return engine::Tr("notifications.room_invite");
     if (subject == "TOURNAMENT_MATCH_READY") return engine::Tr("notifications.tournament_ready");
     if (subject == "TOURNAMENT_CHAMPION") return engine::Tr("notifications.tournament_champion");
-    if (subject == protocol::notification::FriendRequestSubject)
+    if (subject == networking::notification::FriendRequestSubject)
         return engine::Tr("notifications.friend_request");
-    if (subject == protocol::notification::FriendAcceptedSubject)
+    if (subject == networking::notification::FriendAcceptedSubject)
         return engine::Tr("notifications.friend_accepted");
-    if (ui::IsBlank(subject)) return engine::Tr("notifications.default");
+    if (networking::IsBlank(subject)) return engine::Tr("notifications.default");
     std::string shown = subject;
     for (char& c : shown) {
         if (c == '_') c = ' ';
@@ -81,17 +81,17 @@ constexpr float kBodyTop = 30;
 
 // The user a friend notification names, from its content or else its sender; an invite's
 // content names the inviter likewise.
-protocol::FriendNotice SenderOf(const protocol::Notification& notification) {
-    protocol::FriendNotice sender{.userId = notification.senderId};
+networking::FriendNotice SenderOf(const networking::Notification& notification) {
+    networking::FriendNotice sender{.userId = notification.senderId};
     try {
         if (notification.code == FriendsService::RoomInviteCode) {
-            const auto invite = protocol::ParseBody<protocol::RoomInvitePayload>(
-                notification.content.empty() ? std::string(protocol::kEmptyBody)
+            const auto invite = networking::ParseBody<networking::RoomInvitePayload>(
+                notification.content.empty() ? std::string(networking::kEmptyBody)
                                              : notification.content);
             sender.username = invite.fromUsername;
             sender.displayName = invite.fromDisplayName;
         } else if (!notification.content.empty()) {
-            sender = protocol::ParseBody<protocol::FriendNotice>(notification.content);
+            sender = networking::ParseBody<networking::FriendNotice>(notification.content);
             if (sender.userId.empty()) sender.userId = notification.senderId;
         }
     } catch (const std::exception&) {
@@ -102,10 +102,11 @@ protocol::FriendNotice SenderOf(const protocol::Notification& notification) {
 
 }  // namespace
 
-std::string NotificationsPanelController::SubjectLine(const protocol::Notification& notification) {
-    const protocol::FriendNotice sender = SenderOf(notification);
-    const std::string name = ui::ShownName(sender.displayName, sender.username);
-    if (!ui::IsBlank(name)) {
+std::string NotificationsPanelController::SubjectLine(
+    const networking::Notification& notification) {
+    const networking::FriendNotice sender = SenderOf(notification);
+    const std::string name = networking::ShownName(sender.displayName, sender.username);
+    if (!networking::IsBlank(name)) {
         if (notification.code == FriendsService::FriendRequestCode)
             return engine::Tr("notifications.friend_request_from", name);
         if (notification.code == FriendsService::FriendAcceptedCode)
@@ -136,10 +137,10 @@ std::string NotificationsPanelController::FormatTime(const std::string& value) {
     return engine::CurrentLocalization().WriteNumber(text);
 }
 
-std::string NotificationsPanelController::Entry(const protocol::Notification& notification) {
+std::string NotificationsPanelController::Entry(const networking::Notification& notification) {
     std::string entry = "\u2022 ";
     entry += SubjectLine(notification);
-    if (!ui::IsBlank(notification.createTime)) {
+    if (!networking::IsBlank(notification.createTime)) {
         entry += '\n';
         entry += FormatTime(notification.createTime);
     }
@@ -147,20 +148,20 @@ std::string NotificationsPanelController::Entry(const protocol::Notification& no
 }
 
 engine::Task<> NotificationsPanelController::RefreshAsync() {
-    if (refreshing_) co_return;
-    ui::ScopedBusy refreshing(refreshing_);
+    if (_refreshing) co_return;
+    ui::ScopedBusy refreshing(_refreshing);
     frame.SetStatus(engine::Localized("notifications.loading"));
     try {
         social::FriendsService* friends = social::FriendsService::Instance();
         if (!friends) throw std::logic_error("Notification service is not ready.");
-        const protocol::NotificationList list =
+        const networking::NotificationList list =
             co_await friends->ListNotificationsAsync(RequestLimit);
         ShowRequests(PendingRequests(list.notifications, co_await friends->ListFriendsAsync()));
         const int count = static_cast<int>(list.notifications.size());
         if (bodyText) {
             bodyText->SetText(engine::LocalText([notifications = list.notifications] {
                 std::string body;
-                for (const protocol::Notification& notification : notifications) {
+                for (const networking::Notification& notification : notifications) {
                     if (!body.empty()) body += "\n\n";
                     body += Entry(notification);
                 }
@@ -178,12 +179,13 @@ engine::Task<> NotificationsPanelController::RefreshAsync() {
 }
 
 std::vector<NotificationsPanelController::Request> NotificationsPanelController::PendingRequests(
-    const std::vector<protocol::Notification>& notifications, const protocol::FriendList& friends) {
+    const std::vector<networking::Notification>& notifications,
+    const networking::FriendList& friends) {
     constexpr int kRequestReceived = 2;  // the friend state of a request waiting for us
     std::vector<Request> requests;
-    for (const protocol::Notification& notification : notifications) {
+    for (const networking::Notification& notification : notifications) {
         if (notification.code != FriendsService::FriendRequestCode) continue;
-        const protocol::FriendNotice sender = SenderOf(notification);
+        const networking::FriendNotice sender = SenderOf(notification);
         const bool waiting =
             std::any_of(friends.friends.begin(), friends.friends.end(), [&](const auto& entry) {
                 return entry.state == kRequestReceived && entry.user.id == sender.userId;
@@ -192,7 +194,8 @@ std::vector<NotificationsPanelController::Request> NotificationsPanelController:
             return r.userId == sender.userId;
         });
         if (!waiting || listed) continue;
-        requests.push_back({sender.userId, ui::ShownName(sender.displayName, sender.username)});
+        requests.push_back(
+            {sender.userId, networking::ShownName(sender.displayName, sender.username)});
     }
     return requests;
 }
@@ -210,7 +213,7 @@ void NotificationsPanelController::ShowRequests(const std::vector<Request>& requ
     for (const Request& request : requests) {
         FriendRequestRowView::Make(*list, request.userId, request.name, top,
                                    [this, request](bool accept) {
-                                       if (!refreshing_) StartTask(AnswerAsync(request, accept));
+                                       if (!_refreshing) StartTask(AnswerAsync(request, accept));
                                    });
         top += FriendRequestRowView::Step;
     }
@@ -223,7 +226,7 @@ void NotificationsPanelController::ShowRequests(const std::vector<Request>& requ
 
 engine::Task<> NotificationsPanelController::AnswerAsync(Request request, bool accept) {
     {
-        ui::ScopedBusy busy(refreshing_);
+        ui::ScopedBusy busy(_refreshing);
         try {
             FriendsService* friends = FriendsService::Instance();
             if (!friends) throw std::logic_error(FriendsService::NotReady);

@@ -39,11 +39,11 @@ class NotificationsPanelController : public engine::Component, public Panel {
     static std::string DisplaySubject(const std::string& subject);
     // The subject with the sender when the notification names one: "Friend request from
     // Mira", "Room invite from Mira"; else DisplaySubject.
-    static std::string SubjectLine(const protocol::Notification& notification);
+    static std::string SubjectLine(const networking::Notification& notification);
     // "yyyy-MM-dd  HH:mm" in the device's time zone, or the text unchanged when it is not a
     // date and time.
     static std::string FormatTime(const std::string& value);
-    static std::string Entry(const protocol::Notification& notification);
+    static std::string Entry(const networking::Notification& notification);
 
   protected:
     void Start() override;
@@ -57,14 +57,14 @@ class NotificationsPanelController : public engine::Component, public Panel {
     void OnNotificationReceived();
     // The friend requests of `notifications` whose sender is still waiting for an answer.
     static std::vector<Request> PendingRequests(
-        const std::vector<protocol::Notification>& notifications,
-        const protocol::FriendList& friends);
+        const std::vector<networking::Notification>& notifications,
+        const networking::FriendList& friends);
     void ShowRequests(const std::vector<Request>& requests);
     engine::Task<> AnswerAsync(Request request, bool accept);
 
-    social::FriendsService* friends_ = nullptr;
-    bool refreshing_ = false;
-    engine::EventSubscription<const protocol::Notification&> pushed_;
+    social::FriendsService* _friends = nullptr;
+    bool _refreshing = false;
+    engine::EventSubscription<const networking::Notification&> _pushed;
 };
 
 }  // namespace velmora::lobby

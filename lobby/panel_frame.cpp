@@ -8,7 +8,7 @@ namespace velmora::lobby {
 std::string PanelFriendly(const std::exception* error) {
     if (!error) return engine::Tr("error.unknown");
     const std::string message = error->what();
-    return ui::IsBlank(message) ? engine::Tr("error.unknown") : message;
+    return networking::IsBlank(message) ? engine::Tr("error.unknown") : message;
 }
 
 }  // namespace velmora::lobby

@@ -18,8 +18,10 @@ namespace velmora::lobby {
 using engine::FontStyle;
 using engine::Node;
 using engine::TextAnchor;
-using ui::MatchPalette;
-std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
+using presentation::MatchPalette;
+namespace ui = layout;
+
+std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& p) {
     using engine::Tr;
     using engine::TrNumber;
     return {
@@ -32,7 +34,7 @@ std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
         {Tr("profile.stat.losses"), TrNumber(p.losses)},
         {Tr("profile.stat.streak"), TrNumber(p.winStreak)},
         {Tr("profile.stat.best_streak"), TrNumber(p.bestWinStreak)},
-        {Tr("profile.stat.rank"), ui::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
+        {Tr("profile.stat.rank"), networking::IsBlank(p.rankName) ? "-" : RankName(p.rankName)},
         {Tr("profile.stat.points"), TrNumber(p.rating)},
         {Tr("profile.stat.global"), Tr("profile.stat.global_rank", p.globalRank)},
         {Tr("profile.stat.captures"), TrNumber(p.captures)},
@@ -41,15 +43,15 @@ std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& p) {
     };
 }
 
-std::string CosmeticsText(const protocol::ProfileResponse& p) {
+std::string CosmeticsText(const networking::ProfileResponse& p) {
     if (!p.equipped) return "";
-    const protocol::EquippedSnapshot& e = *p.equipped;
+    const networking::EquippedSnapshot& e = *p.equipped;
     std::string text;
     for (const auto& [key, item] :
          {std::pair{"profile.cosmetic.card", &e.card}, std::pair{"profile.cosmetic.pawn", &e.pawn},
           std::pair{"profile.cosmetic.board", &e.board},
           std::pair{"profile.cosmetic.frame", &e.frame}}) {
-        if (ui::IsBlank(*item)) continue;
+        if (networking::IsBlank(*item)) continue;
         if (!text.empty()) text += "     ";
         text += engine::Tr(key, velmora::ui::ItemName(*item));
     }
@@ -103,7 +105,7 @@ ProfileStatsView& ProfileStatsView::Build(Node& node, engine::Vec2 size) {
     return view;
 }
 
-void ProfileStatsView::Show(const protocol::ProfileResponse& profile) {
+void ProfileStatsView::Show(const networking::ProfileResponse& profile) {
     const std::vector<ProfileStat> stats = ProfileStats(profile);
     for (std::size_t i = 0; i < cells_.size() && i < stats.size(); ++i) {
         cells_[i].label->SetText(
@@ -114,19 +116,19 @@ void ProfileStatsView::Show(const protocol::ProfileResponse& profile) {
     const std::string cosmetics = CosmeticsText(profile);
     cosmetics_->SetText(engine::LocalText([profile] { return CosmeticsText(profile); }));
     cosmeticsRow_->SetActive(!cosmetics.empty());
-    const protocol::EquippedSnapshot none;
-    const protocol::EquippedSnapshot& e = profile.equipped ? *profile.equipped : none;
+    const networking::EquippedSnapshot none;
+    const networking::EquippedSnapshot& e = profile.equipped ? *profile.equipped : none;
     // The equipped items' pictures from the left, in the line's order.
     std::array<std::string, kCosmeticSlots> items{};
     std::size_t used = 0;
     for (const std::string* item : {&e.card, &e.pawn, &e.board, &e.frame}) {
-        if (!ui::IsBlank(*item)) items[used++] = *item;
+        if (!networking::IsBlank(*item)) items[used++] = *item;
     }
     for (std::size_t i = 0; i < kCosmeticSlots; ++i) {
         if (items[i] == shownItems_[i]) continue;
         shownItems_[i] = items[i];
         pictures_[i]->GetNode().SetActive(false);
-        if (!ui::IsBlank(items[i])) StartTask(ShowPictureAsync(i, items[i]));
+        if (!networking::IsBlank(items[i])) StartTask(ShowPictureAsync(i, items[i]));
     }
 }
 

@@ -25,9 +25,9 @@ struct ProfileStat {
 
 // The profile's statistics, in the order the table reads them (left, then right, row by
 // row).
-std::vector<ProfileStat> ProfileStats(const protocol::ProfileResponse& profile);
+std::vector<ProfileStat> ProfileStats(const networking::ProfileResponse& profile);
 // The equipped cosmetics, "" while the player has none equipped.
-std::string CosmeticsText(const protocol::ProfileResponse& profile);
+std::string CosmeticsText(const networking::ProfileResponse& profile);
 
 // The profile panel's statistics as a table of two columns, each cell a label with its
 // value, and below it the cosmetics line with the equipped items' pictures, hidden until
@@ -39,7 +39,7 @@ class ProfileStatsView : public engine::Component {
     // Builds the table's cells under `node`, which covers `size` (the parent's units).
     static ProfileStatsView& Build(engine::Node& node, engine::Vec2 size);
 
-    void Show(const protocol::ProfileResponse& profile);
+    void Show(const networking::ProfileResponse& profile);
 
     // The equipped card, pawn, board and frame, in the cosmetics line's order.
     static constexpr std::size_t kCosmeticSlots = 4;

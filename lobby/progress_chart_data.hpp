@@ -10,7 +10,7 @@ namespace velmora::lobby {
 // The rating through the rated matches among `matches` (a history page, newest first), oldest
 // first: the rating before the oldest of them, then after each, the last being
 // `currentRating`. Just `currentRating` when none of them changed the rating.
-std::vector<int> RatingSeries(const std::vector<protocol::HistoryMatch>& matches,
+std::vector<int> RatingSeries(const std::vector<networking::HistoryMatch>& matches,
                               int currentRating);
 
 struct ModeResults {
@@ -21,6 +21,6 @@ struct ModeResults {
 
 // Wins and losses per mode among `matches`, the modes in the order of the play menu; modes
 // without a won or lost match are left out (an abandoned match is neither).
-std::vector<ModeResults> ResultsByMode(const std::vector<protocol::HistoryMatch>& matches);
+std::vector<ModeResults> ResultsByMode(const std::vector<networking::HistoryMatch>& matches);
 
 }  // namespace velmora::lobby

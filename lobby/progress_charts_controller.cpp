@@ -13,20 +13,20 @@ namespace velmora::lobby {
 
 void ProgressChartsController::Open() {
     if (panel) panel->SetActive(true);
-    loaded_ = false;
+    _loaded = false;
     StartTask(LoadAsync());
 }
 
 engine::Task<> ProgressChartsController::LoadAsync() {
     if (statusText) statusText->SetText(engine::Localized("history.loading"));
     try {
-        const protocol::MatchHistoryResponse page =
+        const networking::MatchHistoryResponse page =
             co_await RequireGame().GetMatchHistoryAsync("", PageSize);
         const auto& profile = lobby ? lobby->CurrentProfile() : std::nullopt;
         const int rating = profile ? profile->rating : 0;
         if (charts) charts->Show(RatingSeries(page.matches, rating), ResultsByMode(page.matches));
         if (statusText) statusText->SetText(engine::Localized("progress.last_matches", PageSize));
-        loaded_ = true;
+        _loaded = true;
     } catch (const std::exception& error) {
         if (statusText) {
             statusText->SetText(engine::Localized("history.sync_failed", PanelFriendly(&error)));

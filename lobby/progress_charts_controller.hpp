@@ -25,12 +25,12 @@ class ProgressChartsController : public engine::Component {
     LobbyController* lobby = nullptr;
 
     void Open();
-    bool Loaded() const { return loaded_; }
+    bool Loaded() const { return _loaded; }
 
   private:
     engine::Task<> LoadAsync();
 
-    bool loaded_ = false;
+    bool _loaded = false;
 };
 
 }  // namespace velmora::lobby

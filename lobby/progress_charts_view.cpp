@@ -18,7 +18,9 @@ using engine::FontStyle;
 using engine::Node;
 using engine::TextAnchor;
 using engine::Vec2;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 namespace {
 
 constexpr float kTitleHeight = 56;

@@ -26,7 +26,9 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 namespace {
 
 constexpr float kRowWidth = 860;

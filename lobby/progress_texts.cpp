@@ -41,16 +41,17 @@ std::string SeasonRewardText(int coins, int gems, const std::string& item) {
     std::string text;
     if (coins > 0) text = engine::TrCount("common.coins", coins);
     if (gems > 0) Append(text, engine::TrCount("common.gems", gems));
-    if (!ui::IsBlank(item)) Append(text, engine::Tr("season.reward_item", ui::ItemName(item)));
+    if (!networking::IsBlank(item))
+        Append(text, engine::Tr("season.reward_item", ui::ItemName(item)));
     return text.empty() ? "\u2014" : text;
 }
 
-std::string AchievementRewardText(const protocol::AchievementSnapshot& achievement) {
+std::string AchievementRewardText(const networking::AchievementSnapshot& achievement) {
     std::string text = engine::TrCount("reward.plus_coins", achievement.rewardCoins);
     if (achievement.rewardGems > 0) {
         text += " + " + engine::TrCount("common.gems", achievement.rewardGems);
     }
-    if (!ui::IsBlank(achievement.rewardItemId))
+    if (!networking::IsBlank(achievement.rewardItemId))
         text += " + " + ui::ItemName(achievement.rewardItemId);
     return text;
 }
@@ -68,20 +69,20 @@ std::string TimeUntil(std::int64_t unix, std::int64_t now) {
                       engine::TextArgument::Number(fmt::format("{:02}", left % 3600 / 60)));
 }
 
-std::string FreeChestText(const protocol::ChestsStatusResponse& state, std::int64_t now) {
+std::string FreeChestText(const networking::ChestsStatusResponse& state, std::int64_t now) {
     return engine::Tr("chest.free", state.freeAvailable ? engine::Tr("chest.ready")
                                                         : TimeUntil(state.freeAvailableAt, now));
 }
 
-std::string VictoryChestText(const protocol::ChestsStatusResponse& state) {
+std::string VictoryChestText(const networking::ChestsStatusResponse& state) {
     return engine::Tr("chest.victory", state.victoryWins, state.victoryTarget);
 }
 
-std::string TournamentChestText(const protocol::ChestsStatusResponse& state) {
+std::string TournamentChestText(const networking::ChestsStatusResponse& state) {
     return engine::Tr("chest.tournament", state.tournamentChests);
 }
 
-std::string SeasonChestText(const protocol::ChestsStatusResponse& state) {
+std::string SeasonChestText(const networking::ChestsStatusResponse& state) {
     return engine::Tr("chest.season", state.seasonChests);
 }
 
@@ -98,7 +99,7 @@ namespace {
 
 // The event's title from the string tables by its id, else the title the server sent,
 // upper-cased; then its multipliers.
-std::string EventTitleAndMultipliers(const protocol::EventSnapshot& event) {
+std::string EventTitleAndMultipliers(const networking::EventSnapshot& event) {
     const std::string nameKey = "events.name." + event.id;
     std::string text = !event.id.empty() && engine::CurrentLocalization().Knows(nameKey)
                            ? engine::Tr(nameKey)
@@ -113,7 +114,7 @@ std::string EventTitleAndMultipliers(const protocol::EventSnapshot& event) {
 
 }  // namespace
 
-std::string EventText(const protocol::EventSnapshot& event) {
+std::string EventText(const networking::EventSnapshot& event) {
     std::string text = EventTitleAndMultipliers(event);
     if (event.endsAt > 0) {
         text += '\n';
@@ -122,7 +123,7 @@ std::string EventText(const protocol::EventSnapshot& event) {
     return text;
 }
 
-std::string UpcomingEventText(const protocol::EventSnapshot& event) {
+std::string UpcomingEventText(const networking::EventSnapshot& event) {
     std::string text = engine::Tr("events.next", EventTitleAndMultipliers(event));
     if (event.startsAt > 0) {
         text += '\n';

@@ -20,17 +20,17 @@ std::string MissionTitle(const std::string& type, int target);
 // "{coins} COINS + {gems} GEMS + {ITEM}", the parts that are there; "—" for nothing.
 std::string SeasonRewardText(int coins, int gems, const std::string& item);
 // "+{coins} COINS", then " + {gems} GEMS" and " + {item}" when there.
-std::string AchievementRewardText(const protocol::AchievementSnapshot& achievement);
+std::string AchievementRewardText(const networking::AchievementSnapshot& achievement);
 // "+{coins} coins", then " + {gems} gems" when there are gems.
 std::string PaidText(int coins, int gems);
 
 // "READY IN {hh}:{mm}" until `unix`, seen at `now` (hours not capped, seconds dropped).
 std::string TimeUntil(std::int64_t unix, std::int64_t now);
 // The four chest labels of a state, at `now`.
-std::string FreeChestText(const protocol::ChestsStatusResponse& state, std::int64_t now);
-std::string VictoryChestText(const protocol::ChestsStatusResponse& state);
-std::string TournamentChestText(const protocol::ChestsStatusResponse& state);
-std::string SeasonChestText(const protocol::ChestsStatusResponse& state);
+std::string FreeChestText(const networking::ChestsStatusResponse& state, std::int64_t now);
+std::string VictoryChestText(const networking::ChestsStatusResponse& state);
+std::string TournamentChestText(const networking::ChestsStatusResponse& state);
+std::string SeasonChestText(const networking::ChestsStatusResponse& state);
 
 // A multiplier with at most two decimals, trailing zeros dropped: 1.5, 2.
 std::string Multiplier(float value);
@@ -38,9 +38,9 @@ std::string Multiplier(float value);
 inline constexpr const char* NoEventsKey = "events.none";
 // The text of one running event's row: its title (the tables' name of its id, else the title
 // upper-cased, "EVENT" without one), its multipliers, and its end when it has one.
-std::string EventText(const protocol::EventSnapshot& event);
+std::string EventText(const networking::EventSnapshot& event);
 // The same for the event that comes next, marked as next, with its start in place of its end.
-std::string UpcomingEventText(const protocol::EventSnapshot& event);
+std::string UpcomingEventText(const networking::EventSnapshot& event);
 // The placeholder over an event's picture while its pack downloads: "DOWNLOADING ART 42%".
 std::string EventArtDownloadText(float fraction);
 

@@ -19,9 +19,9 @@ engine::Task<std::string> AssetKeyOf(std::string itemId) {
             co_return "";
         }
     }
-    const protocol::StoreResponse* store = game->LastStore();
+    const networking::StoreResponse* store = game->LastStore();
     if (!store || !store->catalog) co_return "";
-    for (const protocol::StoreItemSnapshot& item : store->catalog->items) {
+    for (const networking::StoreItemSnapshot& item : store->catalog->items) {
         if (item.id == itemId) co_return item.assetKey;
     }
     co_return "";
@@ -33,8 +33,8 @@ engine::Task<std::shared_ptr<engine::Texture>> LoadItemPreviewAsync(std::string 
     if (itemId.empty()) co_return nullptr;
     const std::string assetKey = co_await AssetKeyOf(itemId);
     if (assetKey.empty()) co_return nullptr;
-    co_return co_await content::LoadPackPictureAsync(std::string(protocol::kStorePreviewLabel),
-                                                     protocol::StorePreviewAddress(assetKey));
+    co_return co_await content::LoadPackPictureAsync(std::string(networking::kStorePreviewLabel),
+                                                     networking::StorePreviewAddress(assetKey));
 }
 
 engine::Task<> ShowRewardPicturesAsync(std::vector<ClaimRowView*> rows) {

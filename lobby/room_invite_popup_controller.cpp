@@ -12,47 +12,47 @@ namespace velmora::lobby {
 void RoomInvitePopupController::Start() {
     if (panel) panel->SetActive(false);
     if (social::FriendsService* friends = social::FriendsService::Instance()) {
-        invites_ = {friends->RoomInviteReceived,
-                    [this](const protocol::RoomInvitePayload& invite) { OnInvite(invite); }};
+        _invites = {friends->RoomInviteReceived,
+                    [this](const networking::RoomInvitePayload& invite) { OnInvite(invite); }};
     }
 }
 
 void RoomInvitePopupController::OnDestroy() {
-    invites_.Reset();
+    _invites.Reset();
 }
 
 void RoomInvitePopupController::SetStatus(engine::LocalText value) {
     if (statusText) statusText->SetText(std::move(value));
 }
 
-void RoomInvitePopupController::OnInvite(const protocol::RoomInvitePayload& invite) {
-    pending_ = invite;
+void RoomInvitePopupController::OnInvite(const networking::RoomInvitePayload& invite) {
+    _pending = invite;
     if (titleText) titleText->SetText(engine::Localized("invite.title"));
     if (roomCodeText) {
         roomCodeText->SetText(
-            engine::Verbatim(ui::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
+            engine::Verbatim(networking::IsBlank(invite.roomCode) ? "------" : invite.roomCode));
     }
-    const std::string inviter = ui::ShownName(invite.fromDisplayName, invite.fromUsername);
-    SetStatus(ui::IsBlank(inviter) ? engine::Localized("invite.message")
-                                   : engine::Localized("invite.message_from", inviter));
+    const std::string inviter = networking::ShownName(invite.fromDisplayName, invite.fromUsername);
+    SetStatus(networking::IsBlank(inviter) ? engine::Localized("invite.message")
+                                           : engine::Localized("invite.message_from", inviter));
     if (panel) panel->SetActive(true);
 }
 
 void RoomInvitePopupController::Dismiss() {
-    pending_.reset();
+    _pending.reset();
     if (panel) panel->SetActive(false);
     if (statusText) statusText->SetText(std::string());
 }
 
 void RoomInvitePopupController::Accept() {
-    if (busy_ || !pending_) return;
+    if (_busy || !_pending) return;
     StartTask(AcceptAsync());
 }
 
 engine::Task<> RoomInvitePopupController::AcceptAsync() {
-    ui::ScopedBusy busy(busy_);
+    ui::ScopedBusy busy(_busy);
     SetStatus(engine::Localized("lobby.status.joining_room"));
-    const protocol::RoomInvitePayload invite = *pending_;
+    const networking::RoomInvitePayload invite = *_pending;
     Dismiss();
     try {
         social::FriendsService* friends = social::FriendsService::Instance();

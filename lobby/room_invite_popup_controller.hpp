@@ -30,8 +30,8 @@ class RoomInvitePopupController : public engine::Component {
 
     void Accept();
     void Dismiss();
-    void OnInvite(const protocol::RoomInvitePayload& invite);
-    const std::optional<protocol::RoomInvitePayload>& Pending() const { return pending_; }
+    void OnInvite(const networking::RoomInvitePayload& invite);
+    const std::optional<networking::RoomInvitePayload>& Pending() const { return _pending; }
 
   protected:
     void Start() override;
@@ -41,9 +41,9 @@ class RoomInvitePopupController : public engine::Component {
     engine::Task<> AcceptAsync();
     void SetStatus(engine::LocalText value);
 
-    std::optional<protocol::RoomInvitePayload> pending_;
-    bool busy_ = false;
-    engine::EventSubscription<const protocol::RoomInvitePayload&> invites_;
+    std::optional<networking::RoomInvitePayload> _pending;
+    bool _busy = false;
+    engine::EventSubscription<const networking::RoomInvitePayload&> _invites;
 };
 
 }  // namespace velmora::lobby

@@ -59,7 +59,7 @@ void SeasonPanelController::Close() {
 
 engine::Task<> SeasonPanelController::RefreshAsync() {
     try {
-        state_ = co_await RequireGame().GetSeasonStatusAsync();
+        _state = co_await RequireGame().GetSeasonStatusAsync();
         Render();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -67,12 +67,13 @@ engine::Task<> SeasonPanelController::RefreshAsync() {
 }
 
 void SeasonPanelController::Render() {
-    if (!state_ || !state_->config || !state_->progress) return;
-    const auto& config = *state_->config;
-    const auto& progress = *state_->progress;
+    if (!_state || !_state->config || !_state->progress) return;
+    const auto& config = *_state->config;
+    const auto& progress = *_state->progress;
     if (titleText)
-        titleText->SetText(ui::IsBlank(config.title) ? engine::Localized("season.default_title")
-                                                     : engine::Verbatim(Upper(config.title)));
+        titleText->SetText(networking::IsBlank(config.title)
+                               ? engine::Localized("season.default_title")
+                               : engine::Verbatim(Upper(config.title)));
     if (progressText) {
         progressText->SetText(
             engine::Localized("season.progress", Grouped(progress.xp), progress.tier));
@@ -82,7 +83,7 @@ void SeasonPanelController::Render() {
             engine::Localized(progress.premium ? "season.premium_active" : "season.free_track"));
     }
     frame.RenderRows(GetEngine(), RowPrefix, config.rewards,
-                     [&](ClaimRowView& row, const protocol::SeasonTierRewardSnapshot& reward) {
+                     [&](ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward) {
                          BindRow(row, reward, progress);
                      });
     StartTask(ShowRewardPicturesAsync(frame.rows));
@@ -93,8 +94,8 @@ void SeasonPanelController::Render() {
 }
 
 void SeasonPanelController::BindRow(ClaimRowView& row,
-                                    const protocol::SeasonTierRewardSnapshot& reward,
-                                    const protocol::SeasonProgressSnapshot& progress) {
+                                    const networking::SeasonTierRewardSnapshot& reward,
+                                    const networking::SeasonProgressSnapshot& progress) {
     row.Show(
         engine::Localized("season.tier", reward.tier),
         engine::Localized("season.xp_required", Grouped(reward.xpRequired)),

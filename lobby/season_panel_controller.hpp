@@ -35,15 +35,15 @@ class SeasonPanelController : public engine::Component, public Panel {
     void Render();
     void Claim(int tier, bool premium);
 
-    const std::optional<protocol::SeasonStatusResponse>& State() const { return state_; }
+    const std::optional<networking::SeasonStatusResponse>& State() const { return _state; }
 
   private:
     engine::Task<> OpenAsync();
     engine::Task<> ClaimAsync(int tier, bool premium);
-    void BindRow(ClaimRowView& row, const protocol::SeasonTierRewardSnapshot& reward,
-                 const protocol::SeasonProgressSnapshot& progress);
+    void BindRow(ClaimRowView& row, const networking::SeasonTierRewardSnapshot& reward,
+                 const networking::SeasonProgressSnapshot& progress);
 
-    std::optional<protocol::SeasonStatusResponse> state_;
+    std::optional<networking::SeasonStatusResponse> _state;
 };
 
 }  // namespace velmora::lobby

@@ -24,7 +24,9 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 constexpr RectF kPanelFrame{60, 150, 960, 1430};
 // The friend rows are laid out in list units 780 wide, in which their buttons stand apart;
 // the list shows them a little larger.
@@ -130,7 +132,7 @@ void BuildSocialPanels(Node& root, LobbyController& lobby) {
 
 void BuildRoomInvitePopup(Node& root, LobbyController& lobby) {
     Node& overlay = ui::Cover(root, "RoomInvitePopup");
-    ui::AddWindowDim(overlay, {0, 0, 0, 0.6f});
+    presentation::AddWindowDim(overlay, {0, 0, 0, 0.6f});
     // On a node of its own that stays active, so that it listens while the popup is hidden.
     auto& popup = root.GetEngine()
                       .CreateNode("RoomInvitePopupController", &root)

@@ -14,7 +14,7 @@ namespace velmora::lobby {
 
 using engine::FontStyle;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
 
 namespace {
 
@@ -23,9 +23,9 @@ constexpr float kPictureSide = 600;
 
 }  // namespace
 
-void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
-                                std::shared_ptr<engine::Texture> preview) {
-    itemId_ = item.id;
+void StoreItemPreviewView::Show(const networking::StoreItemSnapshot& item, bool owned,
+                                bool equipped, std::shared_ptr<engine::Texture> preview) {
+    _itemId = item.id;
     GetNode().SetActive(true);
     if (titleText) titleText->SetText(StoreItemTitle(item));
     if (stateText) {
@@ -44,17 +44,17 @@ void StoreItemPreviewView::Show(const protocol::StoreItemSnapshot& item, bool ow
 
 void StoreItemPreviewView::Close() {
     StopAllTasks();
-    itemId_.clear();
+    _itemId.clear();
     GetNode().SetActive(false);
 }
 
-engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSnapshot item) {
+engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(networking::StoreItemSnapshot item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs || !item.remote || item.contentLabel.empty() || item.assetKey.empty()) co_return;
     const content::ContentPackState state = co_await packs->GetStateAsync(item.contentLabel);
     if (!state.installed) co_return;
     auto picture = co_await packs->LoadAssetAsync(item.assetKey);
-    if (!pictureImage || itemId_ != item.id || !picture) co_return;
+    if (!pictureImage || _itemId != item.id || !picture) co_return;
     pictureImage->GetNode().Rect().SetSizeDelta({kPictureSide, kPictureSide});
     ui::ShowPicture(*pictureImage, std::move(picture));
 }
@@ -62,25 +62,25 @@ engine::Task<> StoreItemPreviewView::ShowFullPictureAsync(protocol::StoreItemSna
 void StoreItemPreviewView::OnDisable() {
     // The store closed under it: it opens again only from a row.
     StopAllTasks();
-    itemId_.clear();
+    _itemId.clear();
     GetNode().SetActive(false);
 }
 
 StoreItemPreviewView& BuildStoreItemPreview(engine::Node& panel) {
-    engine::Node& root = ui::Cover(panel, "StorePreview");
+    engine::Node& root = layout::Cover(panel, "StorePreview");
     // The dimmed ground takes the taps meant for the rows below.
-    ui::Fill(root, {0, 0, 0, 0.7f});
-    engine::Node& box = ui::Child(root, "StorePreviewBox", {90, 420, 780, 900});
-    ui::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
-    engine::Image& picture = ui::MakePictureSlot(ui::Child(
+    layout::Fill(root, {0, 0, 0, 0.7f});
+    engine::Node& box = layout::Child(root, "StorePreviewBox", {90, 420, 780, 900});
+    layout::Fill(box, MatchPalette::Background, engine::Shape::Kind::RoundedRectangle, 30);
+    engine::Image& picture = ui::MakePictureSlot(layout::Child(
         box, "StorePreviewPicture", {390 - kPictureSide / 2, 250, kPictureSide, kPictureSide}));
     engine::Text& title =
-        ui::Label(ui::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
-                  {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
+        layout::Label(layout::Child(box, "StorePreviewTitle", {40, 180, 700, 60}), "",
+                      {40, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     engine::Text& state =
-        ui::Label(ui::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
-                  {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
-    engine::Button& close = ui::MakeButton(
+        layout::Label(layout::Child(box, "StorePreviewState", {40, 130, 700, 44}), "",
+                      {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
+    engine::Button& close = layout::MakeButton(
         box, "StorePreviewClose", {240, 24, 300, 96}, engine::Localized("store.preview.close"),
         MatchPalette::Accent, {30, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     StoreItemPreviewView& view = root.AddComponent<StoreItemPreviewView>();

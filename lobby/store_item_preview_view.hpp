@@ -27,18 +27,18 @@ class StoreItemPreviewView : public engine::Component {
     engine::Text* titleText = nullptr;
     engine::Text* stateText = nullptr;
 
-    void Show(const protocol::StoreItemSnapshot& item, bool owned, bool equipped,
+    void Show(const networking::StoreItemSnapshot& item, bool owned, bool equipped,
               std::shared_ptr<engine::Texture> preview);
     void Close();
-    const std::string& ShownItemId() const { return itemId_; }
+    const std::string& ShownItemId() const { return _itemId; }
 
   protected:
     void OnDisable() override;
 
   private:
-    engine::Task<> ShowFullPictureAsync(protocol::StoreItemSnapshot item);
+    engine::Task<> ShowFullPictureAsync(networking::StoreItemSnapshot item);
 
-    std::string itemId_;
+    std::string _itemId;
 };
 
 // Builds the preview over `panel` (hidden until a row opens it).

@@ -32,37 +32,37 @@ void StoreItemRowView::ConfigurePicture(engine::Button* button, engine::Image* i
 
 void StoreItemRowView::Start() {
     if (actionButton) {
-        subscribed_ = actionButton;
-        subscription_ = actionButton->AddListener([this] { OnAction(); });
+        _subscribed = actionButton;
+        _subscription = actionButton->AddListener([this] { OnAction(); });
     }
     if (pictureButton) {
-        pictureSubscribed_ = pictureButton;
-        pictureSubscription_ = pictureButton->AddListener([this] { OnPicture(); });
+        _pictureSubscribed = pictureButton;
+        _pictureSubscription = pictureButton->AddListener([this] { OnPicture(); });
     }
 }
 
 void StoreItemRowView::OnDestroy() {
-    if (subscribed_) subscribed_->RemoveListener(subscription_);
-    if (pictureSubscribed_) pictureSubscribed_->RemoveListener(pictureSubscription_);
-    subscribed_ = nullptr;
-    pictureSubscribed_ = nullptr;
+    if (_subscribed) _subscribed->RemoveListener(_subscription);
+    if (_pictureSubscribed) _pictureSubscribed->RemoveListener(_pictureSubscription);
+    _subscribed = nullptr;
+    _pictureSubscribed = nullptr;
 }
 
 void StoreItemRowView::Bind(StorePanelController* controller,
-                            const protocol::StoreItemSnapshot* item, bool owned, bool equipped) {
-    controller_ = controller;
+                            const networking::StoreItemSnapshot* item, bool owned, bool equipped) {
+    _controller = controller;
     if (!item) {
-        item_.reset();
+        _item.reset();
         GetNode().SetActive(false);
         return;
     }
-    const bool sameItem = item_ && item_->id == item->id && item_->assetKey == item->assetKey;
-    item_ = *item;
-    owned_ = owned;
-    equipped_ = equipped;
+    const bool sameItem = _item && _item->id == item->id && _item->assetKey == item->assetKey;
+    _item = *item;
+    _owned = owned;
+    _equipped = equipped;
     GetNode().SetActive(true);
     if (!sameItem) {
-        picture_.reset();
+        _picture.reset();
         if (pictureImage) pictureImage->GetNode().SetActive(false);
         if (!item->assetKey.empty()) StartTask(ShowPictureAsync(item->id, item->assetKey));
     }
@@ -87,8 +87,8 @@ void StoreItemRowView::ShowDownload(float fraction) {
 }
 
 void StoreItemRowView::ShowPriceQuestion() {
-    if (!item_) return;
-    ShowAction(engine::LocalText([shown = *item_] {
+    if (!_item) return;
+    ShowAction(engine::LocalText([shown = *_item] {
                    return engine::Tr("store.confirm_price",
                                      StoreActionFor(shown, false, false).label);
                }),
@@ -102,19 +102,19 @@ void StoreItemRowView::ShowAction(engine::LocalText label, bool enabled) {
 }
 
 void StoreItemRowView::OnAction() {
-    if (controller_ && item_) controller_->ActOnItem(*item_);
+    if (_controller && _item) _controller->ActOnItem(*_item);
 }
 
 void StoreItemRowView::OnPicture() {
-    if (preview && item_) preview->Show(*item_, owned_, equipped_, picture_);
+    if (preview && _item) preview->Show(*_item, _owned, _equipped, _picture);
 }
 
 engine::Task<> StoreItemRowView::ShowPictureAsync(std::string itemId, std::string assetKey) {
-    auto picture = co_await content::LoadPackPictureAsync(std::string(protocol::kStorePreviewLabel),
-                                                          protocol::StorePreviewAddress(assetKey));
+    auto picture = co_await content::LoadPackPictureAsync(
+        std::string(networking::kStorePreviewLabel), networking::StorePreviewAddress(assetKey));
     // The row may show another item by now.
-    if (!picture || !item_ || item_->id != itemId) co_return;
-    picture_ = picture;
+    if (!picture || !_item || _item->id != itemId) co_return;
+    _picture = picture;
     if (pictureImage) ui::ShowPicture(*pictureImage, std::move(picture));
 }
 

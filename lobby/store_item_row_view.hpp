@@ -43,8 +43,8 @@ class StoreItemRowView : public engine::Component {
     void ConfigurePicture(engine::Button* button, engine::Image* image,
                           StoreItemPreviewView* largerPreview);
     // Shows the row for `item` (hides it for none) and fills its labels and button.
-    void Bind(StorePanelController* controller, const protocol::StoreItemSnapshot* item, bool owned,
-              bool equipped);
+    void Bind(StorePanelController* controller, const networking::StoreItemSnapshot* item,
+              bool owned, bool equipped);
     // The button shows the download of the item's pack while it runs.
     void ShowDownload(float fraction);
     // The button asks to pay the item's price (a press pays it).
@@ -52,7 +52,7 @@ class StoreItemRowView : public engine::Component {
     void OnAction();
     void OnPicture();
 
-    const protocol::StoreItemSnapshot* Item() const { return item_ ? &*item_ : nullptr; }
+    const networking::StoreItemSnapshot* Item() const { return _item ? &*_item : nullptr; }
 
     std::unique_ptr<engine::Component> Clone() const override;
     void RemapReferences(const engine::CloneMap& map) override;
@@ -65,15 +65,15 @@ class StoreItemRowView : public engine::Component {
     void ShowAction(engine::LocalText label, bool enabled);
     engine::Task<> ShowPictureAsync(std::string itemId, std::string assetKey);
 
-    StorePanelController* controller_ = nullptr;
-    std::optional<protocol::StoreItemSnapshot> item_;
-    bool owned_ = false;
-    bool equipped_ = false;
-    std::shared_ptr<engine::Texture> picture_;
-    engine::Button* subscribed_ = nullptr;
-    engine::SubscriptionId subscription_ = 0;
-    engine::Button* pictureSubscribed_ = nullptr;
-    engine::SubscriptionId pictureSubscription_ = 0;
+    StorePanelController* _controller = nullptr;
+    std::optional<networking::StoreItemSnapshot> _item;
+    bool _owned = false;
+    bool _equipped = false;
+    std::shared_ptr<engine::Texture> _picture;
+    engine::Button* _subscribed = nullptr;
+    engine::SubscriptionId _subscription = 0;
+    engine::Button* _pictureSubscribed = nullptr;
+    engine::SubscriptionId _pictureSubscription = 0;
 };
 
 }  // namespace velmora::lobby

@@ -50,13 +50,13 @@ engine::Task<> StorePanelController::OpenAsync() {
 }
 
 void StorePanelController::Close() {
-    confirming_.clear();
+    _confirming.clear();
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
 engine::Task<> StorePanelController::RefreshAsync() {
     try {
-        state_ = co_await RequireGame().GetStoreAsync();
+        _state = co_await RequireGame().GetStoreAsync();
         Render();
         ClearStatus();
     } catch (const std::exception& error) {
@@ -64,24 +64,24 @@ engine::Task<> StorePanelController::RefreshAsync() {
     }
 }
 
-void StorePanelController::Show(protocol::StoreResponse state) {
-    state_ = std::move(state);
+void StorePanelController::Show(networking::StoreResponse state) {
+    _state = std::move(state);
     Render();
 }
 
 void StorePanelController::Render() {
-    if (!state_ || !state_->catalog) return;
+    if (!_state || !_state->catalog) return;
     if (walletText)
         walletText->SetText(engine::LocalText(
-            [wallet = state_->wallet] { return StoreWalletText(wallet ? &*wallet : nullptr); }));
-    const auto* inventory = state_->inventory ? &*state_->inventory : nullptr;
-    const auto* equipped = state_->equipped ? &*state_->equipped : nullptr;
-    frame.RenderRows(GetEngine(), RowPrefix, state_->catalog->items,
-                     [&](StoreItemRowView& row, const protocol::StoreItemSnapshot& item) {
+            [wallet = _state->wallet] { return StoreWalletText(wallet ? &*wallet : nullptr); }));
+    const auto* inventory = _state->inventory ? &*_state->inventory : nullptr;
+    const auto* equipped = _state->equipped ? &*_state->equipped : nullptr;
+    frame.RenderRows(GetEngine(), RowPrefix, _state->catalog->items,
+                     [&](StoreItemRowView& row, const networking::StoreItemSnapshot& item) {
                          // An item not on sale keeps its place in the list as a hidden row.
                          row.Bind(this, item.active ? &item : nullptr, IsOwned(inventory, &item),
                                   IsEquipped(equipped, &item));
-                         if (item.id == confirming_) row.ShowPriceQuestion();
+                         if (item.id == _confirming) row.ShowPriceQuestion();
                      });
     if (rowPitch <= 0) return;
     for (std::size_t i = 0; i < frame.rows.size(); ++i) {
@@ -89,18 +89,18 @@ void StorePanelController::Render() {
     }
 }
 
-void StorePanelController::ActOnItem(const protocol::StoreItemSnapshot& item) {
+void StorePanelController::ActOnItem(const networking::StoreItemSnapshot& item) {
     if (frame.busy) return;
     StartTask(ActOnItemAsync(item));
 }
 
-engine::Task<> StorePanelController::ActOnItemAsync(protocol::StoreItemSnapshot item) {
+engine::Task<> StorePanelController::ActOnItemAsync(networking::StoreItemSnapshot item) {
     ui::ScopedBusy busy(frame.busy);
     ClearStatus();
-    const bool owned = IsOwned(state_ && state_->inventory ? &*state_->inventory : nullptr, &item);
+    const bool owned = IsOwned(_state && _state->inventory ? &*_state->inventory : nullptr, &item);
     // A price is asked for before it is paid: the first press names it, the second pays.
-    if (!owned && item.price > 0 && confirming_ != item.id) {
-        confirming_ = item.id;
+    if (!owned && item.price > 0 && _confirming != item.id) {
+        _confirming = item.id;
         Render();
         SetStatus(engine::LocalText([item] {
             return engine::Tr("store.status.confirm", StoreItemName(item),
@@ -108,17 +108,17 @@ engine::Task<> StorePanelController::ActOnItemAsync(protocol::StoreItemSnapshot 
         }));
         co_return;
     }
-    confirming_.clear();
+    _confirming.clear();
     try {
-        if (!owned) state_ = co_await RequireGame().PurchaseStoreItemAsync(item.id);
+        if (!owned) _state = co_await RequireGame().PurchaseStoreItemAsync(item.id);
         if (item.remote) co_await DownloadPackAsync(item);
         if (IsEquippable(item.type)) {
-            state_ = co_await RequireGame().EquipStoreItemAsync(item.id);
+            _state = co_await RequireGame().EquipStoreItemAsync(item.id);
             SetStatus(engine::Localized("store.status.equipped", StoreItemName(item)));
         } else {
             // The purchase's answer is the whole store already; an item owned before is read
             // again.
-            if (owned) state_ = co_await RequireGame().GetStoreAsync();
+            if (owned) _state = co_await RequireGame().GetStoreAsync();
             SetStatus(engine::Localized("store.status.unlocked", StoreItemName(item)));
         }
         Render();
@@ -128,7 +128,7 @@ engine::Task<> StorePanelController::ActOnItemAsync(protocol::StoreItemSnapshot 
 }
 
 // The row of the item shows the download's percentage while it runs.
-engine::Task<> StorePanelController::DownloadPackAsync(const protocol::StoreItemSnapshot& item) {
+engine::Task<> StorePanelController::DownloadPackAsync(const networking::StoreItemSnapshot& item) {
     content::ContentPackAccess* packs = content::ContentPackAccess::Current();
     if (!packs) throw std::runtime_error("Content manager is not ready.");
     SetStatus(engine::Localized("store.status.downloading", StoreItemName(item)));
@@ -151,20 +151,20 @@ StoreItemRowView* StorePanelController::RowOf(const std::string& itemId) const {
 }
 
 bool StorePanelController::IsEquippable(const std::string& type) {
-    return protocol::IsEquippableKind(type);
+    return networking::IsEquippableKind(type);
 }
 
-bool StorePanelController::IsOwned(const protocol::InventorySnapshot* inventory,
-                                   const protocol::StoreItemSnapshot* item) {
+bool StorePanelController::IsOwned(const networking::InventorySnapshot* inventory,
+                                   const networking::StoreItemSnapshot* item) {
     if (!inventory || !item) return false;
-    const std::vector<std::string>* ids = protocol::OwnedItemsOf(*inventory, item->type);
+    const std::vector<std::string>* ids = networking::OwnedItemsOf(*inventory, item->type);
     return ids && Contains(*ids, item->id);
 }
 
-bool StorePanelController::IsEquipped(const protocol::EquippedSnapshot* equipped,
-                                      const protocol::StoreItemSnapshot* item) {
+bool StorePanelController::IsEquipped(const networking::EquippedSnapshot* equipped,
+                                      const networking::StoreItemSnapshot* item) {
     if (!equipped || !item) return false;
-    const std::string* slot = protocol::EquippedSlotOf(*equipped, item->type);
+    const std::string* slot = networking::EquippedSlotOf(*equipped, item->type);
     return slot && !slot->empty() && *slot == item->id;
 }
 

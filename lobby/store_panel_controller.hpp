@@ -36,29 +36,29 @@ class StorePanelController : public engine::Component, public Panel {
     void Close() override;
     engine::Task<> RefreshAsync();
     void Render();
-    void ActOnItem(const protocol::StoreItemSnapshot& item);
+    void ActOnItem(const networking::StoreItemSnapshot& item);
     void SetStatus(engine::LocalText value) { frame.SetStatus(std::move(value)); }
     void ClearStatus() { frame.ClearStatus(); }
 
     // Shows `state` as if the server had answered it.
-    void Show(protocol::StoreResponse state);
-    const std::optional<protocol::StoreResponse>& State() const { return state_; }
+    void Show(networking::StoreResponse state);
+    const std::optional<networking::StoreResponse>& State() const { return _state; }
     bool Busy() const { return frame.busy; }
 
     static bool IsEquippable(const std::string& type);
-    static bool IsOwned(const protocol::InventorySnapshot* inventory,
-                        const protocol::StoreItemSnapshot* item);
-    static bool IsEquipped(const protocol::EquippedSnapshot* equipped,
-                           const protocol::StoreItemSnapshot* item);
+    static bool IsOwned(const networking::InventorySnapshot* inventory,
+                        const networking::StoreItemSnapshot* item);
+    static bool IsEquipped(const networking::EquippedSnapshot* equipped,
+                           const networking::StoreItemSnapshot* item);
 
   private:
     engine::Task<> OpenAsync();
-    engine::Task<> ActOnItemAsync(protocol::StoreItemSnapshot item);
-    engine::Task<> DownloadPackAsync(const protocol::StoreItemSnapshot& item);
+    engine::Task<> ActOnItemAsync(networking::StoreItemSnapshot item);
+    engine::Task<> DownloadPackAsync(const networking::StoreItemSnapshot& item);
     StoreItemRowView* RowOf(const std::string& itemId) const;
 
-    std::optional<protocol::StoreResponse> state_;
-    std::string confirming_;  // the item whose price was named; empty when none
+    std::optional<networking::StoreResponse> _state;
+    std::string _confirming;  // the item whose price was named; empty when none
 };
 
 }  // namespace velmora::lobby

@@ -16,7 +16,9 @@ using engine::FontStyle;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
-using ui::MatchPalette;
+using presentation::MatchPalette;
+namespace ui = layout;
+
 namespace {
 
 constexpr float kRowWidth = 860;

@@ -19,20 +19,20 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-std::string StoreWalletText(const protocol::WalletSnapshot* wallet) {
+std::string StoreWalletText(const networking::WalletSnapshot* wallet) {
     return engine::Tr("store.wallet", Grouped(wallet ? wallet->coins : 0),
                       Grouped(wallet ? wallet->gems : 0));
 }
 
-engine::LocalText StoreItemTitle(const protocol::StoreItemSnapshot& item) {
+engine::LocalText StoreItemTitle(const networking::StoreItemSnapshot& item) {
     return ui::ItemNameText(item.id, item.title);
 }
 
-std::string StoreItemName(const protocol::StoreItemSnapshot& item) {
+std::string StoreItemName(const networking::StoreItemSnapshot& item) {
     return ui::ItemName(item.id, item.title);
 }
 
-std::string StoreItemDetails(const protocol::StoreItemSnapshot& item) {
+std::string StoreItemDetails(const networking::StoreItemSnapshot& item) {
     const std::string typeKey = "store.type." + item.type;
     const std::string type =
         engine::CurrentLocalization().Knows(typeKey) ? engine::Tr(typeKey) : Upper(item.type);
@@ -43,7 +43,7 @@ std::string StoreItemState(bool owned, bool equipped) {
     return equipped ? engine::Tr("store.equipped") : owned ? engine::Tr("store.owned") : "";
 }
 
-StoreAction StoreActionFor(const protocol::StoreItemSnapshot& item, bool owned, bool equipped) {
+StoreAction StoreActionFor(const networking::StoreItemSnapshot& item, bool owned, bool equipped) {
     if (equipped) return {engine::Tr("store.equipped"), false};
     const bool equippable = StorePanelController::IsEquippable(item.type);
     if (owned && !equippable) return {engine::Tr("store.owned"), false};

@@ -40,28 +40,28 @@ void TournamentPanelController::Open() {
 
 engine::Task<> TournamentPanelController::OpenAsync() {
     frame.Show();
-    nextRefreshAt_ = 0;
+    _nextRefreshAt = 0;
     co_await RefreshAsync();
 }
 
 void TournamentPanelController::Close() {
-    confirmingFee_ = false;
+    _confirmingFee = false;
     if (frame.lobby) frame.lobby->ShowHome();
 }
 
 void TournamentPanelController::Update() {
-    if (!frame.panel || !frame.panel->ActiveInHierarchy() || frame.busy || refreshing_) return;
+    if (!frame.panel || !frame.panel->ActiveInHierarchy() || frame.busy || _refreshing) return;
     const double now = GetEngine().GetTime().RealTime();
-    if (now < nextRefreshAt_) return;
-    nextRefreshAt_ = now + RefreshSeconds;
+    if (now < _nextRefreshAt) return;
+    _nextRefreshAt = now + RefreshSeconds;
     StartTask(RefreshAsync());
 }
 
 engine::Task<> TournamentPanelController::RefreshAsync() {
-    if (refreshing_) co_return;
-    ui::ScopedBusy refreshing(refreshing_);
+    if (_refreshing) co_return;
+    ui::ScopedBusy refreshing(_refreshing);
     try {
-        state_ = co_await RequireGame().GetTournamentStatusAsync();
+        _state = co_await RequireGame().GetTournamentStatusAsync();
         Render();
     } catch (const std::exception& error) {
         frame.SetStatus(engine::Localized(SyncFailedKey, PanelFriendly(&error)));
@@ -69,35 +69,36 @@ engine::Task<> TournamentPanelController::RefreshAsync() {
 }
 
 void TournamentPanelController::Render() {
-    if (!state_ || !state_->tournament || !state_->config) return;
-    const protocol::TournamentStateSnapshot& t = *state_->tournament;
-    shownFee_ = state_->config->entryCoins;
-    FillText(titleText, ui::IsBlank(t.title) ? engine::Localized("tournament.title")
-                                             : engine::Verbatim(ui::ToUpperAscii(t.title)));
-    FillText(summaryText, engine::LocalText([t, config = *state_->config] {
+    if (!_state || !_state->tournament || !_state->config) return;
+    const networking::TournamentStateSnapshot& t = *_state->tournament;
+    _shownFee = _state->config->entryCoins;
+    FillText(titleText, networking::IsBlank(t.title)
+                            ? engine::Localized("tournament.title")
+                            : engine::Verbatim(networking::ToUpperAscii(t.title)));
+    FillText(summaryText, engine::LocalText([t, config = *_state->config] {
                  return TournamentSummary(t, config);
              }));
     FillText(bracketText,
              engine::LocalText([t] { return BuildBracket(&t, t.participants, t.games); }));
     const bool registration = t.status == "registration";
-    EnableButton(actionButton, registration && (state_->registered || state_->canRegister));
-    if (!registration || state_->registered) confirmingFee_ = false;
+    EnableButton(actionButton, registration && (_state->registered || _state->canRegister));
+    if (!registration || _state->registered) _confirmingFee = false;
     FillText(actionLabel,
-             confirmingFee_
-                 ? engine::Localized("tournament.pay_fee", Grouped(shownFee_))
-                 : engine::Localized(registration ? (state_->registered ? "tournament.leave"
+             _confirmingFee
+                 ? engine::Localized("tournament.pay_fee", Grouped(_shownFee))
+                 : engine::Localized(registration ? (_state->registered ? "tournament.leave"
                                                                         : "tournament.register")
                                      : t.status == "completed" ? "tournament.completed_button"
                                                                : "tournament.locked"));
-    const bool assigned = !ui::IsBlank(state_->myMatchId);
+    const bool assigned = !networking::IsBlank(_state->myMatchId);
     EnableButton(joinButton, assigned);
     FillText(joinLabel, engine::Localized(assigned ? "tournament.join" : "tournament.no_match"));
     if (t.status == "completed") {
         const std::string name = NameFor(&t.participants, t.championUserId);
-        frame.SetStatus(ui::IsBlank(name) ? engine::Localized("tournament.completed")
-                                          : engine::Localized("tournament.champion", name));
-    } else if (state_->registered && !assigned && t.status == "running") {
-        frame.SetStatus(engine::Localized(IsEliminated(state_->userId, &t.games)
+        frame.SetStatus(networking::IsBlank(name) ? engine::Localized("tournament.completed")
+                                                  : engine::Localized("tournament.champion", name));
+    } else if (_state->registered && !assigned && t.status == "running") {
+        frame.SetStatus(engine::Localized(IsEliminated(_state->userId, &t.games)
                                               ? "tournament.eliminated"
                                               : "tournament.qualified"));
     }
@@ -111,20 +112,20 @@ void TournamentPanelController::ToggleRegistration() {
 engine::Task<> TournamentPanelController::ToggleAsync() {
     ui::ScopedBusy busy(frame.busy);
     try {
-        const bool leave = state_ && state_->registered && state_->tournament &&
-                           state_->tournament->status == "registration";
-        if (!leave && shownFee_ > 0 && !confirmingFee_) {
-            confirmingFee_ = true;
-            frame.SetStatus(engine::Localized("tournament.fee_confirm", Grouped(shownFee_)));
+        const bool leave = _state && _state->registered && _state->tournament &&
+                           _state->tournament->status == "registration";
+        if (!leave && _shownFee > 0 && !_confirmingFee) {
+            _confirmingFee = true;
+            frame.SetStatus(engine::Localized("tournament.fee_confirm", Grouped(_shownFee)));
             Render();
             co_return;
         }
-        confirmingFee_ = false;
+        _confirmingFee = false;
         if (leave) {
-            state_ = co_await RequireGame().UnregisterTournamentAsync();
+            _state = co_await RequireGame().UnregisterTournamentAsync();
             frame.SetStatus(engine::Localized("tournament.unregistered"));
         } else {
-            state_ = co_await RequireGame().RegisterTournamentAsync();
+            _state = co_await RequireGame().RegisterTournamentAsync();
             frame.SetStatus(engine::Localized("tournament.registered"));
         }
         Render();
@@ -134,15 +135,15 @@ engine::Task<> TournamentPanelController::ToggleAsync() {
 }
 
 void TournamentPanelController::JoinAssignedMatch() {
-    if (frame.busy || !state_ || ui::IsBlank(state_->myMatchId)) return;
-    StartTask(JoinAsync(state_->myMatchId));
+    if (frame.busy || !_state || networking::IsBlank(_state->myMatchId)) return;
+    StartTask(JoinAsync(_state->myMatchId));
 }
 
 engine::Task<> TournamentPanelController::JoinAsync(std::string matchId) {
     ui::ScopedBusy busy(frame.busy);
     frame.SetStatus(engine::Localized("tournament.joining"));
     try {
-        ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+        scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
         co_await RequireGame().JoinMatchAsync(std::move(matchId));
         frame.SetStatus(engine::Localized("tournament.waiting"));
         EnableButton(joinButton, false);

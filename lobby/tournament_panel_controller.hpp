@@ -49,7 +49,7 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> RefreshAsync();
     void Render();
 
-    const std::optional<protocol::TournamentStatusResponse>& State() const { return state_; }
+    const std::optional<networking::TournamentStatusResponse>& State() const { return _state; }
 
   protected:
     // The periodic refresh.
@@ -60,12 +60,12 @@ class TournamentPanelController : public engine::Component, public Panel {
     engine::Task<> ToggleAsync();
     engine::Task<> JoinAsync(std::string matchId);
 
-    std::optional<protocol::TournamentStatusResponse> state_;
+    std::optional<networking::TournamentStatusResponse> _state;
     // The fee the panel last showed: the one the player is asked to confirm.
-    int shownFee_ = 0;
-    bool confirmingFee_ = false;
-    bool refreshing_ = false;
-    double nextRefreshAt_ = 0;
+    int _shownFee = 0;
+    bool _confirmingFee = false;
+    bool _refreshing = false;
+    double _nextRefreshAt = 0;
 };
 
 }  // namespace velmora::lobby

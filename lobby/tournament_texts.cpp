@@ -13,33 +13,33 @@ std::string TournamentStateLabel(const std::string* value) {
     for (const char* known : {"registration", "starting", "running", "advancing", "completed"}) {
         if (*value == known) return engine::Tr(std::string("tournament.state.") + known);
     }
-    return ui::ToUpperAscii(*value);
+    return networking::ToUpperAscii(*value);
 }
 
-std::string NameFor(const std::vector<protocol::TournamentParticipantSnapshot>* participants,
+std::string NameFor(const std::vector<networking::TournamentParticipantSnapshot>* participants,
                     std::string_view userId) {
-    if (participants == nullptr || ui::IsBlank(userId)) return "";
+    if (participants == nullptr || networking::IsBlank(userId)) return "";
     for (const auto& participant : *participants) {
         if (participant.userId == userId) {
-            return ui::IsBlank(participant.username) ? engine::Tr("tournament.player")
-                                                     : participant.username;
+            return networking::IsBlank(participant.username) ? engine::Tr("tournament.player")
+                                                             : participant.username;
         }
     }
     return engine::Tr("tournament.player");
 }
 
 bool IsEliminated(std::string_view userId,
-                  const std::vector<protocol::TournamentGameSnapshot>* games) {
-    if (ui::IsBlank(userId) || games == nullptr) return false;
+                  const std::vector<networking::TournamentGameSnapshot>* games) {
+    if (networking::IsBlank(userId) || games == nullptr) return false;
     return std::any_of(games->begin(), games->end(), [&](const auto& game) {
         return game.status == "completed" && (game.playerA == userId || game.playerB == userId) &&
                game.winnerUserId != userId;
     });
 }
 
-std::string BuildBracket(const protocol::TournamentStateSnapshot*,
-                         const std::vector<protocol::TournamentParticipantSnapshot>& participants,
-                         const std::vector<protocol::TournamentGameSnapshot>& games) {
+std::string BuildBracket(const networking::TournamentStateSnapshot*,
+                         const std::vector<networking::TournamentParticipantSnapshot>& participants,
+                         const std::vector<networking::TournamentGameSnapshot>& games) {
     if (games.empty()) return engine::Tr("tournament.bracket_pending");
     int maxRound = 0;
     for (const auto& game : games) maxRound = std::max(maxRound, game.round);
@@ -66,8 +66,8 @@ std::string BuildBracket(const protocol::TournamentStateSnapshot*,
     return text;
 }
 
-std::string TournamentSummary(const protocol::TournamentStateSnapshot& tournament,
-                              const protocol::TournamentConfigSnapshot& config) {
+std::string TournamentSummary(const networking::TournamentStateSnapshot& tournament,
+                              const networking::TournamentConfigSnapshot& config) {
     std::string text =
         engine::Tr("tournament.summary_players",
                    engine::TextArgument::Number(std::to_string(tournament.participants.size())),

@@ -14,18 +14,18 @@ namespace velmora::lobby {
 std::string TournamentStateLabel(const std::string* value);
 // The name of the participant with that user id; "Player" for a blank name or a stranger, ""
 // for a blank id.
-std::string NameFor(const std::vector<protocol::TournamentParticipantSnapshot>* participants,
+std::string NameFor(const std::vector<networking::TournamentParticipantSnapshot>* participants,
                     std::string_view userId);
 // Lost a finished game.
 bool IsEliminated(std::string_view userId,
-                  const std::vector<protocol::TournamentGameSnapshot>* games);
+                  const std::vector<networking::TournamentGameSnapshot>* games);
 // Round after round, a line per game of slots 0 to 7: "• A  vs  B   →   winner" or
 // "   [LIVE]".
-std::string BuildBracket(const protocol::TournamentStateSnapshot* tournament,
-                         const std::vector<protocol::TournamentParticipantSnapshot>& participants,
-                         const std::vector<protocol::TournamentGameSnapshot>& games);
+std::string BuildBracket(const networking::TournamentStateSnapshot* tournament,
+                         const std::vector<networking::TournamentParticipantSnapshot>& participants,
+                         const std::vector<networking::TournamentGameSnapshot>& games);
 // "8/8 PLAYERS  •  LIVE  •  ROUND 2\nCHAMPION REWARD  1,500 COINS + 20 GEMS".
-std::string TournamentSummary(const protocol::TournamentStateSnapshot& tournament,
-                              const protocol::TournamentConfigSnapshot& config);
+std::string TournamentSummary(const networking::TournamentStateSnapshot& tournament,
+                              const networking::TournamentConfigSnapshot& config);
 
 }  // namespace velmora::lobby

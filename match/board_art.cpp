@@ -12,7 +12,7 @@
 #include "ui/match_palette.hpp"
 #include "ui/seat_marks.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::Color;
 using engine::RectF;
@@ -76,10 +76,10 @@ constexpr std::array<GridCell, 4> kYardCorner{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
 void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, const Grid& grid,
                     core::PlayerColor color, Color seat, bool inPlay, Color inner, float line) {
     const int c = core::ToInt(color);
-    const ui::SeatMark mark = ui::MarkOf(color);
-    const Color ink = ui::MarkInk(seat);
+    const SeatMark mark = MarkOf(color);
+    const Color ink = MarkInk(seat);
     const auto markAt = [&](Vec2 centre, float radius, Color colour) {
-        if (inPlay) ui::FillSeatMark(renderer, world, mark, centre, radius, colour);
+        if (inPlay) FillSeatMark(renderer, world, mark, centre, radius, colour);
     };
     const auto cellCentre = [&grid](GridCell cell) {
         return grid.Point({float(cell.x), float(cell.y)});
@@ -94,7 +94,7 @@ void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, co
     engine::FillRect(renderer, world, grid.Inset(grid.Cells(start.x, start.y, 1, 1), line / 2),
                      seat);
     if (!inPlay) {
-        FillStar(renderer, world, cellCentre(start), grid.cell * 0.34f, ui::MatchPalette::PathCell);
+        FillStar(renderer, world, cellCentre(start), grid.cell * 0.34f, MatchPalette::PathCell);
     }
     markAt(cellCentre(start), grid.cell * 0.32f, ink);
 
@@ -106,9 +106,9 @@ void PaintSeatAreas(engine::Renderer& renderer, const engine::Affine2& world, co
                      grid.Inset(grid.Cells(corner.x, corner.y, 6, 6), grid.cell * 0.75f), inner);
     for (const Vec2 slot : BoardGridMap::Yard[c]) {
         FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.62f,
-                   ui::MatchPalette::Lighter(seat, 0.55f));
+                   MatchPalette::Lighter(seat, 0.55f));
         FillCircle(renderer, world, grid.Point(slot), grid.cell * 0.48f,
-                   ui::MatchPalette::Lighter(seat, 0.78f));
+                   MatchPalette::Lighter(seat, 0.78f));
     }
     const Vec2 middle =
         (grid.Point(BoardGridMap::Yard[c][0]) + grid.Point(BoardGridMap::Yard[c][3])) * 0.5f;
@@ -136,27 +136,27 @@ void BoardView::SetGround(std::shared_ptr<engine::Texture> ground) {
 void BoardView::PaintGround(engine::Renderer& renderer, const engine::Affine2& world,
                             const RectF& local, const RectF& square) const {
     if (!ground_) {
-        engine::FillRect(renderer, world, local, ui::MatchPalette::BoardFrame);
-        engine::FillRect(renderer, world, square, ui::MatchPalette::GridLine);
+        engine::FillRect(renderer, world, local, MatchPalette::BoardFrame);
+        engine::FillRect(renderer, world, square, MatchPalette::GridLine);
         return;
     }
     renderer.DrawTexture(
         *ground_,
         {0, 0, static_cast<float>(ground_->Width()), static_cast<float>(ground_->Height())}, world,
         local, {1, 1, 1, 1});
-    Color lines = ui::MatchPalette::GridLine;
+    Color lines = MatchPalette::GridLine;
     lines.a = 0.45f;
     engine::FillRect(renderer, world, square, lines);
 }
 
-void BoardView::SetSeatStyle(ui::SeatStyle style) {
+void BoardView::SetSeatStyle(SeatStyle style) {
     if (style == style_) return;
     style_ = style;
     Repaint();
 }
 
 Color BoardView::ShownSeat(core::PlayerColor color) const {
-    return InPlay(color) ? style_.Seat(color) : ui::MatchPalette::SeatOutOfPlay;
+    return InPlay(color) ? style_.Seat(color) : MatchPalette::SeatOutOfPlay;
 }
 
 void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, const RectF& local,
@@ -170,11 +170,11 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
 
     for (const GridCell cell : BoardGridMap::Ring) {
         engine::FillRect(renderer, world, grid.Inset(grid.Cells(cell.x, cell.y, 1, 1), line / 2),
-                         ui::MatchPalette::PathCell);
+                         MatchPalette::PathCell);
     }
     for (int c = 0; c < core::kColorCount; ++c) {
         const core::PlayerColor color = core::ColorFromInt(c);
-        Color inner = ui::MatchPalette::YardInner;
+        Color inner = MatchPalette::YardInner;
         if (ground_) inner.a = 0.55f;
         PaintSeatAreas(renderer, world, grid, color, ShownSeat(color), InPlay(color), inner, line);
     }
@@ -182,7 +182,7 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
         if (global % 13 == 0) continue;  // start cells, drawn above
         const GridCell cell = BoardGridMap::Ring[global];
         FillStar(renderer, world, grid.Point({float(cell.x), float(cell.y)}), grid.cell * 0.36f,
-                 ui::MatchPalette::SafeMark);
+                 MatchPalette::SafeMark);
     }
 
     // The home centre: one triangle per colour, pointing inwards from its lane's side.
@@ -202,8 +202,8 @@ void BoardView::Paint(engine::Renderer& renderer, const engine::Affine2& world, 
         engine::FillPolygon(renderer, world, triangles[static_cast<size_t>(c)],
                             ShownSeat(core::ColorFromInt(c)));
     }
-    FillCircle(renderer, world, middle, grid.cell * 0.45f, ui::MatchPalette::PathCell);
-    FillStar(renderer, world, middle, grid.cell * 0.32f, ui::MatchPalette::Accent);
+    FillCircle(renderer, world, middle, grid.cell * 0.45f, MatchPalette::PathCell);
+    FillStar(renderer, world, middle, grid.cell * 0.32f, MatchPalette::Accent);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

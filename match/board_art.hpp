@@ -8,14 +8,14 @@
 #include "ui/cached_graphic.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The board picture drawn in code on the 15 x 15 grid of BoardGridMap: the cross of ring
 // cells, the four coloured yards with their pawn slots, the home lanes, the start and
 // safe cells, and the home centre, inside a frame of `frameWidth` on every side of its
 // node's square rectangle. A board skin's picture is the ground under them and the frame
 // around them: the game's cells stay where they are, drawn over it.
-class BoardView : public ui::CachedGraphic {
+class BoardView : public layout::CachedGraphic {
   public:
     BoardView() { SetRaycastTarget(false); }
 
@@ -27,8 +27,8 @@ class BoardView : public ui::CachedGraphic {
     bool InPlay(core::PlayerColor color) const { return inPlay_[core::ToInt(color)]; }
     // The seats' colours and whether their marks are drawn (on the yard, the home lane and
     // the start cell).
-    void SetSeatStyle(ui::SeatStyle style);
-    const ui::SeatStyle& Style() const { return style_; }
+    void SetSeatStyle(SeatStyle style);
+    const SeatStyle& Style() const { return style_; }
     // The skin's picture, stretched over the whole rectangle; null for the plain frame.
     void SetGround(std::shared_ptr<engine::Texture> ground);
     const std::shared_ptr<engine::Texture>& Ground() const { return ground_; }
@@ -44,8 +44,8 @@ class BoardView : public ui::CachedGraphic {
                      const engine::RectF& local, const engine::RectF& square) const;
 
     std::array<bool, core::kColorCount> inPlay_{true, true, true, true};
-    ui::SeatStyle style_;
+    SeatStyle style_;
     std::shared_ptr<engine::Texture> ground_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -5,7 +5,7 @@
 #include "core/board_topology.hpp"
 #include "engine/scene/rect_transform.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::BoardTopology;
 using engine::Vec2;
@@ -104,4 +104,4 @@ std::vector<Vec2> BoardGridMap::BuildStepPath(const engine::RectTransform& board
     return path;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

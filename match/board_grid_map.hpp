@@ -10,7 +10,7 @@ namespace velmora::engine {
 class RectTransform;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 struct GridCell {
     int x = 0;
@@ -50,4 +50,4 @@ class BoardGridMap {
     static engine::Vec2 Normalize(GridCell cell);
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

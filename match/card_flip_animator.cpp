@@ -11,7 +11,7 @@
 #include "engine/ui/text.hpp"
 #include "settings/settings_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::Vec2;
 
@@ -108,4 +108,4 @@ engine::Task<> CardFlipAnimator::Reveal(int result, std::function<void()> onComp
     if (onComplete) onComplete();
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

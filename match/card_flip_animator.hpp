@@ -14,7 +14,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Reveals a drawn card: it rises, grows a little and turns half a revolution about its
 // vertical axis (back first, the face with the number from half-way on), settles with a
@@ -54,4 +54,4 @@ class CardFlipAnimator : public engine::Component {
     engine::Task<> shineFade_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

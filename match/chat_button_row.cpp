@@ -11,14 +11,14 @@
 #include "ui/frame_layout.hpp"
 #include "ui/picture_slot.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 constexpr float kLeft = 20;
 constexpr float kWidth = 980;
 constexpr float kGap = 12;
 constexpr float kHeight = 80;
-const ui::TextStyle kLabelStyle{
+const layout::TextStyle kLabelStyle{
     24, engine::FontStyle::Bold, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter};
 
 }  // namespace
@@ -33,13 +33,13 @@ void ChatButtonRow::Show(const std::vector<ChatChoice>& choices) {
                                        [&](const Entry& b) { return b.id == choice.id; });
         if (shown) continue;
         engine::Button& button =
-            ui::MakeButton(*box_, kind_ + "_" + choice.id, {kLeft, y_, kHeight, kHeight},
-                           choice.label, fill_, kLabelStyle);
+            layout::MakeButton(*box_, kind_ + "_" + choice.id, {kLeft, y_, kHeight, kHeight},
+                               choice.label, fill_, kLabelStyle);
         // A long catalogue title takes two lines when the row is full.
         button.GetNode().FindChild("Label")->GetComponent<engine::Text>()->SetHorizontalOverflow(
             engine::HorizontalOverflow::Wrap);
         button.GetNode().AddComponent<QuickChatButton>().Configure(chat_, kind_, choice.id);
-        ui::MakePictureSlot(ui::Cover(button.GetNode(), "Picture"));
+        ui::MakePictureSlot(layout::Cover(button.GetNode(), "Picture"));
         buttons_.push_back({choice.id, &button.GetNode(), choice.picture});
     }
     const float count = static_cast<float>(buttons_.size());
@@ -70,4 +70,4 @@ engine::Task<> ChatButtonRow::LoadPicturesAsync() {
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

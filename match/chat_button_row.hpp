@@ -11,7 +11,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class MatchChatController;
 
@@ -47,4 +47,4 @@ class ChatButtonRow {
     bool loading_ = false;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

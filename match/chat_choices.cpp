@@ -9,7 +9,7 @@
 #include "protocol/chat_records.hpp"
 #include "ui/item_names.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 template <std::size_t N>
@@ -18,8 +18,8 @@ bool IsDefault(const std::array<std::string_view, N>& ids, std::string_view id) 
 }
 
 bool IsDefaultItem(std::string_view kind, std::string_view id) {
-    return kind == "emoji" ? IsDefault(protocol::kDefaultEmojiIds, id)
-                           : IsDefault(protocol::kDefaultStickerIds, id);
+    return kind == "emoji" ? IsDefault(networking::kDefaultEmojiIds, id)
+                           : IsDefault(networking::kDefaultStickerIds, id);
 }
 
 std::string DefaultKey(std::string_view kind, std::string_view id) {
@@ -35,10 +35,10 @@ void AddDefaults(std::vector<ChatChoice>& choices, std::string_view kind,
     }
 }
 
-const protocol::StoreItemSnapshot* FindItem(const protocol::StoreResponse* store,
-                                            const std::string& id) {
+const networking::StoreItemSnapshot* FindItem(const networking::StoreResponse* store,
+                                              const std::string& id) {
     if (!store || !store->catalog) return nullptr;
-    for (const protocol::StoreItemSnapshot& item : store->catalog->items) {
+    for (const networking::StoreItemSnapshot& item : store->catalog->items) {
         if (item.id == id) return &item;
     }
     return nullptr;
@@ -51,19 +51,19 @@ std::string ChatItemName(std::string_view kind, const std::string& id) {
 }
 
 ChatPicture ChatItemPicture(std::string_view kind, const std::string& id,
-                            const protocol::StoreResponse* store) {
+                            const networking::StoreResponse* store) {
     if (IsDefaultItem(kind, id)) {
-        return {std::string(protocol::kDefaultChatArtLabel),
-                protocol::DefaultChatArtAddress(kind, id)};
+        return {std::string(networking::kDefaultChatArtLabel),
+                networking::DefaultChatArtAddress(kind, id)};
     }
-    const protocol::StoreItemSnapshot* item = FindItem(store, id);
+    const networking::StoreItemSnapshot* item = FindItem(store, id);
     if (!item || !item->remote || item->contentLabel.empty()) return {};
     return {item->contentLabel, item->assetKey};
 }
 
 std::vector<ChatChoice> QuickPhraseChoices() {
     std::vector<ChatChoice> choices;
-    for (std::string_view id : protocol::kQuickPhraseIds) {
+    for (std::string_view id : networking::kQuickPhraseIds) {
         choices.push_back({std::string(id), engine::LocalText([id = std::string(id)] {
                                return MatchChatController::QuickLabel(id);
                            })});
@@ -71,21 +71,21 @@ std::vector<ChatChoice> QuickPhraseChoices() {
     return choices;
 }
 
-std::vector<ChatChoice> ItemChoices(std::string_view kind, const protocol::StoreResponse* store) {
+std::vector<ChatChoice> ItemChoices(std::string_view kind, const networking::StoreResponse* store) {
     std::vector<ChatChoice> choices;
     const bool emoji = kind == "emoji";
     if (emoji) {
-        AddDefaults(choices, kind, protocol::kDefaultEmojiIds);
+        AddDefaults(choices, kind, networking::kDefaultEmojiIds);
     } else {
-        AddDefaults(choices, kind, protocol::kDefaultStickerIds);
+        AddDefaults(choices, kind, networking::kDefaultStickerIds);
     }
     if (!store || !store->inventory) return choices;
     for (const std::string& id : emoji ? store->inventory->emojis : store->inventory->stickers) {
-        const protocol::StoreItemSnapshot* item = FindItem(store, id);
+        const networking::StoreItemSnapshot* item = FindItem(store, id);
         choices.push_back(
             {id, ui::ItemNameText(id, item ? item->title : ""), ChatItemPicture(kind, id, store)});
     }
     return choices;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

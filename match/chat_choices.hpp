@@ -7,7 +7,7 @@
 #include "engine/localization/local_text.hpp"
 #include "protocol/store_records.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Where the picture of an emoji or sticker is: its pack and its address there; empty when
 // it has none.
@@ -29,7 +29,7 @@ std::vector<ChatChoice> QuickPhraseChoices();
 // The emoji or stickers (`kind`) the chat offers: the default set, then the items of that
 // type in `store`'s inventory, in the order they were acquired, each with its name and
 // picture. Without a store answer, the default set alone.
-std::vector<ChatChoice> ItemChoices(std::string_view kind, const protocol::StoreResponse* store);
+std::vector<ChatChoice> ItemChoices(std::string_view kind, const networking::StoreResponse* store);
 
 // The name of an emoji or sticker (`kind`) for the player: a default one's text
 // ("chat.emoji.smile"), else the store item's name.
@@ -37,6 +37,6 @@ std::string ChatItemName(std::string_view kind, const std::string& id);
 // The picture of an emoji or sticker: a default one's in the default chat pack, else the
 // store item's of `store`'s catalogue (remote items only).
 ChatPicture ChatItemPicture(std::string_view kind, const std::string& id,
-                            const protocol::StoreResponse* store);
+                            const networking::StoreResponse* store);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

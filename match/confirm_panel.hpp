@@ -10,7 +10,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // A match-screen button that asks before it acts: the button, the covering question panel
 // and its two answers.
@@ -39,4 +39,4 @@ struct ConfirmTexts {
 ConfirmViews BuildConfirmButton(engine::Node& canvas, engine::RectF frame,
                                 const ConfirmTexts& texts, engine::Color confirmColor);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -19,7 +19,7 @@
 #include "ui/frame_layout.hpp"
 #include "ui/pawn_piece.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using networking::QuorviGameService;
@@ -32,14 +32,14 @@ engine::Image& SkinImage(engine::Node& parent, const char* name) {
     if (engine::Node* existing = parent.FindChild(name)) {
         return *existing->GetComponent<engine::Image>();
     }
-    engine::Node& node = ui::Cover(parent, name);
+    engine::Node& node = layout::Cover(parent, name);
     engine::Image& image = node.AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
     return image;
 }
 
-const std::string& Id(const std::optional<protocol::EquippedSnapshot>& equipped,
-                      std::string protocol::EquippedSnapshot::*slot) {
+const std::string& Id(const std::optional<networking::EquippedSnapshot>& equipped,
+                      std::string networking::EquippedSnapshot::*slot) {
     static const std::string none;
     return equipped ? (*equipped).*slot : none;
 }
@@ -61,11 +61,11 @@ engine::Color CosmeticSkinController::PawnTint(int color) {
     }
 }
 
-std::string CosmeticSkinController::Signature(const protocol::MatchSnapshot& snapshot) {
+std::string CosmeticSkinController::Signature(const networking::MatchSnapshot& snapshot) {
     std::vector<std::string> entries;
-    for (const protocol::PlayerSnapshot& player : snapshot.players) {
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
         if (!player.equipped) continue;
-        const protocol::EquippedSnapshot& e = *player.equipped;
+        const networking::EquippedSnapshot& e = *player.equipped;
         entries.push_back(player.userId + ":" + std::to_string(player.color) + ":" + e.card + ":" +
                           e.pawn + ":" + e.board + ":" + e.frame + ":" + e.winEffect);
     }
@@ -79,11 +79,11 @@ std::string CosmeticSkinController::Signature(const protocol::MatchSnapshot& sna
 }
 
 void CosmeticSkinController::Start() {
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (realtime_) {
-        snapshots_ = {realtime_->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_realtime) {
+        _snapshots = {_realtime->SnapshotReceived, [this](const networking::MatchSnapshot& s) {
                           StartTask([](CosmeticSkinController& self,
-                                       protocol::MatchSnapshot snapshot) -> engine::Task<> {
+                                       networking::MatchSnapshot snapshot) -> engine::Task<> {
                               try {
                                   co_await self.ApplySnapshotAsync(std::move(snapshot));
                               } catch (const std::exception& error) {
@@ -92,26 +92,26 @@ void CosmeticSkinController::Start() {
                               }
                           }(*this, s));
                       }};
-        ended_ = {realtime_->MatchEnded,
-                  [this](const protocol::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
+        _ended = {_realtime->MatchEnded,
+                  [this](const networking::MatchEndedMessage& m) { PlayWinEffect(m.winnerColor); }};
     }
     StartTask(StartAsync());
 }
 
 void CosmeticSkinController::OnDestroy() {
-    snapshots_.Reset();
-    ended_.Reset();
-    results_.Reset();
+    _snapshots.Reset();
+    _ended.Reset();
+    _results.Reset();
 }
 
 void CosmeticSkinController::FollowResults(engine::Event<core::PlayerColor>& resultShown) {
-    results_ = {resultShown,
+    _results = {resultShown,
                 [this](core::PlayerColor winner) { PlayWinEffect(core::ToInt(winner)); }};
 }
 
 void CosmeticSkinController::PlayWinEffect(int winnerColor) {
-    const auto found = winEffects_.find(winnerColor);
-    if (!winEffect || found == winEffects_.end() || found->second.empty()) return;
+    const auto found = _winEffects.find(winnerColor);
+    if (!winEffect || found == _winEffects.end() || found->second.empty()) return;
     StartTask(PlayWinEffectAsync(found->second));
 }
 
@@ -119,21 +119,21 @@ engine::Task<> CosmeticSkinController::PlayWinEffectAsync(std::string itemId) {
     auto picture = co_await ResolvePicture(itemId);
     if (!picture || !winEffect) co_return;
     winEffect->Play(std::move(picture));
-    shownWinEffect_ = itemId;
+    _shownWinEffect = itemId;
 }
 
 engine::Task<> CosmeticSkinController::StartAsync() {
     try {
         QuorviGameService* game = QuorviGameService::Instance();
-        if (game && game->Session()) store_ = co_await game->GetStoreAsync();
-        if (realtime_ && realtime_->LastSnapshot()) {
-            co_await ApplySnapshotAsync(*realtime_->LastSnapshot());
-        } else if (localMatchColor >= 0 && store_ && game && game->Session()) {
+        if (game && game->Session()) _store = co_await game->GetStoreAsync();
+        if (_realtime && _realtime->LastSnapshot()) {
+            co_await ApplySnapshotAsync(*_realtime->LastSnapshot());
+        } else if (localMatchColor >= 0 && _store && game && game->Session()) {
             // A local match has no snapshots: the local player wears what the store says.
-            protocol::MatchSnapshot local;
+            networking::MatchSnapshot local;
             local.players.push_back({.userId = game->Session()->UserId(),
                                      .color = localMatchColor,
-                                     .equipped = store_->equipped});
+                                     .equipped = _store->equipped});
             co_await ApplySnapshotAsync(std::move(local));
         }
     } catch (const std::exception& error) {
@@ -141,17 +141,17 @@ engine::Task<> CosmeticSkinController::StartAsync() {
     }
 }
 
-engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapshot snapshot) {
-    for (const protocol::PlayerSnapshot& player : snapshot.players) {
-        if (player.equipped) winEffects_[player.color] = player.equipped->winEffect;
+engine::Task<> CosmeticSkinController::ApplySnapshotAsync(networking::MatchSnapshot snapshot) {
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
+        if (player.equipped) _winEffects[player.color] = player.equipped->winEffect;
     }
-    if (applying_ || snapshot.players.empty() || !store_ || !store_->catalog ||
-        store_->catalog->items.empty()) {
+    if (_applying || snapshot.players.empty() || !_store || !_store->catalog ||
+        _store->catalog->items.empty()) {
         co_return;
     }
     std::string signature = Signature(snapshot);
-    if (signature == lastSignature_) co_return;
-    bool& applying = applying_;
+    if (signature == _lastSignature) co_return;
+    bool& applying = _applying;
     applying = true;
     struct Clear {
         bool& flag;
@@ -161,8 +161,8 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapsho
     const std::string localUser = !localUserId.empty()      ? localUserId
                                   : game && game->Session() ? game->Session()->UserId()
                                                             : "";
-    const protocol::PlayerSnapshot* local = nullptr;
-    for (const protocol::PlayerSnapshot& player : snapshot.players) {
+    const networking::PlayerSnapshot* local = nullptr;
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
         if (!player.equipped) continue;
         if (!localUser.empty() && player.userId == localUser) local = &player;
         co_await ApplyPawnSkin(player);
@@ -172,12 +172,12 @@ engine::Task<> CosmeticSkinController::ApplySnapshotAsync(protocol::MatchSnapsho
         co_await ApplyBoard(local->equipped->board);
         co_await ApplyCardBack(local->equipped->card);
     }
-    lastSignature_ = std::move(signature);
+    _lastSignature = std::move(signature);
 }
 
-engine::Task<> CosmeticSkinController::ApplyPawnSkin(const protocol::PlayerSnapshot& player) {
+engine::Task<> CosmeticSkinController::ApplyPawnSkin(const networking::PlayerSnapshot& player) {
     const auto picture =
-        co_await ResolvePicture(Id(player.equipped, &protocol::EquippedSnapshot::pawn));
+        co_await ResolvePicture(Id(player.equipped, &networking::EquippedSnapshot::pawn));
     if (!picture) co_return;
     for (PawnView* pawn : pawnViews) {
         if (!pawn || core::ToInt(pawn->Color()) != player.color) continue;
@@ -186,13 +186,13 @@ engine::Task<> CosmeticSkinController::ApplyPawnSkin(const protocol::PlayerSnaps
         skin.SetSprite(engine::Sprite::Whole(picture));
         skin.SetPreserveAspect(true);
         skin.SetColor(PawnTint(player.color));
-        if (auto* piece = pawn->GetNode().GetComponent<ui::PawnPiece>()) piece->SetEnabled(false);
+        if (auto* piece = pawn->GetNode().GetComponent<PawnPiece>()) piece->SetEnabled(false);
     }
 }
 
-engine::Task<> CosmeticSkinController::ApplySeatFrame(const protocol::PlayerSnapshot& player) {
+engine::Task<> CosmeticSkinController::ApplySeatFrame(const networking::PlayerSnapshot& player) {
     const auto picture =
-        co_await ResolvePicture(Id(player.equipped, &protocol::EquippedSnapshot::frame));
+        co_await ResolvePicture(Id(player.equipped, &networking::EquippedSnapshot::frame));
     if (!picture) co_return;
     for (PlayerSeatView* seat : seatViews) {
         if (!seat || seat->Color() != player.color || !seat->FrameImage()) continue;
@@ -219,9 +219,9 @@ engine::Task<> CosmeticSkinController::ApplyCardBack(const std::string& itemId) 
     image.SetPreserveAspect(true);
 }
 
-const protocol::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::string& id) const {
-    if (id.empty() || !store_ || !store_->catalog) return nullptr;
-    for (const auto& item : store_->catalog->items) {
+const networking::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::string& id) const {
+    if (id.empty() || !_store || !_store->catalog) return nullptr;
+    for (const auto& item : _store->catalog->items) {
         if (item.id == id) return &item;
     }
     return nullptr;
@@ -230,7 +230,7 @@ const protocol::StoreItemSnapshot* CosmeticSkinController::FindItem(const std::s
 // Remote items only; a missing pack is downloaded first, under the background policy.
 engine::Task<std::shared_ptr<engine::Texture>> CosmeticSkinController::ResolvePicture(
     const std::string& itemId) {
-    const protocol::StoreItemSnapshot* item = FindItem(itemId);
+    const networking::StoreItemSnapshot* item = FindItem(itemId);
     if (!item || !item->remote || item->contentLabel.empty()) co_return nullptr;
     co_return co_await content::LoadPackPictureAsync(item->contentLabel, item->assetKey);
 }
@@ -248,4 +248,4 @@ CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchScen
     return skins;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

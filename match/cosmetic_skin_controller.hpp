@@ -23,7 +23,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 class PlayerSeatView;
@@ -53,19 +53,19 @@ class CosmeticSkinController : public engine::Component {
     // The pawn tint of a colour number (white for any other number).
     static engine::Color PawnTint(int color);
     // The equipment of the snapshot's players as one text (changes when any of it does).
-    static std::string Signature(const protocol::MatchSnapshot& snapshot);
+    static std::string Signature(const networking::MatchSnapshot& snapshot);
 
-    engine::Task<> ApplySnapshotAsync(protocol::MatchSnapshot snapshot);
-    const std::string& LastSignature() const { return lastSignature_; }
+    engine::Task<> ApplySnapshotAsync(networking::MatchSnapshot snapshot);
+    const std::string& LastSignature() const { return _lastSignature; }
     // Shows `store` as the store answer (tests; the controller fetches its own at start).
-    void UseStore(protocol::StoreResponse store) { store_ = std::move(store); }
+    void UseStore(networking::StoreResponse store) { _store = std::move(store); }
     // Plays the equipped win effect of the player of `winnerColor` (nothing when that player
     // has none, or it cannot be shown). Online the controller calls it at the match's end.
     void PlayWinEffect(int winnerColor);
     // A local match's end: the driver's result names the winner.
     void FollowResults(engine::Event<core::PlayerColor>& resultShown);
     // The item id of the win effect shown, empty before one shows.
-    const std::string& ShownWinEffect() const { return shownWinEffect_; }
+    const std::string& ShownWinEffect() const { return _shownWinEffect; }
 
   protected:
     void Start() override;
@@ -74,26 +74,26 @@ class CosmeticSkinController : public engine::Component {
   private:
     engine::Task<> StartAsync();
     engine::Task<std::shared_ptr<engine::Texture>> ResolvePicture(const std::string& itemId);
-    engine::Task<> ApplyPawnSkin(const protocol::PlayerSnapshot& player);
-    engine::Task<> ApplySeatFrame(const protocol::PlayerSnapshot& player);
+    engine::Task<> ApplyPawnSkin(const networking::PlayerSnapshot& player);
+    engine::Task<> ApplySeatFrame(const networking::PlayerSnapshot& player);
     engine::Task<> ApplyBoard(const std::string& itemId);
     engine::Task<> ApplyCardBack(const std::string& itemId);
     engine::Task<> PlayWinEffectAsync(std::string itemId);
-    const protocol::StoreItemSnapshot* FindItem(const std::string& id) const;
+    const networking::StoreItemSnapshot* FindItem(const std::string& id) const;
 
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    std::optional<protocol::StoreResponse> store_;
-    bool applying_ = false;
-    std::string lastSignature_;
-    std::map<int, std::string> winEffects_;  // colour: the win effect its player equipped
-    std::string shownWinEffect_;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshots_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> ended_;
-    engine::EventSubscription<core::PlayerColor> results_;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    std::optional<networking::StoreResponse> _store;
+    bool _applying = false;
+    std::string _lastSignature;
+    std::map<int, std::string> _winEffects;  // colour: the win effect its player equipped
+    std::string _shownWinEffect;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshots;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _ended;
+    engine::EventSubscription<core::PlayerColor> _results;
 };
 
 // The controller of the "Match" scene, dressing its views; `localMatchColor` as above.
 CosmeticSkinController& AddCosmeticSkins(engine::Engine& engine, const MatchSceneViews& views,
                                          int localMatchColor);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

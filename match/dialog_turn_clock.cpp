@@ -6,7 +6,7 @@
 #include "match/player_hud_controller.hpp"
 #include "match/player_seat_view.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void DialogTurnClock::Start() {
     hud_ = GetEngine().FindComponent<PlayerHudController>();
@@ -30,4 +30,4 @@ void DialogTurnClock::Update() {
                                     engine::TextArgument::Number(seconds)));
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -9,7 +9,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class MatchPresentationController;
 class PlayerHudController;
@@ -33,4 +33,4 @@ class DialogTurnClock : public engine::Component {
     std::string shown_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -12,25 +12,26 @@
 #include "ui/match_palette.hpp"
 #include "ui/rules_card.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::FontStyle;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 FirstMatchHintController& FirstMatchHintController::Build(Node& canvas,
                                                           OfflineMatchController* driver) {
     Views views;
     Node& banner = ui::Child(canvas, "HintBanner", {24, 1756, 1032, 152});
-    ui::Fill(banner, ui::MatchPalette::Darker(ui::MatchPalette::Accent, 0.6f),
+    ui::Fill(banner, MatchPalette::Darker(MatchPalette::Accent, 0.6f),
              Shape::Kind::RoundedRectangle, 30);
-    views.text =
-        &ui::Label(ui::Child(banner, "HintText", {28, 0, 744, 152}), "",
-                   {30, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
+    views.text = &ui::Label(ui::Child(banner, "HintText", {28, 0, 744, 152}), "",
+                            {30, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     views.text->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     views.dismissButton = &ui::MakeButton(
         banner, "HintDismiss", {792, 22, 216, 108}, engine::Localized("hint.got_it"),
-        ui::MatchPalette::Accent, {32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
+        MatchPalette::Accent, {32, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     views.banner = &banner;
     banner.SetActive(false);
     return canvas.GetEngine()
@@ -48,7 +49,7 @@ void FirstMatchHintController::Start() {
         dismissSubscription_ = {views_.dismissButton->OnClick(), [this] { Dismiss(); }};
     // The rules card, open over the match, takes the back key for itself.
     backSubscription_ = {GetEngine().BackPressed(), [this] {
-                             if (!GetEngine().FindComponent<ui::RulesCard>()) Dismiss();
+                             if (!GetEngine().FindComponent<RulesCard>()) Dismiss();
                          }};
 }
 
@@ -63,23 +64,23 @@ void FirstMatchHintController::FollowDriver() {
 void FirstMatchHintController::FollowOnlineMatch() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
-    const auto onSnapshot = [this](const protocol::MatchSnapshot& snapshot) {
+    const auto onSnapshot = [this](const networking::MatchSnapshot& snapshot) {
         const auto* game = networking::QuorviGameService::Instance();
         online_.OnSnapshot(snapshot, game && game->Session() ? game->Session()->UserId() : "");
     };
     snapshotSubscription_ = {realtime->SnapshotReceived, onSnapshot};
-    turnSubscription_ = {realtime->TurnChanged, [this](const protocol::TurnChangedMessage& m) {
+    turnSubscription_ = {realtime->TurnChanged, [this](const networking::TurnChangedMessage& m) {
                              online_.OnTurnChanged(m);
                          }};
     onlineCardSubscription_ = {
         realtime->CardResultReceived,
-        [this](const protocol::CardResultMessage& m) { OfferIfAny(online_.OnCard(m)); }};
+        [this](const networking::CardResultMessage& m) { OfferIfAny(online_.OnCard(m)); }};
     onlineMoveSubscription_ = {
         realtime->MoveApplied,
-        [this](const protocol::MoveAppliedMessage& m) { OfferIfAny(online_.OnMove(m)); }};
+        [this](const networking::MoveAppliedMessage& m) { OfferIfAny(online_.OnMove(m)); }};
     endedSubscription_ = {realtime->MatchEnded,
-                          [this](const protocol::MatchEndedMessage&) { Dismiss(); }};
-    if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) onSnapshot(*last);
+                          [this](const networking::MatchEndedMessage&) { Dismiss(); }};
+    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) onSnapshot(*last);
 }
 
 void FirstMatchHintController::OnDestroy() {
@@ -137,4 +138,4 @@ void FirstMatchHintController::Dismiss() {
     if (views_.banner) views_.banner->SetActive(false);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

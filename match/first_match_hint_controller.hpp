@@ -18,7 +18,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class OfflineMatchController;
 
@@ -67,13 +67,13 @@ class FirstMatchHintController : public engine::Component {
     engine::EventSubscription<int> cardSubscription_;
     engine::EventSubscription<const core::MoveOption&> moveSubscription_;
     engine::EventSubscription<core::PlayerColor> resultSubscription_;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
-    engine::EventSubscription<const protocol::CardResultMessage&> onlineCardSubscription_;
-    engine::EventSubscription<const protocol::MoveAppliedMessage&> onlineMoveSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
+    engine::EventSubscription<const networking::MatchSnapshot&> snapshotSubscription_;
+    engine::EventSubscription<const networking::TurnChangedMessage&> turnSubscription_;
+    engine::EventSubscription<const networking::CardResultMessage&> onlineCardSubscription_;
+    engine::EventSubscription<const networking::MoveAppliedMessage&> onlineMoveSubscription_;
+    engine::EventSubscription<const networking::MatchEndedMessage&> endedSubscription_;
     engine::EventSubscription<> dismissSubscription_;
     engine::EventSubscription<> backSubscription_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -2,7 +2,7 @@
 
 #include "core/board_topology.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::BoardTopology;
 
@@ -50,4 +50,4 @@ std::optional<FirstMatchHint> HintForMove(const core::RulesetConfig& rules,
     return FirstMatchHint::SafeCell;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -7,7 +7,7 @@
 #include "core/move_option.hpp"
 #include "core/ruleset_config.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The rules a newcomer meets without being told, each explained once, when it first applies.
 enum class FirstMatchHint { LeaveYard, SafeCell, ExactFinish, ThirdSix };
@@ -27,4 +27,4 @@ std::optional<FirstMatchHint> HintForCard(const core::MatchState& state,
 std::optional<FirstMatchHint> HintForMove(const core::RulesetConfig& rules,
                                           const core::MoveOption& move);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -5,7 +5,7 @@
 #include "engine/ui/text.hpp"
 #include "match/offline_match_controller.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 const engine::Color kLeaveColor{0.3f, 0.34f, 0.44f, 1};
@@ -30,22 +30,22 @@ void LeaveMatchController::Start() {
     }
     if (views_.clockText) views_.clockText->SetText(engine::Localized("match.dialog.paused"));
     if (views_.openButton)
-        openSubscription_ = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+        _openSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
-        confirmSubscription_ = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
-        cancelSubscription_ = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
-    resultSubscription_ = {driver_.ResultShown, [this](core::PlayerColor) {
+        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+    _resultSubscription = {driver_.ResultShown, [this](core::PlayerColor) {
                                Cancel();
                                if (views_.openButton) views_.openButton->GetNode().SetActive(false);
                            }};
 }
 
 void LeaveMatchController::OnDestroy() {
-    openSubscription_.Reset();
-    confirmSubscription_.Reset();
-    cancelSubscription_.Reset();
-    resultSubscription_.Reset();
+    _openSubscription.Reset();
+    _confirmSubscription.Reset();
+    _cancelSubscription.Reset();
+    _resultSubscription.Reset();
 }
 
 void LeaveMatchController::AskToConfirm() {
@@ -61,4 +61,4 @@ void LeaveMatchController::Confirm() {
     driver_.ReturnToLobby();
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

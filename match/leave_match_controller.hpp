@@ -9,7 +9,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class OfflineMatchController;
 
@@ -36,10 +36,10 @@ class LeaveMatchController : public engine::Component {
   private:
     const ConfirmViews views_;
     OfflineMatchController& driver_;
-    engine::EventSubscription<> openSubscription_;
-    engine::EventSubscription<> confirmSubscription_;
-    engine::EventSubscription<> cancelSubscription_;
-    engine::EventSubscription<core::PlayerColor> resultSubscription_;
+    engine::EventSubscription<> _openSubscription;
+    engine::EventSubscription<> _confirmSubscription;
+    engine::EventSubscription<> _cancelSubscription;
+    engine::EventSubscription<core::PlayerColor> _resultSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

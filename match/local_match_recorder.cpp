@@ -8,7 +8,7 @@
 #include "match/offline_match_controller.hpp"
 #include "ui/local_match_book.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void LocalMatchRecorder::Start() {
     card_ = {driver_.CardRevealed, [this](int value) { OnCard(value); }};
@@ -25,24 +25,24 @@ void LocalMatchRecorder::OnCard(int value) {
 }
 
 void LocalMatchRecorder::OnMove(const core::MoveOption& move) {
-    protocol::MoveAppliedMessage applied{.color = core::ToInt(move.Color),
-                                         .pawnIndex = move.PawnIndex,
-                                         .from = move.FromProgress,
-                                         .to = move.ToProgress,
-                                         .roll = cards_.empty() ? 0 : cards_.back().value,
-                                         .finish = move.Finishes,
-                                         .cardNumber = static_cast<std::int32_t>(cards_.size())};
+    networking::MoveAppliedMessage applied{.color = core::ToInt(move.Color),
+                                           .pawnIndex = move.PawnIndex,
+                                           .from = move.FromProgress,
+                                           .to = move.ToProgress,
+                                           .roll = cards_.empty() ? 0 : cards_.back().value,
+                                           .finish = move.Finishes,
+                                           .cardNumber = static_cast<std::int32_t>(cards_.size())};
     if (move.Captures) {
-        applied.capture = protocol::CaptureMessage{.color = core::ToInt(move.CapturedColor),
-                                                   .pawnIndex = move.CapturedPawnIndex};
+        applied.capture = networking::CaptureMessage{.color = core::ToInt(move.CapturedColor),
+                                                     .pawnIndex = move.CapturedPawnIndex};
     }
     moves_.push_back(std::move(applied));
 }
 
-protocol::MatchReplayResponse LocalMatchRecorder::Record() const {
+networking::MatchReplayResponse LocalMatchRecorder::Record() const {
     const LocalMatchSetup& setup = driver_.Setup();
     const core::MatchState* state = driver_.State();
-    protocol::MatchReplayResponse record;
+    networking::MatchReplayResponse record;
     record.match.matchId = state ? state->MatchId : "";
     record.match.status = "finished";
     record.match.mode = setup.Context;
@@ -66,18 +66,18 @@ protocol::MatchReplayResponse LocalMatchRecorder::Record() const {
 }
 
 void LocalMatchRecorder::OnEnd(core::PlayerColor winner) {
-    protocol::MatchReplayResponse record = Record();
+    networking::MatchReplayResponse record = Record();
     record.summary.endedAt = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    for (protocol::HistoryPlayer& player : record.summary.players) {
+    for (networking::HistoryPlayer& player : record.summary.players) {
         player.won = player.color == core::ToInt(winner);
     }
     record.summary.result = winner == LocalMatchSetup::LocalColor ? "won" : "lost";
-    ui::LocalMatchBook::Add(GetEngine().GetStore(), protocol::ToBody(record));
+    scenes::LocalMatchBook::Add(GetEngine().GetStore(), networking::ToBody(record));
     // A rematch is a match of its own.
     cards_.clear();
     moves_.clear();
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

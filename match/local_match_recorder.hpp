@@ -11,20 +11,20 @@ namespace velmora::core {
 struct MoveOption;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class OfflineMatchController;
 
 // Records a local match as it is played, every card and move in the form a stored online
 // match has (cards numbered from 1, each move naming its card), and at its end keeps it in
-// the device's match book (ui::LocalMatchBook) for the history's replays. A match left
+// the device's match book (scenes::LocalMatchBook) for the history's replays. A match left
 // before its end is not kept; a rematch starts a new record.
 class LocalMatchRecorder : public engine::Component {
   public:
     explicit LocalMatchRecorder(OfflineMatchController& driver) : driver_(driver) {}
 
     // The match recorded so far, as its replay reads it.
-    protocol::MatchReplayResponse Record() const;
+    networking::MatchReplayResponse Record() const;
 
   protected:
     void Start() override;
@@ -35,11 +35,11 @@ class LocalMatchRecorder : public engine::Component {
     void OnEnd(core::PlayerColor winner);
 
     OfflineMatchController& driver_;
-    std::vector<protocol::ExportedCard> cards_;
-    std::vector<protocol::MoveAppliedMessage> moves_;
+    std::vector<networking::ExportedCard> cards_;
+    std::vector<networking::MoveAppliedMessage> moves_;
     engine::EventSubscription<int> card_;
     engine::EventSubscription<const core::MoveOption&> move_;
     engine::EventSubscription<core::PlayerColor> end_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -4,22 +4,22 @@
 
 #include "engine/localization/localization.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::BotDifficulty;
 using core::PlayerColor;
 
-LocalMatchSetup LocalMatchSetup::For(ui::MatchLaunchMode mode) {
+LocalMatchSetup LocalMatchSetup::For(scenes::MatchLaunchMode mode) {
     LocalMatchSetup setup;
-    setup.Context = ui::MatchLaunch::ContextOf(mode);
-    setup.LocalMultiplayer = mode == ui::MatchLaunchMode::Local;
-    setup.Practice = mode == ui::MatchLaunchMode::Practice;
-    setup.Offline = mode != ui::MatchLaunchMode::Online;
+    setup.Context = scenes::MatchLaunch::ContextOf(mode);
+    setup.LocalMultiplayer = mode == scenes::MatchLaunchMode::Local;
+    setup.Practice = mode == scenes::MatchLaunchMode::Practice;
+    setup.Offline = mode != scenes::MatchLaunchMode::Online;
     return setup;
 }
 
 LocalMatchSetup LocalMatchSetup::FromContext(std::string_view context) {
-    return For(ui::MatchLaunch::ModeFromContext(context));
+    return For(scenes::MatchLaunch::ModeFromContext(context));
 }
 
 core::MatchMode LocalMatchSetup::Mode() const {
@@ -71,4 +71,4 @@ LocalSeat SeatFor(const LocalMatchSetup& setup, PlayerColor color, BotDifficulty
             1, true};
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

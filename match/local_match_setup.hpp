@@ -6,7 +6,7 @@
 #include "core/player_color.hpp"
 #include "ui/match_launch.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // What the match launch makes of the match scene: a match run on this device
 // (against a bot, two people on one device, practice) or an online match.
@@ -20,7 +20,7 @@ struct LocalMatchSetup {
     static constexpr core::PlayerColor BotColor = core::PlayerColor::Yellow;
     static constexpr int PracticeTurnSeconds = 30;
 
-    static LocalMatchSetup For(ui::MatchLaunchMode mode);
+    static LocalMatchSetup For(scenes::MatchLaunchMode mode);
     static LocalMatchSetup FromContext(std::string_view context);
 
     core::MatchMode Mode() const;
@@ -46,4 +46,4 @@ std::string BotLabel(core::BotDifficulty difficulty);
 LocalSeat SeatFor(const LocalMatchSetup& setup, core::PlayerColor color,
                   core::BotDifficulty difficulty);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -2,7 +2,7 @@
 
 #include "engine/localization/localization.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::PlayerColor;
 
@@ -35,4 +35,4 @@ ResultTexts ResultTextsFor(const LocalMatchSetup& setup, PlayerColor winner) {
                    : ResultTexts{defeat, engine::Tr("match.offline_defeat")};
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

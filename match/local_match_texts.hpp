@@ -5,7 +5,7 @@
 #include "core/player_color.hpp"
 #include "match/local_match_setup.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 inline constexpr const char* kChoosePawnKey = "match.choose_pawn";
 inline constexpr const char* kThreeSixesKey = "match.three_sixes";
@@ -21,4 +21,4 @@ struct ResultTexts {
 
 ResultTexts ResultTextsFor(const LocalMatchSetup& setup, core::PlayerColor winner);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -8,7 +8,7 @@
 #include "match/offline_match_controller.hpp"
 #include "match/pawn_view.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 
@@ -110,4 +110,4 @@ AutoplayResult MatchAutoplay::Run(double maxMatchSeconds) {
     return result;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

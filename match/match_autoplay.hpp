@@ -10,7 +10,7 @@ namespace velmora::engine {
 class HeadlessApp;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 struct AutoplayResult {
     bool finished = false;
@@ -41,4 +41,4 @@ class MatchAutoplay {
     std::filesystem::path screenshotFolder_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -19,7 +19,7 @@
 #include "ui/text_rules.hpp"
 #include "ui/utc_time_text.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using engine::Color;
@@ -45,7 +45,7 @@ std::string MatchChatController::QuickLabel(const std::string& id) {
     return id;
 }
 
-std::string MatchChatController::FormatBody(const protocol::ChatMessage& message) {
+std::string MatchChatController::FormatBody(const networking::ChatMessage& message) {
     if (message.kind == "text") return message.value;
     if (message.kind == "quick") return QuickLabel(message.value);
     if (message.kind == "emoji") {
@@ -87,32 +87,32 @@ std::string MatchChatController::KeepUtf16Units(const std::string& text, std::si
 
 void MatchChatController::Start() {
     LoadMuted();
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (realtime_) {
-        chatSubscription_ = {realtime_->ChatMessageReceived,
-                             [this](const protocol::ChatMessage& m) { OnChatMessage(&m); }};
-        snapshotSubscription_ = {realtime_->SnapshotReceived,
-                                 [this](const protocol::MatchSnapshot& s) { OnSnapshot(s); }};
-        errorSubscription_ = {realtime_->MatchError,
-                              [this](const protocol::MatchErrorMessage& e) { OnMatchError(e); }};
-        if (const protocol::MatchSnapshot* last = realtime_->LastSnapshot()) OnSnapshot(*last);
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_realtime) {
+        _chatSubscription = {_realtime->ChatMessageReceived,
+                             [this](const networking::ChatMessage& m) { OnChatMessage(&m); }};
+        _snapshotSubscription = {_realtime->SnapshotReceived,
+                                 [this](const networking::MatchSnapshot& s) { OnSnapshot(s); }};
+        _errorSubscription = {_realtime->MatchError,
+                              [this](const networking::MatchErrorMessage& e) { OnMatchError(e); }};
+        if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(*last);
     }
     Close();
 }
 
 void MatchChatController::OnDestroy() {
-    chatSubscription_.Reset();
-    snapshotSubscription_.Reset();
-    errorSubscription_.Reset();
+    _chatSubscription.Reset();
+    _snapshotSubscription.Reset();
+    _errorSubscription.Reset();
 }
 
-void MatchChatController::OnMatchError(const protocol::MatchErrorMessage& error) {
+void MatchChatController::OnMatchError(const networking::MatchErrorMessage& error) {
     if (error.code != "chat_muted" || !error.mutedUntil) return;
     SetStatus(engine::Localized("chat.muted_until", ui::FormatUtc(*error.mutedUntil)));
 }
 
 void MatchChatController::TogglePanel() {
-    SetOpen(!open_);
+    SetOpen(!_open);
 }
 
 void MatchChatController::Close() {
@@ -120,10 +120,10 @@ void MatchChatController::Close() {
 }
 
 void MatchChatController::SetOpen(bool value) {
-    open_ = value;
+    _open = value;
     if (panel) panel->SetActive(value);
     if (value) {
-        unread_ = 0;
+        _unread = 0;
         RefreshButtonLabel();
         RefreshItemRows();
     }
@@ -131,7 +131,7 @@ void MatchChatController::SetOpen(bool value) {
 
 void MatchChatController::RefreshItemRows() {
     const networking::QuorviGameService* game = networking::QuorviGameService::Instance();
-    const protocol::StoreResponse* store = game ? game->LastStore() : nullptr;
+    const networking::StoreResponse* store = game ? game->LastStore() : nullptr;
     for (auto* row : {&emojiRow, &stickerRow}) {
         if (!*row) continue;
         (*row)->Show(ItemChoices(row == &emojiRow ? "emoji" : "sticker", store));
@@ -141,21 +141,21 @@ void MatchChatController::RefreshItemRows() {
 
 void MatchChatController::RefreshButtonLabel() {
     if (!chatButtonLabel) return;
-    chatButtonLabel->SetText(unread_ <= 0 ? engine::Localized("chat.button")
-                                          : engine::Localized("chat.button_unread", unread_));
+    chatButtonLabel->SetText(_unread <= 0 ? engine::Localized("chat.button")
+                                          : engine::Localized("chat.button_unread", _unread));
 }
 
 void MatchChatController::SetStatus(engine::LocalText value) {
     if (statusText) statusText->SetText(std::move(value));
 }
 
-void MatchChatController::OnSnapshot(const protocol::MatchSnapshot& snapshot) {
+void MatchChatController::OnSnapshot(const networking::MatchSnapshot& snapshot) {
     if (teamOnlyToggle) teamOnlyToggle->GetNode().SetActive(snapshot.mode == "teams_2v2");
 }
 
 void MatchChatController::SendText() {
-    if (!realtime_ || !inputField) return;
-    std::string text = ui::TrimWhiteSpace(inputField->GetText());
+    if (!_realtime || !inputField) return;
+    std::string text = networking::TrimWhiteSpace(inputField->GetText());
     if (text.empty()) return;
     text = KeepUtf16Units(text, TextLimit);
     inputField->SetText("");
@@ -163,7 +163,7 @@ void MatchChatController::SendText() {
 }
 
 void MatchChatController::SendId(const char* kind, const std::string& id) {
-    std::string value = ui::TrimWhiteSpace(id);
+    std::string value = networking::TrimWhiteSpace(id);
     if (value.empty()) return;
     StartTask(SendAsync(kind, std::move(value)));
 }
@@ -182,45 +182,46 @@ engine::Task<> MatchChatController::SendAsync(std::string kind, std::string valu
     const bool teamOnly =
         teamOnlyToggle && teamOnlyToggle->GetNode().ActiveInHierarchy() && teamOnlyToggle->IsOn();
     try {
-        if (!realtime_) throw std::logic_error("Quorvi session is not ready.");
-        co_await realtime_->SendChatAsync(std::move(kind), std::move(value), teamOnly);
+        if (!_realtime) throw std::logic_error("Quorvi session is not ready.");
+        co_await _realtime->SendChatAsync(std::move(kind), std::move(value), teamOnly);
         if (statusText) statusText->SetText(std::string());
     } catch (const std::exception& error) {
         SetStatus(engine::Localized("chat.send_failed", std::string(error.what())));
     }
 }
 
-void MatchChatController::OnChatMessage(const protocol::ChatMessage* message) {
-    if (!message || message->userId.empty() || muted_.count(message->userId) != 0) return;
+void MatchChatController::OnChatMessage(const networking::ChatMessage* message) {
+    if (!message || message->userId.empty() || _muted.count(message->userId) != 0) return;
     CreateRow(*message);
-    if (!open_) {
-        ++unread_;
+    if (!_open) {
+        ++_unread;
         RefreshButtonLabel();
     }
 }
 
-void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
+void MatchChatController::CreateRow(const networking::ChatMessage& message) {
     if (!listRoot) return;
-    if (rowCount_ >= MaxRows && !rows_.empty()) {
-        GetEngine().Destroy(*rows_.front());
-        rows_.pop_front();
-        --rowCount_;
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            ui::PlaceListRow(*rows_[i], RowStep * static_cast<float>(i));
+    if (_rowCount >= MaxRows && !_rows.empty()) {
+        GetEngine().Destroy(*_rows.front());
+        _rows.pop_front();
+        --_rowCount;
+        for (std::size_t i = 0; i < _rows.size(); ++i) {
+            layout::PlaceListRow(*_rows[i], RowStep * static_cast<float>(i));
         }
     }
-    engine::Node& row = ui::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
-                                        RowStep * static_cast<float>(rowCount_), kRowColor);
-    ui::RowText(row, "Name",
-                ui::IsBlank(message.username) ? engine::Localized("match.player")
-                                              : engine::Verbatim(message.username),
-                {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold, PlayerColor(message.color),
-                TextAnchor::MiddleLeft);
-    ui::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
-                {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
-                TextAnchor::MiddleLeft);
+    engine::Node& row =
+        layout::MakeListRow(*listRoot, "Chat_" + std::to_string(message.seq), RowHeight,
+                            RowStep * static_cast<float>(_rowCount), kRowColor);
+    layout::RowText(row, "Name",
+                    networking::IsBlank(message.username) ? engine::Localized("match.player")
+                                                          : engine::Verbatim(message.username),
+                    {0.2f, 0.7f}, {280, 28}, 16, FontStyle::Bold, PlayerColor(message.color),
+                    TextAnchor::MiddleLeft);
+    layout::RowText(row, "Body", engine::LocalText([message] { return FormatBody(message); }),
+                    {0.33f, 0.28f}, {530, 42}, 17, FontStyle::Normal, {1, 1, 1, 1},
+                    TextAnchor::MiddleLeft);
     if (message.kind == "emoji" || message.kind == "sticker") {
-        engine::Node& picture = ui::Cover(row, "Picture");
+        engine::Node& picture = layout::Cover(row, "Picture");
         picture.Rect().Place({0.58f, 0.5f}, {RowHeight - 8, RowHeight - 8});
         ui::MakePictureSlot(picture);
         StartTask(ShowRowPictureAsync(row.Name(), message.kind, message.value));
@@ -237,8 +238,8 @@ void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
         // Right of the body text, the row's height, 15 list units apart.
         for (const auto& b : buttons) {
             engine::Button& button =
-                ui::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.5f}, {120, 68},
-                              kButtonColor, 24, kButtonLabelColor);
+                layout::RowButton(row, b.name, engine::Localized(b.labelKey), {b.x, 0.5f},
+                                  {120, 68}, kButtonColor, 24, kButtonLabelColor);
             const std::string which = b.name;
             button.AddListener([this, userId, which] {
                 if (which == "Mute") {
@@ -251,11 +252,11 @@ void MatchChatController::CreateRow(const protocol::ChatMessage& message) {
             });
         }
     }
-    rows_.push_back(&row);
-    ++rowCount_;
+    _rows.push_back(&row);
+    ++_rowCount;
     const engine::Vec2 size = listRoot->Rect().SizeDelta();
     listRoot->Rect().SetSizeDelta(
-        {size.x, std::max(MinListHeight, RowStep * static_cast<float>(rowCount_))});
+        {size.x, std::max(MinListHeight, RowStep * static_cast<float>(_rowCount))});
     // The newest line is the one to read: the list scrolls to its end.
     if (engine::Node* viewport = listRoot->Parent()) {
         if (auto* scroll = viewport->GetComponent<engine::ScrollList>())
@@ -275,8 +276,8 @@ engine::Task<> MatchChatController::ShowRowPictureAsync(std::string rowName, std
 }
 
 void MatchChatController::Mute(const std::string& userId) {
-    if (ui::IsBlank(userId)) return;
-    muted_.insert(userId);
+    if (networking::IsBlank(userId)) return;
+    _muted.insert(userId);
     SaveMuted();
     SetStatus(engine::Localized("chat.muted"));
 }
@@ -298,7 +299,7 @@ engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
     if (!quorvi || !quorvi->CurrentMatch()) co_return;
     const std::string matchId = quorvi->CurrentMatch()->matchId;
     try {
-        const protocol::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
+        const networking::PlayerReportResponse answer = co_await quorvi->ReportPlayerAsync(
             matchId, targetUserId, "chat_abuse", "Reported from in-match chat.");
         SetStatus(
             engine::Localized(answer.duplicate ? "chat.report_duplicate" : "chat.report_sent"));
@@ -308,20 +309,20 @@ engine::Task<> MatchChatController::ReportAsync(std::string targetUserId) {
 }
 
 void MatchChatController::LoadMuted() {
-    muted_.clear();
+    _muted.clear();
     const std::string stored = GetEngine().GetStore().GetString(MutedKey, "");
     std::size_t start = 0;
     while (start <= stored.size() && !stored.empty()) {
         const std::size_t end = std::min(stored.find('|', start), stored.size());
         const std::string part = stored.substr(start, end - start);
-        if (!ui::IsBlank(part)) muted_.insert(part);
+        if (!networking::IsBlank(part)) _muted.insert(part);
         start = end + 1;
     }
 }
 
 void MatchChatController::SaveMuted() {
     std::string joined;
-    for (const std::string& id : muted_) {
+    for (const std::string& id : _muted) {
         if (!joined.empty()) joined += '|';
         joined += id;
     }
@@ -361,4 +362,4 @@ void QuickChatButton::Send() {
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -26,7 +26,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The chat of an online match: free text, quick phrases, emoji and stickers, to everyone or
 // (in teams_2v2) to the own team; each received message becomes a row with the sender's
@@ -59,22 +59,22 @@ class MatchChatController : public engine::Component {
     void SendEmoji(const std::string& id);
     void SendSticker(const std::string& id);
 
-    void OnChatMessage(const protocol::ChatMessage* message);
-    void OnSnapshot(const protocol::MatchSnapshot& snapshot);
+    void OnChatMessage(const networking::ChatMessage* message);
+    void OnSnapshot(const networking::MatchSnapshot& snapshot);
     // A chat message the server refused because an operator muted this player: the status
     // line says until when.
-    void OnMatchError(const protocol::MatchErrorMessage& error);
+    void OnMatchError(const networking::MatchErrorMessage& error);
     void Mute(const std::string& userId);
     // Offers the emoji and stickers of the session's last store answer besides the default
     // sets; the panel calls it when it opens, so that a purchase shows there at once.
     void RefreshItemRows();
 
-    int RowCount() const { return rowCount_; }
-    int Unread() const { return unread_; }
-    bool IsOpen() const { return open_; }
-    const std::set<std::string>& Muted() const { return muted_; }
+    int RowCount() const { return _rowCount; }
+    int Unread() const { return _unread; }
+    bool IsOpen() const { return _open; }
+    const std::set<std::string>& Muted() const { return _muted; }
 
-    static std::string FormatBody(const protocol::ChatMessage& message);
+    static std::string FormatBody(const networking::ChatMessage& message);
     static std::string QuickLabel(const std::string& id);
     static engine::Color PlayerColor(int color);
     // The first `limit` UTF-16 units of UTF-8 text, never splitting a character.
@@ -89,7 +89,7 @@ class MatchChatController : public engine::Component {
     engine::Task<> BlockAsync(std::string userId);
     engine::Task<> ReportAsync(std::string targetUserId);
     void SendId(const char* kind, const std::string& id);
-    void CreateRow(const protocol::ChatMessage& message);
+    void CreateRow(const networking::ChatMessage& message);
     engine::Task<> ShowRowPictureAsync(std::string rowName, std::string kind, std::string id);
     void SetOpen(bool value);
     void RefreshButtonLabel();
@@ -97,15 +97,15 @@ class MatchChatController : public engine::Component {
     void LoadMuted();
     void SaveMuted();
 
-    std::set<std::string> muted_;
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    std::deque<engine::Node*> rows_;
-    int rowCount_ = 0;
-    int unread_ = 0;
-    bool open_ = false;
-    engine::EventSubscription<const protocol::ChatMessage&> chatSubscription_;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const protocol::MatchErrorMessage&> errorSubscription_;
+    std::set<std::string> _muted;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    std::deque<engine::Node*> _rows;
+    int _rowCount = 0;
+    int _unread = 0;
+    bool _open = false;
+    engine::EventSubscription<const networking::ChatMessage&> _chatSubscription;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::MatchErrorMessage&> _errorSubscription;
 };
 
 // Sends one fixed quick phrase, emoji or sticker when the button on its node is pressed.
@@ -127,4 +127,4 @@ class QuickChatButton : public engine::Component {
     bool listening_ = false;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -14,7 +14,7 @@
 #include "ui/match_palette.hpp"
 #include "ui/window_dim.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using engine::Color;
@@ -23,10 +23,12 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 // The chat rows are laid out in list units 1000 wide (their anchors need that width).
 constexpr float kListUnits = 1000;
 const Color kDim{0.02f, 0.03f, 0.07f, 0.7f};
-const Color kChatColor = ui::MatchPalette::CardBack;
+const Color kChatColor = MatchPalette::CardBack;
 const ui::TextStyle kSmallButton{24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
 
 void Place(Node& node, RectF frame) {
@@ -51,16 +53,15 @@ void BuildMatchChat(Node& canvas) {
     chatButton.AddListener([&chat] { chat.TogglePanel(); });
 
     Node& panel = ui::Cover(canvas, "ChatPanel");
-    ui::AddWindowDim(panel, kDim);
+    AddWindowDim(panel, kDim);
     chat.panel = &panel;
     Node& box = ui::Child(panel, "ChatBox", {30, 220, 1020, 1480});
-    ui::Fill(box, ui::MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
-        .SetRaycastTarget(false);
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     ui::Label(ui::Child(box, "ChatTitle", {40, 1390, 600, 80}), engine::Localized("chat.title"),
-              {44, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
+              {44, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     engine::Text& clock =
         ui::Label(ui::Child(box, "ChatClock", {300, 1390, 480, 80}), "",
-                  {28, FontStyle::Bold, ui::MatchPalette::Accent, TextAnchor::MiddleRight});
+                  {28, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleRight});
     // Two lines beside the title: in one it would run over the title.
     clock.SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     host.AddComponent<DialogTurnClock>(panel, clock);
@@ -69,7 +70,7 @@ void BuildMatchChat(Node& canvas) {
         .AddListener([&chat] { chat.Close(); });
 
     engine::ScrollList& list = engine::widgets::MakeScrollList(
-        box, "ChatList", ui::MatchPalette::Darker(ui::MatchPalette::Background, 0.1f));
+        box, "ChatList", MatchPalette::Darker(MatchPalette::Background, 0.1f));
     list.SetFitsContent(false);
     const RectF listFrame{20, 700, 980, 680};
     const float scale = listFrame.width / kListUnits;
@@ -82,7 +83,7 @@ void BuildMatchChat(Node& canvas) {
     chat.listRoot->Rect().SetSizeDelta({0, MatchChatController::MinListHeight});
 
     ChatButtonRow(box, chat, "quick", 600, kChatColor).Show(QuickPhraseChoices());
-    const Color itemColor = ui::MatchPalette::Darker(kChatColor, 0.3f);
+    const Color itemColor = MatchPalette::Darker(kChatColor, 0.3f);
     chat.emojiRow.emplace(box, chat, "emoji", 505, itemColor);
     chat.stickerRow.emplace(box, chat, "sticker", 410, itemColor);
     chat.RefreshItemRows();
@@ -93,7 +94,7 @@ void BuildMatchChat(Node& canvas) {
     input.SetCharacterLimit(static_cast<int>(MatchChatController::TextLimit) + 40);
     chat.inputField = &input;
     ui::MakeButton(box, "ChatSend", {740, 290, 260, 100}, engine::Localized("chat.send"),
-                   ui::MatchPalette::Accent, {34, FontStyle::Bold, {1, 1, 1, 1}})
+                   MatchPalette::Accent, {34, FontStyle::Bold, {1, 1, 1, 1}})
         .AddListener([&chat] { chat.SendText(); });
 
     engine::Toggle& toggle = engine::widgets::MakeToggle(
@@ -103,10 +104,10 @@ void BuildMatchChat(Node& canvas) {
     toggle.GetNode().SetActive(false);
     chat.statusText =
         &ui::Label(ui::Child(box, "ChatStatus", {20, 60, 980, 110}), "",
-                   {30, FontStyle::Bold, ui::MatchPalette::MutedText, TextAnchor::MiddleCenter});
+                   {30, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     chat.statusText->SetHorizontalOverflow(engine::HorizontalOverflow::Wrap);
     panel.SetActive(false);
     host.SetActive(true);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

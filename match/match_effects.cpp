@@ -13,7 +13,7 @@
 #include "match/pawn_view.hpp"
 #include "settings/settings_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using settings::SettingsService;
 
@@ -75,4 +75,4 @@ engine::Task<> MatchEffects::SlideHome(PawnView& view) const {
     view.Snap(board, -1);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -11,7 +11,7 @@ class Engine;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 struct MatchSceneViews;
@@ -47,4 +47,4 @@ class MatchEffects {
     std::shared_ptr<engine::AudioClip> captureClip_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

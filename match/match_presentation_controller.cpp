@@ -18,12 +18,12 @@
 #include "ui/match_launch.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
-using protocol::CardResultMessage;
-using protocol::MatchSnapshot;
-using protocol::MoveAppliedMessage;
-using protocol::TurnChangedMessage;
+using networking::CardResultMessage;
+using networking::MatchSnapshot;
+using networking::MoveAppliedMessage;
+using networking::TurnChangedMessage;
 MatchPresentationController::MatchPresentationController(MatchSceneViews views)
     : views_(std::move(views)) {}
 
@@ -32,43 +32,43 @@ std::string MatchPresentationController::Key(int color, int index) {
 }
 
 PawnView* MatchPresentationController::View(int color, int index) const {
-    return byKey_.View(color, index);
+    return _byKey.View(color, index);
 }
 
 void MatchPresentationController::Start() {
-    effects_.emplace(GetEngine(), views_);
+    _effects.emplace(GetEngine(), views_);
     for (PawnView* view : views_.pawns) {
         if (!view) continue;
-        byKey_.Add(
+        _byKey.Add(
             *view, [this](PawnView& v) { OnPawnClicked(v); },
             [this](PawnView& v) { OnPawnStepped(v); });
     }
     if (engine::Button* cardButton = views_.cardButton)
-        cardButtonSubscription_ = {cardButton->OnClick(), [this] { RollCard(); }};
+        _cardButtonSubscription = {cardButton->OnClick(), [this] { RollCard(); }};
 
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (!realtime_) return;
-    snapshotSubscription_ = {realtime_->SnapshotReceived,
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (!_realtime) return;
+    _snapshotSubscription = {_realtime->SnapshotReceived,
                              [this](const MatchSnapshot& s) { OnSnapshot(&s); }};
-    cardSubscription_ = {realtime_->CardResultReceived,
+    _cardSubscription = {_realtime->CardResultReceived,
                          [this](const CardResultMessage& m) { OnCardResult(m); }};
-    moveSubscription_ = {realtime_->MoveApplied,
+    _moveSubscription = {_realtime->MoveApplied,
                          [this](const MoveAppliedMessage& m) { OnMoveApplied(m); }};
-    turnSubscription_ = {realtime_->TurnChanged,
+    _turnSubscription = {_realtime->TurnChanged,
                          [this](const TurnChangedMessage& m) { OnTurnChanged(m); }};
-    endedSubscription_ = {realtime_->MatchEnded,
-                          [this](const protocol::MatchEndedMessage&) { OnMatchEnded(); }};
-    if (const MatchSnapshot* last = realtime_->LastSnapshot()) OnSnapshot(last);
+    _endedSubscription = {_realtime->MatchEnded,
+                          [this](const networking::MatchEndedMessage&) { OnMatchEnded(); }};
+    if (const MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(last);
 }
 
 void MatchPresentationController::OnDestroy() {
-    snapshotSubscription_.Reset();
-    cardSubscription_.Reset();
-    moveSubscription_.Reset();
-    turnSubscription_.Reset();
-    endedSubscription_.Reset();
-    cardButtonSubscription_.Reset();
-    byKey_.Clear();
+    _snapshotSubscription.Reset();
+    _cardSubscription.Reset();
+    _moveSubscription.Reset();
+    _turnSubscription.Reset();
+    _endedSubscription.Reset();
+    _cardButtonSubscription.Reset();
+    _byKey.Clear();
 }
 
 void MatchPresentationController::ResolveLocalColor(const MatchSnapshot& snapshot) {
@@ -77,21 +77,21 @@ void MatchPresentationController::ResolveLocalColor(const MatchSnapshot& snapsho
     const std::string& userId = game->Session()->UserId();
     const auto found = std::find_if(snapshot.players.begin(), snapshot.players.end(),
                                     [&](const auto& player) { return player.userId == userId; });
-    if (found != snapshot.players.end()) localColor_ = found->color;
+    if (found != snapshot.players.end()) _localColor = found->color;
 }
 
 void MatchPresentationController::SetCardInteractable(bool value) {
-    cardWanted_ = value;
-    if (views_.cardButton) views_.cardButton->SetInteractable(cardWanted_ && !animationBusy_);
+    _cardWanted = value;
+    if (views_.cardButton) views_.cardButton->SetInteractable(_cardWanted && !_animationBusy);
 }
 
 void MatchPresentationController::SetAnimationBusy(bool busy) {
-    animationBusy_ = busy;
-    SetCardInteractable(cardWanted_);
+    _animationBusy = busy;
+    SetCardInteractable(_cardWanted);
 }
 
 void MatchPresentationController::ClearSelectable() {
-    byKey_.ClearSelectable();
+    _byKey.ClearSelectable();
 }
 
 // Colours nobody sits at are out of play, as in a match on this device: no pawns, and a
@@ -99,7 +99,7 @@ void MatchPresentationController::ClearSelectable() {
 void MatchPresentationController::ShowColorsInPlay(const MatchSnapshot& snapshot) {
     if (snapshot.players.empty()) return;
     std::array<bool, core::kColorCount> inPlay{};
-    for (const protocol::PlayerSnapshot& player : snapshot.players) {
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
         if (player.color >= 0 && player.color < core::kColorCount) inPlay[player.color] = true;
     }
     if (views_.boardView) views_.boardView->SetColorsInPlay(inPlay);
@@ -115,10 +115,10 @@ void MatchPresentationController::OnSnapshot(const MatchSnapshot* snapshot) {
     }
     ResolveLocalColor(*snapshot);
     SetCardInteractable(snapshot->started && !snapshot->gameOver &&
-                        snapshot->turnColor == localColor_ && snapshot->pendingRoll == 0);
+                        snapshot->turnColor == _localColor && snapshot->pendingRoll == 0);
     ShowColorsInPlay(*snapshot);
     if (!views_.boardRect) return;
-    for (const protocol::PawnSnapshot& pawn : snapshot->pawns) {
+    for (const networking::PawnSnapshot& pawn : snapshot->pawns) {
         if (PawnView* view = View(pawn.color, pawn.index))
             view->Snap(views_.boardRect->Rect(), pawn.progress);
     }
@@ -149,9 +149,9 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
     if (views_.noMoveBadge && !message.forfeited && message.legalPawns.empty())
         views_.noMoveBadge->SetActive(true);
 
-    if (message.forfeited || message.color != localColor_) co_return;
+    if (message.forfeited || message.color != _localColor) co_return;
     if (message.singleChoice && message.legalPawns.size() == 1) {
-        StartTask(SendLogged(realtime_->MovePawnAsync(message.legalPawns.front()),
+        StartTask(SendLogged(_realtime->MovePawnAsync(message.legalPawns.front()),
                              "Auto move send failed: "));
         co_return;
     }
@@ -163,23 +163,24 @@ engine::Task<> MatchPresentationController::RevealCard(CardResultMessage message
 }
 
 void MatchPresentationController::OnPawnClicked(PawnView& view) {
-    if (animationBusy_ || !realtime_ || !view.Selectable()) return;
+    if (_animationBusy || !_realtime || !view.Selectable()) return;
     ClearSelectable();
-    StartTask(SendLogged(realtime_->MovePawnAsync(view.PawnIndex()), "Move send failed: "));
+    StartTask(SendLogged(_realtime->MovePawnAsync(view.PawnIndex()), "Move send failed: "));
 }
 
 void MatchPresentationController::OnPawnStepped(PawnView&) {
-    effects_->PlayStep();
+    _effects->PlayStep();
 }
 
 void MatchPresentationController::RollCard() {
-    if (ui::MatchLaunch::Load(GetEngine().GetStore()).Mode == ui::MatchLaunchMode::OfflineBot) {
+    if (scenes::MatchLaunch::Load(GetEngine().GetStore()).Mode ==
+        scenes::MatchLaunchMode::OfflineBot) {
         return;
     }
-    if (animationBusy_ || !realtime_ || (views_.cardAnimator && views_.cardAnimator->IsPlaying()))
+    if (_animationBusy || !_realtime || (views_.cardAnimator && views_.cardAnimator->IsPlaying()))
         return;
     SetCardInteractable(false);
-    StartTask(SendLogged(realtime_->RollCardAsync(), "Roll send failed: "));
+    StartTask(SendLogged(_realtime->RollCardAsync(), "Roll send failed: "));
 }
 
 void MatchPresentationController::OnMoveApplied(const MoveAppliedMessage& message) {
@@ -194,14 +195,14 @@ engine::Task<> MatchPresentationController::AnimateMove(MoveAppliedMessage messa
     if (views_.boardRect) co_await view->AnimateTo(views_.boardRect->Rect(), message.to);
     if (message.capture) {
         if (PawnView* captured = View(message.capture->color, message.capture->pawnIndex))
-            co_await effects_->PlayCapture(*captured, CaptureMotion::SlideHome);
+            co_await _effects->PlayCapture(*captured, CaptureMotion::SlideHome);
     }
     SetAnimationBusy(false);
 }
 
 void MatchPresentationController::OnTurnChanged(const TurnChangedMessage& message) {
     ClearSelectable();
-    SetCardInteractable(message.color == localColor_);
+    SetCardInteractable(message.color == _localColor);
 }
 
 void MatchPresentationController::OnMatchEnded() {
@@ -221,4 +222,4 @@ engine::Task<> MatchPresentationController::SendLogged(engine::Task<> send,
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -17,7 +17,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 
@@ -38,8 +38,8 @@ class MatchPresentationController : public engine::Component {
 
     static std::string Key(int color, int index);
 
-    int LocalColor() const { return localColor_; }
-    bool AnimationBusy() const { return animationBusy_; }
+    int LocalColor() const { return _localColor; }
+    bool AnimationBusy() const { return _animationBusy; }
     PawnView* View(int color, int index) const;
 
     void RollCard();
@@ -49,40 +49,40 @@ class MatchPresentationController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void ResolveLocalColor(const protocol::MatchSnapshot& snapshot);
+    void ResolveLocalColor(const networking::MatchSnapshot& snapshot);
     void SetCardInteractable(bool value);
     void SetAnimationBusy(bool busy);
     void ClearSelectable();
 
-    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
-    void ShowColorsInPlay(const protocol::MatchSnapshot& snapshot);
-    void OnCardResult(const protocol::CardResultMessage& message);
-    void OnMoveApplied(const protocol::MoveAppliedMessage& message);
-    void OnTurnChanged(const protocol::TurnChangedMessage& message);
+    void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void ShowColorsInPlay(const networking::MatchSnapshot& snapshot);
+    void OnCardResult(const networking::CardResultMessage& message);
+    void OnMoveApplied(const networking::MoveAppliedMessage& message);
+    void OnTurnChanged(const networking::TurnChangedMessage& message);
     void OnMatchEnded();
     void OnPawnClicked(PawnView& view);
     void OnPawnStepped(PawnView& view);
 
-    engine::Task<> RevealCard(protocol::CardResultMessage message);
-    engine::Task<> AnimateMove(protocol::MoveAppliedMessage message);
+    engine::Task<> RevealCard(networking::CardResultMessage message);
+    engine::Task<> AnimateMove(networking::MoveAppliedMessage message);
     static engine::Task<> SendLogged(engine::Task<> send, std::string failurePrefix);
 
     const MatchSceneViews views_;
-    PawnBoard byKey_;
-    std::optional<MatchEffects> effects_;
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    int localColor_ = -1;
-    bool animationBusy_ = false;
+    PawnBoard _byKey;
+    std::optional<MatchEffects> _effects;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    int _localColor = -1;
+    bool _animationBusy = false;
     // What the server's last message says about the card button; it takes clicks only
     // while this holds and no reveal or move is being shown.
-    bool cardWanted_ = false;
+    bool _cardWanted = false;
 
-    engine::EventSubscription<> cardButtonSubscription_;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const protocol::CardResultMessage&> cardSubscription_;
-    engine::EventSubscription<const protocol::MoveAppliedMessage&> moveSubscription_;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
+    engine::EventSubscription<> _cardButtonSubscription;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::CardResultMessage&> _cardSubscription;
+    engine::EventSubscription<const networking::MoveAppliedMessage&> _moveSubscription;
+    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -37,7 +37,7 @@
 #include "ui/seat_marks.hpp"
 #include "ui/wide_layout.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::PlayerColor;
 using engine::Color;
@@ -46,6 +46,8 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 namespace {
 
 constexpr float kPawnSize = 58;
@@ -81,12 +83,12 @@ void MarkPiece(Node& piece, float size, PlayerColor color, Color body) {
     const float side = size * 0.46f;
     Node& node =
         ui::Child(piece, "Mark", {(size - side) / 2, (size - side) / 2 + side * 0.08f, side, side});
-    ui::SeatMarkGraphic& mark = node.AddComponent<ui::SeatMarkGraphic>();
-    mark.SetMark(ui::MarkOf(color));
-    mark.SetColor(ui::MarkInk(body));
+    SeatMarkGraphic& mark = node.AddComponent<SeatMarkGraphic>();
+    mark.SetMark(MarkOf(color));
+    mark.SetColor(MarkInk(body));
 }
 
-PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color, const ui::SeatStyle& style) {
+PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color, const SeatStyle& style) {
     const Color seat = style.Seat(color);
     const RectF frame = PlateFrame(color);
     Node& plate = ui::Child(canvas, "Seat" + std::to_string(core::ToInt(color)), frame);
@@ -97,41 +99,41 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color, const ui::SeatSt
     Node& glow = ui::Child(plate, "Glow", {-9, -9, frame.width + 18, frame.height + 18});
     engine::Graphic& glowShape = ui::Fill(glow, seat, Shape::Kind::RoundedRectangle, 34);
     glowShape.SetRaycastTarget(false);
-    engine::Graphic& frameShape = ui::Fill(ui::Cover(plate, "Frame"), ui::MatchPalette::Plate,
-                                           Shape::Kind::RoundedRectangle, 28);
+    engine::Graphic& frameShape =
+        ui::Fill(ui::Cover(plate, "Frame"), MatchPalette::Plate, Shape::Kind::RoundedRectangle, 28);
     frameShape.SetRaycastTarget(false);
 
     Node& badge = ui::Child(plate, "Badge", {18, 37, 96, 96});
-    ui::Fill(badge, ui::MatchPalette::Darker(seat, 0.45f), Shape::Kind::Ellipse)
+    ui::Fill(badge, MatchPalette::Darker(seat, 0.45f), Shape::Kind::Ellipse)
         .SetRaycastTarget(false);
     Node& badgePawn = ui::Child(badge, "Pawn", {12, 12, 72, 72});
-    ui::PawnPiece& piece = badgePawn.AddComponent<ui::PawnPiece>();
+    PawnPiece& piece = badgePawn.AddComponent<PawnPiece>();
     piece.SetColor(seat);
     piece.SetRaycastTarget(false);
     MarkPiece(badgePawn, 72, color, seat);
 
     engine::Text& name =
         ui::Label(ui::Child(plate, "Name", {128, 88, 276, 56}), "",
-                  {32, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
+                  {32, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     engine::Text& level =
         ui::Label(ui::Child(plate, "Level", {128, 34, 100, 44}), "",
-                  {26, FontStyle::Normal, ui::MatchPalette::MutedText, TextAnchor::MiddleLeft});
+                  {26, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleLeft});
     engine::Text& connection =
         ui::Label(ui::Child(plate, "Connection", {226, 34, 76, 44}), "",
-                  {28, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
+                  {28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     engine::Text& mic =
         ui::Label(ui::Child(plate, "Mic", {300, 128, 104, 34}), "",
-                  {20, FontStyle::Normal, ui::MatchPalette::MutedText, TextAnchor::MiddleRight});
+                  {20, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleRight});
 
     Node& timerNode = ui::Child(plate, "Timer", {306, 30, 98, 54});
-    ui::Fill(timerNode, ui::MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 27)
+    ui::Fill(timerNode, MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 27)
         .SetRaycastTarget(false);
     engine::Text& timer =
         ui::Label(timerNode, "", {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
 
     // Over the foot of the badge, in the seat's colour: this device's player sits here.
     Node& own = ui::Child(plate, "You", {14, 10, 104, 38});
-    ui::Fill(own, ui::MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 19)
+    ui::Fill(own, MatchPalette::Darker(seat, 0.35f), Shape::Kind::RoundedRectangle, 19)
         .SetRaycastTarget(false);
     ui::Label(own, engine::Localized("match.plate.you"),
               {24, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
@@ -147,7 +149,7 @@ PlayerSeatView& BuildSeatPlate(Node& canvas, PlayerColor color, const ui::SeatSt
 
 // The board picture fills the frame; the pawns live on the grid square inside it, whose
 // rectangle is the one the grid map places them on.
-Node& BuildBoard(Node& canvas, const ui::SeatStyle& style, BoardView*& boardView) {
+Node& BuildBoard(Node& canvas, const SeatStyle& style, BoardView*& boardView) {
     constexpr float frameWidth = 14;
     Node& frame = ui::Child(canvas, "BoardFrame", {20, 522, 1040, 1040});
     // The colours' places are part of the game: the board is never mirrored.
@@ -159,12 +161,12 @@ Node& BuildBoard(Node& canvas, const ui::SeatStyle& style, BoardView*& boardView
                      {frameWidth, frameWidth, 1040 - 2 * frameWidth, 1040 - 2 * frameWidth});
 }
 
-PawnView& BuildPawn(Node& board, PlayerColor color, int index, const ui::SeatStyle& style,
+PawnView& BuildPawn(Node& board, PlayerColor color, int index, const SeatStyle& style,
                     PawnStackBadges& stacks) {
     Node& node = engine::Engine::Current().CreateNode(
         "Pawn" + OfflineMatchController::Key(color, index), &board);
     node.Rect().SetSizeDelta({kPawnSize, kPawnSize});
-    ui::PawnPiece& piece = node.AddComponent<ui::PawnPiece>();
+    PawnPiece& piece = node.AddComponent<PawnPiece>();
     piece.SetColor(style.Seat(color));
     MarkPiece(node, kPawnSize, color, style.Seat(color));
     PawnView& view = node.AddComponent<PawnView>();
@@ -172,7 +174,7 @@ PawnView& BuildPawn(Node& board, PlayerColor color, int index, const ui::SeatSty
     view.Snap(board.Rect(), -1);
 
     Node& badge = ui::Child(node, "Stack", {30, 30, 36, 36});
-    ui::Fill(badge, ui::MatchPalette::CardNumber, Shape::Kind::Ellipse).SetRaycastTarget(false);
+    ui::Fill(badge, MatchPalette::CardNumber, Shape::Kind::Ellipse).SetRaycastTarget(false);
     engine::Text& count =
         ui::Label(badge, "", {20, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
     badge.SetActive(false);
@@ -180,9 +182,8 @@ PawnView& BuildPawn(Node& board, PlayerColor color, int index, const ui::SeatSty
 
     // A movable pawn gets an arrow over its head: a dark outline around an orange point.
     Node& marker = ui::Child(node, "MoveMarker", {5, 56, 48, 40});
-    for (const auto& [name, inset, color] :
-         {std::tuple{"Outline", 0.0f, ui::MatchPalette::CardNumber},
-          std::tuple{"Point", 6.0f, ui::MatchPalette::Accent}}) {
+    for (const auto& [name, inset, color] : {std::tuple{"Outline", 0.0f, MatchPalette::CardNumber},
+                                             std::tuple{"Point", 6.0f, MatchPalette::Accent}}) {
         Node& part = ui::Child(marker, name, {inset, inset * 1.4f, 48 - 2 * inset, 40 - 2 * inset});
         Shape& arrow = part.AddComponent<Shape>();
         arrow.SetKind(Shape::Kind::Polygon);
@@ -199,36 +200,36 @@ CardFlipAnimator& BuildCard(Node& canvas) {
     Node& card = ui::Cover(holder, "Card");
 
     Node& back = ui::Cover(card, "Back");
-    ui::Fill(back, ui::MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 22)
+    ui::Fill(back, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 22)
         .SetRaycastTarget(false);
     Node& trim = ui::Child(back, "Trim", {12, 12, 146, 214});
-    ui::Fill(trim, ui::MatchPalette::CardBackTrim, Shape::Kind::RoundedRectangle, 14)
+    ui::Fill(trim, MatchPalette::CardBackTrim, Shape::Kind::RoundedRectangle, 14)
         .SetRaycastTarget(false);
     Node& inner = ui::Child(trim, "Inner", {6, 6, 134, 202});
-    ui::Fill(inner, ui::MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 10)
+    ui::Fill(inner, MatchPalette::CardBack, Shape::Kind::RoundedRectangle, 10)
         .SetRaycastTarget(false);
     Node& emblem = ui::Child(inner, "Emblem", {27, 51, 80, 100});
     Shape& diamond = emblem.AddComponent<Shape>();
     diamond.SetKind(Shape::Kind::Polygon);
-    diamond.SetColor(ui::MatchPalette::Accent);
+    diamond.SetColor(MatchPalette::Accent);
     diamond.SetPoints({{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}});
     diamond.SetRaycastTarget(false);
 
     Node& face = ui::Cover(card, "Face");
-    ui::Fill(face, ui::MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 22)
+    ui::Fill(face, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 22)
         .SetRaycastTarget(false);
     Node& faceTrim = ui::Child(face, "Trim", {10, 10, 150, 218});
-    ui::Fill(faceTrim, ui::MatchPalette::Lighter(ui::MatchPalette::Accent, 0.8f),
+    ui::Fill(faceTrim, MatchPalette::Lighter(MatchPalette::Accent, 0.8f),
              Shape::Kind::RoundedRectangle, 14)
         .SetRaycastTarget(false);
     Node& faceInner = ui::Child(faceTrim, "Inner", {5, 5, 140, 208});
-    ui::Fill(faceInner, ui::MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 10)
+    ui::Fill(faceInner, MatchPalette::CardFace, Shape::Kind::RoundedRectangle, 10)
         .SetRaycastTarget(false);
     // Without a wrap width (labels break only at "\n") the turning card does not re-render
     // its number.
     engine::Text& number =
         ui::Label(ui::Cover(faceInner, "Number"), "",
-                  {140, FontStyle::Bold, ui::MatchPalette::CardNumber, TextAnchor::MiddleCenter});
+                  {140, FontStyle::Bold, MatchPalette::CardNumber, TextAnchor::MiddleCenter});
     face.SetActive(false);
 
     // At full opacity the shine still lets the number show through.
@@ -240,7 +241,7 @@ CardFlipAnimator& BuildCard(Node& canvas) {
 
     // Over the lower part of the card until the next draw, so that it can be read.
     Node& noMove = ui::Child(holder, "NoMove", {-35, 18, 240, 64});
-    ui::Fill(noMove, ui::MatchPalette::NoMove, Shape::Kind::RoundedRectangle, 20)
+    ui::Fill(noMove, MatchPalette::NoMove, Shape::Kind::RoundedRectangle, 20)
         .SetRaycastTarget(false);
     ui::Label(noMove, engine::Localized("match.no_move"),
               {34, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter});
@@ -272,32 +273,30 @@ Node& BuildResultPanel(Node& canvas, ResultPanelViews& views, bool local) {
     Node& panel = ui::Cover(canvas, "ResultPanel");
     ui::Fill(panel, Color{0, 0, 0, 0});
     Node& rim = ui::Child(panel, "Rim", {24, 16, 1032, 280});
-    ui::Fill(rim, ui::MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40)
-        .SetRaycastTarget(false);
+    ui::Fill(rim, MatchPalette::Accent, Shape::Kind::RoundedRectangle, 40).SetRaycastTarget(false);
     Node& box = ui::Child(rim, "Box", {6, 6, 1020, 268});
-    ui::Fill(box, ui::MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 36);
     ui::Label(ui::Child(box, "Title", {610, 228, 386, 34}), engine::Localized("match.over"),
-              {24, FontStyle::Bold, ui::MatchPalette::MutedText, TextAnchor::MiddleCenter});
+              {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     views.result = &ui::Label(
         ui::Child(box, "ResultText",
                   local ? engine::RectF{24, 40, 560, 188} : engine::RectF{24, 146, 560, 116}),
-        "",
-        {local ? 40 : 28, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleCenter});
+        "", {local ? 40 : 28, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     views.cardCheckVerdict =
         &ui::Label(ui::Child(box, "CardCheckVerdict", {24, 114, 560, 32}), "",
-                   {24, FontStyle::Bold, ui::MatchPalette::Accent, TextAnchor::MiddleCenter});
+                   {24, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     views.cardRecord =
         &ui::Label(ui::Child(box, "CardRecordText", {24, 6, 972, 108}), "",
-                   {24, FontStyle::Normal, ui::MatchPalette::MutedText, TextAnchor::MiddleCenter});
+                   {24, FontStyle::Normal, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     const ui::TextStyle label{36, FontStyle::Bold, {1, 1, 1, 1}};
     views.back =
         &ui::MakeButton(box, "BackButton",
                         local ? engine::RectF{610, 18, 386, 96} : engine::RectF{610, 122, 386, 100},
-                        engine::Localized("match.back_to_lobby"), ui::MatchPalette::Accent, label);
+                        engine::Localized("match.back_to_lobby"), MatchPalette::Accent, label);
     if (local) {
         views.rematch =
             &ui::MakeButton(box, "RematchButton", {610, 124, 386, 96},
-                            engine::Localized("match.rematch"), ui::MatchPalette::Accent, label);
+                            engine::Localized("match.rematch"), MatchPalette::Accent, label);
     }
     return panel;
 }
@@ -308,7 +307,7 @@ Node& BuildResultPanel(Node& canvas, ResultPanelViews& views, bool local) {
 void AddWideLayout(Node& canvas) {
     constexpr float kColumnX = 1090;
     constexpr float kColumnScale = 0.75f;
-    canvas.AddComponent<ui::WideLayout>().Configure({
+    canvas.AddComponent<WideLayout>().Configure({
         {{0, 512, 1080, 1060}, {0, 10}, 1},
         {{0, 1572, 1080, 348}, {kColumnX, 799}, kColumnScale},
         {{0, 300, 1080, 212}, {kColumnX, 427}, kColumnScale},
@@ -329,13 +328,13 @@ void BuildMatchScene(engine::Engine& engine) {
     AddWideLayout(canvas);
 
     // The clear colour is the background: a full-screen fill would cost as much again.
-    engine.GetRenderer().SetClearColor(ui::MatchPalette::Background);
+    engine.GetRenderer().SetClearColor(MatchPalette::Background);
 
     engine::Text& status =
         ui::Label(ui::Child(canvas, "Status", {30, 1770, 1020, 110}), "",
-                  {54, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleCenter});
+                  {54, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
 
-    const ui::SeatStyle style{settings::SettingsService::IsColorBlind()};
+    const SeatStyle style{settings::SettingsService::IsColorBlind()};
     std::vector<PlayerSeatView*> seats;
     for (PlayerColor color : kColors) seats.push_back(&BuildSeatPlate(canvas, color, style));
 
@@ -351,11 +350,11 @@ void BuildMatchScene(engine::Engine& engine) {
     CardFlipAnimator& card = BuildCard(canvas);
     engine::Button& drawButton = ui::MakeButton(
         canvas, "DrawButton", {330, 70, 420, 140}, engine::Localized("match.draw_card"),
-        ui::MatchPalette::Accent, {46, FontStyle::Bold, {1, 1, 1, 1}});
+        MatchPalette::Accent, {46, FontStyle::Bold, {1, 1, 1, 1}});
 
-    const ui::MatchLaunch launch = ui::MatchLaunch::Load(engine.GetStore());
+    const scenes::MatchLaunch launch = scenes::MatchLaunch::Load(engine.GetStore());
     // A replay the lobby opened takes the place of either driver.
-    const std::string replay = ui::ReplayHandoff::Take(engine);
+    const std::string replay = scenes::ReplayHandoff::Take(engine);
     const bool local = launch.IsLocal() && replay.empty();
     ResultPanelViews result;
     Node& resultPanel = BuildResultPanel(canvas, result, local);
@@ -386,8 +385,8 @@ void BuildMatchScene(engine::Engine& engine) {
         AddCosmeticSkins(engine, views, local ? core::ToInt(LocalMatchSetup::LocalColor) : -1);
     // The button between the upper seat plates, and the hint banner, lie under the dialogs
     // built next; the rules card covers everything once it is open.
-    ui::RulesCard& rules = ui::RulesCard::Build(canvas);
-    ui::RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
+    RulesCard& rules = RulesCard::Build(canvas);
+    RulesCard::BuildOpenButton(canvas, {462, 1620, 156, 96}, rules);
     if (!replay.empty()) {
         AddReplay(canvas, std::move(views), replay);
     } else if (local) {
@@ -405,4 +404,4 @@ void BuildMatchScene(engine::Engine& engine) {
     rules.GetNode().SetSiblingIndex(static_cast<int>(canvas.ChildCount()) - 1);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

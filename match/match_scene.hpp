@@ -4,7 +4,7 @@ namespace velmora::engine {
 class Engine;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Builds the "Match" scene, portrait on the 1080 x 1920 reference: status line, four seat
 // plates, the board with sixteen pawns, the card and its draw button, the result panel;
@@ -12,4 +12,4 @@ namespace velmora::match {
 // handed those views.
 void BuildMatchScene(engine::Engine& engine);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -11,7 +11,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class BoardView;
 class CardFlipAnimator;
@@ -47,4 +47,4 @@ struct MatchSceneViews {
     engine::Button* resultRematchButton = nullptr;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -6,7 +6,7 @@
 
 #include "engine/audio/wav_encoding.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::vector<std::uint8_t> MatchSounds::CardFlip() {
     return engine::EncodeMonoWav(samples, SampleRate);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

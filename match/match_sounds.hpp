@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The match's three effect sounds, synthesised at start as 16-bit mono WAV files in
 // memory (no sound files to ship or load).
@@ -18,4 +18,4 @@ struct MatchSounds {
     static std::vector<std::uint8_t> CardFlip();
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -20,7 +20,7 @@
 #include "ui/scene_names.hpp"
 #include "ui/scoped_busy.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::BotDifficulty;
 using core::LudoRules;
@@ -29,7 +29,7 @@ using core::PlayerColor;
 using core::TurnFlow;
 using ui::ScopedBusy;
 
-OfflineMatchController::OfflineMatchController(MatchSceneViews views, ui::MatchLaunch launch)
+OfflineMatchController::OfflineMatchController(MatchSceneViews views, scenes::MatchLaunch launch)
     : views_(std::move(views)), launch_(launch), setup_(LocalMatchSetup::For(launch.Mode)) {}
 
 std::string OfflineMatchController::Key(PlayerColor color, int index) {
@@ -61,7 +61,7 @@ void OfflineMatchController::Start() {
     rules_ = core::RulesetConfig::Classic();
     if (setup_.Practice) rules_.TurnSeconds = LocalMatchSetup::PracticeTurnSeconds;
     if (!byteSource) {
-        auto secure = std::make_shared<base::SecureByteSource>();
+        auto secure = std::make_shared<engine::SecureByteSource>();
         byteSource = [secure] { return secure->NextByte(); };
     }
     state_ = CreateInitialState();
@@ -120,7 +120,7 @@ void OfflineMatchController::ConfigureSeats() {
             continue;
         }
         const LocalSeat local = SeatFor(setup_, color, difficulty_);
-        protocol::PlayerSnapshot snapshot;
+        networking::PlayerSnapshot snapshot;
         snapshot.userId = local.UserId;
         snapshot.username = local.Username;
         snapshot.color = seat->Color();
@@ -387,12 +387,12 @@ void OfflineMatchController::ShowResult(PlayerColor winner) {
 
 void OfflineMatchController::Rematch() {
     launch_.Store(GetEngine().GetStore());
-    GetEngine().Spawn(GetEngine().LoadSceneAsync(ui::kMatchSceneName));
+    GetEngine().Spawn(GetEngine().LoadSceneAsync(scenes::kMatchSceneName));
 }
 
 void OfflineMatchController::ReturnToLobby() {
-    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().Spawn(GetEngine().LoadSceneAsync(ui::kLobbySceneName));
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().Spawn(GetEngine().LoadSceneAsync(scenes::kLobbySceneName));
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

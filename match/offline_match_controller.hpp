@@ -22,7 +22,7 @@
 #include "match/pawn_board.hpp"
 #include "ui/match_launch.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 
@@ -41,7 +41,7 @@ class OfflineMatchController : public engine::Component {
     static constexpr double CapturePulseSeconds = MatchEffects::CapturePulseSeconds;
     static constexpr float StepVolume = MatchEffects::StepVolume;
 
-    OfflineMatchController(MatchSceneViews views, ui::MatchLaunch launch);
+    OfflineMatchController(MatchSceneViews views, scenes::MatchLaunch launch);
 
     const MatchSceneViews& Views() const { return views_; }
 
@@ -115,7 +115,7 @@ class OfflineMatchController : public engine::Component {
     void FollowPausingDialogs();
 
     const MatchSceneViews views_;
-    const ui::MatchLaunch launch_;
+    const scenes::MatchLaunch launch_;
     LocalMatchSetup setup_;
     PawnBoard board_;
     std::optional<MatchEffects> effects_;
@@ -131,4 +131,4 @@ class OfflineMatchController : public engine::Component {
     std::vector<engine::EventSubscription<>> buttonSubscriptions_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

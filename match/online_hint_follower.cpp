@@ -3,30 +3,30 @@
 #include "core/board_topology.hpp"
 #include "core/turn_flow.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using core::ColorFromInt;
 
-void OnlineHintFollower::OnSnapshot(const protocol::MatchSnapshot& snapshot,
+void OnlineHintFollower::OnSnapshot(const networking::MatchSnapshot& snapshot,
                                     const std::string& ownUserId) {
     state_ = core::MatchState{};
     state_.TurnColor = ColorFromInt(snapshot.turnColor);
     ownColor_ = -1;
-    for (const protocol::PlayerSnapshot& player : snapshot.players) {
+    for (const networking::PlayerSnapshot& player : snapshot.players) {
         if (!ownUserId.empty() && player.userId == ownUserId) ownColor_ = player.color;
     }
-    for (const protocol::PawnSnapshot& pawn : snapshot.pawns) {
+    for (const networking::PawnSnapshot& pawn : snapshot.pawns) {
         Place(pawn.color, pawn.index, pawn.progress);
     }
 }
 
-void OnlineHintFollower::OnTurnChanged(const protocol::TurnChangedMessage& message) {
+void OnlineHintFollower::OnTurnChanged(const networking::TurnChangedMessage& message) {
     if (ColorFromInt(message.color) != state_.TurnColor) state_.ConsecutiveSixes = 0;
     state_.TurnColor = ColorFromInt(message.color);
 }
 
 std::optional<FirstMatchHint> OnlineHintFollower::OnCard(
-    const protocol::CardResultMessage& message) {
+    const networking::CardResultMessage& message) {
     const core::PlayerColor color = ColorFromInt(message.color);
     if (color != state_.TurnColor) state_.ConsecutiveSixes = 0;
     state_.TurnColor = color;
@@ -38,7 +38,7 @@ std::optional<FirstMatchHint> OnlineHintFollower::OnCard(
 }
 
 std::optional<FirstMatchHint> OnlineHintFollower::OnMove(
-    const protocol::MoveAppliedMessage& message) {
+    const networking::MoveAppliedMessage& message) {
     Place(message.color, message.pawnIndex, message.to);
     if (message.capture) Place(message.capture->color, message.capture->pawnIndex, -1);
     if (message.color != ownColor_) return std::nullopt;
@@ -63,4 +63,4 @@ void OnlineHintFollower::Place(int color, int index, int progress) {
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

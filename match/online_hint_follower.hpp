@@ -9,7 +9,7 @@
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Follows an online match's messages as far as the first-match hints need: where every pawn
 // stands, whose turn it is and how many sixes in a row it has drawn, and which colour this
@@ -20,12 +20,12 @@ class OnlineHintFollower {
         : rules_(std::move(rules)) {}
 
     // A full picture again; the sixes in a row start over (the snapshot does not carry them).
-    void OnSnapshot(const protocol::MatchSnapshot& snapshot, const std::string& ownUserId);
-    void OnTurnChanged(const protocol::TurnChangedMessage& message);
+    void OnSnapshot(const networking::MatchSnapshot& snapshot, const std::string& ownUserId);
+    void OnTurnChanged(const networking::TurnChangedMessage& message);
     // The hint the card calls for, when it is this player's.
-    std::optional<FirstMatchHint> OnCard(const protocol::CardResultMessage& message);
+    std::optional<FirstMatchHint> OnCard(const networking::CardResultMessage& message);
     // The hint the move calls for, when it is this player's; the pawns follow the move.
-    std::optional<FirstMatchHint> OnMove(const protocol::MoveAppliedMessage& message);
+    std::optional<FirstMatchHint> OnMove(const networking::MoveAppliedMessage& message);
 
     int OwnColor() const { return ownColor_; }
     const core::MatchState& State() const { return state_; }
@@ -38,4 +38,4 @@ class OnlineHintFollower {
     int ownColor_ = -1;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -23,13 +23,15 @@
 #include "ui/safe_area_fitter.hpp"
 #include "ui/window_dim.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::Color;
 using engine::FontStyle;
 using engine::Node;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 namespace {
 
 constexpr int kReconnectSortOrder = 500;
@@ -50,29 +52,28 @@ void BuildReconnectOverlay(engine::Engine& engine) {
         engine::widgets::MakeCanvas(engine, "ReconnectCanvas", kReconnectSortOrder).GetNode();
     canvas.Rect().Stretch();
     Node& overlay = ui::Cover(canvas, "ReconnectOverlay");
-    ui::AddWindowDim(overlay, kDim);
+    AddWindowDim(overlay, kDim);
     Node& safe = ui::Cover(overlay, "SafeArea");
-    safe.AddComponent<ui::SafeAreaFitter>();
+    safe.AddComponent<SafeAreaFitter>();
     Node& box = ui::Child(safe, "Box", {140, 800, 800, 320});
-    ui::Fill(box, ui::MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44)
-        .SetRaycastTarget(false);
+    ui::Fill(box, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 44).SetRaycastTarget(false);
     ReconnectOverlayController::Views views;
     views.overlay = &overlay;
     views.messageText =
         &ui::Label(ui::Child(box, "Message", {20, 170, 760, 120}), "",
-                   {56, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleCenter});
+                   {56, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleCenter});
     Node& marks = ui::Child(box, "WaitingMarks", {0, 0, 800, 170});
     for (int i = 0; i < 4; ++i) {
         Node& pawn = ui::Child(marks, "Pawn", {250 + 80.0f * i, 70, 60, 60});
-        auto& piece = pawn.AddComponent<ui::PawnPiece>();
-        piece.SetColor(ui::MatchPalette::Seat(core::ColorFromInt(i)));
+        auto& piece = pawn.AddComponent<PawnPiece>();
+        piece.SetColor(MatchPalette::Seat(core::ColorFromInt(i)));
         piece.SetRaycastTarget(false);
     }
     Node& actions = ui::Child(box, "ReconnectActions", {0, 0, 800, 170});
     const ui::TextStyle label{44, FontStyle::Bold, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     views.retryButton =
         &ui::MakeButton(actions, "RetryButton", {40, 40, 350, 130},
-                        engine::Localized("reconnect.retry"), ui::MatchPalette::Accent, label);
+                        engine::Localized("reconnect.retry"), MatchPalette::Accent, label);
     views.leaveButton = &ui::MakeButton(actions, "LeaveButton", {410, 40, 350, 130},
                                         engine::Localized("match.leave"), kSurrenderColor, label);
     views.waitingMarks = &marks;
@@ -115,4 +116,4 @@ void AddOnlineMatchComponents(Node& canvas, const MatchSceneViews& views) {
     online.SetActive(true);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -4,7 +4,7 @@ namespace velmora::engine {
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 struct MatchSceneViews;
 
@@ -13,4 +13,4 @@ struct MatchSceneViews;
 // and the reconnect overlay.
 void AddOnlineMatchComponents(engine::Node& canvas, const MatchSceneViews& views);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -13,17 +13,17 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 constexpr const char* kCardRecordColors[] = {"match.card_record.red", "match.card_record.green",
                                              "match.card_record.yellow", "match.card_record.blue"};
 }  // namespace
 
-std::string OnlineMatchStatusController::CardRecordText(const protocol::CardCheckResult* check) {
+std::string OnlineMatchStatusController::CardRecordText(const networking::CardCheckResult* check) {
     std::string text;
     if (!check) return text;
-    for (const protocol::PlayerCardRecord& player : check->Record.Players()) {
+    for (const networking::PlayerCardRecord& player : check->Record.Players()) {
         if (!text.empty()) text += '\n';
         const auto& n = player.Counts;
         text += engine::Tr(
@@ -35,14 +35,14 @@ std::string OnlineMatchStatusController::CardRecordText(const protocol::CardChec
     return text;
 }
 
-std::string OnlineMatchStatusController::CardVerdictText(const protocol::CardCheckResult& check) {
-    if (check.Result == protocol::CardCheckResult::Outcome::Verified) {
+std::string OnlineMatchStatusController::CardVerdictText(const networking::CardCheckResult& check) {
+    if (check.Result == networking::CardCheckResult::Outcome::Verified) {
         return engine::Tr("match.cards_verified");
     }
     return engine::Tr("match.cards_not_verified", check.Message);
 }
 
-std::string OnlineMatchStatusController::TurnText(const protocol::MatchSnapshot* snapshot,
+std::string OnlineMatchStatusController::TurnText(const networking::MatchSnapshot* snapshot,
                                                   int localColor, int turnColor) {
     if (turnColor == localColor) return engine::Tr("match.your_turn");
     return engine::Tr("match.turn_of", SeatLabel(snapshot, turnColor));
@@ -51,23 +51,25 @@ std::string OnlineMatchStatusController::TurnText(const protocol::MatchSnapshot*
 void OnlineMatchStatusController::Start() {
     if (views_.resultPanel) views_.resultPanel->SetActive(false);
     if (engine::Button* back = views_.resultBackButton)
-        backSubscription_ = {back->OnClick(), [this] { ReturnToLobby(); }};
+        _backSubscription = {back->OnClick(), [this] { ReturnToLobby(); }};
     SetStatus(engine::Localized("match.waiting_for_players"));
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (!realtime_) return;
-    snapshotSubscription_ = {realtime_->SnapshotReceived, [this](const protocol::MatchSnapshot& s) {
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (!_realtime) return;
+    _snapshotSubscription = {_realtime->SnapshotReceived,
+                             [this](const networking::MatchSnapshot& s) {
                                  if (s.started) ShowTurn(s.turnColor);
                              }};
-    turnSubscription_ = {realtime_->TurnChanged,
-                         [this](const protocol::TurnChangedMessage& m) { ShowTurn(m.color); }};
-    endedSubscription_ = {
-        realtime_->MatchEnded, [this](const protocol::MatchEndedMessage& m) {
+    _turnSubscription = {_realtime->TurnChanged,
+                         [this](const networking::TurnChangedMessage& m) { ShowTurn(m.color); }};
+    _endedSubscription = {
+        _realtime->MatchEnded, [this](const networking::MatchEndedMessage& m) {
             const auto* game = networking::QuorviGameService::Instance();
             const std::string userId =
                 game && game->Session() ? game->Session()->UserId() : std::string();
-            const protocol::MatchSnapshot last =
-                realtime_->LastSnapshot() ? *realtime_->LastSnapshot() : protocol::MatchSnapshot{};
-            const bool known = realtime_->LastSnapshot() != nullptr;
+            const networking::MatchSnapshot last = _realtime->LastSnapshot()
+                                                       ? *_realtime->LastSnapshot()
+                                                       : networking::MatchSnapshot{};
+            const bool known = _realtime->LastSnapshot() != nullptr;
             const auto texts = [last, known, local = LocalColor(), userId, m] {
                 return OnlineResultTexts::For(known ? &last : nullptr, local, userId, m);
             };
@@ -75,7 +77,7 @@ void OnlineMatchStatusController::Start() {
             if (views_.resultText) {
                 views_.resultText->SetText(engine::LocalText([texts] { return texts().Panel; }));
             }
-            const protocol::CardCheckResult* check = realtime_->LastCardCheck();
+            const networking::CardCheckResult* check = _realtime->LastCardCheck();
             if (views_.cardCheckVerdict) {
                 views_.cardCheckVerdict->SetText(
                     check ? engine::LocalText([shown = *check] { return CardVerdictText(shown); })
@@ -88,21 +90,21 @@ void OnlineMatchStatusController::Start() {
             }
             if (views_.resultPanel) views_.resultPanel->SetActive(true);
         }};
-    if (const protocol::MatchSnapshot* last = realtime_->LastSnapshot(); last && last->started) {
+    if (const networking::MatchSnapshot* last = _realtime->LastSnapshot(); last && last->started) {
         ShowTurn(last->turnColor);
     }
 }
 
 void OnlineMatchStatusController::OnDestroy() {
-    snapshotSubscription_.Reset();
-    turnSubscription_.Reset();
-    endedSubscription_.Reset();
-    backSubscription_.Reset();
+    _snapshotSubscription.Reset();
+    _turnSubscription.Reset();
+    _endedSubscription.Reset();
+    _backSubscription.Reset();
 }
 
 int OnlineMatchStatusController::LocalColor() const {
     const auto* game = networking::QuorviGameService::Instance();
-    const protocol::MatchSnapshot* snapshot = realtime_ ? realtime_->LastSnapshot() : nullptr;
+    const networking::MatchSnapshot* snapshot = _realtime ? _realtime->LastSnapshot() : nullptr;
     if (!game || !game->Session() || !snapshot) return -1;
     for (const auto& player : snapshot->players) {
         if (player.userId == game->Session()->UserId()) return player.color;
@@ -115,16 +117,16 @@ void OnlineMatchStatusController::SetStatus(engine::LocalText text) {
 }
 
 void OnlineMatchStatusController::ShowTurn(int turnColor) {
-    const protocol::MatchSnapshot* known = realtime_ ? realtime_->LastSnapshot() : nullptr;
-    SetStatus(engine::LocalText([snapshot = known ? *known : protocol::MatchSnapshot{},
+    const networking::MatchSnapshot* known = _realtime ? _realtime->LastSnapshot() : nullptr;
+    SetStatus(engine::LocalText([snapshot = known ? *known : networking::MatchSnapshot{},
                                  hasSnapshot = known != nullptr, local = LocalColor(), turnColor] {
         return TurnText(hasSnapshot ? &snapshot : nullptr, local, turnColor);
     }));
 }
 
 void OnlineMatchStatusController::ReturnToLobby() {
-    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(ui::kLobbySceneName);
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -11,13 +11,10 @@
 
 namespace velmora::networking {
 class MatchRealtimeService;
+struct CardCheckResult;
 }  // namespace velmora::networking
 
-namespace velmora::protocol {
-struct CardCheckResult;
-}
-
-namespace velmora::match {
+namespace velmora::presentation {
 
 // What an online match says in words: whose turn it is on the status line, and at the
 // end who won, on the result panel whose button leads back to the lobby. Made only for an
@@ -29,13 +26,13 @@ class OnlineMatchStatusController : public engine::Component {
     explicit OnlineMatchStatusController(MatchSceneViews views) : views_(std::move(views)) {}
 
     // "YOUR TURN" for the local colour, else "TURN: " and the seat's name (or colour).
-    static std::string TurnText(const protocol::MatchSnapshot* snapshot, int localColor,
+    static std::string TurnText(const networking::MatchSnapshot* snapshot, int localColor,
                                 int turnColor);
 
     // One line per seat of the card check's record.
-    static std::string CardRecordText(const protocol::CardCheckResult* check);
+    static std::string CardRecordText(const networking::CardCheckResult* check);
     // "Cards verified", or what failed.
-    static std::string CardVerdictText(const protocol::CardCheckResult& check);
+    static std::string CardVerdictText(const networking::CardCheckResult& check);
 
     void ReturnToLobby();
 
@@ -49,11 +46,11 @@ class OnlineMatchStatusController : public engine::Component {
     void ShowTurn(int turnColor);
 
     const MatchSceneViews views_;
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
-    engine::EventSubscription<> backSubscription_;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<> _backSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

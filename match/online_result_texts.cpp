@@ -5,14 +5,14 @@
 #include "engine/localization/localization.hpp"
 #include "ui/text_rules.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 
 constexpr const char* kColorKeys[] = {"match.color.red", "match.color.green", "match.color.yellow",
                                       "match.color.blue"};
 
-const protocol::PlayerSnapshot* SeatOf(const protocol::MatchSnapshot* snapshot, int color) {
+const networking::PlayerSnapshot* SeatOf(const networking::MatchSnapshot* snapshot, int color) {
     if (!snapshot) return nullptr;
     const auto found = std::find_if(snapshot->players.begin(), snapshot->players.end(),
                                     [&](const auto& player) { return player.color == color; });
@@ -25,7 +25,7 @@ engine::TextArgument Signed(int value) {
     return engine::TextArgument::Number(text);
 }
 
-std::string GainsLine(const protocol::MatchEndedMessage& ended, const std::string& userId) {
+std::string GainsLine(const networking::MatchEndedMessage& ended, const std::string& userId) {
     const auto mine = std::find_if(ended.results.begin(), ended.results.end(),
                                    [&](const auto& seat) { return seat.userId == userId; });
     if (userId.empty() || mine == ended.results.end()) return "";
@@ -39,11 +39,11 @@ std::string GainsLine(const protocol::MatchEndedMessage& ended, const std::strin
 // How the match ended for the local seat when a surrender ended it: "YOU SURRENDERED" (with
 // the place in a four-player match, behind every seat still playing), or that the opponents
 // did; empty otherwise.
-std::string SurrenderLine(const protocol::MatchSnapshot* snapshot, int localColor,
-                          const protocol::MatchEndedMessage& ended) {
-    const bool ownEnd = ended.reason == protocol::MatchEndedMessage::SurrenderedReason;
+std::string SurrenderLine(const networking::MatchSnapshot* snapshot, int localColor,
+                          const networking::MatchEndedMessage& ended) {
+    const bool ownEnd = ended.reason == networking::MatchEndedMessage::SurrenderedReason;
     if (!ownEnd && ended.reason != "last_player") return "";
-    const protocol::PlayerSnapshot* local = SeatOf(snapshot, localColor);
+    const networking::PlayerSnapshot* local = SeatOf(snapshot, localColor);
     if (ownEnd || (local && local->surrendered)) {
         if (!snapshot || snapshot->mode != "four_player") {
             return engine::Tr("match.result.you_surrendered");
@@ -62,18 +62,18 @@ std::string SurrenderLine(const protocol::MatchSnapshot* snapshot, int localColo
 
 }  // namespace
 
-std::string SeatLabel(const protocol::MatchSnapshot* snapshot, int color) {
-    if (const protocol::PlayerSnapshot* seat = SeatOf(snapshot, color)) {
-        if (!ui::IsBlank(seat->displayName)) return seat->displayName;
-        if (!ui::IsBlank(seat->username)) return seat->username;
+std::string SeatLabel(const networking::MatchSnapshot* snapshot, int color) {
+    if (const networking::PlayerSnapshot* seat = SeatOf(snapshot, color)) {
+        if (!networking::IsBlank(seat->displayName)) return seat->displayName;
+        if (!networking::IsBlank(seat->username)) return seat->username;
     }
     return color >= 0 && color < 4 ? engine::Tr(kColorKeys[color]) : "?";
 }
 
-OnlineResultTexts OnlineResultTexts::For(const protocol::MatchSnapshot* snapshot, int localColor,
+OnlineResultTexts OnlineResultTexts::For(const networking::MatchSnapshot* snapshot, int localColor,
                                          const std::string& localUserId,
-                                         const protocol::MatchEndedMessage& ended) {
-    const bool ownEnd = ended.reason == protocol::MatchEndedMessage::SurrenderedReason;
+                                         const networking::MatchEndedMessage& ended) {
+    const bool ownEnd = ended.reason == networking::MatchEndedMessage::SurrenderedReason;
     if (ended.winnerColor < 0 && !ownEnd) {
         const std::string abandoned = engine::Tr("match.abandoned");
         return {abandoned, abandoned};
@@ -82,8 +82,8 @@ OnlineResultTexts OnlineResultTexts::For(const protocol::MatchSnapshot* snapshot
         const std::string text = engine::Tr("match.wins", SeatLabel(snapshot, ended.winnerColor));
         return {text, text};
     }
-    const protocol::PlayerSnapshot* winner = SeatOf(snapshot, ended.winnerColor);
-    const protocol::PlayerSnapshot* local = SeatOf(snapshot, localColor);
+    const networking::PlayerSnapshot* winner = SeatOf(snapshot, ended.winnerColor);
+    const networking::PlayerSnapshot* local = SeatOf(snapshot, localColor);
     // In a team match the winner's partner wins too.
     const bool won =
         !ownEnd && (ended.winnerColor == localColor ||
@@ -98,4 +98,4 @@ OnlineResultTexts OnlineResultTexts::For(const protocol::MatchSnapshot* snapshot
     return {title, panel};
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -5,7 +5,7 @@
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The words of an online match's end. For a seated player: "VICTORY" or "DEFEAT", and on
 // the result panel a line on a surrender ("YOU SURRENDERED", with "PLACE 4 OF 4" in a
@@ -21,13 +21,13 @@ struct OnlineResultTexts {
     static constexpr const char* DefeatText = "DEFEAT";
     static constexpr const char* AbandonedText = "MATCH ABANDONED";
 
-    static OnlineResultTexts For(const protocol::MatchSnapshot* snapshot, int localColor,
+    static OnlineResultTexts For(const networking::MatchSnapshot* snapshot, int localColor,
                                  const std::string& localUserId,
-                                 const protocol::MatchEndedMessage& ended);
+                                 const networking::MatchEndedMessage& ended);
 };
 
 // The name a seat plate or a status line shows for a seat: the saved display name, else
 // the user name, else the colour's name.
-std::string SeatLabel(const protocol::MatchSnapshot* snapshot, int color);
+std::string SeatLabel(const networking::MatchSnapshot* snapshot, int color);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

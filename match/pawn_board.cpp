@@ -2,7 +2,7 @@
 
 #include "match/pawn_view.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 std::string PawnBoard::Key(int color, int index) {
     return std::to_string(color) + ":" + std::to_string(index);
@@ -33,4 +33,4 @@ void PawnBoard::Clear() {
     views_.clear();
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -8,7 +8,7 @@
 #include "core/player_color.hpp"
 #include "engine/event.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 
@@ -35,4 +35,4 @@ class PawnBoard {
     std::vector<engine::EventSubscription<PawnView&>> subscriptions_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -9,7 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "match/pawn_view.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void PawnStackBadges::Update() {
     struct Stack {
@@ -38,4 +38,4 @@ void PawnStackBadges::Update() {
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -8,7 +8,7 @@ namespace velmora::engine {
 class Text;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PawnView;
 
@@ -28,4 +28,4 @@ class PawnStackBadges : public engine::Component {
     void Update() override;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

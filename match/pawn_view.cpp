@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.hpp"
 #include "match/board_grid_map.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::Vec2;
 
@@ -86,4 +86,4 @@ void PawnView::OnPointerClick(const engine::PointerEvent&) {
     if (selectable_ && Clicked.Count() > 0) Clicked.Raise(*this);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -12,7 +12,7 @@ class Node;
 class RectTransform;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The picture of one pawn on the board. It places itself through BoardGridMap, walks
 // cell by cell with a small hop, pulses while it may be chosen, and reports clicks and
@@ -59,4 +59,4 @@ class PawnView : public engine::Component, public engine::PointerClickHandler {
     engine::Node* moveMarker_ = nullptr;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

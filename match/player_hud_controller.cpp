@@ -7,48 +7,48 @@
 #include "networking/services/match_realtime_service.hpp"
 #include "networking/services/quorvi_game_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void PlayerHudController::Start() {
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (!realtime_) return;
-    snapshotSubscription_ = {realtime_->SnapshotReceived,
-                             [this](const protocol::MatchSnapshot& s) { OnSnapshot(&s); }};
-    turnSubscription_ = {realtime_->TurnChanged,
-                         [this](const protocol::TurnChangedMessage& m) { OnTurnChanged(m); }};
-    statusSubscription_ = {realtime_->PlayerStatusChanged,
-                           [this](const protocol::PlayerStatusMessage& m) { OnPlayerStatus(m); }};
-    endedSubscription_ = {realtime_->MatchEnded,
-                          [this](const protocol::MatchEndedMessage&) { OnMatchEnded(); }};
-    if (const protocol::MatchSnapshot* last = realtime_->LastSnapshot()) OnSnapshot(last);
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (!_realtime) return;
+    _snapshotSubscription = {_realtime->SnapshotReceived,
+                             [this](const networking::MatchSnapshot& s) { OnSnapshot(&s); }};
+    _turnSubscription = {_realtime->TurnChanged,
+                         [this](const networking::TurnChangedMessage& m) { OnTurnChanged(m); }};
+    _statusSubscription = {_realtime->PlayerStatusChanged,
+                           [this](const networking::PlayerStatusMessage& m) { OnPlayerStatus(m); }};
+    _endedSubscription = {_realtime->MatchEnded,
+                          [this](const networking::MatchEndedMessage&) { OnMatchEnded(); }};
+    if (const networking::MatchSnapshot* last = _realtime->LastSnapshot()) OnSnapshot(last);
 }
 
 void PlayerHudController::OnDestroy() {
-    snapshotSubscription_.Reset();
-    turnSubscription_.Reset();
-    statusSubscription_.Reset();
-    endedSubscription_.Reset();
+    _snapshotSubscription.Reset();
+    _turnSubscription.Reset();
+    _statusSubscription.Reset();
+    _endedSubscription.Reset();
 }
 
 void PlayerHudController::Update() {
-    if (activeColor_ < 0) return;
-    secondsRemaining_ =
-        std::max(0.0f, secondsRemaining_ - static_cast<float>(GetEngine().GetTime().RealDelta()));
+    if (_activeColor < 0) return;
+    _secondsRemaining =
+        std::max(0.0f, _secondsRemaining - static_cast<float>(GetEngine().GetTime().RealDelta()));
     for (PlayerSeatView* seat : seats) {
-        if (seat && seat->Color() == activeColor_) {
-            seat->SetTimer(secondsRemaining_);
+        if (seat && seat->Color() == _activeColor) {
+            seat->SetTimer(_secondsRemaining);
             break;
         }
     }
 }
 
-void PlayerHudController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
+void PlayerHudController::OnSnapshot(const networking::MatchSnapshot* snapshot) {
     const auto* game = networking::QuorviGameService::Instance();
     const std::string ownUserId =
         game && game->Session() ? game->Session()->UserId() : std::string();
     for (PlayerSeatView* seat : seats) {
         if (!seat) continue;
-        const protocol::PlayerSnapshot* player = nullptr;
+        const networking::PlayerSnapshot* player = nullptr;
         if (snapshot) {
             auto found = std::find_if(snapshot->players.begin(), snapshot->players.end(),
                                       [&](const auto& p) { return p.color == seat->Color(); });
@@ -58,18 +58,18 @@ void PlayerHudController::OnSnapshot(const protocol::MatchSnapshot* snapshot) {
         seat->SetOwn(player && !ownUserId.empty() && player->userId == ownUserId);
     }
     if (!snapshot) return;
-    activeColor_ = snapshot->turnColor;
-    secondsRemaining_ = static_cast<float>(snapshot->turnTicksRemaining) / TicksPerSecond;
+    _activeColor = snapshot->turnColor;
+    _secondsRemaining = static_cast<float>(snapshot->turnTicksRemaining) / TicksPerSecond;
     RefreshTurnIndicators();
 }
 
-void PlayerHudController::OnTurnChanged(const protocol::TurnChangedMessage& message) {
-    activeColor_ = message.color;
-    secondsRemaining_ = static_cast<float>(message.seconds);
+void PlayerHudController::OnTurnChanged(const networking::TurnChangedMessage& message) {
+    _activeColor = message.color;
+    _secondsRemaining = static_cast<float>(message.seconds);
     RefreshTurnIndicators();
 }
 
-void PlayerHudController::OnPlayerStatus(const protocol::PlayerStatusMessage& message) {
+void PlayerHudController::OnPlayerStatus(const networking::PlayerStatusMessage& message) {
     if (message.userId.empty()) return;
     for (PlayerSeatView* seat : seats) {
         if (seat && seat->UserId() && *seat->UserId() == message.userId) {
@@ -80,7 +80,7 @@ void PlayerHudController::OnPlayerStatus(const protocol::PlayerStatusMessage& me
 }
 
 void PlayerHudController::OnMatchEnded() {
-    activeColor_ = -1;
+    _activeColor = -1;
     for (PlayerSeatView* seat : seats) {
         if (seat) seat->SetTurn(false, 0);
     }
@@ -88,8 +88,8 @@ void PlayerHudController::OnMatchEnded() {
 
 void PlayerHudController::RefreshTurnIndicators() {
     for (PlayerSeatView* seat : seats) {
-        if (seat) seat->SetTurn(seat->Color() == activeColor_, secondsRemaining_);
+        if (seat) seat->SetTurn(seat->Color() == _activeColor, _secondsRemaining);
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -11,7 +11,7 @@ namespace velmora::networking {
 class MatchRealtimeService;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PlayerSeatView;
 
@@ -26,8 +26,8 @@ class PlayerHudController : public engine::Component {
 
     void Configure(std::vector<PlayerSeatView*> views) { seats = std::move(views); }
 
-    int ActiveColor() const { return activeColor_; }
-    float SecondsRemaining() const { return secondsRemaining_; }
+    int ActiveColor() const { return _activeColor; }
+    float SecondsRemaining() const { return _secondsRemaining; }
 
   protected:
     void Start() override;
@@ -35,19 +35,19 @@ class PlayerHudController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void OnSnapshot(const protocol::MatchSnapshot* snapshot);
-    void OnTurnChanged(const protocol::TurnChangedMessage& message);
-    void OnPlayerStatus(const protocol::PlayerStatusMessage& message);
+    void OnSnapshot(const networking::MatchSnapshot* snapshot);
+    void OnTurnChanged(const networking::TurnChangedMessage& message);
+    void OnPlayerStatus(const networking::PlayerStatusMessage& message);
     void OnMatchEnded();
     void RefreshTurnIndicators();
 
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    int activeColor_ = -1;
-    float secondsRemaining_ = 0;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
-    engine::EventSubscription<const protocol::TurnChangedMessage&> turnSubscription_;
-    engine::EventSubscription<const protocol::PlayerStatusMessage&> statusSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    int _activeColor = -1;
+    float _secondsRemaining = 0;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
+    engine::EventSubscription<const networking::TurnChangedMessage&> _turnSubscription;
+    engine::EventSubscription<const networking::PlayerStatusMessage&> _statusSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

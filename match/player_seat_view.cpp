@@ -7,7 +7,7 @@
 #include "engine/scene/node.hpp"
 #include "engine/ui/text.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string PlayerSeatView::WholeSeconds(float seconds) {
     return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, seconds))));
 }
 
-void PlayerSeatView::Bind(const protocol::PlayerSnapshot* player) {
+void PlayerSeatView::Bind(const networking::PlayerSnapshot* player) {
     if (!player) {
         userId_.reset();
         GetNode().SetActive(false);
@@ -48,9 +48,9 @@ void PlayerSeatView::Bind(const protocol::PlayerSnapshot* player) {
     userId_ = player->userId;
     // The name the player saved comes first; the account's user name stands in for it.
     if (name_) {
-        if (!base::IsBlank(player->displayName)) {
+        if (!engine::IsBlank(player->displayName)) {
             name_->SetText(engine::Verbatim(player->displayName));
-        } else if (base::IsBlank(player->username)) {
+        } else if (engine::IsBlank(player->username)) {
             name_->SetText(engine::Localized("match.player"));
         } else {
             name_->SetText(engine::Verbatim(player->username));
@@ -123,4 +123,4 @@ void PlayerSeatView::ShowMicrophone() {
     if (!(mic_->GetColor() == color)) mic_->SetColor(color);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

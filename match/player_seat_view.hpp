@@ -13,7 +13,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // One colour's plate beside the board: name, level, turn glow, seconds left, connection
 // marker (which also says when a bot plays for the seat) and microphone marker. It shows
@@ -38,7 +38,7 @@ class PlayerSeatView : public engine::Component {
     void SetOwn(bool own);
 
     // None hides the plate and forgets the user id.
-    void Bind(const protocol::PlayerSnapshot* player);
+    void Bind(const networking::PlayerSnapshot* player);
     void SetTurn(bool active, float seconds);
     void SetTimer(float seconds);
     void SetConnected(bool connected);
@@ -70,4 +70,4 @@ class PlayerSeatView : public engine::Component {
     std::optional<std::string> userId_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -9,71 +9,71 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void ReconnectOverlayController::Start() {
-    game_ = networking::QuorviGameService::Instance();
-    realtime_ = GetEngine().FindComponent<networking::MatchRealtimeService>();
-    if (game_) {
+    _game = networking::QuorviGameService::Instance();
+    _realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
+    if (_game) {
         // A loss reported while the failure shows keeps the failure and its buttons.
-        lostSubscription_ = {game_->ConnectionLost, [this](const std::string&) {
-                                 if (!lost_) ShowReconnecting();
+        _lostSubscription = {_game->ConnectionLost, [this](const std::string&) {
+                                 if (!_lost) ShowReconnecting();
                              }};
-        restoredSubscription_ = {game_->ConnectionRestored, [this] { Hide(); }};
-        failedSubscription_ = {game_->ReconnectAttemptsFailed, [this] { ShowLost(); }};
+        _restoredSubscription = {_game->ConnectionRestored, [this] { Hide(); }};
+        _failedSubscription = {_game->ReconnectAttemptsFailed, [this] { ShowLost(); }};
     }
-    if (realtime_) {
-        acceptedSubscription_ = {realtime_->ReconnectAccepted, [this] { Hide(); }};
-        endedSubscription_ = {realtime_->MatchEnded,
-                              [this](const protocol::MatchEndedMessage&) { Hide(); }};
+    if (_realtime) {
+        _acceptedSubscription = {_realtime->ReconnectAccepted, [this] { Hide(); }};
+        _endedSubscription = {_realtime->MatchEnded,
+                              [this](const networking::MatchEndedMessage&) { Hide(); }};
     }
     if (views_.retryButton)
-        retrySubscription_ = {views_.retryButton->OnClick(), [this] { Retry(); }};
+        _retrySubscription = {views_.retryButton->OnClick(), [this] { Retry(); }};
     if (views_.leaveButton)
-        leaveSubscription_ = {views_.leaveButton->OnClick(), [this] { Leave(); }};
+        _leaveSubscription = {views_.leaveButton->OnClick(), [this] { Leave(); }};
     Hide();
 }
 
 void ReconnectOverlayController::OnDestroy() {
-    lostSubscription_.Reset();
-    restoredSubscription_.Reset();
-    failedSubscription_.Reset();
-    acceptedSubscription_.Reset();
-    endedSubscription_.Reset();
-    retrySubscription_.Reset();
-    leaveSubscription_.Reset();
+    _lostSubscription.Reset();
+    _restoredSubscription.Reset();
+    _failedSubscription.Reset();
+    _acceptedSubscription.Reset();
+    _endedSubscription.Reset();
+    _retrySubscription.Reset();
+    _leaveSubscription.Reset();
 }
 
 void ReconnectOverlayController::ShowReconnecting() {
-    lost_ = false;
+    _lost = false;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(true);
     if (views_.actions) views_.actions->SetActive(false);
     SetVisible(true, "reconnect.reconnecting");
 }
 
 void ReconnectOverlayController::ShowLost() {
-    lost_ = true;
+    _lost = true;
     if (views_.waitingMarks) views_.waitingMarks->SetActive(false);
     if (views_.actions) views_.actions->SetActive(true);
     SetVisible(true, "reconnect.lost");
 }
 
 void ReconnectOverlayController::Hide() {
-    lost_ = false;
+    _lost = false;
     SetVisible(false, nullptr);
 }
 
 void ReconnectOverlayController::Retry() {
     ShowReconnecting();
-    if (game_) game_->RetryConnectionNow();
+    if (_game) _game->RetryConnectionNow();
 }
 
 // The match stays on the server (a bot plays the seat, or it ends when everyone is away);
 // the client forgets it, and the running attempts then only bring the socket back.
 void ReconnectOverlayController::Leave() {
-    if (game_) game_->ClearCurrentMatch();
-    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(ui::kLobbySceneName);
+    if (_game) _game->ClearCurrentMatch();
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
 void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey) {
@@ -83,4 +83,4 @@ void ReconnectOverlayController::SetVisible(bool visible, const char* messageKey
     if (views_.overlay) views_.overlay->SetActive(visible);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

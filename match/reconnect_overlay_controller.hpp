@@ -17,7 +17,7 @@ class MatchRealtimeService;
 class QuorviGameService;
 }  // namespace velmora::networking
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Covers the match screen with "RECONNECTING..." while the connection to the game server
 // is lost, and uncovers it when the connection comes back, the server accepts the rejoin,
@@ -52,16 +52,16 @@ class ReconnectOverlayController : public engine::Component {
     void Leave();
 
     const Views views_;
-    networking::QuorviGameService* game_ = nullptr;
-    networking::MatchRealtimeService* realtime_ = nullptr;
-    bool lost_ = false;  // the attempts failed and no RETRY is running
-    engine::EventSubscription<const std::string&> lostSubscription_;
-    engine::EventSubscription<> restoredSubscription_;
-    engine::EventSubscription<> failedSubscription_;
-    engine::EventSubscription<> acceptedSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
-    engine::EventSubscription<> retrySubscription_;
-    engine::EventSubscription<> leaveSubscription_;
+    networking::QuorviGameService* _game = nullptr;
+    networking::MatchRealtimeService* _realtime = nullptr;
+    bool _lost = false;  // the attempts failed and no RETRY is running
+    engine::EventSubscription<const std::string&> _lostSubscription;
+    engine::EventSubscription<> _restoredSubscription;
+    engine::EventSubscription<> _failedSubscription;
+    engine::EventSubscription<> _acceptedSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<> _retrySubscription;
+    engine::EventSubscription<> _leaveSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

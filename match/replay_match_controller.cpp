@@ -20,7 +20,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 namespace {
 
@@ -34,31 +34,31 @@ std::string ColorName(int color) {
 }
 
 // A match recorded on this device has no committed sequence to check.
-bool RecordedHere(const protocol::MatchReplayResponse& replay) {
+bool RecordedHere(const networking::MatchReplayResponse& replay) {
     return replay.match.cardCommitment.empty();
 }
 
 }  // namespace
 
 ReplayMatchController::ReplayMatchController(MatchSceneViews views, ReplayControlViews controls,
-                                             protocol::MatchReplayResponse replay)
+                                             networking::MatchReplayResponse replay)
     : views_(std::move(views)), controls_(controls), replay_(std::move(replay)) {}
 
 void ReplayMatchController::Start() {
-    timeline_ = protocol::ReplayMatchTurns(replay_.match);
+    timeline_ = networking::ReplayMatchTurns(replay_.match);
     local_ = RecordedHere(replay_);
     if (local_) {
-        check_.Result = protocol::CardCheckResult::Outcome::Unverifiable;
+        check_.Result = networking::CardCheckResult::Outcome::Unverifiable;
         check_.Message = engine::Tr("replay.local_cards");
-        for (const protocol::ExportedCard& card : replay_.match.cards) {
+        for (const networking::ExportedCard& card : replay_.match.cards) {
             check_.Record.Add(card.color, card.value);
         }
     } else {
-        check_ = protocol::VerifyMatch(replay_.match);
+        check_ = networking::VerifyMatch(replay_.match);
     }
     if (views_.cardButton) views_.cardButton->GetNode().SetActive(false);
     std::array<bool, core::kColorCount> inPlay{};
-    for (const protocol::ExportedSeat& seat : replay_.match.seats) {
+    for (const networking::ExportedSeat& seat : replay_.match.seats) {
         if (seat.color >= 0 && seat.color < core::kColorCount) inPlay[seat.color] = true;
     }
     if (views_.boardView) views_.boardView->SetColorsInPlay(inPlay);
@@ -99,17 +99,17 @@ void ReplayMatchController::BindSeats() {
         if (!seat) continue;
         const auto player = std::find_if(
             replay_.summary.players.begin(), replay_.summary.players.end(),
-            [&](const protocol::HistoryPlayer& p) { return p.color == seat->Color(); });
+            [&](const networking::HistoryPlayer& p) { return p.color == seat->Color(); });
         if (player == replay_.summary.players.end()) {
             seat->Bind(nullptr);
             continue;
         }
-        protocol::PlayerSnapshot snapshot{.userId = player->userId,
-                                          .username = player->name,
-                                          .color = player->color,
-                                          .team = player->team,
-                                          .connected = true,
-                                          .botControlled = player->bot};
+        networking::PlayerSnapshot snapshot{.userId = player->userId,
+                                            .username = player->name,
+                                            .color = player->color,
+                                            .team = player->team,
+                                            .connected = true,
+                                            .botControlled = player->bot};
         seat->Bind(&snapshot);
     }
 }
@@ -159,7 +159,7 @@ const core::MatchState& ReplayMatchController::ShownState() const {
                        : timeline_.steps[static_cast<std::size_t>(shown_ - 1)].state;
 }
 
-std::optional<protocol::ExportedCard> ReplayMatchController::ShownCard() const {
+std::optional<networking::ExportedCard> ReplayMatchController::ShownCard() const {
     if (shown_ == 0) return std::nullopt;
     return timeline_.steps[static_cast<std::size_t>(shown_ - 1)].card;
 }
@@ -198,7 +198,7 @@ void ReplayMatchController::Show() {
 }
 
 void ReplayMatchController::ShowCard() {
-    const std::optional<protocol::ExportedCard> card = ShownCard();
+    const std::optional<networking::ExportedCard> card = ShownCard();
     const int wanted = card ? card->value : 0;
     if (views_.noMoveBadge) {
         views_.noMoveBadge->SetActive(card &&
@@ -215,7 +215,7 @@ void ReplayMatchController::ShowCard() {
 
 void ReplayMatchController::ShowStatus() {
     if (!views_.modeStatusText) return;
-    const std::optional<protocol::ExportedCard> card = ShownCard();
+    const std::optional<networking::ExportedCard> card = ShownCard();
     if (!card) {
         views_.modeStatusText->SetText(engine::Localized("replay.status.start", CardCount()));
         return;
@@ -231,7 +231,7 @@ void ReplayMatchController::ShowResult(bool shown) {
     if (views_.resultPanel) views_.resultPanel->SetActive(shown);
     if (!shown) return;
     std::string winners;
-    for (const protocol::HistoryPlayer& player : replay_.summary.players) {
+    for (const networking::HistoryPlayer& player : replay_.summary.players) {
         if (!player.won) continue;
         if (!winners.empty()) winners += ", ";
         winners += player.name;
@@ -253,8 +253,8 @@ void ReplayMatchController::ShowResult(bool shown) {
 }
 
 void ReplayMatchController::ReturnToLobby() {
-    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(ui::kLobbySceneName);
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -16,7 +16,7 @@ class Button;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class ReplayScrubBar;
 
@@ -44,7 +44,7 @@ class ReplayMatchController : public engine::Component {
     static constexpr int Speeds[] = {1, 2, 4, 8};
 
     ReplayMatchController(MatchSceneViews views, ReplayControlViews controls,
-                          protocol::MatchReplayResponse replay);
+                          networking::MatchReplayResponse replay);
 
     void Play();
     void Pause();
@@ -62,8 +62,8 @@ class ReplayMatchController : public engine::Component {
     // The match as the views show it now.
     const core::MatchState& ShownState() const;
     // The card of the turn shown; none before the first.
-    std::optional<protocol::ExportedCard> ShownCard() const;
-    const protocol::CardCheckResult& CardCheck() const { return check_; }
+    std::optional<networking::ExportedCard> ShownCard() const;
+    const networking::CardCheckResult& CardCheck() const { return check_; }
     // The stored cards did not replay whole: what did not fit (the replay stops before it).
     const std::string& Problem() const { return timeline_.problem; }
     bool LocalMatch() const { return local_; }
@@ -83,9 +83,9 @@ class ReplayMatchController : public engine::Component {
 
     MatchSceneViews views_;
     ReplayControlViews controls_;
-    protocol::MatchReplayResponse replay_;
-    protocol::MatchTurnReplay timeline_;
-    protocol::CardCheckResult check_;
+    networking::MatchReplayResponse replay_;
+    networking::MatchTurnReplay timeline_;
+    networking::CardCheckResult check_;
     bool local_ = false;
     PawnBoard board_;
     int shown_ = 0;
@@ -98,4 +98,4 @@ class ReplayMatchController : public engine::Component {
     engine::EventSubscription<float> scrubbed_;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

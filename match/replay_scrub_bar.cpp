@@ -8,7 +8,9 @@
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
+
+namespace ui = layout;
 
 namespace {
 
@@ -21,14 +23,13 @@ ReplayScrubBar& ReplayScrubBar::Build(engine::Node& node, float width, float hei
     // The whole bar takes the pointer, so that a press beside the thin track still counts.
     ui::Fill(node, engine::Color{0, 0, 0, 0});
     ui::Fill(ui::Child(node, "Track", {0, (height - kTrack) / 2, width, kTrack}),
-             ui::MatchPalette::Plate, engine::Shape::Kind::RoundedRectangle, kTrack / 2)
+             MatchPalette::Plate, engine::Shape::Kind::RoundedRectangle, kTrack / 2)
         .SetRaycastTarget(false);
     engine::Node& done = ui::Child(node, "Done", {0, (height - kTrack) / 2, 0, kTrack});
-    ui::Fill(done, ui::MatchPalette::Accent, engine::Shape::Kind::RoundedRectangle, kTrack / 2)
+    ui::Fill(done, MatchPalette::Accent, engine::Shape::Kind::RoundedRectangle, kTrack / 2)
         .SetRaycastTarget(false);
     engine::Node& knob = ui::Child(node, "Knob", {-kKnob / 2, (height - kKnob) / 2, kKnob, kKnob});
-    ui::Fill(knob, ui::MatchPalette::PlateText, engine::Shape::Kind::Ellipse)
-        .SetRaycastTarget(false);
+    ui::Fill(knob, MatchPalette::PlateText, engine::Shape::Kind::Ellipse).SetRaycastTarget(false);
     ReplayScrubBar& bar = node.AddComponent<ReplayScrubBar>();
     bar.knob_ = &knob;
     bar.done_ = &done;
@@ -59,4 +60,4 @@ void ReplayScrubBar::OnDrag(const engine::PointerEvent& event) {
     Scrubbed.Raise(FractionAt(event.position.x));
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -8,7 +8,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The bar over a replay's cards: a track with a knob at the card shown. A press or a drag
 // on the track asks for the place under the pointer, as a fraction from the start (0) to the
@@ -37,4 +37,4 @@ class ReplayScrubBar : public engine::Component,
     float height_ = 0;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -10,10 +10,12 @@
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::FontStyle;
 using engine::Node;
+namespace ui = layout;
+
 namespace {
 
 engine::Button& ControlButton(Node& canvas, const char* name, engine::RectF frame,
@@ -35,12 +37,12 @@ ReplayControlViews BuildControls(Node& canvas) {
     controls.leave =
         &ControlButton(strip, "ReplayLeave", {30, 140, 190, 100}, "replay.leave", back);
     controls.stepBack = &ControlButton(strip, "ReplayStepBack", {235, 140, 190, 100},
-                                       "replay.step_back", ui::MatchPalette::CardBack);
+                                       "replay.step_back", MatchPalette::CardBack);
     controls.play = &ControlButton(strip, "ReplayPlay", {440, 140, 200, 100}, "replay.play",
-                                   ui::MatchPalette::Accent);
+                                   MatchPalette::Accent);
     controls.playLabel = LabelOf(*controls.play);
     controls.stepForward = &ControlButton(strip, "ReplayStepForward", {655, 140, 190, 100},
-                                          "replay.step_forward", ui::MatchPalette::CardBack);
+                                          "replay.step_forward", MatchPalette::CardBack);
     controls.speed =
         &ControlButton(strip, "ReplaySpeed", {860, 140, 190, 100}, "replay.play", back);
     controls.speedLabel = LabelOf(*controls.speed);
@@ -62,9 +64,9 @@ void RaiseResultOverBoard(Node* resultPanel) {
 }  // namespace
 
 void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
-    protocol::MatchReplayResponse replay;
+    networking::MatchReplayResponse replay;
     try {
-        replay = protocol::ParseBody<protocol::MatchReplayResponse>(record);
+        replay = networking::ParseBody<networking::MatchReplayResponse>(record);
     } catch (const std::exception& error) {
         // The lobby wrote it; an empty replay then shows only its end and the way back.
         engine::Log().error("The replay cannot be read: {}", error.what());
@@ -77,4 +79,4 @@ void AddReplay(Node& canvas, MatchSceneViews views, const std::string& record) {
         .AddComponent<ReplayMatchController>(std::move(views), controls, std::move(replay));
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

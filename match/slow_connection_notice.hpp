@@ -7,7 +7,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // Over the board of an online match while the server has not answered for a few seconds:
 // the turn's countdown may stand at 0 then, and the player learns why. A lost connection
@@ -25,7 +25,7 @@ class SlowConnectionNotice : public engine::Component {
 
   private:
     engine::Node& notice_;
-    engine::EventSubscription<bool> slowSubscription_;
+    engine::EventSubscription<bool> _slowSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

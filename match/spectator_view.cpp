@@ -11,33 +11,35 @@
 #include "ui/match_palette.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::FontStyle;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 SpectatorBanner& SpectatorBanner::Build(engine::Node& canvas, engine::Node& host,
                                         engine::Button* drawButton) {
     if (drawButton) drawButton->GetNode().SetActive(false);
     engine::Node& banner = ui::Child(canvas, "WatchingBanner", {330, 70, 420, 140});
-    ui::Fill(banner, ui::MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
+    ui::Fill(banner, MatchPalette::Plate, Shape::Kind::RoundedRectangle, 40)
         .SetRaycastTarget(false);
     ui::Label(banner, engine::Localized("match.watching"),
-              {46, FontStyle::Bold, ui::MatchPalette::Accent, TextAnchor::MiddleCenter});
+              {46, FontStyle::Bold, MatchPalette::Accent, TextAnchor::MiddleCenter});
     engine::Button& back = ui::MakeButton(
         canvas, "WatchingBack", {30, 80, 280, 120}, engine::Localized("match.watching.back"),
-        ui::MatchPalette::CardNumber, {40, FontStyle::Bold, {1, 1, 1, 1}});
+        MatchPalette::CardNumber, {40, FontStyle::Bold, {1, 1, 1, 1}});
     return host.AddComponent<SpectatorBanner>(back);
 }
 
 void SpectatorBanner::Start() {
-    backSubscription_ = {back_.OnClick(), [this] {
+    _backSubscription = {back_.OnClick(), [this] {
                              if (!leaving_) StartTask(BackAsync());
                          }};
 }
 
 void SpectatorBanner::OnDestroy() {
-    backSubscription_.Reset();
+    _backSubscription.Reset();
 }
 
 // Leaving is told to the server when the socket is there; the lobby opens either way.
@@ -50,15 +52,15 @@ engine::Task<> SpectatorBanner::BackAsync() {
             engine::Log().info("Stopped watching without the server: {}", error.what());
         }
     }
-    ui::MatchLaunch{ui::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
-    GetEngine().LoadScene(ui::kLobbySceneName);
+    scenes::MatchLaunch{scenes::MatchLaunchMode::Online}.Store(GetEngine().GetStore());
+    GetEngine().LoadScene(scenes::kLobbySceneName);
 }
 
 SpectatorCountLabel& SpectatorCountLabel::Build(engine::Node& canvas, engine::Node& host) {
     // Starts under the RULES button, clear of the plates on either side.
     engine::Node& label = ui::Child(canvas, "SpectatorCount", {466, 1574, 270, 40});
     engine::Text& text = ui::Label(
-        label, "", {24, FontStyle::Bold, ui::MatchPalette::PlateText, TextAnchor::MiddleLeft});
+        label, "", {24, FontStyle::Bold, MatchPalette::PlateText, TextAnchor::MiddleLeft});
     label.SetActive(false);
     return host.AddComponent<SpectatorCountLabel>(label, text);
 }
@@ -66,12 +68,12 @@ SpectatorCountLabel& SpectatorCountLabel::Build(engine::Node& canvas, engine::No
 void SpectatorCountLabel::Start() {
     auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>();
     if (!realtime) return;
-    countSubscription_ = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
-    if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
+    _countSubscription = {realtime->SpectatorsChanged, [this](int count) { Show(count); }};
+    if (const networking::MatchSnapshot* last = realtime->LastSnapshot()) Show(last->spectators);
 }
 
 void SpectatorCountLabel::OnDestroy() {
-    countSubscription_.Reset();
+    _countSubscription.Reset();
 }
 
 void SpectatorCountLabel::Show(int count) {
@@ -79,4 +81,4 @@ void SpectatorCountLabel::Show(int count) {
     text_.SetText(engine::Localized("match.spectators", count));
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

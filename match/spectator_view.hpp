@@ -10,7 +10,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // What a spectator has instead of a seat's controls: a "WATCHING" banner where the draw
 // button was and a BACK that stops watching and returns to the lobby.
@@ -30,7 +30,7 @@ class SpectatorBanner : public engine::Component {
     engine::Task<> BackAsync();
 
     engine::Button& back_;
-    engine::EventSubscription<> backSubscription_;
+    engine::EventSubscription<> _backSubscription;
     bool leaving_ = false;
 };
 
@@ -52,7 +52,7 @@ class SpectatorCountLabel : public engine::Component {
 
     engine::Node& label_;
     engine::Text& text_;
-    engine::EventSubscription<int> countSubscription_;
+    engine::EventSubscription<int> _countSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

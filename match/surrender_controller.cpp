@@ -9,34 +9,36 @@
 #include "engine/ui/text.hpp"
 #include "networking/services/match_realtime_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 void SurrenderController::Start() {
     if (views_.confirmPanel) views_.confirmPanel->SetActive(false);
     if (views_.openButton)
-        surrenderSubscription_ = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
+        _surrenderSubscription = {views_.openButton->OnClick(), [this] { AskToConfirm(); }};
     if (views_.confirmButton)
-        confirmSubscription_ = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
+        _confirmSubscription = {views_.confirmButton->OnClick(), [this] { Confirm(); }};
     if (views_.cancelButton)
-        cancelSubscription_ = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
+        _cancelSubscription = {views_.cancelButton->OnClick(), [this] { Cancel(); }};
     if (auto* realtime = GetEngine().FindComponent<networking::MatchRealtimeService>()) {
-        endedSubscription_ = {realtime->MatchEnded, [this](const protocol::MatchEndedMessage&) {
+        _endedSubscription = {realtime->MatchEnded, [this](const networking::MatchEndedMessage&) {
                                   Cancel();
                                   if (views_.openButton)
                                       views_.openButton->GetNode().SetActive(false);
                               }};
-        snapshotSubscription_ = {realtime->SnapshotReceived,
-                                 [this](const protocol::MatchSnapshot& s) { ShowHintFor(s.mode); }};
-        if (const protocol::MatchSnapshot* last = realtime->LastSnapshot()) ShowHintFor(last->mode);
+        _snapshotSubscription = {
+            realtime->SnapshotReceived,
+            [this](const networking::MatchSnapshot& s) { ShowHintFor(s.mode); }};
+        if (const networking::MatchSnapshot* last = realtime->LastSnapshot())
+            ShowHintFor(last->mode);
     }
 }
 
 void SurrenderController::OnDestroy() {
-    surrenderSubscription_.Reset();
-    confirmSubscription_.Reset();
-    cancelSubscription_.Reset();
-    endedSubscription_.Reset();
-    snapshotSubscription_.Reset();
+    _surrenderSubscription.Reset();
+    _confirmSubscription.Reset();
+    _cancelSubscription.Reset();
+    _endedSubscription.Reset();
+    _snapshotSubscription.Reset();
 }
 
 void SurrenderController::ShowHintFor(const std::string& mode) {
@@ -48,7 +50,7 @@ void SurrenderController::ShowHintFor(const std::string& mode) {
 }
 
 void SurrenderController::AskToConfirm() {
-    if (!sent_ && views_.confirmPanel) views_.confirmPanel->SetActive(true);
+    if (!_sent && views_.confirmPanel) views_.confirmPanel->SetActive(true);
 }
 
 void SurrenderController::Cancel() {
@@ -57,8 +59,8 @@ void SurrenderController::Cancel() {
 
 void SurrenderController::Confirm() {
     Cancel();
-    if (sent_) return;
-    sent_ = true;
+    if (_sent) return;
+    _sent = true;
     StartTask(SendSurrender());
 }
 
@@ -69,9 +71,9 @@ engine::Task<> SurrenderController::SendSurrender() {
         co_await realtime->SurrenderAsync();
     } catch (const std::exception& error) {
         // The player may try again; the server's next message tells whether it arrived.
-        sent_ = false;
+        _sent = false;
         engine::Log().warn("Surrender send failed: {}", error.what());
     }
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -12,7 +12,7 @@ class Button;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The online match's way to give up: the surrender button opens a confirmation, and only
 // its confirm button sends the surrender to the server. The confirmation says what follows in
@@ -38,12 +38,12 @@ class SurrenderController : public engine::Component {
     void ShowHintFor(const std::string& mode);
 
     const Views views_;
-    bool sent_ = false;
-    engine::EventSubscription<> surrenderSubscription_;
-    engine::EventSubscription<> confirmSubscription_;
-    engine::EventSubscription<> cancelSubscription_;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> endedSubscription_;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshotSubscription_;
+    bool _sent = false;
+    engine::EventSubscription<> _surrenderSubscription;
+    engine::EventSubscription<> _confirmSubscription;
+    engine::EventSubscription<> _cancelSubscription;
+    engine::EventSubscription<const networking::MatchEndedMessage&> _endedSubscription;
+    engine::EventSubscription<const networking::MatchSnapshot&> _snapshotSubscription;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

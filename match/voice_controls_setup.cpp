@@ -9,11 +9,13 @@
 #include "ui/frame_layout.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 using engine::FontStyle;
 using engine::Node;
 using engine::TextAnchor;
+namespace ui = layout;
+
 namespace {
 
 const engine::Color kVoiceColor{0.2f, 0.42f, 0.7f, 1};
@@ -43,7 +45,7 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
                         kVoiceColor, label);
     controls.voiceStatus =
         &ui::Label(ui::Child(bar, "VoiceStatus", {0, 190, 290, 40}), engine::Localized("voice.off"),
-                   {24, FontStyle::Bold, ui::MatchPalette::MutedText, TextAnchor::MiddleCenter});
+                   {24, FontStyle::Bold, MatchPalette::MutedText, TextAnchor::MiddleCenter});
     controls.seats = views.seats;
     for (PlayerSeatView* seat : views.seats) {
         engine::Button* toggle = nullptr;
@@ -57,4 +59,4 @@ void AddVoiceControls(Node& canvas, Node& host, const MatchSceneViews& views) {
     talk.AddComponent<PushToTalkButton>().Configure(&controller);
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

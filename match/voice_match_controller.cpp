@@ -13,7 +13,7 @@
 #include "settings/settings_service.hpp"
 #include "voice/voice_chat_service.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using settings::SettingsService;
@@ -23,7 +23,7 @@ bool StoredFlag(engine::KeyValueStore& store, const char* key) {
     return store.GetInt(key, 0) == 1;
 }
 
-const protocol::JoinedMatch* CurrentMatch() {
+const networking::JoinedMatch* CurrentMatch() {
     const auto* game = networking::QuorviGameService::Instance();
     return game ? game->CurrentMatch() : nullptr;
 }
@@ -70,20 +70,20 @@ engine::Task<> VoiceMatchController::StartAsync() {
         co_return;
     }
     if (settings) {
-        pushToTalk_ = settings->PushToTalk();
-        openMic_ = settings->OpenMic();
-        dataSaver_ = settings->DataSaver();
-        teamOnly_ = settings->TeamVoiceOnly();
+        _pushToTalk = settings->PushToTalk();
+        _openMic = settings->OpenMic();
+        _dataSaver = settings->DataSaver();
+        _teamOnly = settings->TeamVoiceOnly();
         voice->SetSpeakerVolume(settings->SpeakerVolume());
         voice->SetMicrophoneGain(settings->MicGain());
     } else {
         engine::KeyValueStore& store = GetEngine().GetStore();
-        pushToTalk_ = StoredFlag(store, SettingsService::KeyPushToTalk);
-        openMic_ = StoredFlag(store, SettingsService::KeyOpenMic);
-        dataSaver_ = StoredFlag(store, SettingsService::KeyDataSaver);
-        teamOnly_ = StoredFlag(store, SettingsService::KeyTeamOnly);
+        _pushToTalk = StoredFlag(store, SettingsService::KeyPushToTalk);
+        _openMic = StoredFlag(store, SettingsService::KeyOpenMic);
+        _dataSaver = StoredFlag(store, SettingsService::KeyDataSaver);
+        _teamOnly = StoredFlag(store, SettingsService::KeyTeamOnly);
     }
-    if (views_.talkButton) views_.talkButton->SetActive(pushToTalk_);
+    if (views_.talkButton) views_.talkButton->SetActive(_pushToTalk);
     connectionId_ = voice->ConnectionChanged.Subscribe([this](bool c) { OnConnectionChanged(c); });
     errorId_ = voice->VoiceError.Subscribe([this](const std::string& m) { OnVoiceError(m); });
     subscribed_ = true;
@@ -91,15 +91,15 @@ engine::Task<> VoiceMatchController::StartAsync() {
 }
 
 engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
-    const protocol::JoinedMatch* match = CurrentMatch();
+    const networking::JoinedMatch* match = CurrentMatch();
     auto* voice = VoiceChatService::Instance();
-    if (connecting_ || !match || !voice) co_return;
-    connecting_ = true;
+    if (_connecting || !match || !voice) co_return;
+    _connecting = true;
     SetStatus("voice.connecting");
     SetButton(false);
     std::string failure;
     try {
-        co_await voice->ConnectAsync(match->matchId, teamOnly_, openMic_, pushToTalk_, dataSaver_);
+        co_await voice->ConnectAsync(match->matchId, _teamOnly, _openMic, _pushToTalk, _dataSaver);
         RefreshMicLabel();
         SetButton(true);
         SetStatus("voice.on");
@@ -111,7 +111,7 @@ engine::Task<> VoiceMatchController::ConnectVoiceAsync() {
         SetStatus(FailureStatusKey());
         SetButton(true);
     }
-    connecting_ = false;
+    _connecting = false;
 }
 
 void VoiceMatchController::ToggleMicrophone() {
@@ -121,18 +121,18 @@ void VoiceMatchController::ToggleMicrophone() {
         GetEngine().Spawn(ConnectVoiceAsync());
         return;
     }
-    if (!pushToTalk_) voice->SetMicrophoneEnabled(!voice->MicrophoneEnabled());
+    if (!_pushToTalk) voice->SetMicrophoneEnabled(!voice->MicrophoneEnabled());
     RefreshMicLabel();
 }
 
 void VoiceMatchController::BeginPushToTalk() {
-    if (!pushToTalk_) return;
+    if (!_pushToTalk) return;
     if (auto* voice = VoiceChatService::Instance()) voice->BeginPushToTalk();
     RefreshMicLabel();
 }
 
 void VoiceMatchController::EndPushToTalk() {
-    if (!pushToTalk_) return;
+    if (!_pushToTalk) return;
     if (auto* voice = VoiceChatService::Instance()) voice->EndPushToTalk();
     RefreshMicLabel();
 }
@@ -172,7 +172,7 @@ void VoiceMatchController::RefreshMicLabel() {
     if (!views_.micLabel) return;
     const auto* voice = VoiceChatService::Instance();
     const bool open = voice && voice->MicrophoneEnabled();
-    if (pushToTalk_)
+    if (_pushToTalk)
         views_.micLabel->SetText(engine::Localized(open ? "voice.talking" : "voice.hold_to_talk"));
     else
         views_.micLabel->SetText(engine::Localized(open ? "voice.mic_on" : "voice.mic_off"));
@@ -248,4 +248,4 @@ void PushToTalkButton::OnPointerExit(const engine::PointerEvent&) {
     if (controller_) controller_->EndPushToTalk();
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -13,7 +13,7 @@ class Node;
 class Text;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 class PlayerSeatView;
 
@@ -52,8 +52,8 @@ class VoiceMatchController : public engine::Component {
     void ToggleParticipantMute(int seat);
     engine::Task<> ConnectVoiceAsync();
 
-    bool Connecting() const { return connecting_; }
-    bool PushToTalk() const { return pushToTalk_; }
+    bool Connecting() const { return _connecting; }
+    bool PushToTalk() const { return _pushToTalk; }
 
   protected:
     void Start() override;
@@ -73,11 +73,11 @@ class VoiceMatchController : public engine::Component {
     engine::Task<> StartAsync();
 
     Views views_;
-    bool connecting_ = false;
-    bool teamOnly_ = false;
-    bool pushToTalk_ = false;
-    bool openMic_ = false;
-    bool dataSaver_ = false;
+    bool _connecting = false;
+    bool _teamOnly = false;
+    bool _pushToTalk = false;
+    bool _openMic = false;
+    bool _dataSaver = false;
     bool subscribed_ = false;
     engine::SubscriptionId connectionId_ = 0;
     engine::SubscriptionId errorId_ = 0;
@@ -101,4 +101,4 @@ class PushToTalkButton : public engine::Component,
     VoiceMatchController* controller_ = nullptr;
 };
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

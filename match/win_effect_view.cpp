@@ -10,7 +10,7 @@
 #include "ui/frame_layout.hpp"
 #include "ui/picture_slot.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 float WinEffectView::ScaleAt(float seconds) {
     if (seconds < GrowSeconds) {
@@ -27,15 +27,15 @@ float WinEffectView::ScaleAt(float seconds) {
 void WinEffectView::Play(std::shared_ptr<engine::Texture> picture) {
     if (!image || !ui::ShowPicture(*image, std::move(picture))) return;
     GetNode().SetActive(true);
-    playing_ = true;
-    elapsed_ = 0;
+    _playing = true;
+    _elapsed = 0;
     ShowAt(0);
 }
 
 void WinEffectView::Update() {
-    if (!playing_) return;
-    elapsed_ += GetEngine().GetTime().RealDelta();
-    ShowAt(elapsed_);
+    if (!_playing) return;
+    _elapsed += GetEngine().GetTime().RealDelta();
+    ShowAt(_elapsed);
 }
 
 void WinEffectView::ShowAt(float seconds) {
@@ -44,11 +44,11 @@ void WinEffectView::ShowAt(float seconds) {
 }
 
 WinEffectView& BuildWinEffect(engine::Node& board) {
-    engine::Node& node = ui::Cover(board, "WinEffect");
+    engine::Node& node = layout::Cover(board, "WinEffect");
     WinEffectView& view = node.AddComponent<WinEffectView>();
-    view.image = &ui::MakePictureSlot(ui::Cover(node, "Picture"));
+    view.image = &ui::MakePictureSlot(layout::Cover(node, "Picture"));
     node.SetActive(false);
     return view;
 }
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -10,7 +10,7 @@ class Image;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::match {
+namespace velmora::presentation {
 
 // The winner's win effect over the board at a victory: the picture fades and grows in with a
 // small overshoot, then breathes gently until the scene ends. It takes no pointer input, so
@@ -25,8 +25,8 @@ class WinEffectView : public engine::Component {
     engine::Image* image = nullptr;
 
     void Play(std::shared_ptr<engine::Texture> picture);
-    bool Playing() const { return playing_; }
-    float Elapsed() const { return elapsed_; }
+    bool Playing() const { return _playing; }
+    float Elapsed() const { return _elapsed; }
     // The scale at `seconds` after the start.
     static float ScaleAt(float seconds);
 
@@ -36,11 +36,11 @@ class WinEffectView : public engine::Component {
   private:
     void ShowAt(float seconds);
 
-    bool playing_ = false;
-    float elapsed_ = 0;
+    bool _playing = false;
+    float _elapsed = 0;
 };
 
 // The effect's node over the whole of `board`, hidden until it plays.
 WinEffectView& BuildWinEffect(engine::Node& board);
 
-}  // namespace velmora::match
+}  // namespace velmora::presentation

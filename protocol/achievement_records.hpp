@@ -8,7 +8,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // `rewardItemId` may be empty; `claimable` means the reward can be taken now.
 struct AchievementSnapshot {
@@ -46,4 +46,4 @@ struct AchievementClaimResponse {
 };
 VELMORA_RECORD(AchievementClaimResponse, alreadyClaimed, coins, gems, wallet)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

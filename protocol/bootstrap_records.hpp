@@ -6,7 +6,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The server's remote configuration; `minVersion` is the lowest client version allowed to
 // play, `updateUrl` the store address opened by the update button.
@@ -27,4 +27,4 @@ struct BootstrapResponse {
 };
 VELMORA_RECORD(BootstrapResponse, config)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The content pack that holds the pictures of the default emoji and stickers (the ids of
 // `kDefaultEmojiIds` and `kDefaultStickerIds`), which every player keeps without a purchase.
@@ -16,4 +16,4 @@ inline std::string DefaultChatArtAddress(std::string_view kind, std::string_view
     return std::string(kind) + "/" + std::string(id) + ".png";
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -7,7 +7,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The ids of the quick phrases the chat offers.
 inline constexpr std::array<std::string_view, 5> kQuickPhraseIds = {
@@ -42,4 +42,4 @@ struct ChatMessage {
 };
 VELMORA_RECORD(ChatMessage, seq, tick, userId, username, color, team, kind, value, teamOnly)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

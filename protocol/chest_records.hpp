@@ -7,7 +7,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Answer of "chests_status", and the state after a claim. `freeAvailableAt` is Unix
 // seconds UTC.
@@ -38,4 +38,4 @@ struct ChestClaimResponse {
 };
 VELMORA_RECORD(ChestClaimResponse, coins, gems, status, wallet)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

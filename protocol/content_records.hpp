@@ -6,7 +6,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One pack of the content catalogue: `sha256` (lower-case hex) is also the pack file's ETag,
 // and `path` is where the server serves it ("/v1/content/packs/skins-classic.zip").
@@ -43,4 +43,4 @@ struct PackManifest {
 };
 VELMORA_RECORD(PackManifest, label, version, files)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

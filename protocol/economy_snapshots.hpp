@@ -6,7 +6,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 struct WalletSnapshot {
     std::int64_t coins = 0;
@@ -27,4 +27,4 @@ struct InventorySnapshot {
 };
 VELMORA_RECORD(InventorySnapshot, cards, pawns, boards, frames, emojis, stickers, winEffects)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The item id equipped in each cosmetic slot; empty when the slot has none (null on the
 // wire reads as empty too).
@@ -17,4 +17,4 @@ struct EquippedSnapshot {
 };
 VELMORA_RECORD(EquippedSnapshot, frame, card, pawn, board, winEffect)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

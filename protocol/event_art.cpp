@@ -1,6 +1,6 @@
 #include "protocol/event_art.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 std::string EventArtAddress(std::string_view title) {
     std::string key;
@@ -20,4 +20,4 @@ std::string EventArtAddress(std::string_view title) {
     return key.empty() ? "" : "event/" + key + ".png";
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The address of an event's picture in its content pack: "event/<key>.png", where the key is
 // the title's ASCII letters and digits in lower case, every other run of characters one "_"
@@ -12,4 +12,4 @@ namespace velmora::protocol {
 // Empty when the title has no letter or digit.
 std::string EventArtAddress(std::string_view title);
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -7,7 +7,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One window of an event. `startsAt` and `endsAt` are Unix seconds UTC, 0 or less for none
 // shown; `contentLabel` names the content pack to fetch for it; `id` names the event in the
@@ -33,4 +33,4 @@ struct EventsStatusResponse {
 };
 VELMORA_RECORD(EventsStatusResponse, events, next)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -6,7 +6,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One seat of a match in a player's history: its name (the display name, else the username),
 // whether a bot played it, its colour and team, and whether it won.
@@ -59,4 +59,4 @@ struct MatchReplayRequest {
 };
 VELMORA_RECORD(MatchReplayRequest, matchId)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

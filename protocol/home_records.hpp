@@ -9,7 +9,7 @@
 #include "protocol/mission_records.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The short profile of the home screen; `playerId` is the user id.
 struct HomeProfileSnapshot {
@@ -40,4 +40,4 @@ struct PlayerHomeResponse {
 };
 VELMORA_RECORD(PlayerHomeResponse, profile, wallet, dailyMissions)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

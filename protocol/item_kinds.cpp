@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 bool IsItemKind(std::string_view kind) {
     return std::find(std::begin(kItemKinds), std::end(kItemKinds), kind) != std::end(kItemKinds);
@@ -43,4 +43,4 @@ const std::string* EquippedSlotOf(const EquippedSnapshot& equipped, std::string_
     return EquippedSlotOf(const_cast<EquippedSnapshot&>(equipped), kind);
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -10,7 +10,7 @@
 // The kinds of store items (`StoreItemSnapshot::type`, docs/economy.md) and where each is kept
 // in the inventory and the equipment records, for the server that answers and the client that
 // reads the answers.
-namespace velmora::protocol {
+namespace velmora::networking {
 
 inline constexpr std::string_view kItemKinds[] = {"card",      "pawn",  "board",  "frame",
                                                   "winEffect", "emoji", "sticker"};
@@ -28,4 +28,4 @@ const std::vector<std::string>* OwnedItemsOf(const InventorySnapshot& inventory,
 std::string* EquippedSlotOf(EquippedSnapshot& equipped, std::string_view kind);
 const std::string* EquippedSlotOf(const EquippedSnapshot& equipped, std::string_view kind);
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -7,7 +7,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The pawn of the local colour to move.
 struct PawnMoveRequest {
@@ -117,4 +117,4 @@ struct SpectatorsMessage {
 };
 VELMORA_RECORD(SpectatorsMessage, v, spectators)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

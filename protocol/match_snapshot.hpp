@@ -8,7 +8,7 @@
 #include "protocol/equipped_snapshot.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Colours are PlayerColor numbers; progress is -1 in the yard, 0..51 on the ring from the
 // colour's start cell, 52..56 in the home lane, 57 home.
@@ -75,4 +75,4 @@ VELMORA_RECORD(MatchSnapshot, v, mode, expectedPlayers, players, pawns, started,
                winnerColor, winnerTeam, turnColor, turnNumber, pendingRoll, turnTicksRemaining,
                ruleset, cardCommitment, clientSeeds, cardsDrawn, spectators)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // `id` is sent back in "claim_mission"; `type` names what the mission counts.
 struct DailyMissionSnapshot {
@@ -51,4 +51,4 @@ struct MissionClaimResponse {
 };
 VELMORA_RECORD(MissionClaimResponse, alreadyClaimed, coins, wallet)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -2,7 +2,7 @@
 
 // The codes and subjects of the notifications the server sends (docs/social.md), for the
 // server that writes them and the client that reads them.
-namespace velmora::protocol::notification {
+namespace velmora::networking::notification {
 
 inline constexpr int RoomInviteCode = 2001;
 inline constexpr const char* RoomInviteSubject = "ROOM_INVITE";
@@ -11,4 +11,4 @@ inline constexpr const char* FriendRequestSubject = "FRIEND_REQUEST";
 inline constexpr int FriendAcceptedCode = 2003;
 inline constexpr const char* FriendAcceptedSubject = "FRIEND_ACCEPTED";
 
-}  // namespace velmora::protocol::notification
+}  // namespace velmora::networking::notification

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The op codes of the match messages (docs/protocol.md, section 5.4): 1 to 6 go to the
 // server, 101 to 111 to the client. On the wire an op code is a long.
@@ -30,4 +30,4 @@ constexpr std::int64_t ToWire(OpCode code) {
     return static_cast<std::int64_t>(code);
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

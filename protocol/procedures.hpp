@@ -7,7 +7,7 @@
 // or the answer is not read). The client calls them through `QuorviGameService::Call`, the
 // server's dispatcher registers its handler under the descriptor's id. The records are only
 // declared here: a file that sends or reads one includes its record header.
-namespace velmora::protocol {
+namespace velmora::networking {
 
 struct AchievementClaimRequest;
 struct AchievementClaimResponse;
@@ -158,4 +158,4 @@ inline constexpr std::string_view kAllIds[] = {
 };
 
 }  // namespace procedure
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 #include "protocol/equipped_snapshot.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Answer of "profile_get" and "profile_update". `rating` is the skill rating ("points");
 // `winRate` is a percentage from 0 to 100.
@@ -49,4 +49,4 @@ struct ProfileUpdateRequest {
 };
 VELMORA_RECORD(ProfileUpdateRequest, displayName, avatarUrl, country, flag)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

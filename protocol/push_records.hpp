@@ -4,7 +4,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of "push_register". `appVersion` is filled in by the registering operation, not by
 // its caller.
@@ -41,4 +41,4 @@ struct PushTokenStatus {
 };
 VELMORA_RECORD(PushTokenStatus, registered, tokens)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

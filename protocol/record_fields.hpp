@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 struct RecordInfo {
     std::string_view name;
@@ -19,12 +19,12 @@ concept Record = requires(const T* record) {
     { DescribeRecord(record) } -> std::same_as<RecordInfo>;
 };
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking
 
 // Records give every member a default initialiser ({} at least): designated initialisers
 // may then leave fields out without tripping -Wmissing-field-initializers.
 //
-// Field-list macros, used in namespace velmora::protocol right after the struct. They
+// Field-list macros, used in namespace velmora::networking right after the struct. They
 // declare, for argument-dependent lookup, DescribeRecord (the record's name and field count)
 // and VisitFields, which calls visit(name, field) for each field in the order given: the
 // wire order. The names are the struct's member names, so wire keys and members cannot
@@ -33,7 +33,7 @@ concept Record = requires(const T* record) {
 #define VELMORA_RECORD_COUNT_FIELD(field) +1
 
 #define VELMORA_RECORD(Type, ...)                                                          \
-    constexpr ::velmora::protocol::RecordInfo DescribeRecord(const Type*) {                \
+    constexpr ::velmora::networking::RecordInfo DescribeRecord(const Type*) {              \
         return {#Type, 0 NLOHMANN_JSON_EXPAND(                                             \
                            NLOHMANN_JSON_PASTE(VELMORA_RECORD_COUNT_FIELD, __VA_ARGS__))}; \
     }                                                                                      \
@@ -44,10 +44,10 @@ concept Record = requires(const T* record) {
     }
 
 // A record with no fields: written as {}, and any answer is accepted for it.
-#define VELMORA_EMPTY_RECORD(Type)                                          \
-    constexpr ::velmora::protocol::RecordInfo DescribeRecord(const Type*) { \
-        return {#Type, 0};                                                  \
-    }                                                                       \
-    template <class R, class Visitor>                                       \
-    requires std::same_as<std::remove_const_t<R>, Type>                     \
+#define VELMORA_EMPTY_RECORD(Type)                                            \
+    constexpr ::velmora::networking::RecordInfo DescribeRecord(const Type*) { \
+        return {#Type, 0};                                                    \
+    }                                                                         \
+    template <class R, class Visitor>                                         \
+    requires std::same_as<std::remove_const_t<R>, Type>                       \
     constexpr void VisitFields(R&, Visitor&&) {}

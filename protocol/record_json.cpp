@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velmora::protocol::record_detail {
+namespace velmora::networking::record_detail {
 namespace {
 
 void AppendPath(std::string& text, const FieldPath& path) {
@@ -130,4 +130,4 @@ nlohmann::json Parse(std::string_view text, std::string_view recordName) {
     }
 }
 
-}  // namespace velmora::protocol::record_detail
+}  // namespace velmora::networking::record_detail

@@ -34,7 +34,7 @@
 
 #include "protocol/record_fields.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 class RecordFormatError : public std::runtime_error {
   public:
@@ -226,4 +226,4 @@ void from_json(const Json& json, T& record) {
     }
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -5,7 +5,7 @@
 
 #include "protocol/record_fields.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The wire key of one field of a record, taken from the record's field list, so that code
 // that reads or writes a record by hand does not spell its keys a second time:
@@ -32,4 +32,4 @@ constexpr std::string_view KeyOf(Member T::*member) {
 template <auto Member>
 inline constexpr std::string_view FieldKey = KeyOf(Member);
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

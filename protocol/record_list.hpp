@@ -26,7 +26,7 @@
 #include "protocol/voice_room_records.hpp"
 #include "protocol/voice_ticket_records.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 template <class... Records>
 struct RecordList {};
@@ -88,4 +88,4 @@ using AllRecords = RecordList<
     VoiceTicketRequest, VoiceTicketResponse>;
 // clang-format on
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -1,6 +1,6 @@
 #include "protocol/record_text.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -24,4 +24,4 @@ void AppendEscaped(std::string& out, std::string_view text) {
     out.append(text.data() + runStart, text.size() - runStart);
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -15,7 +15,7 @@
 
 #include "protocol/record_fields.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // `text` as the inside of a JSON string (quotes, backslashes, control characters escaped).
 void AppendEscaped(std::string& out, std::string_view text);
@@ -101,4 +101,4 @@ std::string RecordText(const T& record) {
     return out;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of "report_player".
 struct PlayerReportRequest {
@@ -21,4 +21,4 @@ struct PlayerReportResponse {
 };
 VELMORA_RECORD(PlayerReportResponse, duplicate)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -5,7 +5,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of "create_private_room": 2 or 4 seats, "one_vs_one" or "four_player"; `quick`
 // asks for the quick variant of the mode.
@@ -52,4 +52,4 @@ struct RoomInvitePayload {
 VELMORA_RECORD(RoomInvitePayload, roomCode, matchId, mode, players, fromUserId, fromUsername,
                fromDisplayName)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

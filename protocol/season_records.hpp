@@ -8,7 +8,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The rewards of one tier on the free and the premium track; item ids may be empty.
 struct SeasonTierRewardSnapshot {
@@ -74,4 +74,4 @@ struct SeasonClaimResponse {
 };
 VELMORA_RECORD(SeasonClaimResponse, alreadyClaimed, wallet)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

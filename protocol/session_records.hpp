@@ -5,7 +5,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Answer of device authentication and of session refresh. `created` is true only when
 // the call made the account; the expiry times are Unix seconds.
@@ -21,4 +21,4 @@ struct SessionResponse {
 VELMORA_RECORD(SessionResponse, token, refreshToken, userId, username, created, expiresAt,
                refreshExpiresAt)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Messages of the realtime socket and of the friends and notifications endpoints, as the
 // server writes them. Read by the records' JSON rules (unknown keys ignored).
@@ -203,4 +203,4 @@ struct SocketError {
 };
 VELMORA_RECORD(SocketError, code, message)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

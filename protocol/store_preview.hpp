@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The content pack of the store's small previews: one picture, 96 pixels on its longer side,
 // of every catalogue item that has an asset key, so that the store shows every item's look
@@ -17,4 +17,4 @@ inline std::string StorePreviewAddress(std::string_view assetKey) {
     return "preview/" + std::string(assetKey);
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

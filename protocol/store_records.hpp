@@ -9,7 +9,7 @@
 #include "protocol/equipped_snapshot.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of "store_purchase" and "store_equip".
 struct StoreItemRequest {
@@ -56,4 +56,4 @@ struct StoreResponse {
 VELMORA_RECORD(StoreResponse, catalog, inventory, equipped, wallet, alreadyOwned, purchasedItemId,
                equippedItemId, receiptId)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 #include "protocol/economy_snapshots.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The tournament rules; `capacity` is the number of players needed to start.
 struct TournamentConfigSnapshot {
@@ -80,4 +80,4 @@ struct TournamentStatusResponse {
 VELMORA_RECORD(TournamentStatusResponse, userId, config, tournament, registered, canRegister,
                myMatchId, myGameId, wallet)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of POST /api/voice/token: a ticket of "voice_ticket", spent by this exchange.
 struct VoiceGatewayRequest {
@@ -19,4 +19,4 @@ struct VoiceGatewayResponse {
 };
 VELMORA_RECORD(VoiceGatewayResponse, url, token)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

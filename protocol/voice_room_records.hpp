@@ -7,7 +7,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The control messages of a voice room (docs/voice.md section 3), one record for every
 // `type`; a message uses the fields its type names and leaves the rest at their defaults.
@@ -69,4 +69,4 @@ struct VoiceRoomMessage {
 VELMORA_RECORD(VoiceRoomMessage, type, participant, identity, key, udpPort, scope, participants,
                track, name, muted, enabled, bitrate, path, reason, code, message)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Body of "voice_ticket"; `scope` is "team" for the own team only, "all" for everybody.
 struct VoiceTicketRequest {
@@ -19,4 +19,4 @@ struct VoiceTicketResponse {
 };
 VELMORA_RECORD(VoiceTicketResponse, ticket)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -19,6 +19,8 @@ using engine::Node;
 using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
+namespace ui = layout;
+
 namespace {
 
 constexpr const char* kSwitchLabels[SettingsScreen::SwitchCount] = {
@@ -69,7 +71,7 @@ engine::LocalText Percent(float value) {
 
 SettingsScreen& SettingsScreen::Build(Node& parent) {
     Node& overlay = ui::Cover(parent, "SettingsScreen");
-    ui::AddWindowDim(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
+    presentation::AddWindowDim(overlay, Color{0.02f, 0.03f, 0.07f, 0.8f});
     SettingsScreen& screen = overlay.AddComponent<SettingsScreen>();
     Node& panel = ui::Child(overlay, "Panel", {60, 190, kPanelWidth, 1540});
     ui::Fill(panel, kPanel, Shape::Kind::RoundedRectangle, 44);

@@ -58,9 +58,9 @@ void FriendsService::BindSocket(networking::RealtimeSocket& socket) {
     if (&socket == boundSocket_ && notificationSubscription_.Active()) return;
     UnbindSocket();
     boundSocket_ = &socket;
-    notificationSubscription_ = engine::EventSubscription<const protocol::Notification&>(
+    notificationSubscription_ = engine::EventSubscription<const networking::Notification&>(
         socket.ReceivedNotification,
-        [this](const protocol::Notification& notification) { OnNotification(notification); });
+        [this](const networking::Notification& notification) { OnNotification(notification); });
 }
 
 void FriendsService::UnbindSocket() {
@@ -68,67 +68,68 @@ void FriendsService::UnbindSocket() {
     boundSocket_ = nullptr;
 }
 
-void FriendsService::OnNotification(const protocol::Notification& notification) {
+void FriendsService::OnNotification(const networking::Notification& notification) {
     NotificationReceived.Raise(notification);
     if (notification.code != RoomInviteCode || notification.subject != RoomInviteSubject) return;
     try {
-        const std::string content =
-            notification.content.empty() ? std::string(protocol::kEmptyBody) : notification.content;
-        const auto invite = protocol::ParseBody<protocol::RoomInvitePayload>(content);
+        const std::string content = notification.content.empty()
+                                        ? std::string(networking::kEmptyBody)
+                                        : notification.content;
+        const auto invite = networking::ParseBody<networking::RoomInvitePayload>(content);
         // An invite is joined by its match and shown with its code: it needs both.
-        if (ui::IsBlank(invite.roomCode) || ui::IsBlank(invite.matchId)) return;
+        if (networking::IsBlank(invite.roomCode) || networking::IsBlank(invite.matchId)) return;
         RoomInviteReceived.Raise(invite);
     } catch (const std::exception& error) {
         engine::Log().warn("Invalid room invite notification: {}", error.what());
     }
 }
 
-engine::Task<protocol::FriendList> FriendsService::ListFriendsAsync() {
+engine::Task<networking::FriendList> FriendsService::ListFriendsAsync() {
     QuorviGameService& quorvi = RequireReady();
     co_return co_await quorvi.Client()->ListFriendsAsync(quorvi.SharedSession());
 }
 
 engine::Task<> FriendsService::AddOrAcceptFriendByIdAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (ui::IsBlank(userId)) throw std::invalid_argument("userId_required");
+    if (networking::IsBlank(userId)) throw std::invalid_argument("userId_required");
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->AddFriendsAsync(quorvi.SharedSession(), std::move(ids), {});
 }
 
 engine::Task<> FriendsService::AddOrAcceptFriendByUsernameAsync(std::string username) {
     QuorviGameService& quorvi = RequireReady();
-    if (ui::IsBlank(username)) throw std::invalid_argument("username_required");
-    std::vector<std::string> usernames{ui::TrimWhiteSpace(username)};
+    if (networking::IsBlank(username)) throw std::invalid_argument("username_required");
+    std::vector<std::string> usernames{networking::TrimWhiteSpace(username)};
     co_await quorvi.Client()->AddFriendsAsync(quorvi.SharedSession(), {}, std::move(usernames));
 }
 
 engine::Task<> FriendsService::DeleteOrRejectFriendAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (ui::IsBlank(userId)) co_return;
+    if (networking::IsBlank(userId)) co_return;
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->DeleteFriendsAsync(quorvi.SharedSession(), std::move(ids));
 }
 
 engine::Task<> FriendsService::BlockFriendAsync(std::string userId) {
     QuorviGameService& quorvi = RequireReady();
-    if (ui::IsBlank(userId)) co_return;
+    if (networking::IsBlank(userId)) co_return;
     std::vector<std::string> ids{std::move(userId)};
     co_await quorvi.Client()->BlockFriendsAsync(quorvi.SharedSession(), std::move(ids));
 }
 
 engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std::string roomCode) {
     QuorviGameService& quorvi = RequireReady();
-    const protocol::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
-                                              .roomCode = std::move(roomCode)};
+    const networking::RoomInviteRequest request{.targetUserId = std::move(targetUserId),
+                                                .roomCode = std::move(roomCode)};
     co_await quorvi.Client()->RpcAsync(quorvi.SharedSession(),
-                                       std::string(protocol::procedure::RoomInvite::Id),
-                                       protocol::ToBody(request));
+                                       std::string(networking::procedure::RoomInvite::Id),
+                                       networking::ToBody(request));
 }
 
-engine::Task<protocol::JoinedMatch> FriendsService::JoinRoomInviteAsync(
-    const protocol::RoomInvitePayload* invite) {
+engine::Task<networking::JoinedMatch> FriendsService::JoinRoomInviteAsync(
+    const networking::RoomInvitePayload* invite) {
     // The invite names its room's match: it is joined at once, without looking the code up.
-    if (!invite || ui::IsBlank(invite->matchId)) {
+    if (!invite || networking::IsBlank(invite->matchId)) {
         throw std::invalid_argument("invalid_room_invite");
     }
     std::string matchId = invite->matchId;
@@ -137,7 +138,7 @@ engine::Task<protocol::JoinedMatch> FriendsService::JoinRoomInviteAsync(
     co_return co_await quorvi->JoinMatchAsync(std::move(matchId));
 }
 
-engine::Task<protocol::NotificationList> FriendsService::ListNotificationsAsync(int limit) {
+engine::Task<networking::NotificationList> FriendsService::ListNotificationsAsync(int limit) {
     QuorviGameService& quorvi = RequireReady();
     co_return co_await quorvi.Client()->ListNotificationsAsync(quorvi.SharedSession(), limit);
 }

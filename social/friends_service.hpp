@@ -22,38 +22,38 @@ namespace velmora::social {
 // (code 2001, subject "ROOM_INVITE") into RoomInviteReceived.
 class FriendsService : public engine::Component {
   public:
-    static constexpr int RoomInviteCode = protocol::notification::RoomInviteCode;
-    static constexpr const char* RoomInviteSubject = protocol::notification::RoomInviteSubject;
+    static constexpr int RoomInviteCode = networking::notification::RoomInviteCode;
+    static constexpr const char* RoomInviteSubject = networking::notification::RoomInviteSubject;
     // A friend request (FRIEND_REQUEST) and its acceptance (FRIEND_ACCEPTED), naming the
-    // other user (protocol::FriendNotice).
-    static constexpr int FriendRequestCode = protocol::notification::FriendRequestCode;
-    static constexpr int FriendAcceptedCode = protocol::notification::FriendAcceptedCode;
+    // other user (networking::FriendNotice).
+    static constexpr int FriendRequestCode = networking::notification::FriendRequestCode;
+    static constexpr int FriendAcceptedCode = networking::notification::FriendAcceptedCode;
     static constexpr const char* NotReady = "Quorvi is not ready.";
 
     static FriendsService* Instance() { return instance_; }
     ~FriendsService() override;
 
     // The whole list: the server answers every entry in one page.
-    engine::Task<protocol::FriendList> ListFriendsAsync();
+    engine::Task<networking::FriendList> ListFriendsAsync();
     engine::Task<> AddOrAcceptFriendByIdAsync(std::string userId);
     engine::Task<> AddOrAcceptFriendByUsernameAsync(std::string username);
     engine::Task<> DeleteOrRejectFriendAsync(std::string userId);
     engine::Task<> BlockFriendAsync(std::string userId);
     engine::Task<> SendRoomInviteAsync(std::string targetUserId, std::string roomCode);
-    engine::Task<protocol::JoinedMatch> JoinRoomInviteAsync(
-        const protocol::RoomInvitePayload* invite);
-    engine::Task<protocol::NotificationList> ListNotificationsAsync(int limit);
+    engine::Task<networking::JoinedMatch> JoinRoomInviteAsync(
+        const networking::RoomInvitePayload* invite);
+    engine::Task<networking::NotificationList> ListNotificationsAsync(int limit);
 
     // The socket whose notifications arrive here, or null.
     const networking::RealtimeSocket* BoundSocket() const { return boundSocket_; }
 
     // Raised for every pushed notification, before any other handling.
-    engine::Event<const protocol::Notification&> NotificationReceived;
+    engine::Event<const networking::Notification&> NotificationReceived;
     // Raised for each pushed room invite that names a room.
-    engine::Event<const protocol::RoomInvitePayload&> RoomInviteReceived;
+    engine::Event<const networking::RoomInvitePayload&> RoomInviteReceived;
 
     // Handles one pushed notification (public for the socket's callback and for tests).
-    void OnNotification(const protocol::Notification& notification);
+    void OnNotification(const networking::Notification& notification);
 
   protected:
     void Awake() override;
@@ -66,7 +66,7 @@ class FriendsService : public engine::Component {
 
     static engine::EngineLocal<FriendsService> instance_;
     networking::RealtimeSocket* boundSocket_ = nullptr;
-    engine::EventSubscription<const protocol::Notification&> notificationSubscription_;
+    engine::EventSubscription<const networking::Notification&> notificationSubscription_;
     engine::EventSubscription<networking::RealtimeSocket&> socketReadySubscription_;
 };
 

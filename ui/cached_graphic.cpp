@@ -6,7 +6,7 @@
 #include "engine/render/shape_paths.hpp"
 #include "engine/scene/node.hpp"
 
-namespace velmora::ui {
+namespace velmora::layout {
 
 using engine::Affine2;
 using engine::Color;
@@ -57,4 +57,4 @@ bool CachedGraphic::Refresh(engine::Renderer& renderer, int width, int height, c
     return true;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

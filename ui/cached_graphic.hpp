@@ -10,7 +10,7 @@ namespace velmora::engine {
 class Renderer;
 }
 
-namespace velmora::ui {
+namespace velmora::layout {
 
 // A picture drawn in code once into a texture at its size on screen (leaving out the
 // node's own scale, so that a pulse or a bounce reuses it) and copied from there. It is
@@ -37,4 +37,4 @@ class CachedGraphic : public engine::Graphic {
     engine::Color cachedColor_{};
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

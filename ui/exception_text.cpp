@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace velmora::ui {
+namespace velmora::bootstrap {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::string ExceptionFullText(const std::exception& error) {
     return FullTypeName(error) + ": " + error.what();
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::bootstrap

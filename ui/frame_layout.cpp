@@ -3,7 +3,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 
-namespace velmora::ui {
+namespace velmora::layout {
 
 Node& Child(Node& parent, std::string name, RectF frame) {
     Node& node = parent.GetEngine().CreateNode(std::move(name), &parent);
@@ -67,4 +67,4 @@ Button& MakeButton(Node& parent, std::string name, RectF frame, std::string labe
     return button;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

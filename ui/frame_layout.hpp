@@ -15,7 +15,7 @@ class Node;
 // Short-hands for the screens built in code. A frame is a rectangle in the parent's own
 // units measured from its lower-left corner (y up), so that a layout reads like a drawing
 // on the 1080 x 1920 reference.
-namespace velmora::ui {
+namespace velmora::layout {
 
 using engine::Button;
 using engine::Color;
@@ -53,4 +53,4 @@ Button& MakeButton(Node& parent, std::string name, RectF frame, std::string labe
 Button& MakeButton(Node& parent, std::string name, RectF frame, engine::LocalText label, Color fill,
                    TextStyle style);
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

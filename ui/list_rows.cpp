@@ -6,7 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/widgets.hpp"
 
-namespace velmora::ui {
+namespace velmora::layout {
 
 engine::Node& MakeListRow(engine::Node& list, const std::string& name, float height, float top,
                           engine::Color color) {
@@ -60,4 +60,4 @@ engine::Button& RowButton(engine::Node& row, const std::string& name, const std:
     return button;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

@@ -15,7 +15,7 @@ class Text;
 // The rows that lists build in code at run time (friends, chat): each anchored to the
 // list's top edge across its full width, with texts and buttons placed at anchors of the
 // row, all sizes in the list's units.
-namespace velmora::ui {
+namespace velmora::layout {
 
 // A plain row image named `name` under `list`, `height` high, its top edge `top` below the
 // list's top (pivot at the middle of its top edge); it takes no pointer input.
@@ -38,4 +38,4 @@ engine::Button& RowButton(engine::Node& row, const std::string& name, engine::Lo
                           engine::Vec2 anchor, engine::Vec2 size, engine::Color fill, int labelSize,
                           engine::Color labelColor);
 
-}  // namespace velmora::ui
+}  // namespace velmora::layout

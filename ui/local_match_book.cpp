@@ -4,7 +4,7 @@
 
 #include "engine/store/key_value_store.hpp"
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::vector<std::string> LocalMatchBook::Records(const engine::KeyValueStore& st
     return records;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

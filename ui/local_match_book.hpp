@@ -7,7 +7,7 @@ namespace velmora::engine {
 class KeyValueStore;
 }
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 // The ended matches played on this device, kept in the persisted store for their replays:
 // the newest `Kept`, each in a slot of its own (the oldest record's slot is written over). A
@@ -24,4 +24,4 @@ class LocalMatchBook {
     static std::vector<std::string> Records(const engine::KeyValueStore& store);
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

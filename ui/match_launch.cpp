@@ -2,7 +2,7 @@
 
 #include "engine/store/key_value_store.hpp"
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 MatchLaunchMode MatchLaunch::ModeFromContext(std::string_view context) {
     if (context == "offline") return MatchLaunchMode::OfflineBot;
@@ -38,4 +38,4 @@ void MatchLaunch::Store(engine::KeyValueStore& store) const {
     store.Flush();
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

@@ -7,7 +7,7 @@ namespace velmora::engine {
 class KeyValueStore;
 }
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 // Which match the "Match" scene runs: an online one, or one on this device.
 enum class MatchLaunchMode { Online, OfflineBot, Local, Practice };
@@ -39,4 +39,4 @@ struct MatchLaunch {
     std::string Context() const { return ContextOf(Mode); }
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

@@ -6,7 +6,7 @@
 #include "core/player_color.hpp"
 #include "engine/math.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // The colours of the match screen.
 struct MatchPalette {
@@ -75,4 +75,4 @@ struct SeatStyle {
     bool operator==(const SeatStyle&) const = default;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

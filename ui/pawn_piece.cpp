@@ -5,7 +5,7 @@
 #include "engine/render/shape_paths.hpp"
 #include "ui/match_palette.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 using engine::Color;
 using engine::Vec2;
@@ -31,4 +31,4 @@ void PawnPiece::Paint(engine::Renderer& renderer, const engine::Affine2& world,
                Color{1, 1, 1, 0.55f});
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -11,7 +11,7 @@ class Node;
 
 namespace velmora::ui {
 
-// Makes `node` (a ui::Child or ui::Cover) a picture, its aspect kept; hidden until it
+// Makes `node` (a layout::Child or layout::Cover) a picture, its aspect kept; hidden until it
 // has a picture, and it takes no pointer input, so a button under it stays the thing tapped.
 engine::Image& MakePictureSlot(engine::Node& node);
 // Shows `picture` in a slot of MakePictureSlot; without a picture the slot stays hidden and

@@ -3,7 +3,7 @@
 #include "engine/engine.hpp"
 #include "engine/scene/node.hpp"
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 void ReplayHandoff::Leave(engine::Engine& engine, std::string record) {
     Take(engine);
@@ -20,4 +20,4 @@ std::string ReplayHandoff::Take(engine::Engine& engine) {
     return record;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

@@ -8,7 +8,7 @@ namespace velmora::engine {
 class Engine;
 }
 
-namespace velmora::ui {
+namespace velmora::scenes {
 
 // The match the lobby opens as a replay, handed to the next "Match" scene on a node that
 // survives the scene load: in memory only, so that no later start of the app finds it. The
@@ -23,4 +23,4 @@ class ReplayHandoff : public engine::Component {
     std::string record_;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

@@ -13,7 +13,7 @@
 #include "ui/rules_card_lines.hpp"
 #include "ui/window_dim.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 using core::PlayerColor;
 using engine::Color;
@@ -23,6 +23,8 @@ using engine::RectF;
 using engine::Shape;
 using engine::TextAnchor;
 using engine::Vec2;
+namespace ui = layout;
+
 namespace {
 
 const Color kDim{0.02f, 0.03f, 0.07f, 0.82f};
@@ -213,4 +215,4 @@ bool RulesCard::IsOpen() const {
     return GetNode().ActiveSelf();
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -10,7 +10,7 @@ class Button;
 class Node;
 }  // namespace velmora::engine
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // The rules of a rule set on one illustrated card, over the whole of its parent: a line per
 // rule with a small picture drawn from the game's own shapes (cards, pawns, the star cell),
@@ -38,4 +38,4 @@ class RulesCard : public engine::Component {
     engine::EventSubscription<> backSubscription_;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -2,7 +2,7 @@
 
 #include "core/board_topology.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 using engine::Localized;
 
@@ -29,4 +29,4 @@ std::vector<RulesCardLine> RulesCardLines(const core::RulesetConfig& rules) {
     return lines;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

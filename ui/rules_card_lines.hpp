@@ -5,7 +5,7 @@
 #include "core/ruleset_config.hpp"
 #include "engine/localization/local_text.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // What a line of the rules card shows beside its text.
 enum class RulesPicture { Card, LeaveYard, Capture, SafeCell, Blockade, ExtraTurn, ThirdSix, Home };
@@ -19,4 +19,4 @@ struct RulesCardLine {
 // the texts are the rule set's own, and a rule the set switches off has no line.
 std::vector<RulesCardLine> RulesCardLines(const core::RulesetConfig& rules);
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -6,7 +6,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/ui/canvas.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 void SafeAreaFitter::AnchorsFor(engine::RectF safe, engine::ScreenSize screen, engine::Vec2& min,
                                 engine::Vec2& max) {
@@ -61,4 +61,4 @@ engine::RectF SafeAreaFitter::FrameOnScreen(engine::ScreenSize screen) const {
     return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

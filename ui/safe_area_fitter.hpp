@@ -8,7 +8,7 @@ namespace velmora::engine {
 class RectTransform;
 }
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // Keeps its own rectangle inside the screen's safe area (clear of notches and rounded
 // corners) by anchoring it to the safe area's fractions of its canvas's frame (the whole
@@ -38,4 +38,4 @@ class SafeAreaFitter : public engine::Component {
     engine::ScreenSize _lastSize;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -1,10 +1,10 @@
 #pragma once
 
 // The app's three scenes, by the names they are registered and loaded under.
-namespace velmora::ui {
+namespace velmora::scenes {
 
 inline constexpr const char* kBootstrapSceneName = "Bootstrap";
 inline constexpr const char* kLobbySceneName = "Lobby";
 inline constexpr const char* kMatchSceneName = "Match";
 
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

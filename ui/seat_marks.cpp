@@ -7,7 +7,7 @@
 
 #include "engine/render/shape_paths.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 using engine::Color;
 using engine::Vec2;
@@ -92,4 +92,4 @@ void SeatMarkGraphic::Paint(engine::Renderer& renderer, const engine::Affine2& w
                  color);
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

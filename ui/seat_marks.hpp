@@ -8,7 +8,7 @@ namespace velmora::engine {
 class Renderer;
 }
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // Each seat's shape, which tells the seats apart without their colours. Green, the colour
 // the common deficiencies confuse most often (with red, with yellow, with blue), has the ring,
@@ -28,7 +28,7 @@ engine::Color MarkInk(engine::Color field);
 
 // One seat's mark filling its node's square, in the graphic's colour: on a pawn, over its
 // piece or its skin's picture.
-class SeatMarkGraphic : public ui::CachedGraphic {
+class SeatMarkGraphic : public layout::CachedGraphic {
   public:
     SeatMarkGraphic() { SetRaycastTarget(false); }
     void SetMark(SeatMark mark);
@@ -41,4 +41,4 @@ class SeatMarkGraphic : public ui::CachedGraphic {
     SeatMark mark_ = SeatMark::Triangle;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -1,9 +1,9 @@
 #include "ui/text_rules.hpp"
 
-namespace velmora::ui {
+namespace velmora::networking {
 
 std::string TrimWhiteSpace(std::string_view text) {
-    return std::string(base::TrimWhiteSpace(text));
+    return std::string(engine::TrimWhiteSpace(text));
 }
 
 std::string ToUpperAscii(std::string_view text) {
@@ -18,4 +18,4 @@ std::string ShownName(std::string_view displayName, std::string_view username) {
     return std::string(IsBlank(displayName) ? username : displayName);
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::networking

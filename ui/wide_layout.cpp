@@ -6,7 +6,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/ui/canvas.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 namespace {
 
@@ -135,4 +135,4 @@ const WideLayout::Region* WideLayout::RegionOf(const std::vector<Region>& region
     return nullptr;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -13,7 +13,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // Lays a screen drawn on the portrait reference out wide in a landscape window. On its
 // canvas's node: in a window at least 4:3 wide the canvas scaler takes the wide reference,
@@ -83,4 +83,4 @@ class WideLayout : public engine::Component {
     State applied_;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

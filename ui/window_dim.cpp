@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "ui/frame_layout.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 void WindowCover::OffsetsFor(engine::RectF frame, float scale, engine::ScreenSize screen,
                              engine::Vec2& offsetMin, engine::Vec2& offsetMax) {
@@ -51,11 +51,11 @@ void WindowCover::Refit() {
 
 engine::Node& AddWindowDim(engine::Node& panel, engine::Color color) {
     engine::Node& dim = panel.GetEngine().CreateNode("Dim", &panel);
-    ui::Fill(dim, color);
+    layout::Fill(dim, color);
     dim.AddComponent<WindowCover>();
     // Drawn first and hit last: the panel's content lies over it.
     dim.SetSiblingIndex(0);
     return dim;
 }
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

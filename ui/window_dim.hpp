@@ -8,7 +8,7 @@ namespace velmora::engine {
 class Node;
 }
 
-namespace velmora::ui {
+namespace velmora::presentation {
 
 // Keeps its node over the whole window while its parent covers its canvas's frame: a fitting
 // canvas leaves bands beside (or above and below) the reference frame, and a dialog's dimming
@@ -33,4 +33,4 @@ class WindowCover : public engine::Component {
 // every tap there; `panel` covers its canvas.
 engine::Node& AddWindowDim(engine::Node& panel, engine::Color color);
 
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

@@ -105,9 +105,9 @@ engine::Task<> VoiceChatService::JoinAsync(std::string matchId, bool teamOnly, b
                                            bool pushToTalk, bool dataSaver) {
     auto* game = networking::QuorviGameService::Instance();
     if (!game) throw std::runtime_error("Quorvi is not ready.");
-    const protocol::VoiceTicketResponse ticket =
+    const networking::VoiceTicketResponse ticket =
         co_await game->RequestVoiceTicketAsync(std::move(matchId), teamOnly);
-    const protocol::VoiceGatewayResponse gateway = co_await ExchangeTicketAsync(ticket.ticket);
+    const networking::VoiceGatewayResponse gateway = co_await ExchangeTicketAsync(ticket.ticket);
 
     if (!loop_) loop_ = std::make_unique<transport::IoLoop>(1);
     room_ = std::make_unique<VoiceRoom>(GetEngine(), *loop_);
@@ -139,7 +139,7 @@ engine::Task<> VoiceChatService::JoinAsync(std::string matchId, bool teamOnly, b
     ConnectionChanged.Raise(true);
 }
 
-engine::Task<protocol::VoiceGatewayResponse> VoiceChatService::ExchangeTicketAsync(
+engine::Task<networking::VoiceGatewayResponse> VoiceChatService::ExchangeTicketAsync(
     std::string ticket) {
     if (!http_) {
         engine::HttpClientOptions options;
@@ -150,7 +150,7 @@ engine::Task<protocol::VoiceGatewayResponse> VoiceChatService::ExchangeTicketAsy
     request.method = "POST";
     request.url = GatewayUrl();
     request.headers = {{"Content-Type", "application/json"}};
-    request.body = protocol::ToBody(protocol::VoiceGatewayRequest{std::move(ticket)});
+    request.body = networking::ToBody(networking::VoiceGatewayRequest{std::move(ticket)});
     request.timeout = kGatewayTimeout;
     const engine::HttpResponse response = co_await http_->SendAsync(std::move(request));
     if (!response.Succeeded()) {
@@ -158,9 +158,9 @@ engine::Task<protocol::VoiceGatewayResponse> VoiceChatService::ExchangeTicketAsy
                                  std::to_string(response.error.empty() ? response.status : 0) +
                                  ").");
     }
-    protocol::VoiceGatewayResponse answer;
+    networking::VoiceGatewayResponse answer;
     try {
-        answer = protocol::ParseBody<protocol::VoiceGatewayResponse>(response.body);
+        answer = networking::ParseBody<networking::VoiceGatewayResponse>(response.body);
     } catch (const std::exception&) {
         throw std::runtime_error("Invalid voice gateway response.");
     }

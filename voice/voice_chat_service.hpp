@@ -80,7 +80,7 @@ class VoiceChatService : public engine::Component {
     void Awake() override;
 
   private:
-    engine::Task<protocol::VoiceGatewayResponse> ExchangeTicketAsync(std::string ticket);
+    engine::Task<networking::VoiceGatewayResponse> ExchangeTicketAsync(std::string ticket);
     engine::Task<> PublishMicrophoneAsync(bool dataSaver);
     void ThrowIfLeft(const VoiceRoom* joining) const;
     engine::Task<> JoinAsync(std::string matchId, bool teamOnly, bool openMic, bool pushToTalk,

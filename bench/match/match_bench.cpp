@@ -17,14 +17,14 @@
 
 namespace {
 
-using velmora::match::OfflineMatchController;
+using velmora::presentation::OfflineMatchController;
 
 void LoadMatch(velmora::engine::HeadlessApp& app, int difficulty) {
     velmora::engine::Engine& engine = app.GetEngine();
-    engine.RegisterScene(velmora::ui::kMatchSceneName, velmora::match::BuildMatchScene);
-    engine.GetStore().SetString(velmora::ui::MatchLaunch::ContextKey, "offline");
-    engine.GetStore().SetInt(velmora::ui::MatchLaunch::DifficultyKey, difficulty);
-    engine.LoadScene(velmora::ui::kMatchSceneName);
+    engine.RegisterScene(velmora::scenes::kMatchSceneName, velmora::presentation::BuildMatchScene);
+    engine.GetStore().SetString(velmora::scenes::MatchLaunch::ContextKey, "offline");
+    engine.GetStore().SetInt(velmora::scenes::MatchLaunch::DifficultyKey, difficulty);
+    engine.LoadScene(velmora::scenes::kMatchSceneName);
     app.Frames(2);
 }
 
@@ -91,7 +91,7 @@ void BM_HeadlessAutoplayMatch(benchmark::State& state) {
     for (auto _ : state) {
         velmora::engine::HeadlessApp app(1080, 1920);
         LoadMatch(app, 3);
-        turns += velmora::match::MatchAutoplay(app).Run().turns;
+        turns += velmora::presentation::MatchAutoplay(app).Run().turns;
     }
     state.counters["turns"] =
         benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kAvgIterations);

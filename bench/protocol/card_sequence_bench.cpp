@@ -6,7 +6,7 @@
 
 namespace {
 
-using velmora::protocol::CardSequence;
+using velmora::networking::CardSequence;
 
 // A server draw from the committed sequence of a four-seat match with full client seeds.
 void BM_CommittedCard(benchmark::State& state) {
@@ -19,7 +19,7 @@ BENCHMARK(BM_CommittedCard);
 
 // The draw it replaces: bytes from the system's generator, fetched in blocks.
 void BM_SecureByteCard(benchmark::State& state) {
-    velmora::base::SecureByteSource bytes;
+    velmora::engine::SecureByteSource bytes;
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::core::CardSource::Draw([&] { return bytes.NextByte(); }));
     }

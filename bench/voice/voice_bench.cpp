@@ -251,7 +251,7 @@ void ServerCapacity() {
                                            "all", p % 2, server::UnixNow() + 60});
             const json welcome = json::parse(speaker->link.frames.front());
             speaker->id = welcome["participant"].get<std::uint16_t>();
-            const std::string key = *base::Base64Decode(welcome["key"].get<std::string>());
+            const std::string key = *engine::Base64Decode(welcome["key"].get<std::string>());
             voice::wire::PacketKey bytes{};
             std::copy(key.begin(), key.end(), bytes.begin());
             speaker->cipher.emplace(bytes);

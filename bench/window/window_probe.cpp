@@ -24,7 +24,7 @@ namespace velmora::bench {
 
 namespace {
 
-using match::OfflineMatchController;
+using presentation::OfflineMatchController;
 
 void Result(const char* key, double value) {
     std::printf("result %s %.3f\n", key, value);
@@ -107,7 +107,7 @@ void PlayHumanTurn(OfflineMatchController& driver) {
     }
     if (driver.PendingMoves().empty()) return;
     const core::MoveOption& move = driver.PendingMoves().front();
-    if (match::PawnView* view = driver.View(move.Color, move.PawnIndex))
+    if (presentation::PawnView* view = driver.View(move.Color, move.PawnIndex))
         driver.OnPawnClicked(*view);
 }
 
@@ -170,10 +170,11 @@ int RunProbe(const ProbeOptions& options) {
         std::make_unique<engine::SdlBackend>(engine::SdlWindowOptions{.width = 540, .height = 960}),
         engineOptions);
     ResultText("renderer_name", RendererName(engine));
-    app::RegisterGameScenes(engine, server);
-    engine.LoadScene(ui::kBootstrapSceneName);
+    bootstrap::RegisterGameScenes(engine, server);
+    engine.LoadScene(scenes::kBootstrapSceneName);
 
-    if (!RunUntil(engine, 60, [&] { return engine.ActiveSceneName() == ui::kLobbySceneName; })) {
+    if (!RunUntil(engine, 60,
+                  [&] { return engine.ActiveSceneName() == scenes::kLobbySceneName; })) {
         std::fprintf(stderr, "The lobby did not open within 60 s.\n");
         return 1;
     }
@@ -185,9 +186,9 @@ int RunProbe(const ProbeOptions& options) {
     Screenshot(options, "lobby");
     ExposeAndShoot(engine, options, "lobby-exposed");
 
-    ui::MatchLaunch{.Mode = ui::MatchLaunchMode::OfflineBot, .Difficulty = 1}.Store(
+    scenes::MatchLaunch{.Mode = scenes::MatchLaunchMode::OfflineBot, .Difficulty = 1}.Store(
         engine.GetStore());
-    engine.LoadScene(ui::kMatchSceneName);
+    engine.LoadScene(scenes::kMatchSceneName);
     OfflineMatchController* driver = nullptr;
     auto waiting = [&] {
         driver = engine.FindComponent<OfflineMatchController>();

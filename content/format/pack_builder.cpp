@@ -119,10 +119,10 @@ BuiltPack BuildPack(const std::filesystem::path& sourceFolder) {
     std::vector<ZipEntry> entries(1);
     for (const auto& [name, file] : pictures) {
         ZipEntry& entry = entries.emplace_back(ZipEntry{name, ReadFile(file), false});
-        pack.manifest.files.push_back(protocol::PackManifestFile{
+        pack.manifest.files.push_back(networking::PackManifestFile{
             name, static_cast<std::int64_t>(entry.bytes.size()), Sha256Hex(entry.bytes)});
     }
-    entries[0] = ZipEntry{"manifest.json", protocol::ToBody(pack.manifest), true};
+    entries[0] = ZipEntry{"manifest.json", networking::ToBody(pack.manifest), true};
     pack.bytes = WriteZip(entries);
     pack.sha256 = Sha256Hex(pack.bytes);
     return pack;

@@ -8,7 +8,7 @@
 namespace velmora::content {
 
 struct BuiltPack {
-    protocol::PackManifest manifest;
+    networking::PackManifest manifest;
     std::string bytes;  // the zip archive
     std::string sha256;
 };

@@ -16,7 +16,7 @@ namespace velmora::content {
 namespace {
 
 namespace fs = std::filesystem;
-using protocol::PackManifest;
+using networking::PackManifest;
 
 constexpr std::string_view kManifestName = "manifest.json";
 constexpr std::uint64_t kManifestLimit = 1 << 20;
@@ -107,7 +107,7 @@ PackManifest ReadManifest(zip_t* archive, const std::map<std::string, EntryInfo>
     if (found == entries.end()) throw Refusal{"no manifest"};
     PackManifest manifest;
     try {
-        manifest = protocol::ParseBody<PackManifest>(ReadManifestText(archive, found->second));
+        manifest = networking::ParseBody<PackManifest>(ReadManifestText(archive, found->second));
     } catch (const std::exception& error) {
         throw Refusal{std::string("bad manifest: ") + error.what()};
     }
@@ -164,7 +164,7 @@ class OutputFile {
     int fd_;
 };
 
-void ExtractFile(zip_t* archive, const EntryInfo& info, const protocol::PackManifestFile& file,
+void ExtractFile(zip_t* archive, const EntryInfo& info, const networking::PackManifestFile& file,
                  const fs::path& destination) {
     Entry entry = OpenEntry(archive, info.index);
     OutputFile out(PrepareTarget(destination, file.path));
@@ -228,7 +228,7 @@ ExtractOutcome ExtractPack(const fs::path& zipFile, const fs::path& destination,
             ExtractFile(archive.get(), entries.at(file.path), file, destination);
         }
         OutputFile manifest(destination / std::string(kManifestName));
-        const std::string text = protocol::ToBody(outcome.manifest);
+        const std::string text = networking::ToBody(outcome.manifest);
         manifest.Write(text.data(), text.size());
         outcome.ok = true;
     } catch (const Refusal& refusal) {

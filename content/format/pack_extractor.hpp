@@ -18,7 +18,7 @@ struct ExtractLimits {
 struct ExtractOutcome {
     bool ok = false;
     std::string error;  // why it was refused, when not ok
-    protocol::PackManifest manifest;
+    networking::PackManifest manifest;
 };
 
 // Extracts the pack archive `zipFile` of `label` into `destination`, a folder that must not

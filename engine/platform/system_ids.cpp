@@ -8,7 +8,7 @@ namespace velmora::engine {
 
 std::string NewUuidHex() {
     std::uint8_t bytes[16];
-    base::FillSecureRandom(bytes);
+    FillSecureRandom(bytes);
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static constexpr char digits[] = "0123456789abcdef";

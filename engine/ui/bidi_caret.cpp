@@ -19,7 +19,7 @@ constexpr const char* kRightToLeftMark = "\u200F";
 std::vector<std::size_t> Boundaries(const std::string& text) {
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!base::IsContinuationByte(text[i])) at.push_back(i);
+        if (!IsContinuationByte(text[i])) at.push_back(i);
     }
     at.push_back(text.size());
     return at;
@@ -73,9 +73,7 @@ std::string ShowCaret(const std::string& text, CaretPosition caret) {
 
 CaretPosition MoveCaretOnScreen(const std::string& text, CaretPosition caret, int step) {
     if (!HasRightToLeft(text)) {
-        return {
-            step < 0 ? base::StepBack(text, caret.offset) : base::StepForward(text, caret.offset),
-            false};
+        return {step < 0 ? StepBack(text, caret.offset) : StepForward(text, caret.offset), false};
     }
     const std::vector<std::size_t> boundaries = Boundaries(text);
     const BidiPlaces bidi = ResolveBidi(text);

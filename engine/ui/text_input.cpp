@@ -13,7 +13,7 @@ namespace velmora::engine {
 namespace {
 std::size_t CodePoints(const std::string& text) {
     std::size_t n = 0;
-    for (char c : text) n += base::IsContinuationByte(c) ? 0 : 1;
+    for (char c : text) n += IsContinuationByte(c) ? 0 : 1;
     return n;
 }
 
@@ -21,7 +21,7 @@ std::size_t CodePoints(const std::string& text) {
 void CutToCodePoints(std::string& text, std::size_t limit) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (base::IsContinuationByte(text[i])) continue;
+        if (IsContinuationByte(text[i])) continue;
         if (seen == limit) {
             text.resize(i);
             return;
@@ -114,13 +114,13 @@ void TextInput::HandleKey(Key key) {
     switch (key) {
         case Key::Backspace:
             if (caret_ > 0) {
-                std::size_t from = base::StepBack(text_, caret_);
+                std::size_t from = StepBack(text_, caret_);
                 Replace(std::string(text_).erase(from, caret_ - from), from);
             }
             break;
         case Key::Delete:
             if (caret_ < text_.size()) {
-                Replace(std::string(text_).erase(caret_, base::StepForward(text_, caret_) - caret_),
+                Replace(std::string(text_).erase(caret_, StepForward(text_, caret_) - caret_),
                         caret_);
             }
             break;

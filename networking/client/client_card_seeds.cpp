@@ -8,7 +8,7 @@ namespace velmora::networking {
 namespace {
 
 struct MatchSeed {
-    std::string Seed = protocol::CardSequence::NewClientSeed();
+    std::string Seed = CardSequence::NewClientSeed();
     std::string CommitmentBeforeSeed;
 };
 

@@ -44,7 +44,7 @@ GameServerClient::GameServerClient(GameServerSettings settings, bool autoRefresh
 GameServerClient::~GameServerClient() = default;
 
 std::string GameServerClient::ServerKeyAuthorization() const {
-    return "Basic " + base::Base64Encode(settings_.serverKey + ":");
+    return "Basic " + engine::Base64Encode(settings_.serverKey + ":");
 }
 
 engine::Task<std::string> GameServerClient::CallAsync(std::string method, std::string path,
@@ -70,11 +70,10 @@ engine::Task<std::string> GameServerClient::CallAsync(std::string method, std::s
 Session GameServerClient::SessionFromAnswer(const std::string& body) const {
     const auto json = nlohmann::json::parse(body, nullptr, false);
     if (!json.is_object()) throw GameServerError("The game server sent an unreadable session.");
-    auto session =
-        Session::Restore(FieldText(json, KeyOf(&protocol::SessionResponse::token)),
-                         FieldText(json, KeyOf(&protocol::SessionResponse::refreshToken)));
+    auto session = Session::Restore(FieldText(json, KeyOf(&SessionResponse::token)),
+                                    FieldText(json, KeyOf(&SessionResponse::refreshToken)));
     if (!session) throw GameServerError("The game server sent an unreadable session.");
-    const auto created = json.find(KeyOf(&protocol::SessionResponse::created));
+    const auto created = json.find(KeyOf(&SessionResponse::created));
     session->SetCreated(created != json.end() && created->is_boolean() && created->get<bool>());
     return *session;
 }
@@ -147,11 +146,10 @@ engine::Task<std::string> GameServerClient::RpcAsync(std::shared_ptr<Session> se
                                         std::move(payload));
 }
 
-engine::Task<protocol::FriendList> GameServerClient::ListFriendsAsync(
-    std::shared_ptr<Session> session) {
+engine::Task<FriendList> GameServerClient::ListFriendsAsync(std::shared_ptr<Session> session) {
     const std::string answer =
         co_await SessionCallAsync(std::move(session), "GET", "/v1/friend", "");
-    co_return protocol::ParseBody<protocol::FriendList>(answer);
+    co_return ParseBody<FriendList>(answer);
 }
 
 engine::Task<> GameServerClient::AddFriendsAsync(std::shared_ptr<Session> session,
@@ -175,12 +173,12 @@ engine::Task<> GameServerClient::BlockFriendsAsync(std::shared_ptr<Session> sess
         SessionCallAsync(std::move(session), "POST", "/v1/friend/block", body.dump()));
 }
 
-engine::Task<protocol::NotificationList> GameServerClient::ListNotificationsAsync(
+engine::Task<NotificationList> GameServerClient::ListNotificationsAsync(
     std::shared_ptr<Session> session, int limit, std::string cursor) {
     std::string target = "/v1/notification?limit=" + std::to_string(limit);
     if (!cursor.empty()) target += "&cursor=" + cursor;
     const std::string answer = co_await SessionCallAsync(std::move(session), "GET", target, "");
-    co_return protocol::ParseBody<protocol::NotificationList>(answer);
+    co_return ParseBody<NotificationList>(answer);
 }
 
 engine::Task<> GameServerClient::DeleteNotificationsAsync(std::shared_ptr<Session> session,

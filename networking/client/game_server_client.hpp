@@ -37,7 +37,7 @@ class GameServerClient {
     engine::Task<std::string> RpcAsync(std::shared_ptr<Session> session, std::string id,
                                        std::string payload);
 
-    engine::Task<protocol::FriendList> ListFriendsAsync(std::shared_ptr<Session> session);
+    engine::Task<FriendList> ListFriendsAsync(std::shared_ptr<Session> session);
     engine::Task<> AddFriendsAsync(std::shared_ptr<Session> session, std::vector<std::string> ids,
                                    std::vector<std::string> usernames);
     engine::Task<> DeleteFriendsAsync(std::shared_ptr<Session> session,
@@ -45,8 +45,8 @@ class GameServerClient {
     engine::Task<> BlockFriendsAsync(std::shared_ptr<Session> session,
                                      std::vector<std::string> ids);
     // Newest first; `cursor` (from the previous page's answer) continues after that page.
-    engine::Task<protocol::NotificationList> ListNotificationsAsync(
-        std::shared_ptr<Session> session, int limit, std::string cursor = {});
+    engine::Task<NotificationList> ListNotificationsAsync(std::shared_ptr<Session> session,
+                                                          int limit, std::string cursor = {});
     engine::Task<> DeleteNotificationsAsync(std::shared_ptr<Session> session,
                                             std::vector<std::string> ids);
 

@@ -15,7 +15,7 @@ namespace velmora::networking {
 namespace {
 
 constexpr std::string_view kSocketPath = "/v1/socket";
-namespace kinds = protocol::envelope;
+namespace kinds = networking::envelope;
 
 // The one key of an envelope besides the cid: the message kind.
 nlohmann::json::const_iterator FindKind(const nlohmann::json& envelope) {
@@ -37,7 +37,7 @@ std::string DescribeCurrentException() {
 
 template <class Record>
 engine::Task<Record> ReadAnswerAsync(engine::Task<nlohmann::json> answer) {
-    co_return protocol::FromJson<Record>(co_await std::move(answer));
+    co_return FromJson<Record>(co_await std::move(answer));
 }
 
 engine::Task<> DiscardAnswerAsync(engine::Task<nlohmann::json> answer) {
@@ -50,8 +50,8 @@ engine::Task<> FailedAsync(std::string message) {
 }
 
 nlohmann::json SeedBody(const std::string& matchId) {
-    return ToJson(protocol::MatchSeedRequest{.matchId = matchId,
-                                             .clientSeed = ClientCardSeeds::For(matchId)});
+    return ToJson(
+        MatchSeedRequest{.matchId = matchId, .clientSeed = ClientCardSeeds::For(matchId)});
 }
 
 GameServerError SocketFailure(const WebSocketFailure& failure) {
@@ -136,7 +136,7 @@ void RealtimeSocket::BeginClose() {
 
 // Bodies are built outside coroutines: g++ 12 miscompiles initializer lists of JSON
 // values inside a coroutine body (the temporaries are destroyed twice).
-engine::Task<protocol::MatchmakerTicket> RealtimeSocket::AddMatchmakerAsync(
+engine::Task<MatchmakerTicket> RealtimeSocket::AddMatchmakerAsync(
     std::string query, int minCount, int maxCount, StringProperties stringProperties,
     NumericProperties numericProperties) {
     nlohmann::json body = {{"query", std::move(query)},
@@ -144,9 +144,9 @@ engine::Task<protocol::MatchmakerTicket> RealtimeSocket::AddMatchmakerAsync(
                            {"maxCount", maxCount},
                            {"stringProperties", std::move(stringProperties)},
                            {"numericProperties", std::move(numericProperties)}};
-    return ReadAnswerAsync<protocol::MatchmakerTicket>(
-        RequestAsync(std::string(kinds::kMatchmakerAdd), std::move(body),
-                     std::string(kinds::kMatchmakerTicket)));
+    return ReadAnswerAsync<MatchmakerTicket>(RequestAsync(std::string(kinds::kMatchmakerAdd),
+                                                          std::move(body),
+                                                          std::string(kinds::kMatchmakerTicket)));
 }
 
 engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
@@ -155,20 +155,19 @@ engine::Task<> RealtimeSocket::RemoveMatchmakerAsync(std::string ticket) {
                                            std::string(kinds::kOk)));
 }
 
-engine::Task<protocol::JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
+engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(std::string matchId) {
     return JoinAndSeedAsync(RequestAsync(std::string(kinds::kMatchJoin),
                                          {{"matchId", std::move(matchId)}},
                                          std::string(kinds::kMatch)));
 }
 
-engine::Task<protocol::WatchedMatch> RealtimeSocket::WatchMatchAsync(std::string userId) {
-    return ReadAnswerAsync<protocol::WatchedMatch>(RequestAsync(std::string(kinds::kMatchWatch),
-                                                                {{"userId", std::move(userId)}},
-                                                                std::string(kinds::kWatching)));
+engine::Task<WatchedMatch> RealtimeSocket::WatchMatchAsync(std::string userId) {
+    return ReadAnswerAsync<WatchedMatch>(RequestAsync(std::string(kinds::kMatchWatch),
+                                                      {{"userId", std::move(userId)}},
+                                                      std::string(kinds::kWatching)));
 }
 
-engine::Task<protocol::JoinedMatch> RealtimeSocket::JoinMatchAsync(
-    protocol::MatchmakerMatched matched) {
+engine::Task<JoinedMatch> RealtimeSocket::JoinMatchAsync(MatchmakerMatched matched) {
     return JoinAndSeedAsync(RequestAsync(std::string(kinds::kMatchJoin),
                                          {{"token", std::move(matched.token)}},
                                          std::string(kinds::kMatch)));
@@ -176,10 +175,8 @@ engine::Task<protocol::JoinedMatch> RealtimeSocket::JoinMatchAsync(
 
 // The seed leaves only after the commitment has arrived, so the server fixed its own seed
 // before it could read this one.
-engine::Task<protocol::JoinedMatch> RealtimeSocket::JoinAndSeedAsync(
-    engine::Task<nlohmann::json> answer) {
-    protocol::JoinedMatch joined =
-        protocol::FromJson<protocol::JoinedMatch>(co_await std::move(answer));
+engine::Task<JoinedMatch> RealtimeSocket::JoinAndSeedAsync(engine::Task<nlohmann::json> answer) {
+    JoinedMatch joined = FromJson<JoinedMatch>(co_await std::move(answer));
     if (!joined.started && !joined.cardCommitment.empty()) {
         co_await SendSeedAsync(joined.matchId, joined.cardCommitment);
     }
@@ -208,8 +205,8 @@ engine::Task<> RealtimeSocket::SendMatchStateAsync(std::string matchId, std::int
                                                    std::string data) {
     if (!connected_) return FailedAsync("The socket is not connected.");
     nlohmann::ordered_json envelope;
-    envelope[std::string(kinds::kMatchDataSend)] = ToJson(protocol::MatchDataMessage{
-        .matchId = std::move(matchId), .opCode = opCode, .data = std::move(data)});
+    envelope[std::string(kinds::kMatchDataSend)] = ToJson(
+        MatchDataMessage{.matchId = std::move(matchId), .opCode = opCode, .data = std::move(data)});
     return WriteAsync(envelope.dump());
 }
 
@@ -294,7 +291,7 @@ void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
     Pending pending = std::move(found->second);
     pending_.erase(found);
     if (kind == kinds::kError) {
-        const auto error = protocol::FromJson<protocol::SocketError>(body);
+        const auto error = FromJson<SocketError>(body);
         pending.completer.SetError(std::make_exception_ptr(GameServerError(
             error.message.empty() ? "The game server refused the request (" + error.code + ")."
                                   : error.message,
@@ -311,18 +308,17 @@ void RealtimeSocket::OnAnswer(const std::string& cid, const std::string& kind,
 void RealtimeSocket::OnPush(const std::string& kind, const nlohmann::json& body) {
     Deliver([&] {
         if (kind == kinds::kMatchData) {
-            ReceivedMatchState.Raise(protocol::FromJson<protocol::MatchDataMessage>(body));
+            ReceivedMatchState.Raise(FromJson<MatchDataMessage>(body));
         } else if (kind == kinds::kMatchmakerMatched) {
-            ReceivedMatchmakerMatched.Raise(protocol::FromJson<protocol::MatchmakerMatched>(body));
+            ReceivedMatchmakerMatched.Raise(FromJson<MatchmakerMatched>(body));
         } else if (kind == kinds::kMatchmakerStatus) {
-            ReceivedMatchmakerStatus.Raise(protocol::FromJson<protocol::MatchmakerStatus>(body));
+            ReceivedMatchmakerStatus.Raise(FromJson<MatchmakerStatus>(body));
         } else if (kind == kinds::kNotifications) {
-            for (const auto& notification :
-                 protocol::FromJson<protocol::NotificationList>(body).notifications) {
+            for (const auto& notification : FromJson<NotificationList>(body).notifications) {
                 ReceivedNotification.Raise(notification);
             }
         } else if (kind == kinds::kError) {
-            const auto error = protocol::FromJson<protocol::SocketError>(body);
+            const auto error = FromJson<SocketError>(body);
             ReceivedError.Raise(error.code + ": " + error.message);
         }
     });

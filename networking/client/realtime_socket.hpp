@@ -44,18 +44,18 @@ class RealtimeSocket {
     // Starts the close without waiting for it.
     void BeginClose();
 
-    engine::Task<protocol::MatchmakerTicket> AddMatchmakerAsync(
-        std::string query, int minCount, int maxCount, StringProperties stringProperties,
-        NumericProperties numericProperties);
+    engine::Task<MatchmakerTicket> AddMatchmakerAsync(std::string query, int minCount, int maxCount,
+                                                      StringProperties stringProperties,
+                                                      NumericProperties numericProperties);
     engine::Task<> RemoveMatchmakerAsync(std::string ticket);
     // A join of a match that has not started also sends this device's client seed, once
     // the join answer has shown the card commitment (docs/protocol.md, section 5.8).
-    engine::Task<protocol::JoinedMatch> JoinMatchAsync(std::string matchId);
-    engine::Task<protocol::JoinedMatch> JoinMatchAsync(protocol::MatchmakerMatched matched);
+    engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
+    engine::Task<JoinedMatch> JoinMatchAsync(MatchmakerMatched matched);
     engine::Task<> LeaveMatchAsync(std::string matchId);
     // Watches the running match of the friend `userId`, read-only (docs/protocol.md,
     // section 5.9); match_leave of its id stops watching.
-    engine::Task<protocol::WatchedMatch> WatchMatchAsync(std::string userId);
+    engine::Task<WatchedMatch> WatchMatchAsync(std::string userId);
     // Ends when the message was written; the match answers with match messages.
     engine::Task<> SendMatchStateAsync(std::string matchId, std::int64_t opCode, std::string data);
     // Ends when the server's pong has come back.
@@ -67,10 +67,10 @@ class RealtimeSocket {
     engine::Event<const std::string&> Closed;
     // A server error that answers no request, or a failure in an event handler.
     engine::Event<const std::string&> ReceivedError;
-    engine::Event<const protocol::MatchmakerMatched&> ReceivedMatchmakerMatched;
-    engine::Event<const protocol::MatchmakerStatus&> ReceivedMatchmakerStatus;
-    engine::Event<const protocol::MatchDataMessage&> ReceivedMatchState;
-    engine::Event<const protocol::Notification&> ReceivedNotification;
+    engine::Event<const MatchmakerMatched&> ReceivedMatchmakerMatched;
+    engine::Event<const MatchmakerStatus&> ReceivedMatchmakerStatus;
+    engine::Event<const MatchDataMessage&> ReceivedMatchState;
+    engine::Event<const Notification&> ReceivedNotification;
 
   private:
     struct Pending {
@@ -82,7 +82,7 @@ class RealtimeSocket {
     engine::Task<nlohmann::json> RequestAsync(std::string kind, nlohmann::json body,
                                               std::string answerKind);
     engine::Task<> WriteAsync(std::string text);
-    engine::Task<protocol::JoinedMatch> JoinAndSeedAsync(engine::Task<nlohmann::json> answer);
+    engine::Task<JoinedMatch> JoinAndSeedAsync(engine::Task<nlohmann::json> answer);
     engine::Task<> SendSeedAsync(std::string matchId, std::string commitment);
     void OnText(const std::string& text);
     void OnEnvelope(std::string_view text);

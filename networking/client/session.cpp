@@ -12,7 +12,7 @@ std::optional<Session> Session::Restore(const std::string& authToken,
     if (firstDot == std::string::npos) return std::nullopt;
     const auto secondDot = authToken.find('.', firstDot + 1);
     if (secondDot == std::string::npos) return std::nullopt;
-    const auto payloadText = base::Base64UrlDecode(
+    const auto payloadText = engine::Base64UrlDecode(
         std::string_view(authToken).substr(firstDot + 1, secondDot - firstDot - 1));
     if (!payloadText) return std::nullopt;
 

@@ -8,11 +8,11 @@ namespace velmora::networking {
 void MatchCardCheck::Follow(const std::string& matchId) {
     if (matchId == matchId_) return;
     matchId_ = matchId;
-    verifier_ = protocol::CardSequenceVerifier{};
+    verifier_ = CardSequenceVerifier{};
 }
 
 void MatchCardCheck::OnSnapshot(const std::string& matchId, const std::string& localUserId,
-                                const protocol::MatchSnapshot& snapshot) {
+                                const MatchSnapshot& snapshot) {
     if (matchId != matchId_) {
         Follow(matchId);
         // The seed this device contributed is known only once the server has taken it.
@@ -21,7 +21,7 @@ void MatchCardCheck::OnSnapshot(const std::string& matchId, const std::string& l
     verifier_.OnSnapshot(snapshot);
 }
 
-void MatchCardCheck::OnCard(const std::string& matchId, const protocol::CardResultMessage& card) {
+void MatchCardCheck::OnCard(const std::string& matchId, const CardResultMessage& card) {
     Follow(matchId);
     verifier_.OnCard(card);
 }
@@ -30,13 +30,13 @@ void MatchCardCheck::OnRejoin(const std::string& matchId) {
     if (matchId == matchId_) verifier_.OnRejoin();
 }
 
-void MatchCardCheck::OnEnded(const std::string& matchId, const protocol::MatchEndedMessage& ended) {
+void MatchCardCheck::OnEnded(const std::string& matchId, const MatchEndedMessage& ended) {
     Follow(matchId);
     if (const std::string& seen = ClientCardSeeds::CommitmentBeforeSeed(matchId); !seen.empty()) {
         verifier_.SetSeedSent(ClientCardSeeds::For(matchId), seen);
     }
     last_ = verifier_.Finish(matchId, ended.serverSeed);
-    if (last_->Result == protocol::CardCheckResult::Outcome::Failed) {
+    if (last_->Result == CardCheckResult::Outcome::Failed) {
         engine::Log().warn("Card check of match {}: {}", matchId, last_->Message);
     } else {
         engine::Log().info("Card check of match {}: {} ({} cards{})", matchId, last_->Message,
@@ -49,14 +49,14 @@ void MatchCardCheck::OnEnded(const std::string& matchId, const protocol::MatchEn
         engine::Log().info("Card record of match {}: {}", matchId, line);
     }
     matchId_.clear();
-    verifier_ = protocol::CardSequenceVerifier{};
+    verifier_ = CardSequenceVerifier{};
 }
 
 void MatchCardCheck::OnLeft(const std::string& matchId) {
     engine::Log().info("Card check of match {}: left before its end", matchId);
     last_.reset();
     matchId_.clear();
-    verifier_ = protocol::CardSequenceVerifier{};
+    verifier_ = CardSequenceVerifier{};
 }
 
 }  // namespace velmora::networking

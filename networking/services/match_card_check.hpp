@@ -16,24 +16,24 @@ namespace velmora::networking {
 class MatchCardCheck {
   public:
     void OnSnapshot(const std::string& matchId, const std::string& localUserId,
-                    const protocol::MatchSnapshot& snapshot);
-    void OnCard(const std::string& matchId, const protocol::CardResultMessage& card);
+                    const MatchSnapshot& snapshot);
+    void OnCard(const std::string& matchId, const CardResultMessage& card);
     // A rejoin was accepted (109): the cards dealt while away were not seen.
     void OnRejoin(const std::string& matchId);
-    void OnEnded(const std::string& matchId, const protocol::MatchEndedMessage& ended);
+    void OnEnded(const std::string& matchId, const MatchEndedMessage& ended);
     // The player surrendered and left a match that goes on: its cards cannot be checked yet,
     // and there is no verdict.
     void OnLeft(const std::string& matchId);
 
     // The verdict of the last match that ended; none before the first.
-    const protocol::CardCheckResult* LastResult() const { return last_ ? &*last_ : nullptr; }
+    const CardCheckResult* LastResult() const { return last_ ? &*last_ : nullptr; }
 
   private:
     void Follow(const std::string& matchId);
 
     std::string matchId_;
-    protocol::CardSequenceVerifier verifier_;
-    std::optional<protocol::CardCheckResult> last_;
+    CardSequenceVerifier verifier_;
+    std::optional<CardCheckResult> last_;
 };
 
 }  // namespace velmora::networking

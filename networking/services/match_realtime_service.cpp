@@ -12,8 +12,8 @@ namespace {
 template <class Record>
 Record ReadForCheck(const engine::Event<const Record&>& event, const std::string& body) {
     try {
-        return protocol::ParseBody<Record>(body);
-    } catch (const protocol::RecordFormatError&) {
+        return ParseBody<Record>(body);
+    } catch (const RecordFormatError&) {
         if (event.Count() > 0) throw;
         return Record{};
     }
@@ -23,7 +23,7 @@ Record ReadForCheck(const engine::Event<const Record&>& event, const std::string
 template <class Record>
 void RaiseParsed(engine::Event<const Record&>& event, const std::string& body) {
     if (event.Count() == 0) return;
-    event.Raise(protocol::ParseBody<Record>(body));
+    event.Raise(ParseBody<Record>(body));
 }
 
 }  // namespace
@@ -46,9 +46,9 @@ void MatchRealtimeService::BindSocket(RealtimeSocket& socket) {
     if (&socket == boundSocket_ && matchStateSubscription_.Active()) return;
     UnbindSocket();
     boundSocket_ = &socket;
-    matchStateSubscription_ = engine::EventSubscription<const protocol::MatchDataMessage&>(
+    matchStateSubscription_ = engine::EventSubscription<const MatchDataMessage&>(
         socket.ReceivedMatchState,
-        [this](const protocol::MatchDataMessage& message) { OnReceivedMatchState(message); });
+        [this](const MatchDataMessage& message) { OnReceivedMatchState(message); });
 }
 
 void MatchRealtimeService::UnbindSocket() {
@@ -56,16 +56,15 @@ void MatchRealtimeService::UnbindSocket() {
     boundSocket_ = nullptr;
 }
 
-void MatchRealtimeService::OnReceivedMatchState(const protocol::MatchDataMessage& message) {
+void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message) {
     if (const QuorviGameService* quorvi = QuorviGameService::Instance();
         quorvi && quorvi->HasLeft(message.matchId)) {
         return;
     }
-    const std::string body =
-        message.data.empty() ? std::string(protocol::kEmptyBody) : message.data;
+    const std::string body = message.data.empty() ? std::string(kEmptyBody) : message.data;
     switch (message.opCode) {
         case SnapshotOpcode:
-            lastSnapshot_ = protocol::ParseBody<protocol::MatchSnapshot>(body);
+            lastSnapshot_ = ParseBody<MatchSnapshot>(body);
             cardCheck_.OnSnapshot(message.matchId, LocalUserId(), *lastSnapshot_);
             SnapshotReceived.Raise(*lastSnapshot_);
             SpectatorsChanged.Raise(lastSnapshot_->spectators);
@@ -94,7 +93,7 @@ void MatchRealtimeService::OnReceivedMatchState(const protocol::MatchDataMessage
         case MatchEndedOpcode: {
             // The verdict is ready before MatchEnded, so that its handlers can show it.
             const auto ended = ReadForCheck(MatchEnded, body);
-            if (ended.reason == protocol::MatchEndedMessage::SurrenderedReason) {
+            if (ended.reason == MatchEndedMessage::SurrenderedReason) {
                 cardCheck_.OnLeft(message.matchId);
             } else {
                 cardCheck_.OnEnded(message.matchId, ended);
@@ -106,7 +105,7 @@ void MatchRealtimeService::OnReceivedMatchState(const protocol::MatchDataMessage
             break;
         }
         case SpectatorsOpcode: {
-            const int count = protocol::ParseBody<protocol::SpectatorsMessage>(body).spectators;
+            const int count = ParseBody<SpectatorsMessage>(body).spectators;
             if (lastSnapshot_) lastSnapshot_->spectators = count;
             SpectatorsChanged.Raise(count);
             break;
@@ -133,27 +132,26 @@ engine::Task<> MatchRealtimeService::SendAsync(std::int64_t opcode, std::string 
 }
 
 engine::Task<> MatchRealtimeService::RollCardAsync() {
-    return SendAsync(RollCardOpcode, std::string(protocol::kEmptyBody));
+    return SendAsync(RollCardOpcode, std::string(kEmptyBody));
 }
 
 engine::Task<> MatchRealtimeService::MovePawnAsync(int pawnIndex) {
-    return SendAsync(MovePawnOpcode,
-                     protocol::ToBody(protocol::PawnMoveRequest{.pawnIndex = pawnIndex}));
+    return SendAsync(MovePawnOpcode, ToBody(PawnMoveRequest{.pawnIndex = pawnIndex}));
 }
 
 engine::Task<> MatchRealtimeService::RequestResyncAsync() {
-    return SendAsync(ResyncOpcode, std::string(protocol::kEmptyBody));
+    return SendAsync(ResyncOpcode, std::string(kEmptyBody));
 }
 
 engine::Task<> MatchRealtimeService::SurrenderAsync() {
-    return SendAsync(SurrenderOpcode, std::string(protocol::kEmptyBody));
+    return SendAsync(SurrenderOpcode, std::string(kEmptyBody));
 }
 
 engine::Task<> MatchRealtimeService::SendChatAsync(std::string kind, std::string value,
                                                    bool teamOnly) {
-    protocol::ChatSendRequest request{
+    ChatSendRequest request{
         .kind = std::move(kind), .value = std::move(value), .teamOnly = teamOnly};
-    return SendAsync(ChatSendOpcode, protocol::ToBody(request));
+    return SendAsync(ChatSendOpcode, ToBody(request));
 }
 
 }  // namespace velmora::networking

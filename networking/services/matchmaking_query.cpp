@@ -40,7 +40,7 @@ bool ListsCountry(std::string_view countries, std::string_view code) {
 }  // namespace
 
 std::string ResolveRegion(std::string_view country) {
-    const std::string code = ui::ToUpperAscii(ui::TrimWhiteSpace(country));
+    const std::string code = ToUpperAscii(TrimWhiteSpace(country));
     if (code.size() == 2) {
         for (const auto& entry : kRegions) {
             if (ListsCountry(entry.countries, code)) return std::string(entry.region);
@@ -94,7 +94,7 @@ MatchmakerStage BuildMatchmakerStage(std::string_view mode, bool ranked, int rat
 
     std::string query = "+properties.mode:" + EscapeQueryValue(mode) +
                         " +properties.queue:" + std::string(queue) + " ";
-    if (ui::ToUpperAscii(region) != "GLOBAL") {
+    if (ToUpperAscii(region) != "GLOBAL") {
         query += "properties.region:" + EscapeQueryValue(region) + "^3 ";
     }
     if (ranked) result.window = SkillWindowForStage(stage);
@@ -102,7 +102,7 @@ MatchmakerStage BuildMatchmakerStage(std::string_view mode, bool ranked, int rat
         query += fmt::format("+properties.skill:>={} +properties.skill:<={}",
                              std::max(0, rating - result.window), rating + result.window);
     }
-    const std::string trimmed = ui::TrimWhiteSpace(query);
+    const std::string trimmed = TrimWhiteSpace(query);
     result.query = trimmed.empty() ? "*" : trimmed;
     return result;
 }

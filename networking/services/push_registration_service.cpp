@@ -45,12 +45,12 @@ std::string PushRegistrationService::CurrentToken() const {
 }
 
 engine::Task<bool> PushRegistrationService::RegisterTokenAsync(std::string token) {
-    if (!Enabled() || ui::IsBlank(token)) co_return false;
+    if (!Enabled() || IsBlank(token)) co_return false;
     if (!HasSession()) co_return false;
 
-    const std::string trimmed = ui::TrimWhiteSpace(token);
+    const std::string trimmed = TrimWhiteSpace(token);
     const std::string locale = GetEngine().GetPlatform().SystemLanguage();
-    const protocol::PushRegisterResponse answer =
+    const PushRegisterResponse answer =
         co_await QuorviGameService::Instance()->RegisterPushTokenAsync(trimmed, Platform, locale);
     if (!answer.ok || !answer.registered) co_return false;
 
@@ -66,7 +66,7 @@ engine::Task<> PushRegistrationService::DisableAsync() {
     store.Flush();
 
     const std::string token = CurrentToken();
-    if (!ui::IsBlank(token) && HasSession()) {
+    if (!IsBlank(token) && HasSession()) {
         try {
             co_await QuorviGameService::Instance()->UnregisterPushTokenAsync(token);
         } catch (const std::exception& error) {

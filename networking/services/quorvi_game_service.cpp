@@ -121,11 +121,11 @@ engine::Task<> QuorviGameService::EnsureSocketAsync() {
     socketSubscriptions_.emplace_back(socket->ReceivedError, [](const std::string& error) {
         engine::Log().error("Quorvi socket: {}", error);
     });
-    matchedSubscription_ = engine::EventSubscription<const protocol::MatchmakerMatched&>(
+    matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(
         socket->ReceivedMatchmakerMatched,
-        [this](const protocol::MatchmakerMatched& matched) { OnMatchmakerMatched(matched); });
-    statusSubscription_ = engine::EventSubscription<const protocol::MatchmakerStatus&>(
-        socket->ReceivedMatchmakerStatus, [this](const protocol::MatchmakerStatus& status) {
+        [this](const MatchmakerMatched& matched) { OnMatchmakerMatched(matched); });
+    statusSubscription_ = engine::EventSubscription<const MatchmakerStatus&>(
+        socket->ReceivedMatchmakerStatus, [this](const MatchmakerStatus& status) {
             // A status that overtook the cancel of its search is old news.
             if (matchmakingCts_) MatchmakerStatusChanged.Raise(status);
         });

@@ -56,9 +56,7 @@ class QuorviGameService : public engine::Component {
     GameServerClient* Client() const { return client_.get(); }
     const networking::Session* Session() const { return session_.get(); }
     RealtimeSocket* Socket() const { return socket_.get(); }
-    const protocol::JoinedMatch* CurrentMatch() const {
-        return currentMatch_ ? &*currentMatch_ : nullptr;
-    }
+    const JoinedMatch* CurrentMatch() const { return currentMatch_ ? &*currentMatch_ : nullptr; }
     bool Initialized() const { return initialized_; }
     std::shared_ptr<networking::Session> SharedSession() const { return session_; }
     // The current socket, kept alive by the holder even after it is replaced.
@@ -74,80 +72,72 @@ class QuorviGameService : public engine::Component {
     void PersistSession();
 
     // --- remote procedures
-    engine::Task<protocol::PlayerHomeResponse> GetPlayerHomeAsync();
-    engine::Task<protocol::DailyLoginResponse> ClaimDailyLoginAsync();
-    engine::Task<protocol::MissionClaimResponse> ClaimMissionAsync(std::string missionId);
+    engine::Task<PlayerHomeResponse> GetPlayerHomeAsync();
+    engine::Task<DailyLoginResponse> ClaimDailyLoginAsync();
+    engine::Task<MissionClaimResponse> ClaimMissionAsync(std::string missionId);
     // The last store answer of this session (catalogue, inventory, wallet), or nullptr when
     // none has come yet.
-    const protocol::StoreResponse* LastStore() const { return lastStore_.get(); }
-    engine::Task<protocol::StoreResponse> GetStoreAsync();
-    engine::Task<protocol::StoreResponse> PurchaseStoreItemAsync(std::string itemId);
-    engine::Task<protocol::StoreResponse> EquipStoreItemAsync(std::string itemId);
-    engine::Task<protocol::SeasonStatusResponse> GetSeasonStatusAsync();
-    engine::Task<protocol::SeasonClaimResponse> ClaimSeasonTierAsync(int tier, bool premium);
-    engine::Task<protocol::BootstrapResponse> GetBootstrapAsync();
-    engine::Task<protocol::TournamentStatusResponse> GetTournamentStatusAsync();
-    engine::Task<protocol::TournamentStatusResponse> RegisterTournamentAsync();
-    engine::Task<protocol::TournamentStatusResponse> UnregisterTournamentAsync();
-    engine::Task<protocol::EventsStatusResponse> GetEventsStatusAsync();
-    engine::Task<protocol::AchievementsStatusResponse> GetAchievementsStatusAsync();
-    engine::Task<protocol::AchievementClaimResponse> ClaimAchievementAsync(
-        std::string achievementId);
-    engine::Task<protocol::ChestsStatusResponse> GetChestsStatusAsync();
-    engine::Task<protocol::ChestClaimResponse> ClaimChestAsync(std::string chestType);
-    engine::Task<protocol::PushRegisterResponse> RegisterPushTokenAsync(std::string token,
-                                                                        std::string platform,
-                                                                        std::string locale);
-    engine::Task<protocol::PushRegisterResponse> UnregisterPushTokenAsync(std::string token);
-    engine::Task<protocol::PushStatusResponse> GetPushStatusAsync();
-    engine::Task<protocol::ProfileResponse> GetProfileAsync();
-    engine::Task<protocol::ProfileResponse> UpdateProfileAsync(std::string displayName,
-                                                               std::string avatarUrl,
-                                                               std::string country,
-                                                               std::string flag);
-    engine::Task<protocol::RoomRpcResponse> CreatePrivateRoomAsync(int players, std::string mode,
-                                                                   bool quick);
-    engine::Task<protocol::RoomRpcResponse> FindRoomByCodeAsync(std::string code);
-    engine::Task<protocol::VoiceTicketResponse> RequestVoiceTicketAsync(std::string matchId,
-                                                                        bool teamOnly);
-    engine::Task<protocol::PlayerReportResponse> ReportPlayerAsync(std::string matchId,
-                                                                   std::string targetUserId,
-                                                                   std::string category,
-                                                                   std::string details);
+    const StoreResponse* LastStore() const { return lastStore_.get(); }
+    engine::Task<StoreResponse> GetStoreAsync();
+    engine::Task<StoreResponse> PurchaseStoreItemAsync(std::string itemId);
+    engine::Task<StoreResponse> EquipStoreItemAsync(std::string itemId);
+    engine::Task<SeasonStatusResponse> GetSeasonStatusAsync();
+    engine::Task<SeasonClaimResponse> ClaimSeasonTierAsync(int tier, bool premium);
+    engine::Task<BootstrapResponse> GetBootstrapAsync();
+    engine::Task<TournamentStatusResponse> GetTournamentStatusAsync();
+    engine::Task<TournamentStatusResponse> RegisterTournamentAsync();
+    engine::Task<TournamentStatusResponse> UnregisterTournamentAsync();
+    engine::Task<EventsStatusResponse> GetEventsStatusAsync();
+    engine::Task<AchievementsStatusResponse> GetAchievementsStatusAsync();
+    engine::Task<AchievementClaimResponse> ClaimAchievementAsync(std::string achievementId);
+    engine::Task<ChestsStatusResponse> GetChestsStatusAsync();
+    engine::Task<ChestClaimResponse> ClaimChestAsync(std::string chestType);
+    engine::Task<PushRegisterResponse> RegisterPushTokenAsync(std::string token,
+                                                              std::string platform,
+                                                              std::string locale);
+    engine::Task<PushRegisterResponse> UnregisterPushTokenAsync(std::string token);
+    engine::Task<PushStatusResponse> GetPushStatusAsync();
+    engine::Task<ProfileResponse> GetProfileAsync();
+    engine::Task<ProfileResponse> UpdateProfileAsync(std::string displayName, std::string avatarUrl,
+                                                     std::string country, std::string flag);
+    engine::Task<RoomRpcResponse> CreatePrivateRoomAsync(int players, std::string mode, bool quick);
+    engine::Task<RoomRpcResponse> FindRoomByCodeAsync(std::string code);
+    engine::Task<VoiceTicketResponse> RequestVoiceTicketAsync(std::string matchId, bool teamOnly);
+    engine::Task<PlayerReportResponse> ReportPlayerAsync(std::string matchId,
+                                                         std::string targetUserId,
+                                                         std::string category, std::string details);
     // A page of the player's ended matches after `cursor` (empty: the newest), and the replay
     // of one of them.
-    engine::Task<protocol::MatchHistoryResponse> GetMatchHistoryAsync(std::string cursor,
-                                                                      int limit);
-    engine::Task<protocol::MatchReplayResponse> GetMatchReplayAsync(std::string matchId);
+    engine::Task<MatchHistoryResponse> GetMatchHistoryAsync(std::string cursor, int limit);
+    engine::Task<MatchReplayResponse> GetMatchReplayAsync(std::string matchId);
     // The raw call behind the operations above: the answer's JSON text.
     engine::Task<std::string> CallRpcAsync(std::string id, std::string body);
     // One remote procedure of protocol/procedures.hpp: `request` as the body, the answer read
     // into its record. The caller includes the headers of both records.
     template <class Procedure>
     engine::Task<typename Procedure::Response> Call(const typename Procedure::Request& request) {
-        return RpcAsync<typename Procedure::Response>(Procedure::Id, protocol::ToBody(request));
+        return RpcAsync<typename Procedure::Response>(Procedure::Id, ToBody(request));
     }
     template <class Procedure>
     requires std::is_void_v<typename Procedure::Request> engine::Task<typename Procedure::Response>
     Call() {
-        return RpcAsync<typename Procedure::Response>(Procedure::Id,
-                                                      std::string(protocol::kEmptyBody));
+        return RpcAsync<typename Procedure::Response>(Procedure::Id, std::string(kEmptyBody));
     }
 
     // --- matchmaking
-    engine::Task<protocol::MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
-                                                                   bool ranked);
+    engine::Task<MatchmakerTicket> StartMatchmakingAsync(int players, std::string mode,
+                                                         bool ranked);
     engine::Task<> CancelMatchmakingAsync();
     // The ticket queued now, or null.
-    const protocol::MatchmakerTicket* ActiveMatchmakerTicket() const {
+    const MatchmakerTicket* ActiveMatchmakerTicket() const {
         return activeMatchmakerTicket_ ? &*activeMatchmakerTicket_ : nullptr;
     }
 
     // --- match session
-    engine::Task<protocol::JoinedMatch> JoinMatchAsync(std::string matchId);
+    engine::Task<JoinedMatch> JoinMatchAsync(std::string matchId);
     // Watches a friend's running match: it becomes the current match, seen from no seat
     // (`self.color` -1), until LeaveCurrentMatchAsync; a lost socket watches again.
-    engine::Task<protocol::JoinedMatch> WatchFriendAsync(std::string friendUserId);
+    engine::Task<JoinedMatch> WatchFriendAsync(std::string friendUserId);
     // The friend whose match is watched; empty while playing or outside a match.
     const std::string& WatchedFriend() const { return watchedFriend_; }
     bool Spectating() const { return currentMatch_ && !watchedFriend_.empty(); }
@@ -171,7 +161,7 @@ class QuorviGameService : public engine::Component {
     void OnApplicationQuit();
 
     engine::Event<RealtimeSocket&> SocketReady;
-    engine::Event<const protocol::JoinedMatch&> MatchJoined;
+    engine::Event<const JoinedMatch&> MatchJoined;
     engine::Event<const std::string&> ConnectionLost;
     engine::Event<> ConnectionRestored;
     // The reconnect attempts have failed: after the fifth of a connection loss, and after
@@ -185,11 +175,11 @@ class QuorviGameService : public engine::Component {
     // Stage, and skill window (-1 for none).
     engine::Event<int, int> MatchmakingStageChanged;
     // What the server's matchmaker found for the queued ticket.
-    engine::Event<const protocol::MatchmakerStatus&> MatchmakerStatusChanged;
+    engine::Event<const MatchmakerStatus&> MatchmakerStatusChanged;
     // The wallet as the newest answer that carries it has it (a purchase, a claim, the
     // profile): the one place the client learns of a new balance. An answer that overtook a
     // later call's is not announced.
-    engine::Event<const protocol::WalletSnapshot&> WalletChanged;
+    engine::Event<const WalletSnapshot&> WalletChanged;
     // An item was equipped: the profile's cosmetics are no longer those it was read with.
     engine::Event<> EquipmentChanged;
 
@@ -203,13 +193,13 @@ class QuorviGameService : public engine::Component {
         const std::uint64_t call = ++callsSent_;
         const std::string text =
             co_await client_->RpcAsync(session_, std::string(id), std::move(body));
-        Response answer = protocol::ParseBody<Response>(text);
+        Response answer = ParseBody<Response>(text);
         AnnounceWallet(call, answer);
         co_return answer;
     }
     // A store procedure whose answer becomes LastStore(), unless the answer to a later call
     // came first (answers may overtake each other).
-    engine::Task<protocol::StoreResponse> StoreRpcAsync(std::string_view id, std::string body);
+    engine::Task<StoreResponse> StoreRpcAsync(std::string_view id, std::string body);
     // Raises WalletChanged with the wallet the answer to `call` carries, if any.
     template <class Response>
     void AnnounceWallet(std::uint64_t call, const Response& answer) {
@@ -222,13 +212,11 @@ class QuorviGameService : public engine::Component {
     }
 
     void OnSocketClosed(const std::string& reason);
-    void OnMatchmakerMatched(const protocol::MatchmakerMatched& matched);
-    engine::Task<> JoinMatchedAsync(protocol::MatchmakerMatched matched);
-    engine::Task<protocol::MatchmakerTicket> AddMatchmakerStageAsync(int players,
-                                                                     const std::string& mode,
-                                                                     bool ranked, int rating,
-                                                                     const std::string& region,
-                                                                     int stage);
+    void OnMatchmakerMatched(const MatchmakerMatched& matched);
+    engine::Task<> JoinMatchedAsync(MatchmakerMatched matched);
+    engine::Task<MatchmakerTicket> AddMatchmakerStageAsync(int players, const std::string& mode,
+                                                           bool ranked, int rating,
+                                                           const std::string& region, int stage);
     engine::Task<> WidenMatchmakingAsync(int players, std::string mode, bool ranked, int rating,
                                          std::string region, engine::CancellationToken token);
     engine::Task<> RemoveTicketQuietlyAsync(std::string ticket);
@@ -243,7 +231,7 @@ class QuorviGameService : public engine::Component {
     engine::Task<> PingQuietlyAsync(std::shared_ptr<RealtimeSocket> socket);
     void SetConnectionSlow(bool slow);
     // Stores, persists and announces the match; returns it.
-    protocol::JoinedMatch SetCurrentMatch(protocol::JoinedMatch match);
+    JoinedMatch SetCurrentMatch(JoinedMatch match);
 
     static engine::EngineLocal<QuorviGameService> instance_;
 
@@ -252,12 +240,12 @@ class QuorviGameService : public engine::Component {
     std::shared_ptr<networking::Session> session_;
     std::shared_ptr<RealtimeSocket> socket_;
     std::vector<engine::EventSubscription<const std::string&>> socketSubscriptions_;
-    engine::EventSubscription<const protocol::MatchmakerMatched&> matchedSubscription_;
-    engine::EventSubscription<const protocol::MatchmakerStatus&> statusSubscription_;
-    std::optional<protocol::JoinedMatch> currentMatch_;
+    engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
+    engine::EventSubscription<const MatchmakerStatus&> statusSubscription_;
+    std::optional<JoinedMatch> currentMatch_;
     std::string watchedFriend_;
     std::string leftMatch_;  // the match LeaveCurrentMatchAsync last left
-    std::unique_ptr<protocol::StoreResponse> lastStore_;
+    std::unique_ptr<StoreResponse> lastStore_;
     std::uint64_t storeCallsSent_ = 0;
     std::uint64_t lastStoreCall_ = 0;  // the call whose answer lastStore_ is
     std::uint64_t callsSent_ = 0;
@@ -267,7 +255,7 @@ class QuorviGameService : public engine::Component {
     ConnectGate connectGate_;
     std::optional<engine::CancellationSource> reconnectCts_;
     std::optional<engine::CancellationSource> matchmakingCts_;
-    std::optional<protocol::MatchmakerTicket> activeMatchmakerTicket_;
+    std::optional<MatchmakerTicket> activeMatchmakerTicket_;
     bool quitting_ = false;
     bool connectionSlow_ = false;
     bool suppressClosedReconnect_ = false;

@@ -5,14 +5,13 @@
 
 namespace velmora::networking {
 
-engine::Task<protocol::MatchHistoryResponse> QuorviGameService::GetMatchHistoryAsync(
-    std::string cursor, int limit) {
-    return Call<protocol::procedure::MatchHistory>({.cursor = std::move(cursor), .limit = limit});
+engine::Task<MatchHistoryResponse> QuorviGameService::GetMatchHistoryAsync(std::string cursor,
+                                                                           int limit) {
+    return Call<procedure::MatchHistory>({.cursor = std::move(cursor), .limit = limit});
 }
 
-engine::Task<protocol::MatchReplayResponse> QuorviGameService::GetMatchReplayAsync(
-    std::string matchId) {
-    return Call<protocol::procedure::MatchReplay>({.matchId = std::move(matchId)});
+engine::Task<MatchReplayResponse> QuorviGameService::GetMatchReplayAsync(std::string matchId) {
+    return Call<procedure::MatchReplay>({.matchId = std::move(matchId)});
 }
 
 }  // namespace velmora::networking

@@ -21,7 +21,7 @@ double ReconnectWait(std::size_t attempt, bool retryNow) {
 
 }  // namespace
 
-protocol::JoinedMatch QuorviGameService::SetCurrentMatch(protocol::JoinedMatch match) {
+JoinedMatch QuorviGameService::SetCurrentMatch(JoinedMatch match) {
     watchedFriend_.clear();
     leftMatch_.clear();
     currentMatch_ = match;
@@ -30,10 +30,10 @@ protocol::JoinedMatch QuorviGameService::SetCurrentMatch(protocol::JoinedMatch m
     return match;
 }
 
-engine::Task<protocol::JoinedMatch> QuorviGameService::JoinMatchAsync(std::string matchId) {
+engine::Task<JoinedMatch> QuorviGameService::JoinMatchAsync(std::string matchId) {
     co_await EnsureSocketAsync();
     auto socket = socket_;
-    protocol::JoinedMatch joined = co_await socket->JoinMatchAsync(std::move(matchId));
+    JoinedMatch joined = co_await socket->JoinMatchAsync(std::move(matchId));
     co_return SetCurrentMatch(std::move(joined));
 }
 
@@ -74,10 +74,10 @@ engine::Task<> QuorviGameService::RestoreActiveMatchAsync() {
     try {
         auto socket = socket_;
         if (!socket) throw std::logic_error("Quorvi socket is not connected.");
-        protocol::JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
+        JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
         SetCurrentMatch(std::move(joined));
         co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
-                                             std::string(protocol::kEmptyBody));
+                                             std::string(kEmptyBody));
         restored = true;
     } catch (const std::exception& error) {
         engine::Log().info("Stored match {} was not resumed: {}", matchId, error.what());
@@ -107,10 +107,10 @@ engine::Task<> QuorviGameService::RejoinCurrentMatchAsync() {
         co_return ConnectionRestored.Raise();
     }
     auto socket = socket_;
-    protocol::JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
+    JoinedMatch joined = co_await socket->JoinMatchAsync(matchId);
     SetCurrentMatch(std::move(joined));
     co_await socket->SendMatchStateAsync(matchId, MatchRealtimeService::ResyncOpcode,
-                                         std::string(protocol::kEmptyBody));
+                                         std::string(kEmptyBody));
     ConnectionRestored.Raise();
 }
 
@@ -191,7 +191,7 @@ engine::Task<> QuorviGameService::SendMatchStateAsync(std::int64_t opcode,
     if (!currentMatch_) throw std::logic_error("No joined match.");
     auto socket = socket_;
     // Named first: g++ 12 mishandles a conditional's temporary inside co_await.
-    std::string body = json ? std::move(*json) : std::string(protocol::kEmptyBody);
+    std::string body = json ? std::move(*json) : std::string(kEmptyBody);
     std::string matchId = currentMatch_->matchId;
     co_await socket->SendMatchStateAsync(std::move(matchId), opcode, std::move(body));
 }

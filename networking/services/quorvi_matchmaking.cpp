@@ -8,13 +8,13 @@
 
 namespace velmora::networking {
 
-engine::Task<protocol::MatchmakerTicket> QuorviGameService::StartMatchmakingAsync(int players,
-                                                                                  std::string mode,
-                                                                                  bool ranked) {
+engine::Task<MatchmakerTicket> QuorviGameService::StartMatchmakingAsync(int players,
+                                                                        std::string mode,
+                                                                        bool ranked) {
     co_await EnsureSocketAsync();
     co_await CancelMatchmakingAsync();
 
-    const protocol::ProfileResponse profile = co_await GetProfileAsync();
+    const ProfileResponse profile = co_await GetProfileAsync();
     const int rating = std::max(0, profile.rating);
     const std::string region = ResolveRegion(profile.country);
 
@@ -22,14 +22,16 @@ engine::Task<protocol::MatchmakerTicket> QuorviGameService::StartMatchmakingAsyn
     const engine::CancellationToken token = matchmakingCts_->Token();
     activeMatchmakerTicket_ =
         co_await AddMatchmakerStageAsync(players, mode, ranked, rating, region, 0);
-    const protocol::MatchmakerTicket first = *activeMatchmakerTicket_;
+    const MatchmakerTicket first = *activeMatchmakerTicket_;
     StartTask(WidenMatchmakingAsync(players, mode, ranked, rating, region, token));
     co_return first;
 }
 
-engine::Task<protocol::MatchmakerTicket> QuorviGameService::AddMatchmakerStageAsync(
-    int players, const std::string& mode, bool ranked, int rating, const std::string& region,
-    int stage) {
+engine::Task<MatchmakerTicket> QuorviGameService::AddMatchmakerStageAsync(int players,
+                                                                          const std::string& mode,
+                                                                          bool ranked, int rating,
+                                                                          const std::string& region,
+                                                                          int stage) {
     MatchmakerStage ticket = BuildMatchmakerStage(mode, ranked, rating, region, stage);
     MatchmakingStageChanged.Raise(stage, ticket.window);
     auto socket = socket_;
@@ -78,17 +80,17 @@ engine::Task<> QuorviGameService::CancelMatchmakingAsync() {
         co_await RemoveTicketQuietlyAsync(ticket->ticket);
 }
 
-void QuorviGameService::OnMatchmakerMatched(const protocol::MatchmakerMatched& matched) {
+void QuorviGameService::OnMatchmakerMatched(const MatchmakerMatched& matched) {
     StartTask(JoinMatchedAsync(matched));
 }
 
-engine::Task<> QuorviGameService::JoinMatchedAsync(protocol::MatchmakerMatched matched) {
+engine::Task<> QuorviGameService::JoinMatchedAsync(MatchmakerMatched matched) {
     try {
         if (matchmakingCts_) matchmakingCts_->Cancel();
         activeMatchmakerTicket_.reset();
         auto socket = socket_;
         if (!socket) co_return;
-        protocol::JoinedMatch joined = co_await socket->JoinMatchAsync(matched);
+        JoinedMatch joined = co_await socket->JoinMatchAsync(matched);
         SetCurrentMatch(std::move(joined));
     } catch (const std::exception& error) {
         engine::Log().error("Matchmaker join failed: {}", error.what());

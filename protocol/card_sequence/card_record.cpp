@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 const char* ColorName(int color) {
@@ -41,4 +41,4 @@ std::vector<std::string> CardRecord::Lines() const {
     return lines;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One seat's cards in a match: how often each value came up and the longest run of its
 // draws without a six (the run still open at the end counts too).
@@ -28,4 +28,4 @@ class CardRecord {
     std::vector<PlayerCardRecord> players_;
 };
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

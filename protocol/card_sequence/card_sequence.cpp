@@ -8,7 +8,7 @@
 
 #include "core/card_source.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 constexpr std::size_t kMaxSeats = 4;
@@ -162,4 +162,4 @@ std::string CardSequence::FromHex(std::string_view hex) {
     return out;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

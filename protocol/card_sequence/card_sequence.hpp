@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The cards of one online match, fixed before the first draw (docs/protocol.md, section
 // 5.8). The server's secret seed (32 bytes) keys an HMAC-SHA256 over the seats' client
@@ -47,4 +47,4 @@ class CardSequence {
     std::unique_ptr<Hmac> hmac_;
 };
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include "protocol/card_sequence/card_sequence.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 bool SameSeeds(const std::vector<ClientSeedSnapshot>& a, const std::vector<ClientSeedSnapshot>& b) {
@@ -155,4 +155,4 @@ CardCheckResult CardSequenceVerifier::Finish(std::string_view matchId,
     return result;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

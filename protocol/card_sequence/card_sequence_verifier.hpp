@@ -9,7 +9,7 @@
 #include "protocol/match_messages.hpp"
 #include "protocol/match_snapshot.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 struct CardCheckResult {
     enum class Outcome { Verified, Failed, Unverifiable };
@@ -80,4 +80,4 @@ class CardSequenceVerifier {
     CardRecord record_;
 };
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 #include "protocol/match_snapshot.hpp"
 #include "protocol/record_json.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One card drawn in a stored match.
 struct ExportedCard {
@@ -47,4 +47,4 @@ struct MatchCardExport {
 VELMORA_RECORD(MatchCardExport, matchId, status, mode, seats, cardCommitment, serverSeed,
                clientSeeds, cardsDrawn, cards, moves)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -6,7 +6,7 @@
 #include "protocol/card_sequence/match_card_export.hpp"
 #include "protocol/history_records.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // Answer of "match_replay": the match as one of its players had it, to be played again: its
 // history row (the seats' names and the caller's result) and its stored cards, seed and moves.
@@ -16,4 +16,4 @@ struct MatchReplayResponse {
 };
 VELMORA_RECORD(MatchReplayResponse, summary, match)
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

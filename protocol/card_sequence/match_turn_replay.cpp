@@ -8,7 +8,7 @@
 
 #include "core/turn_flow.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 using core::PlayerColor;
@@ -181,4 +181,4 @@ MatchTurnReplay ReplayMatchTurns(const MatchCardExport& match) {
     return out;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -7,7 +7,7 @@
 #include "core/match_state.hpp"
 #include "protocol/card_sequence/match_card_export.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // One card of a replayed match: the card, the move played with it (none when it passed,
 // forfeited or was left unplayed) and the match as it stood after it.
@@ -38,4 +38,4 @@ std::string FirstTurnProblem(const MatchCardExport& match);
 // The same replay, keeping the match after every card.
 MatchTurnReplay ReplayMatchTurns(const MatchCardExport& match);
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

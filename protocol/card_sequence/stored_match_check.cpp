@@ -4,7 +4,7 @@
 
 #include "protocol/card_sequence/match_turn_replay.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 CardCheckResult Refused(CardCheckResult result, CardCheckResult::Outcome outcome,
@@ -74,4 +74,4 @@ CardCheckResult VerifyMatch(const MatchCardExport& match) {
     return result;
 }
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

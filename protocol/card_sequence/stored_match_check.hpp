@@ -3,7 +3,7 @@
 #include "protocol/card_sequence/card_sequence_verifier.hpp"
 #include "protocol/card_sequence/match_card_export.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 
 // The card check of a stored match (`velmora-server export-match`, a replay): the commitment
 // and the seed, every card against the sequence, the card numbers from 1 to `cardsDrawn`
@@ -11,4 +11,4 @@ namespace velmora::protocol {
 // turn it was, each move played with the card it names.
 CardCheckResult VerifyMatch(const MatchCardExport& match);
 
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

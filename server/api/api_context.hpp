@@ -34,9 +34,9 @@ struct ApiContext {
 };
 
 HttpResponse JsonResponse(const nlohmann::json& body);
-template <protocol::Record T>
+template <networking::Record T>
 HttpResponse RecordResponse(const T& record) {
-    return HttpResponse{200, protocol::ToBody(record)};
+    return HttpResponse{200, networking::ToBody(record)};
 }
 HttpResponse ErrorResponse(int status, const std::string& code, const std::string& message);
 

@@ -67,7 +67,7 @@ ContentHost::ContentHost(const std::filesystem::path& root, int catalogVersion) 
     for (const fs::path& folder : folders) {
         content::BuiltPack pack = content::BuildPack(folder);
         const std::string label = pack.manifest.label;
-        catalog_.packs.push_back(protocol::ContentPackEntry{
+        catalog_.packs.push_back(networking::ContentPackEntry{
             label, pack.manifest.version, static_cast<std::int64_t>(pack.bytes.size()), pack.sha256,
             "/v1/content/packs/" + label + ".zip"});
         etags_.emplace(label, "\"" + pack.sha256 + "\"");

@@ -19,12 +19,12 @@ class ContentHost {
     // A missing root gives an empty catalogue; a broken pack folder throws.
     ContentHost(const std::filesystem::path& root, int catalogVersion);
 
-    const protocol::ContentCatalogSnapshot& Catalog() const { return catalog_; }
+    const networking::ContentCatalogSnapshot& Catalog() const { return catalog_; }
     // GET of one pack file, with its conditional and range headers.
     HttpResponse ServePack(std::string_view label, const HttpRequest& request) const;
 
   private:
-    protocol::ContentCatalogSnapshot catalog_;
+    networking::ContentCatalogSnapshot catalog_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::map<std::string, std::string, std::less<>> etags_;
 };

@@ -12,8 +12,8 @@
 namespace velmora::server {
 namespace {
 
-using protocol::FieldKey;
-using protocol::VoiceGatewayRequest;
+using networking::FieldKey;
+using networking::VoiceGatewayRequest;
 
 HttpResponse Refused() {
     return ErrorResponse(403, "voice_ticket_refused",
@@ -42,8 +42,8 @@ void VoiceGateway::Exchange(const HttpRequest& request, Respond respond) {
                                              UnixNow() + tokenSeconds_};
                 spdlog::info("event=voice_token user={} match={} scope={}", claims.UserId,
                              claims.MatchId, claims.Scope);
-                (*shared)(
-                    RecordResponse(protocol::VoiceGatewayResponse{roomUrl_, tokens_.Sign(claims)}));
+                (*shared)(RecordResponse(
+                    networking::VoiceGatewayResponse{roomUrl_, tokens_.Sign(claims)}));
             };
         },
         [shared] { (*shared)(ErrorResponse(500, "internal", "The server failed.")); });

@@ -29,6 +29,6 @@ class JsonText {
     std::string text_ = "{";
 };
 
-using protocol::AppendEscaped;
+using networking::AppendEscaped;
 
 }  // namespace velmora::server

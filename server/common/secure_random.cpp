@@ -20,7 +20,7 @@ std::string HexEncode(std::string_view bytes) {
 }
 
 std::string RandomHex(std::size_t count) {
-    return HexEncode(base::SecureRandomBytes(count));
+    return HexEncode(engine::SecureRandomBytes(count));
 }
 
 std::string RandomFromAlphabet(std::string_view alphabet, std::size_t count) {
@@ -29,7 +29,7 @@ std::string RandomFromAlphabet(std::string_view alphabet, std::size_t count) {
     std::string out;
     out.reserve(count);
     while (out.size() < count) {
-        for (unsigned char c : base::SecureRandomBytes(count * 2)) {
+        for (unsigned char c : engine::SecureRandomBytes(count * 2)) {
             if (c >= limit) continue;
             out.push_back(alphabet[c % alphabet.size()]);
             if (out.size() == count) break;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kHeaderJson = R"({"alg":"HS256","typ":"JWT"})";
 
 const std::string& EncodedHeader() {
-    static const std::string header = base::Base64UrlEncode(kHeaderJson);
+    static const std::string header = engine::Base64UrlEncode(kHeaderJson);
     return header;
 }
 
@@ -47,10 +47,10 @@ std::string TokenSigner::Sign(const TokenClaims& claims) const {
     if (claims.Kind == TokenKind::Refresh) payload["sid"] = claims.Chain;
     std::string token = EncodedHeader();
     token += '.';
-    token += base::Base64UrlEncode(payload.dump());
+    token += engine::Base64UrlEncode(payload.dump());
     const std::string mac = Mac(token);
     token += '.';
-    token += base::Base64UrlEncode(mac);
+    token += engine::Base64UrlEncode(mac);
     return token;
 }
 
@@ -60,14 +60,14 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, TokenKind
     const auto lastDot = token.rfind('.');
     if (firstDot == std::string_view::npos || firstDot == lastDot) return std::nullopt;
     if (token.substr(0, firstDot) != EncodedHeader()) return std::nullopt;
-    const auto signature = base::Base64UrlDecode(token.substr(lastDot + 1));
+    const auto signature = engine::Base64UrlDecode(token.substr(lastDot + 1));
     const std::string expected = Mac(token.substr(0, lastDot));
     if (!signature || signature->size() != expected.size() ||
         CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0) {
         return std::nullopt;
     }
     const auto payloadText =
-        base::Base64UrlDecode(token.substr(firstDot + 1, lastDot - firstDot - 1));
+        engine::Base64UrlDecode(token.substr(firstDot + 1, lastDot - firstDot - 1));
     if (!payloadText) return std::nullopt;
     const auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
     if (!payload.is_object()) return std::nullopt;

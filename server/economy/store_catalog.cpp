@@ -66,14 +66,14 @@ bool IsIdChar(char c) {
 }
 
 struct CatalogEntry {
-    protocol::StoreItemSnapshot item;
+    networking::StoreItemSnapshot item;
     bool isDefault = false;
 };
 
 CatalogEntry ReadItem(const json& entry, const std::string& source, const std::string& path) {
     if (!entry.is_object()) Refuse(source, path, "must be an object");
     const ItemReader read(entry, source, path);
-    protocol::StoreItemSnapshot item;
+    networking::StoreItemSnapshot item;
     item.id = read.Text("id", true);
     if (!std::all_of(item.id.begin(), item.id.end(), IsIdChar) || item.id.size() > 64) {
         Refuse(source, read.Field("id"), "must be 1 to 64 characters of a-z 0-9 _");
@@ -139,11 +139,11 @@ StoreCatalog StoreCatalog::Parse(std::string_view text, const std::string& sourc
         }
         catalog.snapshot_.items.push_back(std::move(item));
     }
-    catalog.snapshotText_ = protocol::ToBody(catalog.snapshot_);
+    catalog.snapshotText_ = networking::ToBody(catalog.snapshot_);
     return catalog;
 }
 
-const protocol::StoreItemSnapshot* StoreCatalog::Find(std::string_view id) const {
+const networking::StoreItemSnapshot* StoreCatalog::Find(std::string_view id) const {
     const auto it = std::find_if(snapshot_.items.begin(), snapshot_.items.end(),
                                  [id](const auto& item) { return item.id == id; });
     return it == snapshot_.items.end() ? nullptr : &*it;

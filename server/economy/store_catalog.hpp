@@ -19,11 +19,11 @@ class StoreCatalog {
     // field and the reason ("catalog.json: items[3].price: must be 0 or more").
     static StoreCatalog Parse(std::string_view text, const std::string& source);
 
-    const protocol::StoreCatalogSnapshot& Snapshot() const { return snapshot_; }
+    const networking::StoreCatalogSnapshot& Snapshot() const { return snapshot_; }
     // The snapshot's JSON, written once: every store answer carries it.
     const std::string& SnapshotText() const { return snapshotText_; }
     // Null for an id that is not in the catalogue.
-    const protocol::StoreItemSnapshot* Find(std::string_view id) const;
+    const networking::StoreItemSnapshot* Find(std::string_view id) const;
     // The default item of an equippable kind (the classic look), which every account owns
     // without an inventory row; null when the catalogue names none.
     const std::string* DefaultOf(std::string_view kind) const;
@@ -32,7 +32,7 @@ class StoreCatalog {
     const std::vector<std::pair<std::string, std::string>>& Defaults() const { return defaults_; }
 
   private:
-    protocol::StoreCatalogSnapshot snapshot_;
+    networking::StoreCatalogSnapshot snapshot_;
     std::string snapshotText_;
     std::vector<std::pair<std::string, std::string>> defaults_;  // kind, item id
 };
@@ -42,8 +42,8 @@ StoreCatalog LoadStoreCatalog(const std::filesystem::path& file);
 // server/catalog/catalog.json as it was when the server was built.
 std::string_view BuiltInCatalogText();
 
-using protocol::IsEquippableKind;
-using protocol::IsItemKind;
+using networking::IsEquippableKind;
+using networking::IsItemKind;
 // The slot of an equippable kind, null for the others.
 std::string* EquipSlot(EquippedItems& equipped, std::string_view kind);
 

@@ -21,17 +21,17 @@ namespace velmora::server {
 namespace {
 
 using core::PlayerColor;
+using networking::RecordText;
+using networking::ToBody;
 using nlohmann::json;
-using protocol::RecordText;
-using protocol::ToBody;
 
 constexpr int kVersion = 1;
 // The stored card log spends one letter per card, 'A' + colour × 6 + value - 1, so that a
 // match's stored row stays small.
 constexpr char kCardLogFirst = 'A';
-using protocol::KeyOf;
-constexpr std::string_view kPawnIndexKey = KeyOf(&protocol::PawnMoveRequest::pawnIndex);
-constexpr std::string_view kChatValueKey = KeyOf(&protocol::ChatSendRequest::value);
+using networking::KeyOf;
+constexpr std::string_view kPawnIndexKey = KeyOf(&networking::PawnMoveRequest::pawnIndex);
+constexpr std::string_view kChatValueKey = KeyOf(&networking::ChatSendRequest::value);
 
 struct SeatLayout {
     PlayerColor Color;
@@ -68,8 +68,8 @@ AuthoritativeMatch::AuthoritativeMatch(std::string id, std::string mode, bool ra
       events_(events),
       draw_(std::move(draw)),
       bot_(SeedFrom(id_)),
-      cardSeed_(protocol::CardSequence::NewSeed()),
-      cardCommitment_(protocol::CardSequence::Commitment(cardSeed_, id_)) {
+      cardSeed_(networking::CardSequence::NewSeed()),
+      cardCommitment_(networking::CardSequence::Commitment(cardSeed_, id_)) {
     rules_.TurnSeconds = settings_.TurnSeconds;
     rules_.ReconnectGraceSeconds = settings_.ReconnectGraceSeconds;
     const auto layout = LayoutFor(mode_);
@@ -120,11 +120,11 @@ std::unique_ptr<AuthoritativeMatch> AuthoritativeMatch::Restore(std::string_view
     match->journalWrites_ = data.value("journal", 0);
     // A match stored before cards were committed keeps the fresh seed and starts at card 1.
     if (const auto seed = data.find("cardSeed"); seed != data.end()) {
-        match->cardSeed_ = protocol::CardSequence::FromHex(seed->get<std::string>());
-        if (match->cardSeed_.size() != protocol::CardSequence::SeedBytes) {
+        match->cardSeed_ = networking::CardSequence::FromHex(seed->get<std::string>());
+        if (match->cardSeed_.size() != networking::CardSequence::SeedBytes) {
             throw std::invalid_argument("stored card seed is not 32 bytes");
         }
-        match->cardCommitment_ = protocol::CardSequence::Commitment(match->cardSeed_, match->id_);
+        match->cardCommitment_ = networking::CardSequence::Commitment(match->cardSeed_, match->id_);
         match->cardLog_ = data.at("cards").get<std::string>();
         match->cardsDrawn_ = static_cast<int>(match->cardLog_.size());
     }
@@ -209,7 +209,7 @@ std::string AuthoritativeMatch::Serialize() const {
         .Field("turnNumber", state_.TurnNumber)
         .Field("sixes", state_.ConsecutiveSixes)
         .Field("pendingCard", state_.HasPendingCard ? state_.PendingCard : 0)
-        .Field("cardSeed", protocol::CardSequence::ToHex(cardSeed_))
+        .Field("cardSeed", networking::CardSequence::ToHex(cardSeed_))
         .Field("cards", cardLog_)
         .Raw("seats", seats)
         .Raw("pawns", pawns)
@@ -344,39 +344,41 @@ void AuthoritativeMatch::SetSpectators(int count) {
     if (count == spectators_) return;
     spectators_ = count;
     Broadcast(OpCode::Spectators,
-              RecordText(protocol::SpectatorsMessage{.v = kVersion, .spectators = count}));
+              RecordText(networking::SpectatorsMessage{.v = kVersion, .spectators = count}));
 }
 
 void AuthoritativeMatch::Error(const std::string& userId, const char* code) {
     events_.Deliver(*this, {userId}, OpCode::MatchError,
-                    RecordText(protocol::MatchErrorMessage{.v = kVersion, .code = code}), nullptr);
+                    RecordText(networking::MatchErrorMessage{.v = kVersion, .code = code}),
+                    nullptr);
 }
 
 void AuthoritativeMatch::SendPlayerStatus(const Seat& seat) {
     Broadcast(OpCode::PlayerStatus,
-              RecordText(protocol::PlayerStatusMessage{.v = kVersion,
-                                                       .userId = seat.UserId,
-                                                       .connected = seat.Connected,
-                                                       .botControlled = seat.BotControlled}));
+              RecordText(networking::PlayerStatusMessage{.v = kVersion,
+                                                         .userId = seat.UserId,
+                                                         .connected = seat.Connected,
+                                                         .botControlled = seat.BotControlled}));
 }
 
 std::string AuthoritativeMatch::SnapshotJson() const {
-    protocol::MatchSnapshot snapshot{.v = kVersion,
-                                     .mode = mode_,
-                                     .expectedPlayers = Size(),
-                                     .started = started_,
-                                     .gameOver = state_.GameOver,
-                                     .winnerColor = core::ToInt(state_.WinnerColor),
-                                     .winnerTeam = TeamOf(state_.WinnerColor),
-                                     .turnColor = core::ToInt(state_.TurnColor),
-                                     .turnNumber = state_.TurnNumber,
-                                     .pendingRoll = state_.HasPendingCard ? state_.PendingCard : 0,
-                                     .turnTicksRemaining = std::max(0, turnTicksRemaining_),
-                                     .ruleset = rules_.Id,
-                                     .cardCommitment = cardCommitment_,
-                                     .clientSeeds = ClientSeeds(),
-                                     .cardsDrawn = cardsDrawn_,
-                                     .spectators = spectators_};
+    networking::MatchSnapshot snapshot{
+        .v = kVersion,
+        .mode = mode_,
+        .expectedPlayers = Size(),
+        .started = started_,
+        .gameOver = state_.GameOver,
+        .winnerColor = core::ToInt(state_.WinnerColor),
+        .winnerTeam = TeamOf(state_.WinnerColor),
+        .turnColor = core::ToInt(state_.TurnColor),
+        .turnNumber = state_.TurnNumber,
+        .pendingRoll = state_.HasPendingCard ? state_.PendingCard : 0,
+        .turnTicksRemaining = std::max(0, turnTicksRemaining_),
+        .ruleset = rules_.Id,
+        .cardCommitment = cardCommitment_,
+        .clientSeeds = ClientSeeds(),
+        .cardsDrawn = cardsDrawn_,
+        .spectators = spectators_};
     for (const Seat& seat : seats_) {
         if (seat.UserId.empty()) continue;
         const core::PlayerState* player = state_.GetPlayer(seat.Color);
@@ -400,7 +402,7 @@ std::string AuthoritativeMatch::SnapshotJson() const {
 }
 
 void AuthoritativeMatch::SetEquipped(const std::string& userId,
-                                     const protocol::EquippedSnapshot& equipped) {
+                                     const networking::EquippedSnapshot& equipped) {
     if (Seat* seat = SeatOf(userId)) seat->Equipped = equipped;
 }
 
@@ -413,8 +415,8 @@ bool AuthoritativeMatch::HasOpenSeat() const {
                                                    [](const Seat& s) { return s.UserId.empty(); });
 }
 
-std::vector<protocol::ClientSeedSnapshot> AuthoritativeMatch::ClientSeeds() const {
-    std::vector<protocol::ClientSeedSnapshot> seeds;
+std::vector<networking::ClientSeedSnapshot> AuthoritativeMatch::ClientSeeds() const {
+    std::vector<networking::ClientSeedSnapshot> seeds;
     for (const Seat& seat : seats_) seeds.push_back({core::ToInt(seat.Color), seat.ClientSeed});
     std::sort(seeds.begin(), seeds.end(),
               [](const auto& a, const auto& b) { return a.color < b.color; });
@@ -423,23 +425,24 @@ std::vector<protocol::ClientSeedSnapshot> AuthoritativeMatch::ClientSeeds() cons
 
 void AuthoritativeMatch::FixCardSequence() {
     std::vector<std::string> seeds;
-    for (protocol::ClientSeedSnapshot& seat : ClientSeeds()) seeds.push_back(std::move(seat.seed));
+    for (networking::ClientSeedSnapshot& seat : ClientSeeds())
+        seeds.push_back(std::move(seat.seed));
     cardSequence_.emplace(cardSeed_, seeds);
 }
 
 std::string AuthoritativeMatch::RevealedSeed() const {
-    std::string seed = protocol::CardSequence::ToHex(cardSeed_);
+    std::string seed = networking::CardSequence::ToHex(cardSeed_);
     if (settings_.CardHooks.ChangeReveal) seed = settings_.CardHooks.ChangeReveal(seed);
     return seed;
 }
 
-protocol::MatchCardExport AuthoritativeMatch::CardExport() const {
-    protocol::MatchCardExport out{.matchId = id_,
-                                  .mode = mode_,
-                                  .cardCommitment = cardCommitment_,
-                                  .serverSeed = protocol::CardSequence::ToHex(cardSeed_),
-                                  .clientSeeds = ClientSeeds(),
-                                  .cardsDrawn = cardsDrawn_};
+networking::MatchCardExport AuthoritativeMatch::CardExport() const {
+    networking::MatchCardExport out{.matchId = id_,
+                                    .mode = mode_,
+                                    .cardCommitment = cardCommitment_,
+                                    .serverSeed = networking::CardSequence::ToHex(cardSeed_),
+                                    .clientSeeds = ClientSeeds(),
+                                    .cardsDrawn = cardsDrawn_};
     for (const Seat& seat : seats_) {
         out.seats.push_back({.color = core::ToInt(seat.Color),
                              .team = seat.Team,
@@ -476,7 +479,7 @@ AuthoritativeMatch::JoinStatus AuthoritativeMatch::Join(
     const bool rejoined = seat->Joined;
     const bool wasAway = !seat->Connected;
     if (!started_ && clientSeed) {
-        seat->ClientSeed = protocol::CardSequence::IsClientSeed(*clientSeed)
+        seat->ClientSeed = networking::CardSequence::IsClientSeed(*clientSeed)
                                ? std::string(*clientSeed)
                                : std::string();
         seat->SeedGiven = true;
@@ -500,7 +503,7 @@ AuthoritativeMatch::SeedStatus AuthoritativeMatch::GiveSeed(const std::string& u
     Seat* seat = SeatOf(userId);
     if (seat == nullptr || !seat->Joined) return SeedStatus::NotSeated;
     if (started_ || over_) return SeedStatus::Started;
-    if (!protocol::CardSequence::IsClientSeed(clientSeed)) return SeedStatus::Invalid;
+    if (!networking::CardSequence::IsClientSeed(clientSeed)) return SeedStatus::Invalid;
     seat->ClientSeed = std::string(clientSeed);
     seat->SeedGiven = true;
     events_.Persist(*this, nullptr);
@@ -566,11 +569,11 @@ void AuthoritativeMatch::StartTurn(PlayerColor color, bool extra) {
     legalMoves_.clear();
     turnTicksRemaining_ = rules_.TurnSeconds * kTicksPerSecond;
     Broadcast(OpCode::TurnChanged,
-              RecordText(protocol::TurnChangedMessage{.v = kVersion,
-                                                      .color = core::ToInt(color),
-                                                      .turn = state_.TurnNumber,
-                                                      .seconds = rules_.TurnSeconds,
-                                                      .extra = extra}));
+              RecordText(networking::TurnChangedMessage{.v = kVersion,
+                                                        .color = core::ToInt(color),
+                                                        .turn = state_.TurnNumber,
+                                                        .seconds = rules_.TurnSeconds,
+                                                        .extra = extra}));
 }
 
 void AuthoritativeMatch::DrawCard(Seat& seat, bool automatic) {
@@ -612,18 +615,18 @@ bool AuthoritativeMatch::MovePawn(Seat& seat, int pawnIndex, bool automatic) {
     const int card = state_.PendingCard;
     const core::MoveResolution resolution = core::LudoRules::ApplyMove(state_, rules_, move, card);
     legalMoves_.clear();
-    protocol::MoveAppliedMessage applied{.v = kVersion,
-                                         .color = core::ToInt(seat.Color),
-                                         .pawnIndex = move.PawnIndex,
-                                         .from = move.FromProgress,
-                                         .to = move.ToProgress,
-                                         .roll = card,
-                                         .finish = move.Finishes,
-                                         .automatic = automatic,
-                                         .cardNumber = cardsDrawn_};
+    networking::MoveAppliedMessage applied{.v = kVersion,
+                                           .color = core::ToInt(seat.Color),
+                                           .pawnIndex = move.PawnIndex,
+                                           .from = move.FromProgress,
+                                           .to = move.ToProgress,
+                                           .roll = card,
+                                           .finish = move.Finishes,
+                                           .automatic = automatic,
+                                           .cardNumber = cardsDrawn_};
     if (move.Captures) {
-        applied.capture = protocol::CaptureMessage{.color = core::ToInt(move.CapturedColor),
-                                                   .pawnIndex = move.CapturedPawnIndex};
+        applied.capture = networking::CaptureMessage{.color = core::ToInt(move.CapturedColor),
+                                                     .pawnIndex = move.CapturedPawnIndex};
     }
     const std::string body = RecordText(applied);
     ++moveCount_;
@@ -685,7 +688,7 @@ void AuthoritativeMatch::Surrender(Seat& seat) {
 
 void AuthoritativeMatch::Release(Seat& seat) {
     seat.Released = true;
-    MatchResult result{.Reason = protocol::MatchEndedMessage::SurrenderedReason,
+    MatchResult result{.Reason = networking::MatchEndedMessage::SurrenderedReason,
                        .WinnerColor = -1,
                        .WinnerTeam = -1,
                        .Ranked = ranked_,
@@ -700,11 +703,11 @@ void AuthoritativeMatch::Release(Seat& seat) {
 void AuthoritativeMatch::AnnounceGaveUp(const std::string& userId, const MatchResult& result) {
     Seat* seat = SeatOf(userId);
     if (seat == nullptr) return;
-    protocol::MatchEndedMessage ended{.v = kVersion,
-                                      .winnerColor = -1,
-                                      .winnerTeam = -1,
-                                      .reason = protocol::MatchEndedMessage::SurrenderedReason,
-                                      .ranked = ranked_};
+    networking::MatchEndedMessage ended{.v = kVersion,
+                                        .winnerColor = -1,
+                                        .winnerTeam = -1,
+                                        .reason = networking::MatchEndedMessage::SurrenderedReason,
+                                        .ranked = ranked_};
     for (const SeatResult& mine : result.Seats) {
         if (mine.UserId != userId) continue;
         ended.results.push_back({.userId = mine.UserId,
@@ -766,7 +769,7 @@ std::string AuthoritativeMatch::ReleasedEndBody(const std::string& userId) const
 }
 
 void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
-    const auto request = MessageRecord<protocol::ChatSendRequest>(body, {kChatValueKey});
+    const auto request = MessageRecord<networking::ChatSendRequest>(body, {kChatValueKey});
     if (!request) return Error(seat.UserId, "invalid_body");
     const std::string& kind = request->kind;
     const bool teamOnly = request->teamOnly;
@@ -775,7 +778,7 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     if (!relayed) return Error(seat.UserId, "chat_invalid");
     if (const auto mutedUntil = events_.ChatMutedUntil(seat.UserId)) {
         return events_.Deliver(*this, {seat.UserId}, OpCode::MatchError,
-                               RecordText(protocol::MatchErrorMessage{
+                               RecordText(networking::MatchErrorMessage{
                                    .v = kVersion, .code = "chat_muted", .mutedUntil = mutedUntil}),
                                nullptr);
     }
@@ -789,15 +792,15 @@ void AuthoritativeMatch::Chat(Seat& seat, std::string_view body) {
     }
     seat.ChatTicks.push_back(tick_);
     const std::string message =
-        ToBody(protocol::ChatMessage{.seq = ++chatSeq_,
-                                     .tick = static_cast<std::int32_t>(tick_),
-                                     .userId = seat.UserId,
-                                     .username = seat.Username,
-                                     .color = core::ToInt(seat.Color),
-                                     .team = seat.Team,
-                                     .kind = kind,
-                                     .value = value,
-                                     .teamOnly = teamOnly});
+        ToBody(networking::ChatMessage{.seq = ++chatSeq_,
+                                       .tick = static_cast<std::int32_t>(tick_),
+                                       .userId = seat.UserId,
+                                       .username = seat.Username,
+                                       .color = core::ToInt(seat.Color),
+                                       .team = seat.Team,
+                                       .kind = kind,
+                                       .value = value,
+                                       .teamOnly = teamOnly});
     std::vector<std::string> recipients;
     for (const Seat& other : seats_) {
         if (!other.Connected || other.ServerBot || (teamOnly && other.Team != seat.Team) ||
@@ -840,12 +843,12 @@ void AuthoritativeMatch::End(MatchResult& result) {
 }
 
 void AuthoritativeMatch::AnnounceEnd(const MatchResult& result) {
-    protocol::MatchEndedMessage ended{.v = kVersion,
-                                      .winnerColor = result.WinnerColor,
-                                      .winnerTeam = result.WinnerTeam,
-                                      .reason = result.Reason,
-                                      .ranked = result.Ranked,
-                                      .serverSeed = RevealedSeed()};
+    networking::MatchEndedMessage ended{.v = kVersion,
+                                        .winnerColor = result.WinnerColor,
+                                        .winnerTeam = result.WinnerTeam,
+                                        .reason = result.Reason,
+                                        .ranked = result.Ranked,
+                                        .serverSeed = RevealedSeed()};
     for (const SeatResult& seat : result.Seats) {
         if (seat.ServerBot || seat.UserId.empty() || seat.Recorded) continue;
         ended.results.push_back({.userId = seat.UserId,
@@ -896,7 +899,7 @@ void AuthoritativeMatch::HandleMessage(const std::string& userId, std::int64_t o
         if (state_.HasPendingCard) return Error(userId, "already_drawn");
         return DrawCard(*seat, false);
     }
-    const auto request = MessageRecord<protocol::PawnMoveRequest>(body, {kPawnIndexKey});
+    const auto request = MessageRecord<networking::PawnMoveRequest>(body, {kPawnIndexKey});
     if (!request) return Error(userId, "invalid_body");
     if (!state_.HasPendingCard) return Error(userId, "no_card");
     const std::int32_t index = request->pawnIndex;

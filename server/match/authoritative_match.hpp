@@ -23,7 +23,7 @@
 
 namespace velmora::server {
 
-using protocol::OpCode;
+using networking::OpCode;
 
 inline constexpr int kTicksPerSecond = 5;
 
@@ -160,7 +160,7 @@ class AuthoritativeMatch {
     // The user's socket left the match or closed.
     void Disconnect(const std::string& userId);
     // The cosmetics the user's seat shows in every snapshot from now on.
-    void SetEquipped(const std::string& userId, const protocol::EquippedSnapshot& equipped);
+    void SetEquipped(const std::string& userId, const networking::EquippedSnapshot& equipped);
     // The store's emoji and stickers that the user's chat may send from now on.
     void SetChatItems(const std::string& userId, const OwnedChatItems& items);
     void HandleMessage(const std::string& userId, std::int64_t opCode, std::string_view body);
@@ -209,7 +209,7 @@ class AuthoritativeMatch {
     bool StoreChange(std::string& out, bool full);
     const core::MatchState& State() const { return state_; }
     // The card seed and every card drawn, for an export after the match's end.
-    protocol::MatchCardExport CardExport() const;
+    networking::MatchCardExport CardExport() const;
 
   private:
     struct Seat {
@@ -233,7 +233,7 @@ class AuthoritativeMatch {
         std::string EndBody;
         bool SeedGiven = false;  // by match_seed or the join; a server bot needs none
         std::deque<std::int64_t> ChatTicks;
-        protocol::EquippedSnapshot Equipped;
+        networking::EquippedSnapshot Equipped;
         OwnedChatItems ChatItems;
     };
 
@@ -266,7 +266,7 @@ class AuthoritativeMatch {
     void Abandon();
     void ForfeitAbsentSeats();
     int TeamOf(core::PlayerColor color) const;
-    std::vector<protocol::ClientSeedSnapshot> ClientSeeds() const;
+    std::vector<networking::ClientSeedSnapshot> ClientSeeds() const;
     void FixCardSequence();
     std::string RevealedSeed() const;
 
@@ -281,7 +281,7 @@ class AuthoritativeMatch {
     core::BotBrain bot_;
     std::vector<Seat> seats_;
     std::vector<core::MoveOption> legalMoves_;  // for the pending card
-    protocol::CardResultMessage cardResult_;    // kept, so that its pawn list is allocated once
+    networking::CardResultMessage cardResult_;  // kept, so that its pawn list is allocated once
     bool started_ = false;
     bool over_ = false;
     std::int64_t tick_ = 0;
@@ -295,7 +295,7 @@ class AuthoritativeMatch {
     std::string endBody_;
     std::string cardSeed_;  // raw bytes, secret until the end
     std::string cardCommitment_;
-    std::optional<protocol::CardSequence> cardSequence_;  // fixed at the start
+    std::optional<networking::CardSequence> cardSequence_;  // fixed at the start
     int cardsDrawn_ = 0;
     std::string cardLog_;  // one letter per card drawn (colour and value)
     // What the last stored write held, for the next journal entry.

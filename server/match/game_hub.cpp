@@ -21,15 +21,15 @@
 namespace velmora::server {
 namespace {
 
+using networking::KeyOf;
+using networking::MatchDataMessage;
+using networking::ToBody;
 using nlohmann::json;
-using protocol::KeyOf;
-using protocol::MatchDataMessage;
-using protocol::ToBody;
-namespace envelope = protocol::envelope;
+namespace envelope = networking::envelope;
 
 constexpr std::string_view kMatchIdKey = KeyOf(&MatchDataMessage::matchId);
-constexpr std::string_view kTokenKey = KeyOf(&protocol::MatchmakerMatched::token);
-constexpr std::string_view kTicketKey = KeyOf(&protocol::MatchmakerTicket::ticket);
+constexpr std::string_view kTokenKey = KeyOf(&networking::MatchmakerMatched::token);
+constexpr std::string_view kTicketKey = KeyOf(&networking::MatchmakerTicket::ticket);
 
 constexpr std::string_view kRoomAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 constexpr int kRoomCodeLength = 6;
@@ -254,9 +254,9 @@ void GameHub::Reply(Session& session, const std::string* cid, std::string_view k
 void GameHub::SendError(Session& session, const std::string* cid, std::string_view code,
                         std::string_view message) {
     HubFigures::Count(figures_.SocketErrors, code);
-    Reply(
-        session, cid, envelope::kError,
-        ToBody(protocol::SocketError{.code = std::string(code), .message = std::string(message)}));
+    Reply(session, cid, envelope::kError,
+          ToBody(
+              networking::SocketError{.code = std::string(code), .message = std::string(message)}));
 }
 
 bool GameHub::Admit(std::uint64_t sessionId, Session& session) {
@@ -346,7 +346,7 @@ void GameHub::HandleMessage(std::uint64_t sessionId, Session& session, std::stri
     } else if (kind == envelope::kMatchmakerRemove) {
         RemoveTicket(sessionId, session, cid, *body);
     } else if (kind == envelope::kPing) {
-        Reply(session, cid, envelope::kPong, std::string(protocol::kEmptyBody));
+        Reply(session, cid, envelope::kPong, std::string(networking::kEmptyBody));
     } else {
         SendError(session, cid, "invalid_argument", "Unknown message kind.");
     }
@@ -400,16 +400,16 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
         return SendError(session, cid, "match_not_found", "You surrendered in that match.");
     }
     session.Matches.insert(matchId);
-    Reply(
-        session, cid, envelope::kMatch,
-        ToBody(protocol::JoinedMatch{.matchId = matchId,
-                                     .self = {.userId = session.UserId,
-                                              .username = session.Username,
-                                              .color = match.ColorOf(session.UserId).value_or(-1)},
-                                     .size = match.Size(),
-                                     .cardCommitment = match.CardCommitment(),
-                                     .started = match.Started()}),
-        &entry->second);
+    Reply(session, cid, envelope::kMatch,
+          ToBody(
+              networking::JoinedMatch{.matchId = matchId,
+                                      .self = {.userId = session.UserId,
+                                               .username = session.Username,
+                                               .color = match.ColorOf(session.UserId).value_or(-1)},
+                                      .size = match.Size(),
+                                      .cardCommitment = match.CardCommitment(),
+                                      .started = match.Started()}),
+          &entry->second);
     const bool rejoined = status == AuthoritativeMatch::JoinStatus::Rejoined;
     spdlog::info("event=match_join match={} user={} rejoin={}", matchId, session.UserId, rejoined);
     const HeldItems& items = ItemsOfUser(session.UserId);
@@ -420,7 +420,7 @@ void GameHub::JoinMatch(Session& session, const std::string* cid, const json& bo
 
 GameHub::HeldItems GameHub::HeldItemsOf(const Account& account,
                                         const std::vector<OwnedItem>& owned) {
-    const protocol::StoreResponse answer = StoreAnswer(account, owned);
+    const networking::StoreResponse answer = StoreAnswer(account, owned);
     return {.Equipped = EquippedOf(account.Equipped), .ChatItems = ChatItemsOf(answer)};
 }
 
@@ -432,7 +432,7 @@ const GameHub::HeldItems& GameHub::ItemsOfUser(const std::string& userId) const 
     return known != items_.end() ? known->second : kNone;
 }
 
-void GameHub::SetItems(const std::string& userId, const protocol::EquippedSnapshot& equipped,
+void GameHub::SetItems(const std::string& userId, const networking::EquippedSnapshot& equipped,
                        const OwnedChatItems& chatItems) {
     const auto session = sessionOfUser_.find(userId);
     if (session == sessionOfUser_.end()) return;
@@ -446,10 +446,10 @@ void GameHub::SetItems(const std::string& userId, const protocol::EquippedSnapsh
 }
 
 void GameHub::GiveSeed(Session& session, const std::string* cid, const json& body) {
-    protocol::MatchSeedRequest request;
+    networking::MatchSeedRequest request;
     try {
-        request = protocol::FromJson<protocol::MatchSeedRequest>(body);
-    } catch (const protocol::RecordFormatError& error) {
+        request = networking::FromJson<networking::MatchSeedRequest>(body);
+    } catch (const networking::RecordFormatError& error) {
         return SendError(session, cid, "invalid_argument", error.what());
     }
     const auto entry = matches_.find(request.matchId);
@@ -459,7 +459,7 @@ void GameHub::GiveSeed(Session& session, const std::string* cid, const json& bod
     using enum AuthoritativeMatch::SeedStatus;
     switch (entry->second.Match->GiveSeed(session.UserId, request.clientSeed)) {
         case Accepted:
-            return Reply(session, cid, envelope::kOk, std::string(protocol::kEmptyBody),
+            return Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody),
                          &entry->second);
         case Invalid:
             return SendError(session, cid, "invalid_argument",
@@ -483,14 +483,14 @@ void GameHub::LeaveMatch(Session& session, const std::string* cid, const json& b
             entry->second.Match->Disconnect(session.UserId);
         }
     }
-    Reply(session, cid, envelope::kOk, std::string(protocol::kEmptyBody));
+    Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
 }
 
 void GameHub::SendMatchData(Session& session, const std::string* cid, const json& body) {
     try {
         const MatchDataMessage message = ReadMatchDataSend(body);
         ForwardMatchData(session, cid, message.matchId, message.opCode, message.data);
-    } catch (const protocol::RecordFormatError& error) {
+    } catch (const networking::RecordFormatError& error) {
         SendError(session, cid, "invalid_argument", error.what());
     }
 }
@@ -516,7 +516,7 @@ void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::st
                         const json& body) {
     MatchmakerTicket ticket;
     try {
-        auto request = protocol::FromJson<protocol::MatchmakerAddRequest>(body);
+        auto request = networking::FromJson<networking::MatchmakerAddRequest>(body);
         ticket.Query = MatchmakerQuery::Parse(request.query);
         ticket.MinCount = request.minCount;
         ticket.MaxCount = request.maxCount;
@@ -544,7 +544,7 @@ void GameHub::AddTicket(std::uint64_t sessionId, Session& session, const std::st
     session.TicketId = ticket.Id;
     session.FoundSent = 0;
     Reply(session, cid, envelope::kMatchmakerTicket,
-          ToBody(protocol::MatchmakerTicket{.ticket = ticket.Id}));
+          ToBody(networking::MatchmakerTicket{.ticket = ticket.Id}));
     if (auto group = matchmaker_.Add(std::move(ticket))) {
         FormMatch(*group, 0);
     } else {
@@ -563,7 +563,7 @@ void GameHub::RemoveTicket(std::uint64_t sessionId, Session& session, const std:
         session.TicketId.clear();
         session.SearchLeftAt = tick_;
     }
-    Reply(session, cid, envelope::kOk, std::string(protocol::kEmptyBody));
+    Reply(session, cid, envelope::kOk, std::string(networking::kEmptyBody));
     searchStatusesDue_ = searchStatusesDue_ || removed;
 }
 
@@ -575,7 +575,7 @@ void GameHub::FormMatch(const std::vector<MatchmakerTicket>& group, int botSeats
         mode != first.Properties.Strings.end() ? mode->second : "one_vs_one";
     const bool ranked = queue != first.Properties.Strings.end() && queue->second == "ranked";
     std::vector<SeatAssignment> seats;
-    protocol::MatchmakerMatched matched;
+    networking::MatchmakerMatched matched;
     for (const MatchmakerTicket& ticket : group) {
         seats.push_back(
             SeatAssignment{ticket.UserId, ticket.Username, false, DisplayNameOf(ticket.UserId)});

@@ -78,7 +78,7 @@ class GameHub final : public MatchEvents {
 
     // The user's cosmetics or owned chat items changed: every match they sit in shows the new
     // cosmetics, and their chat there may send the new items.
-    void SetItems(const std::string& userId, const protocol::EquippedSnapshot& equipped,
+    void SetItems(const std::string& userId, const networking::EquippedSnapshot& equipped,
                   const OwnedChatItems& chatItems);
 
     void SetMatchOwner(MatchOwner* owner) { owner_ = owner; }
@@ -246,7 +246,7 @@ class GameHub final : public MatchEvents {
     void ReadChatMutes();
     // What a user wears and may send in chat, as a match seat takes it.
     struct HeldItems {
-        protocol::EquippedSnapshot Equipped;
+        networking::EquippedSnapshot Equipped;
         OwnedChatItems ChatItems;
     };
     static HeldItems HeldItemsOf(const Account& account, const std::vector<OwnedItem>& owned);

@@ -47,14 +47,14 @@ void GameHub::SendSearchStatuses() {
         const auto session = sessions_.find(ticket.SessionId);
         if (session == sessions_.end() || session->second.FoundSent == status.Found) continue;
         session->second.FoundSent = status.Found;
-        const protocol::MatchmakerStatus body{
+        const networking::MatchmakerStatus body{
             .ticket = ticket.Id,
             .found = status.Found,
             .size = ticket.MaxCount,
             .waitedSeconds = static_cast<float>(tick_ - status.GroupQueuedAt) / kTicksPerSecond,
             .botFillSeconds = BotFillSecondsOf(ticket)};
-        Reply(session->second, nullptr, protocol::envelope::kMatchmakerStatus,
-              protocol::ToBody(body));
+        Reply(session->second, nullptr, networking::envelope::kMatchmakerStatus,
+              networking::ToBody(body));
     }
 }
 

@@ -99,7 +99,7 @@ void GameHub::PushNotifications(const std::vector<StoredNotification>& notificat
     }
     for (auto& [userId, pushed] : byUser) {
         Session& session = sessions_.at(sessionOfUser_.at(userId));
-        Reply(session, nullptr, protocol::envelope::kNotifications, NotificationListBody(pushed));
+        Reply(session, nullptr, networking::envelope::kNotifications, NotificationListBody(pushed));
         std::vector<std::string> ids;
         for (const StoredNotification& notification : pushed) ids.push_back(notification.Id);
         db_.Submit([userId, ids = std::move(ids)](Storage& storage) -> DbWorker::Continuation {
@@ -120,7 +120,7 @@ void GameHub::DeliverStoredNotifications(const std::string& userId) {
                              waiting.size());
                 return;
             }
-            Reply(sessions_.at(owner->second), nullptr, protocol::envelope::kNotifications,
+            Reply(sessions_.at(owner->second), nullptr, networking::envelope::kNotifications,
                   NotificationListBody(waiting));
         };
     });

@@ -12,10 +12,10 @@
 namespace velmora::server {
 namespace {
 
-namespace envelope = protocol::envelope;
+namespace envelope = networking::envelope;
 
 std::shared_ptr<const std::string> WatchingFrame(const std::optional<std::string>& cid,
-                                                 const protocol::WatchedMatch& watched) {
+                                                 const networking::WatchedMatch& watched) {
     nlohmann::json frame = {{envelope::kWatching, nlohmann::json::parse(ToBody(watched))}};
     if (cid) frame[envelope::kCid] = *cid;
     return std::make_shared<const std::string>(frame.dump());
@@ -24,10 +24,10 @@ std::shared_ptr<const std::string> WatchingFrame(const std::optional<std::string
 }  // namespace
 
 void GameHub::WatchMatch(Session& session, const std::string* cid, const nlohmann::json& body) {
-    protocol::MatchWatchRequest request;
+    networking::MatchWatchRequest request;
     try {
-        request = protocol::FromJson<protocol::MatchWatchRequest>(body);
-    } catch (const protocol::RecordFormatError& error) {
+        request = networking::FromJson<networking::MatchWatchRequest>(body);
+    } catch (const networking::RecordFormatError& error) {
         return SendError(session, cid, "invalid_argument", error.what());
     }
     if (request.userId.empty() || request.userId == session.UserId) {
@@ -100,11 +100,12 @@ void GameHub::AddSpectator(std::uint64_t sessionId, const std::string& friendId,
     }
     const bool uncommitted = Uncommitted(*entry);
     Send(session,
-         WatchingFrame(answerCid, protocol::WatchedMatch{.matchId = match.Id(),
-                                                         .userId = friendId,
-                                                         .size = match.Size(),
-                                                         .spectators = match.Spectators(),
-                                                         .cardCommitment = match.CardCommitment()}),
+         WatchingFrame(answerCid,
+                       networking::WatchedMatch{.matchId = match.Id(),
+                                                .userId = friendId,
+                                                .size = match.Size(),
+                                                .spectators = match.Spectators(),
+                                                .cardCommitment = match.CardCommitment()}),
          false, uncommitted);
     Send(session, MatchDataFrame(match.Id(), OpCode::Snapshot, match.SnapshotJson()), false,
          uncommitted);

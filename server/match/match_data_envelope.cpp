@@ -9,9 +9,9 @@
 namespace velmora::server {
 namespace {
 
-using protocol::FieldKey;
-using protocol::MatchDataMessage;
-namespace envelope = protocol::envelope;
+using networking::FieldKey;
+using networking::MatchDataMessage;
+namespace envelope = networking::envelope;
 
 constexpr std::string_view kMatchIdKey = FieldKey<&MatchDataMessage::matchId>;
 constexpr std::string_view kOpCodeKey = FieldKey<&MatchDataMessage::opCode>;
@@ -176,9 +176,10 @@ void AppendKey(std::string& out, std::string_view key) {
     out += "\":";
 }
 
-std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, protocol::OpCode opCode,
+std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId,
+                                                  networking::OpCode opCode,
                                                   std::string_view body) {
-    using protocol::AppendEscaped;
+    using networking::AppendEscaped;
     std::string frame;
     frame.reserve(64 + matchId.size() + body.size() + body.size() / 4);
     frame += '{';
@@ -189,7 +190,7 @@ std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, prot
     AppendEscaped(frame, matchId);
     frame += "\",";
     AppendKey(frame, kOpCodeKey);
-    frame += std::to_string(protocol::ToWire(opCode));
+    frame += std::to_string(networking::ToWire(opCode));
     frame += ',';
     AppendKey(frame, kDataKey);
     frame += '"';

@@ -30,7 +30,7 @@ void AppendKey(std::string& out, std::string_view key);
 
 // The match_data envelope of a match message, written directly: it goes out for every
 // move, and the body is JSON carried as a string. Keys are those of MatchDataMessage.
-std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId, protocol::OpCode opCode,
-                                                  std::string_view body);
+std::shared_ptr<const std::string> MatchDataFrame(std::string_view matchId,
+                                                  networking::OpCode opCode, std::string_view body);
 
 }  // namespace velmora::server

@@ -19,7 +19,7 @@ class NoEvents final : public MatchEvents {
 
 }  // namespace
 
-protocol::MatchCardExport StoredCardExport(MatchStorage& storage, const std::string& matchId) {
+networking::MatchCardExport StoredCardExport(MatchStorage& storage, const std::string& matchId) {
     const auto status = storage.MatchStatus(matchId);
     if (!status) throw std::runtime_error("no stored match has the id " + matchId);
     if (*status == "active") {
@@ -32,16 +32,16 @@ protocol::MatchCardExport StoredCardExport(MatchStorage& storage, const std::str
     }
     NoEvents events;
     const auto match = AuthoritativeMatch::Restore(*state, MatchSettings{}, events);
-    protocol::MatchCardExport out = match->CardExport();
+    networking::MatchCardExport out = match->CardExport();
     out.status = *status;
     for (const std::string& move : storage.MatchMoves(matchId)) {
-        out.moves.push_back(protocol::ParseBody<protocol::MoveAppliedMessage>(move));
+        out.moves.push_back(networking::ParseBody<networking::MoveAppliedMessage>(move));
     }
     return out;
 }
 
 std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId) {
-    return protocol::ToBody(StoredCardExport(storage, matchId));
+    return networking::ToBody(StoredCardExport(storage, matchId));
 }
 
 }  // namespace velmora::server

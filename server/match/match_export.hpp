@@ -13,6 +13,6 @@ namespace velmora::server {
 std::string ExportMatchCards(MatchStorage& storage, const std::string& matchId);
 
 // The same export as a record, with the same refusals.
-protocol::MatchCardExport StoredCardExport(MatchStorage& storage, const std::string& matchId);
+networking::MatchCardExport StoredCardExport(MatchStorage& storage, const std::string& matchId);
 
 }  // namespace velmora::server

@@ -10,10 +10,10 @@
 namespace velmora::server {
 namespace {
 
+using networking::CardCheckResult;
+using networking::HistoryMatch;
+using networking::HistoryPlayer;
 using nlohmann::json;
-using protocol::CardCheckResult;
-using protocol::HistoryMatch;
-using protocol::HistoryPlayer;
 
 constexpr int kMostPerPage = 20;
 
@@ -51,7 +51,7 @@ std::string CardCheckWord(CardCheckResult::Outcome outcome) {
 // The seats in the stored state's order, which is the export's: names from the state, the
 // rest from the result summary.
 std::vector<HistoryPlayer> PlayersOf(const json& state, const json& summary,
-                                     const protocol::MatchCardExport& cards) {
+                                     const networking::MatchCardExport& cards) {
     std::vector<HistoryPlayer> players;
     const json& seats = state.at("seats");
     for (std::size_t i = 0; i < seats.size() && i < cards.seats.size(); ++i) {
@@ -73,7 +73,7 @@ std::vector<HistoryPlayer> PlayersOf(const json& state, const json& summary,
 
 // The history row of an ended match with its card export; `userId` sat in it.
 HistoryMatch RowOf(MatchStorage& storage, const std::string& userId, std::int64_t endedAt,
-                   const protocol::MatchCardExport& cards) {
+                   const networking::MatchCardExport& cards) {
     const json state = json::parse(storage.MatchStateText(cards.matchId).value_or("{}"));
     const json summary =
         json::parse(storage.MatchResultText(cards.matchId).value_or("{}"), nullptr, false);
@@ -82,7 +82,7 @@ HistoryMatch RowOf(MatchStorage& storage, const std::string& userId, std::int64_
                      .mode = cards.mode,
                      .ranked = state.value("ranked", false),
                      .players = PlayersOf(state, summary, cards),
-                     .cardCheck = CardCheckWord(protocol::VerifyMatch(cards).Result)};
+                     .cardCheck = CardCheckWord(networking::VerifyMatch(cards).Result)};
     const bool abandoned = summary.value("reason", std::string()) == "abandoned";
     for (const json& seat : summary.value("seats", json::array())) {
         if (seat.value("userId", std::string()) != userId) continue;
@@ -95,8 +95,8 @@ HistoryMatch RowOf(MatchStorage& storage, const std::string& userId, std::int64_
 
 }  // namespace
 
-protocol::MatchHistoryResponse MatchHistoryPage(MatchStorage& storage, const std::string& userId,
-                                                const std::string& cursor, int limit) {
+networking::MatchHistoryResponse MatchHistoryPage(MatchStorage& storage, const std::string& userId,
+                                                  const std::string& cursor, int limit) {
     if (limit < 1 || limit > kMostPerPage) {
         throw ApiError::InvalidArgument("limit is from 1 to 20.");
     }
@@ -104,7 +104,7 @@ protocol::MatchHistoryResponse MatchHistoryPage(MatchStorage& storage, const std
     // One more than the page says whether another page follows.
     std::vector<PlayedMatch> played =
         storage.PlayedMatches(userId, after.EndedAt, after.MatchId, limit + 1);
-    protocol::MatchHistoryResponse page;
+    networking::MatchHistoryResponse page;
     if (static_cast<int>(played.size()) > limit) {
         played.resize(static_cast<std::size_t>(limit));
         page.nextCursor = CursorOf(played.back());
@@ -116,8 +116,8 @@ protocol::MatchHistoryResponse MatchHistoryPage(MatchStorage& storage, const std
     return page;
 }
 
-protocol::MatchReplayResponse MatchReplayFor(MatchStorage& storage, const std::string& userId,
-                                             const std::string& matchId) {
+networking::MatchReplayResponse MatchReplayFor(MatchStorage& storage, const std::string& userId,
+                                               const std::string& matchId) {
     const std::optional<std::string> status = storage.MatchStatus(matchId);
     const std::optional<std::string> state = storage.MatchStateText(matchId);
     bool seated = false;
@@ -135,7 +135,7 @@ protocol::MatchReplayResponse MatchReplayFor(MatchStorage& storage, const std::s
         throw ApiError(409, "match_running",
                        "The match is still running; its replay opens when it ends.");
     }
-    protocol::MatchReplayResponse replay{.match = StoredCardExport(storage, matchId)};
+    networking::MatchReplayResponse replay{.match = StoredCardExport(storage, matchId)};
     replay.summary = RowOf(storage, userId, 0, replay.match);
     return replay;
 }

@@ -5,7 +5,7 @@
 
 namespace velmora::server {
 
-protocol::EquippedSnapshot EquippedOf(const EquippedItems& e) {
+networking::EquippedSnapshot EquippedOf(const EquippedItems& e) {
     return {.frame = e.Frame,
             .card = e.Card,
             .pawn = e.Pawn,
@@ -13,21 +13,21 @@ protocol::EquippedSnapshot EquippedOf(const EquippedItems& e) {
             .winEffect = e.WinEffect};
 }
 
-protocol::WalletSnapshot WalletOf(const Account& account) {
+networking::WalletSnapshot WalletOf(const Account& account) {
     return {.coins = account.Coins, .gems = account.Gems};
 }
 
-protocol::BootstrapResponse BootstrapAnswer(const ServerConfig& c) {
+networking::BootstrapResponse BootstrapAnswer(const ServerConfig& c) {
     return {.config =
-                protocol::RemoteConfigSnapshot{.minVersion = c.MinVersion,
-                                               .maintenance = c.Maintenance,
-                                               .voiceEnabled = c.VoiceEnabled,
-                                               .contentCatalogVersion = c.ContentCatalogVersion,
-                                               .maintenanceMessage = c.MaintenanceMessage,
-                                               .updateUrl = c.UpdateUrl}};
+                networking::RemoteConfigSnapshot{.minVersion = c.MinVersion,
+                                                 .maintenance = c.Maintenance,
+                                                 .voiceEnabled = c.VoiceEnabled,
+                                                 .contentCatalogVersion = c.ContentCatalogVersion,
+                                                 .maintenanceMessage = c.MaintenanceMessage,
+                                                 .updateUrl = c.UpdateUrl}};
 }
 
-protocol::ProfileResponse ProfileAnswer(const Account& a, std::int64_t globalRank) {
+networking::ProfileResponse ProfileAnswer(const Account& a, std::int64_t globalRank) {
     const float winRate =
         a.Matches > 0 ? 100.0f * static_cast<float>(a.Wins) / static_cast<float>(a.Matches) : 0.0f;
     return {.userId = a.Id,
@@ -54,9 +54,9 @@ protocol::ProfileResponse ProfileAnswer(const Account& a, std::int64_t globalRan
             .equipped = EquippedOf(a.Equipped)};
 }
 
-protocol::PlayerHomeResponse PlayerHomeAnswer(const Account& a, const std::string& day,
-                                              const std::vector<DailyMission>& missions) {
-    protocol::DailyMissionCollection daily{.day = day};
+networking::PlayerHomeResponse PlayerHomeAnswer(const Account& a, const std::string& day,
+                                                const std::vector<DailyMission>& missions) {
+    networking::DailyMissionCollection daily{.day = day};
     for (const DailyMission& m : missions) {
         daily.missions.push_back({.id = m.Id,
                                   .type = m.Type,
@@ -65,42 +65,42 @@ protocol::PlayerHomeResponse PlayerHomeAnswer(const Account& a, const std::strin
                                   .rewardCoins = m.RewardCoins,
                                   .claimed = m.Claimed});
     }
-    return {.profile = protocol::HomeProfileSnapshot{.playerId = a.Id,
-                                                     .country = a.Country,
-                                                     .flag = a.Flag,
-                                                     .level = a.Level,
-                                                     .xp = a.Xp,
-                                                     .rating = a.Rating,
-                                                     .matches = a.Matches,
-                                                     .wins = a.Wins,
-                                                     .losses = a.Losses,
-                                                     .winStreak = a.WinStreak,
-                                                     .bestWinStreak = a.BestWinStreak,
-                                                     .tournamentWins = a.TournamentWins,
-                                                     .captures = a.Captures,
-                                                     .finishedPawns = a.FinishedPawns,
-                                                     .equipped = EquippedOf(a.Equipped)},
+    return {.profile = networking::HomeProfileSnapshot{.playerId = a.Id,
+                                                       .country = a.Country,
+                                                       .flag = a.Flag,
+                                                       .level = a.Level,
+                                                       .xp = a.Xp,
+                                                       .rating = a.Rating,
+                                                       .matches = a.Matches,
+                                                       .wins = a.Wins,
+                                                       .losses = a.Losses,
+                                                       .winStreak = a.WinStreak,
+                                                       .bestWinStreak = a.BestWinStreak,
+                                                       .tournamentWins = a.TournamentWins,
+                                                       .captures = a.Captures,
+                                                       .finishedPawns = a.FinishedPawns,
+                                                       .equipped = EquippedOf(a.Equipped)},
             .wallet = WalletOf(a),
             .dailyMissions = std::move(daily)};
 }
 
-protocol::RoomRpcResponse RoomAnswer(const RoomInfo& room) {
+networking::RoomRpcResponse RoomAnswer(const RoomInfo& room) {
     return {.roomCode = room.Code, .matchId = room.MatchId, .cardCommitment = room.CardCommitment};
 }
 
-protocol::PlayerReportResponse ReportAnswer(bool stored) {
+networking::PlayerReportResponse ReportAnswer(bool stored) {
     return {.duplicate = !stored};
 }
 
-protocol::PushRegisterResponse PushRegistrationAnswer(bool registered) {
+networking::PushRegisterResponse PushRegistrationAnswer(bool registered) {
     return {.ok = true, .registered = registered};
 }
 
-protocol::PushTokenStatus PushStatusAnswer(int tokens) {
+networking::PushTokenStatus PushStatusAnswer(int tokens) {
     return {.registered = tokens > 0, .tokens = tokens};
 }
 
-protocol::VoiceTicketResponse VoiceTicketAnswer(std::string ticket) {
+networking::VoiceTicketResponse VoiceTicketAnswer(std::string ticket) {
     return {.ticket = std::move(ticket)};
 }
 

@@ -20,16 +20,16 @@ namespace velmora::server {
 struct RoomInfo;
 
 // The answers of the remote procedures, as the records the client reads.
-protocol::EquippedSnapshot EquippedOf(const EquippedItems& equipped);
-protocol::WalletSnapshot WalletOf(const Account& account);
-protocol::BootstrapResponse BootstrapAnswer(const ServerConfig& config);
-protocol::ProfileResponse ProfileAnswer(const Account& account, std::int64_t globalRank);
-protocol::PlayerHomeResponse PlayerHomeAnswer(const Account& account, const std::string& day,
-                                              const std::vector<DailyMission>& missions);
-protocol::RoomRpcResponse RoomAnswer(const RoomInfo& room);
-protocol::PlayerReportResponse ReportAnswer(bool stored);
-protocol::PushRegisterResponse PushRegistrationAnswer(bool registered);
-protocol::PushTokenStatus PushStatusAnswer(int tokens);
-protocol::VoiceTicketResponse VoiceTicketAnswer(std::string ticket);
+networking::EquippedSnapshot EquippedOf(const EquippedItems& equipped);
+networking::WalletSnapshot WalletOf(const Account& account);
+networking::BootstrapResponse BootstrapAnswer(const ServerConfig& config);
+networking::ProfileResponse ProfileAnswer(const Account& account, std::int64_t globalRank);
+networking::PlayerHomeResponse PlayerHomeAnswer(const Account& account, const std::string& day,
+                                                const std::vector<DailyMission>& missions);
+networking::RoomRpcResponse RoomAnswer(const RoomInfo& room);
+networking::PlayerReportResponse ReportAnswer(bool stored);
+networking::PushRegisterResponse PushRegistrationAnswer(bool registered);
+networking::PushTokenStatus PushStatusAnswer(int tokens);
+networking::VoiceTicketResponse VoiceTicketAnswer(std::string ticket);
 
 }  // namespace velmora::server

@@ -5,9 +5,9 @@
 
 namespace velmora::server {
 
-namespace envelope = protocol::envelope;
-using protocol::FieldKey;
-using protocol::MatchDataMessage;
+namespace envelope = networking::envelope;
+using networking::FieldKey;
+using networking::MatchDataMessage;
 
 SocketEnvelope ReadSocketEnvelope(std::string_view text) {
     SocketEnvelope result;
@@ -43,7 +43,7 @@ SocketEnvelope ReadSocketEnvelope(std::string_view text) {
 MatchDataMessage ReadMatchDataSend(const nlohmann::json& body) {
     RequireFields<MatchDataMessage>(
         body, {FieldKey<&MatchDataMessage::matchId>, FieldKey<&MatchDataMessage::opCode>});
-    return protocol::FromJson<MatchDataMessage>(body);
+    return networking::FromJson<MatchDataMessage>(body);
 }
 
 }  // namespace velmora::server

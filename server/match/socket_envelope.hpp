@@ -20,7 +20,7 @@ struct SocketEnvelope {
 SocketEnvelope ReadSocketEnvelope(std::string_view text);
 
 // The body of match_data_send as its record; matchId and opCode must be given. Throws
-// protocol::RecordFormatError naming the field.
-protocol::MatchDataMessage ReadMatchDataSend(const nlohmann::json& body);
+// networking::RecordFormatError naming the field.
+networking::MatchDataMessage ReadMatchDataSend(const nlohmann::json& body);
 
 }  // namespace velmora::server

@@ -64,7 +64,7 @@ void WriteSelfSignedCertificate(const std::filesystem::path& certPath,
     Check(cert != nullptr, "certificate");
     X509_set_version(cert.get(), 2);
     unsigned char serial[16];
-    base::FillSecureRandom(serial);
+    engine::FillSecureRandom(serial);
     serial[0] &= 0x7F;
     BIGNUM* serialNumber = BN_bin2bn(serial, sizeof serial, nullptr);
     BN_to_ASN1_INTEGER(serialNumber, X509_get_serialNumber(cert.get()));

@@ -164,8 +164,8 @@ void CountMatch(Storage& storage, const ProgressionRules& rules, const std::stri
     }
 }
 
-protocol::DailyLoginResponse ClaimDailyLogin(Storage& storage, const ProgressionRules& rules,
-                                             const std::string& userId, std::int64_t now) {
+networking::DailyLoginResponse ClaimDailyLogin(Storage& storage, const ProgressionRules& rules,
+                                               const std::string& userId, std::int64_t now) {
     RequireAccount(storage, userId);
     const std::int64_t today = DayNumber(now);
     const std::int64_t lastDay = storage.Counter(userId, kLoginLastDay);
@@ -193,9 +193,9 @@ protocol::DailyLoginResponse ClaimDailyLogin(Storage& storage, const Progression
             .coins = Clamp32(reward.Coins)};
 }
 
-protocol::MissionClaimResponse ClaimMission(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, const std::string& missionId,
-                                            std::int64_t now) {
+networking::MissionClaimResponse ClaimMission(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId,
+                                              const std::string& missionId, std::int64_t now) {
     RequireAccount(storage, userId);
     const auto colon = missionId.find(':');
     const std::string day = colon == std::string::npos ? "" : missionId.substr(0, colon);
@@ -222,21 +222,21 @@ protocol::MissionClaimResponse ClaimMission(Storage& storage, const ProgressionR
     return {.alreadyClaimed = false, .coins = Clamp32(reward.Coins)};
 }
 
-protocol::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, std::int64_t now) {
+networking::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId, std::int64_t now) {
     RequireAccount(storage, userId);
     const SeasonRules& season = rules.Season;
-    protocol::SeasonConfigSnapshot config{.id = season.Id,
-                                          .version = season.Version,
-                                          .title = season.Title,
-                                          .theme = season.Theme,
-                                          .active = season.Running(now),
-                                          .startsAt = season.StartsAt,
-                                          .endsAt = season.EndsAt,
-                                          .xpPerMatch = season.XpPerMatch,
-                                          .xpPerWin = season.XpPerWin,
-                                          .softReset = static_cast<float>(season.SoftReset),
-                                          .rewards = {}};
+    networking::SeasonConfigSnapshot config{.id = season.Id,
+                                            .version = season.Version,
+                                            .title = season.Title,
+                                            .theme = season.Theme,
+                                            .active = season.Running(now),
+                                            .startsAt = season.StartsAt,
+                                            .endsAt = season.EndsAt,
+                                            .xpPerMatch = season.XpPerMatch,
+                                            .xpPerWin = season.XpPerWin,
+                                            .softReset = static_cast<float>(season.SoftReset),
+                                            .rewards = {}};
     for (const SeasonTier& tier : season.Tiers) {
         config.rewards.push_back({.tier = tier.Tier,
                                   .xpRequired = tier.XpRequired,
@@ -248,7 +248,7 @@ protocol::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionR
                                   .premiumItemId = tier.Premium.ItemId});
     }
     const std::int64_t xp = storage.Counter(userId, SeasonKey(season, "xp"));
-    protocol::SeasonProgressSnapshot progress{
+    networking::SeasonProgressSnapshot progress{
         .seasonId = season.Id,
         .xp = Clamp32(xp),
         .tier = TiersReached(season, xp),
@@ -270,9 +270,9 @@ protocol::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionR
     return {.config = std::move(config), .progress = std::move(progress)};
 }
 
-protocol::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const ProgressionRules& rules,
-                                              const std::string& userId, int tier, bool premium,
-                                              std::int64_t now) {
+networking::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const ProgressionRules& rules,
+                                                const std::string& userId, int tier, bool premium,
+                                                std::int64_t now) {
     RequireAccount(storage, userId);
     const SeasonRules& season = rules.Season;
     const SeasonTier* rule = season.Find(tier);
@@ -306,8 +306,8 @@ void GrantPremium(Storage& storage, const ProgressionRules& rules, const std::st
     storage.SetCounter(userId, SeasonKey(rules.Season, "premium"), 1);
 }
 
-protocol::ChestsStatusResponse ChestsStatus(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, std::int64_t now) {
+networking::ChestsStatusResponse ChestsStatus(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId, std::int64_t now) {
     RequireAccount(storage, userId);
     const ChestRules& chests = rules.Chests;
     const std::int64_t openedAt = storage.Counter(userId, kFreeOpenedAt);
@@ -327,15 +327,15 @@ protocol::ChestsStatusResponse ChestsStatus(Storage& storage, const ProgressionR
             .seasonChests = waiting("season")};
 }
 
-protocol::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRules& rules,
-                                        const std::string& userId, const std::string& type,
-                                        std::int64_t now) {
+networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRules& rules,
+                                          const std::string& userId, const std::string& type,
+                                          std::int64_t now) {
     const Reward* reward = ChestReward(rules.Chests, type);
     if (!reward) {
         throw ApiError::InvalidArgument("type must be free, victory, tournament or season.");
     }
     const auto requireReady = [&] {
-        const protocol::ChestsStatusResponse status = ChestsStatus(storage, rules, userId, now);
+        const networking::ChestsStatusResponse status = ChestsStatus(storage, rules, userId, now);
         const bool ready = type == "free"         ? status.freeAvailable
                            : type == "victory"    ? status.victoryReady
                            : type == "tournament" ? status.tournamentChests > 0
@@ -371,12 +371,12 @@ void GrantChest(ProgressionStorage& storage, const std::string& userId, const st
     storage.AddToCounter(userId, Granted(type), 1);
 }
 
-protocol::AchievementsStatusResponse AchievementsStatus(Storage& storage,
-                                                        const ProgressionRules& rules,
-                                                        const std::string& userId) {
+networking::AchievementsStatusResponse AchievementsStatus(Storage& storage,
+                                                          const ProgressionRules& rules,
+                                                          const std::string& userId) {
     RequireAccount(storage, userId);
     const auto claimed = storage.ClaimKeys(userId, "achievement:");
-    protocol::AchievementsStatusResponse answer;
+    networking::AchievementsStatusResponse answer;
     for (const AchievementRule& rule : rules.Achievements) {
         const std::int64_t progress = storage.Counter(userId, Total(rule.Counts));
         const int tiers = static_cast<int>(rule.Tiers.size());
@@ -403,9 +403,10 @@ protocol::AchievementsStatusResponse AchievementsStatus(Storage& storage,
     return answer;
 }
 
-protocol::AchievementClaimResponse ClaimAchievement(Storage& storage, const ProgressionRules& rules,
-                                                    const std::string& userId,
-                                                    const std::string& id, std::int64_t now) {
+networking::AchievementClaimResponse ClaimAchievement(Storage& storage,
+                                                      const ProgressionRules& rules,
+                                                      const std::string& userId,
+                                                      const std::string& id, std::int64_t now) {
     RequireAccount(storage, userId);
     const AchievementTierRef found = FindAchievementTier(rules, id);
     if (!found.Rule) {
@@ -429,7 +430,7 @@ protocol::AchievementClaimResponse ClaimAchievement(Storage& storage, const Prog
 
 namespace {
 
-protocol::EventSnapshot EventWindowSnapshot(const EventRule& event, const EventWindow& window) {
+networking::EventSnapshot EventWindowSnapshot(const EventRule& event, const EventWindow& window) {
     return {.title = event.Title,
             .endsAt = window.EndsAt,
             .coinMultiplier = static_cast<float>(event.CoinMultiplier),
@@ -442,8 +443,8 @@ protocol::EventSnapshot EventWindowSnapshot(const EventRule& event, const EventW
 
 }  // namespace
 
-protocol::EventsStatusResponse EventsStatus(const ProgressionRules& rules, std::int64_t now) {
-    protocol::EventsStatusResponse answer;
+networking::EventsStatusResponse EventsStatus(const ProgressionRules& rules, std::int64_t now) {
+    networking::EventsStatusResponse answer;
     for (const EventRule& event : rules.Events) {
         if (const auto window = event.Schedule.WindowAt(now)) {
             answer.events.push_back(EventWindowSnapshot(event, *window));

@@ -35,35 +35,36 @@ void CountMatch(Storage& storage, const ProgressionRules& rules, const std::stri
 std::vector<DailyMission> MissionsOfDay(ProgressionStorage& storage, const ProgressionRules& rules,
                                         const std::string& userId, std::int64_t now);
 
-protocol::DailyLoginResponse ClaimDailyLogin(Storage& storage, const ProgressionRules& rules,
-                                             const std::string& userId, std::int64_t now);
-protocol::MissionClaimResponse ClaimMission(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, const std::string& missionId,
-                                            std::int64_t now);
+networking::DailyLoginResponse ClaimDailyLogin(Storage& storage, const ProgressionRules& rules,
+                                               const std::string& userId, std::int64_t now);
+networking::MissionClaimResponse ClaimMission(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId,
+                                              const std::string& missionId, std::int64_t now);
 
-protocol::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, std::int64_t now);
-protocol::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const ProgressionRules& rules,
-                                              const std::string& userId, int tier, bool premium,
-                                              std::int64_t now);
+networking::SeasonStatusResponse SeasonStatus(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId, std::int64_t now);
+networking::SeasonClaimResponse ClaimSeasonTier(Storage& storage, const ProgressionRules& rules,
+                                                const std::string& userId, int tier, bool premium,
+                                                std::int64_t now);
 // The operator's grant of the season's premium track to one account.
 void GrantPremium(Storage& storage, const ProgressionRules& rules, const std::string& userId);
 
-protocol::ChestsStatusResponse ChestsStatus(Storage& storage, const ProgressionRules& rules,
-                                            const std::string& userId, std::int64_t now);
-protocol::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRules& rules,
-                                        const std::string& userId, const std::string& type,
-                                        std::int64_t now);
+networking::ChestsStatusResponse ChestsStatus(Storage& storage, const ProgressionRules& rules,
+                                              const std::string& userId, std::int64_t now);
+networking::ChestClaimResponse ClaimChest(Storage& storage, const ProgressionRules& rules,
+                                          const std::string& userId, const std::string& type,
+                                          std::int64_t now);
 // A tournament or season chest to open later.
 void GrantChest(ProgressionStorage& storage, const std::string& userId, const std::string& type);
 
-protocol::AchievementsStatusResponse AchievementsStatus(Storage& storage,
-                                                        const ProgressionRules& rules,
-                                                        const std::string& userId);
-protocol::AchievementClaimResponse ClaimAchievement(Storage& storage, const ProgressionRules& rules,
-                                                    const std::string& userId,
-                                                    const std::string& id, std::int64_t now);
+networking::AchievementsStatusResponse AchievementsStatus(Storage& storage,
+                                                          const ProgressionRules& rules,
+                                                          const std::string& userId);
+networking::AchievementClaimResponse ClaimAchievement(Storage& storage,
+                                                      const ProgressionRules& rules,
+                                                      const std::string& userId,
+                                                      const std::string& id, std::int64_t now);
 
-protocol::EventsStatusResponse EventsStatus(const ProgressionRules& rules, std::int64_t now);
+networking::EventsStatusResponse EventsStatus(const ProgressionRules& rules, std::int64_t now);
 
 }  // namespace velmora::server::progress

@@ -15,10 +15,10 @@
 namespace velmora::server {
 namespace {
 
-using protocol::ToBody;
+using networking::ToBody;
 
 constexpr std::string_view kRefreshTokenKey =
-    protocol::KeyOf(&protocol::SessionResponse::refreshToken);
+    networking::KeyOf(&networking::SessionResponse::refreshToken);
 // Lower-case letters and digits without the ones read for one another (0 and o, 1, l and i).
 constexpr std::string_view kGeneratedNameAlphabet = "abcdefghjkmnpqrstuvwxyz23456789";
 
@@ -65,9 +65,9 @@ std::string RotateRefreshToken(const ApiContext& api, Storage& storage, const To
 
 }  // namespace
 
-protocol::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
-                                        const Account& account, bool created,
-                                        const std::string& tokenId, const std::string& chain) {
+networking::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
+                                          const Account& account, bool created,
+                                          const std::string& tokenId, const std::string& chain) {
     const std::int64_t now = UnixNow();
     TokenClaims session{account.Id, account.Username,   now + config.SessionSeconds,
                         now,        TokenKind::Session, RandomHex(16)};

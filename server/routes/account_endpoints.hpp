@@ -15,8 +15,8 @@ void LinkAccount(Respond respond);
 
 // Both tokens of a session for this account, as the answer body; the refresh token carries
 // `tokenId` and `chain`, under which the caller stores it.
-protocol::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
-                                        const Account& account, bool created,
-                                        const std::string& tokenId, const std::string& chain);
+networking::SessionResponse SessionAnswer(const ServerConfig& config, const TokenSigner& signer,
+                                          const Account& account, bool created,
+                                          const std::string& tokenId, const std::string& chain);
 
 }  // namespace velmora::server

@@ -6,10 +6,10 @@
 
 namespace velmora::server::rpc {
 
+using networking::MatchHistoryRequest;
+using networking::MatchReplayRequest;
+using networking::ToBody;
 using nlohmann::json;
-using protocol::MatchHistoryRequest;
-using protocol::MatchReplayRequest;
-using protocol::ToBody;
 
 void MatchHistory(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const auto request = RequestRecord<MatchHistoryRequest>(body);

@@ -83,7 +83,7 @@ std::optional<TokenClaims> HttpApi::SessionFromHeader(std::string_view authoriza
 bool HttpApi::HasServerKey(std::string_view authorization) const {
     const auto encoded = Credential(authorization, "Basic");
     if (!encoded) return false;
-    const auto decoded = base::Base64Decode(*encoded);
+    const auto decoded = engine::Base64Decode(*encoded);
     if (!decoded) return false;
     const std::string_view user = std::string_view(*decoded).substr(0, decoded->find(':'));
     const std::string& key = api_.Config.ServerKey;

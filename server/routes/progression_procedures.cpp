@@ -10,13 +10,13 @@
 namespace velmora::server::rpc {
 namespace {
 
+using networking::AchievementClaimRequest;
+using networking::ChestClaimRequest;
+using networking::FieldKey;
+using networking::MissionClaimRequest;
+using networking::SeasonClaimRequest;
+using networking::ToBody;
 using nlohmann::json;
-using protocol::AchievementClaimRequest;
-using protocol::ChestClaimRequest;
-using protocol::FieldKey;
-using protocol::MissionClaimRequest;
-using protocol::SeasonClaimRequest;
-using protocol::ToBody;
 
 // An id field of a request: present, not empty, within its size.
 std::string RequiredId(const json& body, std::string_view key) {
@@ -82,7 +82,7 @@ void SeasonClaim(ApiContext& api, const TokenClaims& caller, const json& body, R
     try {
         RequireFields<SeasonClaimRequest>(
             body, {FieldKey<&SeasonClaimRequest::tier>, FieldKey<&SeasonClaimRequest::track>});
-    } catch (const protocol::RecordFormatError& error) {
+    } catch (const networking::RecordFormatError& error) {
         throw ApiError::InvalidArgument(error.what());
     }
     const auto request = RequestRecord<SeasonClaimRequest>(body);

@@ -20,7 +20,7 @@ void RpcDispatcher::Offer(Handler handler) {
 }
 
 RpcDispatcher::RpcDispatcher() {
-    namespace procedure = protocol::procedure;
+    namespace procedure = networking::procedure;
     Offer<procedure::Bootstrap>(rpc::Bootstrap);
     Offer<procedure::ProfileGet>(rpc::ProfileGet);
     Offer<procedure::ProfileUpdate>(rpc::ProfileUpdate);

@@ -19,16 +19,16 @@
 namespace velmora::server::rpc {
 namespace {
 
+using networking::CreateRoomRequest;
+using networking::FieldKey;
+using networking::PlayerReportRequest;
+using networking::ProfileUpdateRequest;
+using networking::PushRegisterRequest;
+using networking::PushUnregisterRequest;
+using networking::RoomCodeRequest;
+using networking::ToBody;
+using networking::VoiceTicketRequest;
 using nlohmann::json;
-using protocol::CreateRoomRequest;
-using protocol::FieldKey;
-using protocol::PlayerReportRequest;
-using protocol::ProfileUpdateRequest;
-using protocol::PushRegisterRequest;
-using protocol::PushUnregisterRequest;
-using protocol::RoomCodeRequest;
-using protocol::ToBody;
-using protocol::VoiceTicketRequest;
 
 Account RequireAccount(Storage& storage, const std::string& userId) {
     auto account = storage.FindAccount(userId);
@@ -44,7 +44,7 @@ std::string Bounded(std::string value, std::string_view key, std::size_t maxByte
 }
 
 std::string Required(std::string value, std::string_view key, std::size_t maxBytes) {
-    if (base::TrimWhiteSpace(value).empty())
+    if (engine::TrimWhiteSpace(value).empty())
         throw ApiError::InvalidArgument(std::string(key) + " is required.");
     return Bounded(std::move(value), key, maxBytes);
 }
@@ -127,7 +127,7 @@ void CreatePrivateRoom(ApiContext& api, const TokenClaims& caller, const json& b
 }
 
 void JoinRoomByCode(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    std::string code(base::TrimWhiteSpace(
+    std::string code(engine::TrimWhiteSpace(
         Bounded(RequestRecord<RoomCodeRequest>(body).code, FieldKey<&RoomCodeRequest::code>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto room = api.Hub.FindRoom(code);
@@ -169,7 +169,7 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
     auto request = RequestRecord<PushRegisterRequest>(body);
     PushRegistration registration;
     registration.UserId = caller.UserId;
-    registration.Token = std::string(base::TrimWhiteSpace(
+    registration.Token = std::string(engine::TrimWhiteSpace(
         Required(std::move(request.token), FieldKey<&PushRegisterRequest::token>, 4096)));
     registration.Platform =
         Bounded(std::move(request.platform), FieldKey<&PushRegisterRequest::platform>, 32);
@@ -185,8 +185,8 @@ void PushRegister(ApiContext& api, const TokenClaims& caller, const json& body, 
 
 void PushUnregister(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
     const std::string token(
-        base::TrimWhiteSpace(Required(RequestRecord<PushUnregisterRequest>(body).token,
-                                      FieldKey<&PushUnregisterRequest::token>, 4096)));
+        engine::TrimWhiteSpace(Required(RequestRecord<PushUnregisterRequest>(body).token,
+                                        FieldKey<&PushUnregisterRequest::token>, 4096)));
     AnswerFromStorage(api.Db, std::move(respond),
                       [userId = caller.UserId, token](Storage& storage) {
                           storage.DeletePushToken(userId, token);

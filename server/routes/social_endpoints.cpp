@@ -20,9 +20,9 @@
 namespace velmora::server {
 namespace {
 
+using networking::FieldKey;
+using networking::SocialIdsRequest;
 using nlohmann::json;
-using protocol::FieldKey;
-using protocol::SocialIdsRequest;
 
 constexpr std::size_t kMostUsersPerCall = 32;
 constexpr int kDefaultNotificationLimit = 30;
@@ -54,7 +54,7 @@ void StoreSocialChange(ApiContext& api, Respond respond,
                     hub->SetBlock(blocker, blocked, false);
                 }
                 hub->PushNotifications(outcome.Notifications);
-                (*shared)(HttpResponse{200, std::string(protocol::kEmptyBody)});
+                (*shared)(HttpResponse{200, std::string(networking::kEmptyBody)});
             };
         },
         [shared] { (*shared)(ErrorResponse(500, "internal", "The server failed.")); });
@@ -120,12 +120,12 @@ void ListFriends(ApiContext& api, const TokenClaims& caller, Respond respond) {
     api.Db.Submit(
         [shared, hub, userId = caller.UserId](Storage& storage) -> DbWorker::Continuation {
             return [shared, hub, edges = storage.FriendEdges(userId)] {
-                protocol::FriendList list;
+                networking::FriendList list;
                 for (const FriendEdge& edge : edges) {
-                    protocol::Friend entry{.user = {.id = edge.OtherId,
-                                                    .username = edge.OtherUsername,
-                                                    .displayName = edge.OtherDisplayName},
-                                           .state = edge.State};
+                    networking::Friend entry{.user = {.id = edge.OtherId,
+                                                      .username = edge.OtherUsername,
+                                                      .displayName = edge.OtherDisplayName},
+                                             .state = edge.State};
                     // Only friends see each other's presence.
                     if (edge.State == kFriends) {
                         const GameHub::Presence presence = hub->PresenceOf(edge.OtherId);
@@ -196,18 +196,18 @@ void DeleteNotifications(ApiContext& api, const TokenClaims& caller, const json&
     if (ids.empty()) throw ApiError::InvalidArgument("Name at least one notification.");
     AnswerFromStorage(api.Db, std::move(respond), [userId = caller.UserId, ids](Storage& storage) {
         storage.DeleteNotifications(userId, ids);
-        return std::string(protocol::kEmptyBody);
+        return std::string(networking::kEmptyBody);
     });
 }
 
 namespace rpc {
 
 void RoomInvite(ApiContext& api, const TokenClaims& caller, const json& body, Respond respond) {
-    using protocol::RoomInviteRequest;
+    using networking::RoomInviteRequest;
     const std::string targetId(
-        base::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::targetUserId>, 64)));
+        engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::targetUserId>, 64)));
     std::string code(
-        base::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::roomCode>, 64)));
+        engine::TrimWhiteSpace(StringField(body, FieldKey<&RoomInviteRequest::roomCode>, 64)));
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (targetId.empty()) throw ApiError::InvalidArgument("targetUserId is required.");
     if (targetId == caller.UserId) throw ApiError::InvalidArgument("You cannot invite yourself.");
@@ -219,12 +219,12 @@ void RoomInvite(ApiContext& api, const TokenClaims& caller, const json& body, Re
     if (!api.Hub.TakeRoomInvite(caller.UserId)) {
         throw ApiError(429, "rate_limited", "Too many room invites; wait a minute.");
     }
-    protocol::RoomInvitePayload invite{.roomCode = room->Code,
-                                       .matchId = room->MatchId,
-                                       .mode = room->Mode,
-                                       .players = room->Players,
-                                       .fromUserId = caller.UserId,
-                                       .fromUsername = caller.Username};
+    networking::RoomInvitePayload invite{.roomCode = room->Code,
+                                         .matchId = room->MatchId,
+                                         .mode = room->Mode,
+                                         .players = room->Players,
+                                         .fromUserId = caller.UserId,
+                                         .fromUsername = caller.Username};
     StoreSocialChange(api, std::move(respond),
                       [callerId = caller.UserId, targetId, invite](Storage& storage,
                                                                    SocialOutcome& outcome) mutable {
@@ -236,7 +236,7 @@ void RoomInvite(ApiContext& api, const TokenClaims& caller, const json& body, Re
                               invite.fromDisplayName = inviter->DisplayName;
                           }
                           AddNotification(storage, outcome, targetId, kRoomInviteCode,
-                                          kRoomInviteSubject, protocol::ToBody(invite), callerId,
+                                          kRoomInviteSubject, networking::ToBody(invite), callerId,
                                           UnixNow(), true);
                           spdlog::info("event=room_invite user={} target={}", callerId, targetId);
                       });

@@ -18,11 +18,11 @@
 namespace velmora::server::rpc {
 namespace {
 
+using networking::FieldKey;
+using networking::StoreItemRequest;
+using networking::StoreResponse;
+using networking::ToBody;
 using nlohmann::json;
-using protocol::FieldKey;
-using protocol::StoreItemRequest;
-using protocol::StoreResponse;
-using protocol::ToBody;
 
 Account RequireAccount(Storage& storage, const std::string& userId) {
     auto account = storage.FindAccount(userId);
@@ -36,7 +36,8 @@ std::string RequestedItemId(const json& body) {
     return id;
 }
 
-const protocol::StoreItemSnapshot& RequireItem(const StoreCatalog& catalog, const std::string& id) {
+const networking::StoreItemSnapshot& RequireItem(const StoreCatalog& catalog,
+                                                 const std::string& id) {
     const auto* item = catalog.Find(id);
     if (item == nullptr)
         throw ApiError::NotFound("item_not_found", "No store item has the id " + id + ".");
@@ -59,7 +60,7 @@ StoreResponse AlreadyOwned(const Account& account, const std::vector<OwnedItem>&
 // One purchase, inside the storage job's transaction: the charge, its ledger row and
 // the item are written together or not at all.
 StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
-                       const protocol::StoreItemSnapshot& item) {
+                       const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     std::vector<OwnedItem> owned = storage.OwnedItems(userId);
     if (catalog.IsDefault(item.id) || Owns(owned, item.id)) {
@@ -104,7 +105,7 @@ StoreResponse Purchase(Storage& storage, const StoreCatalog& catalog, const std:
 // A default item is owned by everyone; its slot is stored empty, the look every client draws
 // for a slot that holds nothing.
 StoreResponse Equip(Storage& storage, const StoreCatalog& catalog, const std::string& userId,
-                    const protocol::StoreItemSnapshot& item) {
+                    const networking::StoreItemSnapshot& item) {
     Account account = RequireAccount(storage, userId);
     const std::vector<OwnedItem> owned = storage.OwnedItems(userId);
     const bool isDefault = catalog.IsDefault(item.id);
@@ -128,7 +129,8 @@ void AnswerAndTellHub(ApiContext& api, Respond respond, const std::string& userI
             try {
                 StoreResponse answer = work(storage);
                 return [&api, shared, userId, answer = std::move(answer)] {
-                    api.Hub.SetItems(userId, answer.equipped.value_or(protocol::EquippedSnapshot{}),
+                    api.Hub.SetItems(userId,
+                                     answer.equipped.value_or(networking::EquippedSnapshot{}),
                                      ChatItemsOf(answer));
                     (*shared)(HttpResponse{200, StoreAnswerBody(api.Catalog, answer)});
                 };

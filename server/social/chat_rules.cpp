@@ -115,7 +115,7 @@ std::string WordFilter::Mask(const std::string& text) const {
 
 std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_view value,
                                             const WordFilter* filter, const OwnedChatItems& owned) {
-    const std::string_view trimmed = base::TrimWhiteSpace(value);
+    const std::string_view trimmed = engine::TrimWhiteSpace(value);
     if (trimmed.empty() || CodePointCount(trimmed) < 0 || HasControlCharacter(trimmed)) {
         return std::nullopt;
     }
@@ -128,11 +128,11 @@ std::optional<std::string> ChatValueToRelay(std::string_view kind, std::string_v
         return std::string(trimmed);
     }
     if (kind == "emoji" &&
-        (Listed(protocol::kDefaultEmojiIds, trimmed) || Listed(owned.Emojis, trimmed))) {
+        (Listed(networking::kDefaultEmojiIds, trimmed) || Listed(owned.Emojis, trimmed))) {
         return std::string(trimmed);
     }
     if (kind == "sticker" &&
-        (Listed(protocol::kDefaultStickerIds, trimmed) || Listed(owned.Stickers, trimmed))) {
+        (Listed(networking::kDefaultStickerIds, trimmed) || Listed(owned.Stickers, trimmed))) {
         return std::string(trimmed);
     }
     return std::nullopt;

@@ -17,7 +17,7 @@ void AddUnique(std::vector<Account>& accounts, Account account) {
 }
 
 std::string FriendContent(const Account& from) {
-    return protocol::ToBody(protocol::FriendNotice{
+    return networking::ToBody(networking::FriendNotice{
         .userId = from.Id, .username = from.Username, .displayName = from.DisplayName});
 }
 

@@ -18,12 +18,13 @@ inline constexpr int kRequestReceived = 2;
 inline constexpr int kBlocked = 3;
 
 // Notification codes and subjects the server sends.
-inline constexpr int kRoomInviteCode = protocol::notification::RoomInviteCode;
-inline constexpr const char* kRoomInviteSubject = protocol::notification::RoomInviteSubject;
-inline constexpr int kFriendRequestCode = protocol::notification::FriendRequestCode;
-inline constexpr const char* kFriendRequestSubject = protocol::notification::FriendRequestSubject;
-inline constexpr int kFriendAcceptedCode = protocol::notification::FriendAcceptedCode;
-inline constexpr const char* kFriendAcceptedSubject = protocol::notification::FriendAcceptedSubject;
+inline constexpr int kRoomInviteCode = networking::notification::RoomInviteCode;
+inline constexpr const char* kRoomInviteSubject = networking::notification::RoomInviteSubject;
+inline constexpr int kFriendRequestCode = networking::notification::FriendRequestCode;
+inline constexpr const char* kFriendRequestSubject = networking::notification::FriendRequestSubject;
+inline constexpr int kFriendAcceptedCode = networking::notification::FriendAcceptedCode;
+inline constexpr const char* kFriendAcceptedSubject =
+    networking::notification::FriendAcceptedSubject;
 
 // What a stored social change leaves for the network thread: the notifications to push to
 // users who are online, and the blocks the chat relay must learn or forget.

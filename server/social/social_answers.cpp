@@ -4,25 +4,25 @@
 
 namespace velmora::server {
 
-protocol::Notification NotificationRecord(const StoredNotification& stored) {
-    return protocol::Notification{.id = stored.Id,
-                                  .code = stored.Code,
-                                  .subject = stored.Subject,
-                                  .content = stored.Content,
-                                  .senderId = stored.SenderId,
-                                  .createTime = IsoUtc(stored.CreatedAt),
-                                  .persistent = stored.Persistent};
+networking::Notification NotificationRecord(const StoredNotification& stored) {
+    return networking::Notification{.id = stored.Id,
+                                    .code = stored.Code,
+                                    .subject = stored.Subject,
+                                    .content = stored.Content,
+                                    .senderId = stored.SenderId,
+                                    .createTime = IsoUtc(stored.CreatedAt),
+                                    .persistent = stored.Persistent};
 }
 
 std::string NotificationListBody(const std::vector<StoredNotification>& stored,
                                  std::string cursor) {
-    protocol::NotificationList list;
+    networking::NotificationList list;
     list.notifications.reserve(stored.size());
     for (const StoredNotification& notification : stored) {
         list.notifications.push_back(NotificationRecord(notification));
     }
     list.cursor = std::move(cursor);
-    return protocol::ToBody(list);
+    return networking::ToBody(list);
 }
 
 }  // namespace velmora::server

@@ -9,7 +9,7 @@
 namespace velmora::server {
 
 // The wire forms of the social records (docs/protocol.md, section 4.5).
-protocol::Notification NotificationRecord(const StoredNotification& stored);
+networking::Notification NotificationRecord(const StoredNotification& stored);
 // A NotificationList body, the answer of the listing and the `notifications` push.
 std::string NotificationListBody(const std::vector<StoredNotification>& stored,
                                  std::string cursor = {});

@@ -16,7 +16,7 @@ std::uint32_t SecureUniform(std::uint32_t bound) {
     const std::uint32_t limit = UINT32_MAX - UINT32_MAX % bound;
     for (;;) {
         std::array<std::uint8_t, 4> bytes{};
-        base::FillSecureRandom(bytes);
+        engine::FillSecureRandom(bytes);
         const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) << 24 |
                                     static_cast<std::uint32_t>(bytes[1]) << 16 |
                                     static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];

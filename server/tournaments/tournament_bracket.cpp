@@ -174,16 +174,16 @@ std::string DecideWinner(const TournamentGame& game, const GameEnd& end) {
     return finished(game.PlayerB) > finished(game.PlayerA) ? game.PlayerB : game.PlayerA;
 }
 
-protocol::TournamentStateSnapshot Snapshot(const Tournament& t) {
-    protocol::TournamentStateSnapshot snapshot{.id = t.Id,
-                                               .title = t.Title,
-                                               .status = t.Status,
-                                               .capacity = t.Capacity,
-                                               .currentRound = t.CurrentRound,
-                                               .championUserId = t.ChampionUserId,
-                                               .createdAt = t.CreatedAt,
-                                               .startedAt = t.StartedAt,
-                                               .completedAt = t.CompletedAt};
+networking::TournamentStateSnapshot Snapshot(const Tournament& t) {
+    networking::TournamentStateSnapshot snapshot{.id = t.Id,
+                                                 .title = t.Title,
+                                                 .status = t.Status,
+                                                 .capacity = t.Capacity,
+                                                 .currentRound = t.CurrentRound,
+                                                 .championUserId = t.ChampionUserId,
+                                                 .createdAt = t.CreatedAt,
+                                                 .startedAt = t.StartedAt,
+                                                 .completedAt = t.CompletedAt};
     for (const TournamentEntrant& e : t.Entrants) {
         snapshot.participants.push_back(
             {.userId = e.UserId, .username = e.Username, .joinedAt = e.JoinedAt});

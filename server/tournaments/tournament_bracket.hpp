@@ -94,6 +94,6 @@ struct GameEnd {
 // even or when nobody came.
 std::string DecideWinner(const TournamentGame& game, const GameEnd& end);
 
-protocol::TournamentStateSnapshot Snapshot(const Tournament& tournament);
+networking::TournamentStateSnapshot Snapshot(const Tournament& tournament);
 
 }  // namespace velmora::server

@@ -158,10 +158,10 @@ bool TournamentEngine::InUnfinished(const std::string& userId) const {
     return false;
 }
 
-protocol::TournamentStatusResponse TournamentEngine::Status(const std::string& userId) const {
-    protocol::TournamentStatusResponse answer{
+networking::TournamentStatusResponse TournamentEngine::Status(const std::string& userId) const {
+    networking::TournamentStatusResponse answer{
         .userId = userId,
-        .config = protocol::TournamentConfigSnapshot{
+        .config = networking::TournamentConfigSnapshot{
             .version = rules_.Version,
             .title = rules_.Title,
             .capacity = rules_.Capacity,
@@ -193,11 +193,11 @@ void TournamentEngine::Act(const std::string& userId, Respond respond,
             try {
                 Tournament changed = act(storage, now);
                 // The entry fee moved the wallet: the answer carries the balance it left.
-                std::optional<protocol::WalletSnapshot> wallet;
+                std::optional<networking::WalletSnapshot> wallet;
                 if (const auto account = storage.FindAccount(userId)) wallet = WalletOf(*account);
                 return [this, userId, shared, changed = std::move(changed), wallet] {
                     Apply(changed);
-                    protocol::TournamentStatusResponse answer = Status(userId);
+                    networking::TournamentStatusResponse answer = Status(userId);
                     answer.wallet = wallet;
                     (*shared)(RecordResponse(answer));
                 };

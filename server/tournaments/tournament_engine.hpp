@@ -34,7 +34,7 @@ class TournamentEngine final : public MatchOwner {
     // Opens tournaments as the schedule says and starts the rounds that are due.
     void Tick();
 
-    protocol::TournamentStatusResponse Status(const std::string& userId) const;
+    networking::TournamentStatusResponse Status(const std::string& userId) const;
     void Register(const std::string& userId, const std::string& username, Respond respond);
     void Unregister(const std::string& userId, Respond respond);
 

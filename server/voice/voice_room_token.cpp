@@ -39,8 +39,8 @@ std::string VoiceRoomTokens::Sign(const VoiceRoomClaims& claims) const {
     const nlohmann::json payload = {{"u", claims.UserId},      {"m", claims.MatchId},
                                     {"s", claims.Scope},       {"t", claims.Team},
                                     {"exp", claims.ExpiresAt}, {"n", RandomHex(8)}};
-    const std::string encoded = base::Base64UrlEncode(payload.dump());
-    return encoded + "." + base::Base64UrlEncode(Mac(encoded));
+    const std::string encoded = engine::Base64UrlEncode(payload.dump());
+    return encoded + "." + engine::Base64UrlEncode(Mac(encoded));
 }
 
 std::optional<VoiceRoomClaims> VoiceRoomTokens::Verify(std::string_view token,
@@ -48,13 +48,13 @@ std::optional<VoiceRoomClaims> VoiceRoomTokens::Verify(std::string_view token,
     const auto dot = token.find('.');
     if (dot == std::string_view::npos || token.size() > 1024) return std::nullopt;
     const std::string_view encoded = token.substr(0, dot);
-    const auto mac = base::Base64UrlDecode(token.substr(dot + 1));
+    const auto mac = engine::Base64UrlDecode(token.substr(dot + 1));
     const std::string expected = Mac(encoded);
     if (!mac || mac->size() != expected.size() ||
         CRYPTO_memcmp(mac->data(), expected.data(), expected.size()) != 0) {
         return std::nullopt;
     }
-    const auto text = base::Base64UrlDecode(encoded);
+    const auto text = engine::Base64UrlDecode(encoded);
     if (!text) return std::nullopt;
     const auto payload = nlohmann::json::parse(*text, nullptr, false);
     if (!payload.is_object()) return std::nullopt;

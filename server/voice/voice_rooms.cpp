@@ -15,8 +15,8 @@ namespace velmora::server {
 namespace {
 
 namespace wire = voice::wire;
-namespace message = protocol::voice_message;
-using protocol::VoiceRoomMessage;
+namespace message = networking::voice_message;
+using networking::VoiceRoomMessage;
 
 constexpr std::string_view kTrackPrefix = "TR_";
 
@@ -37,7 +37,7 @@ std::optional<std::uint16_t> ParticipantOfTrack(std::string_view track) {
 }
 
 std::string Body(VoiceRoomMessage value) {
-    return protocol::ToBody(value);
+    return networking::ToBody(value);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ std::uint64_t VoiceRooms::Open(ClientLink& link, const VoiceRoomClaims& claims) 
         old->Close(1000, "replaced");
     }
     wire::PacketKey key{};
-    base::FillSecureRandom(key);
+    engine::FillSecureRandom(key);
     auto participant = std::make_unique<Participant>(key);
     Participant& self = *participant;
     self.id = NextId();
@@ -125,13 +125,13 @@ std::uint64_t VoiceRooms::Open(ClientLink& link, const VoiceRoomClaims& claims) 
     SendControl(self, Body({.type = std::string(message::kWelcome),
                             .participant = self.id,
                             .identity = claims.UserId,
-                            .key = base::Base64Encode(std::string_view(
+                            .key = engine::Base64Encode(std::string_view(
                                 reinterpret_cast<const char*>(key.data()), key.size())),
                             .udpPort = udpPort_,
                             .scope = claims.Scope}));
     VoiceRoomMessage list{.type = std::string(message::kParticipants)};
     for (Participant* other : Audience(self)) {
-        protocol::VoiceParticipantSnapshot entry{other->id, other->claims.UserId, {}};
+        networking::VoiceParticipantSnapshot entry{other->id, other->claims.UserId, {}};
         if (other->published) {
             entry.tracks.push_back({TrackId(other->id), other->trackName, other->muted});
         }
@@ -167,7 +167,7 @@ void VoiceRooms::OnSocketFrame(std::uint64_t socketId, std::string_view frame) {
 void VoiceRooms::HandleControl(Participant& self, std::string_view text) {
     VoiceRoomMessage in;
     try {
-        in = protocol::ParseBody<VoiceRoomMessage>(text);
+        in = networking::ParseBody<VoiceRoomMessage>(text);
     } catch (const std::exception&) {
         return SendControl(self, Body({.type = std::string(message::kError),
                                        .code = "bad_message",

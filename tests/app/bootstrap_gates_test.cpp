@@ -15,7 +15,7 @@
 #include "tests/networking/support/test_server.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 namespace {
 
 // What the lobby's status line says when an online action finds no server.
@@ -33,7 +33,7 @@ struct StartedClient {
         : client(settings, folder) {
         EXPECT_TRUE(PumpUntil({&client}, [&] {
             VelmoraAppBootstrap* bootstrap = client.Bootstrap();
-            return client.Scene() != ui::kBootstrapSceneName ||
+            return client.Scene() != scenes::kBootstrapSceneName ||
                    (bootstrap && bootstrap->StartupError());
         }));
     }
@@ -93,7 +93,7 @@ TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
         TestServer server(c.tweak);
         StartedClient started(server.ClientSettings());
         GameClient& client = started.client;
-        EXPECT_EQ(client.Scene(), ui::kBootstrapSceneName);
+        EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
         ASSERT_NE(client.Bootstrap(), nullptr);
         EXPECT_FALSE(client.Bootstrap()->Ready());
         EXPECT_EQ(client.Bootstrap()->StartupError(), std::optional<std::string>(c.message));
@@ -112,7 +112,7 @@ TEST(BootstrapGatesTest, RemoteConfigurationStopsTheStartBehindTheOverlay) {
         // The overlay is final: more frames change nothing.
         PumpUntil(
             {&client}, [] { return false; }, 0.1);
-        EXPECT_EQ(client.Scene(), ui::kBootstrapSceneName);
+        EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(BootstrapGatesTest, NoServerShowsTheConnectionErrorAndKeepsTheRemoteKeys) {
     engine::LogCapture log;
     StartedClient started(settings, folder);
     GameClient& client = started.client;
-    EXPECT_EQ(client.Scene(), ui::kBootstrapSceneName);
+    EXPECT_EQ(client.Scene(), scenes::kBootstrapSceneName);
     EXPECT_FALSE(client.Bootstrap()->Ready());
     EXPECT_EQ(started.Overlay("Title"), "CONNECTION ERROR");
     EXPECT_EQ(started.Overlay("Message"),
@@ -293,4 +293,4 @@ TEST(BootstrapGatesTest, TheOfflineLobbyComesOnlineOnceTheServerStarts) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -9,7 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "settings/settings_service.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 namespace {
 
 class BootstrapOverlayTest : public ::testing::Test {
@@ -99,4 +99,4 @@ TEST_F(BootstrapOverlayTest, EnsureServiceReusesALiveInstanceAndMakesSurvivingHo
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -13,14 +13,14 @@
 #include "settings/settings_service.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 namespace {
 
 class MusicPlayerTest : public ::testing::Test {
   protected:
     MusicPlayerTest() {
         for (const char* scene :
-             {ui::kBootstrapSceneName, ui::kLobbySceneName, ui::kMatchSceneName}) {
+             {scenes::kBootstrapSceneName, scenes::kLobbySceneName, scenes::kMatchSceneName}) {
             engine.RegisterScene(scene, [](engine::Engine&) {});
         }
         for (const char* name : {"Settings", "Music"}) engine.MarkSurvivor(engine.CreateNode(name));
@@ -47,15 +47,15 @@ class MusicPlayerTest : public ::testing::Test {
 };
 
 TEST_F(MusicPlayerTest, EachSceneHasItsLoopAndTheSettingSwitchesItAtOnce) {
-    engine.LoadScene(ui::kBootstrapSceneName);
+    engine.LoadScene(scenes::kBootstrapSceneName);
     EXPECT_EQ(Playing(), "");
-    engine.LoadScene(ui::kLobbySceneName);
+    engine.LoadScene(scenes::kLobbySceneName);
     EXPECT_EQ(Playing(), MusicPlayer::kLobbyLoop);
-    engine.LoadScene(ui::kMatchSceneName);
+    engine.LoadScene(scenes::kMatchSceneName);
     EXPECT_EQ(Playing(), MusicPlayer::kMatchLoop);
     SetMusic(false);
     EXPECT_EQ(Playing(), "");
-    engine.LoadScene(ui::kLobbySceneName);
+    engine.LoadScene(scenes::kLobbySceneName);
     EXPECT_EQ(Playing(), "");
     SetMusic(true);
     EXPECT_EQ(Playing(), MusicPlayer::kLobbyLoop);
@@ -80,4 +80,4 @@ TEST(MusicTracksTest, EachLoopIsHeardAndJoinsItsEndToItsStartWithoutAClick) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::bootstrap

@@ -6,7 +6,7 @@
 
 #include "core/card_source.hpp"
 
-namespace velmora::base {
+namespace velmora::engine {
 namespace {
 
 TEST(SecureRandomTest, TheSecureSourceProducesEveryCard) {
@@ -26,4 +26,4 @@ TEST(SecureRandomTest, TwoDrawsOfSixteenBytesDiffer) {
 }
 
 }  // namespace
-}  // namespace velmora::base
+}  // namespace velmora::engine

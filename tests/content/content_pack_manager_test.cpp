@@ -68,7 +68,7 @@ class ContentPacks : public ::testing::Test {
         return client->Await(manager->DownloadAsync(kLabel, userInitiated));
     }
     ContentPackState State() { return client->Await(manager->GetStateAsync(kLabel)); }
-    const protocol::ContentPackEntry& Entry() const { return manager->Catalog().packs.at(0); }
+    const networking::ContentPackEntry& Entry() const { return manager->Catalog().packs.at(0); }
 
     std::vector<float> ProgressValues() const {
         std::vector<float> values;

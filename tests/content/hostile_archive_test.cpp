@@ -14,15 +14,15 @@
 namespace velmora::content {
 namespace {
 
-using protocol::PackManifest;
-using protocol::PackManifestFile;
+using networking::PackManifest;
+using networking::PackManifestFile;
 using testing::TempFolder;
 
 constexpr const char* kLabel = "skins-test";
 const std::string kPicture(4000, 'p');
 
 std::string ManifestOf(std::vector<PackManifestFile> files) {
-    return protocol::ToBody(PackManifest{kLabel, 1, std::move(files)});
+    return networking::ToBody(PackManifest{kLabel, 1, std::move(files)});
 }
 PackManifestFile FileOf(const std::string& path, const std::string& bytes) {
     return {path, static_cast<std::int64_t>(bytes.size()), Sha256Hex(bytes)};
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"bomb-1GiB",
                     [](const TempFolder& folder) {
                         constexpr std::uint64_t kGiB = 1ull << 30;
-                        const std::string manifest = protocol::ToBody(PackManifest{
+                        const std::string manifest = networking::ToBody(PackManifest{
                             kLabel, 1, {PackManifestFile{"pawn/bomb.png", kGiB, "0"}}});
                         return WithLibzip(folder, manifest, [](zip_t* archive) {
                             static zip_uint64_t left;

@@ -16,7 +16,7 @@ constexpr std::string_view kSecret = "fuzz-secret-0123456789abcdef-0123456789";
 // header.payload.signature with a valid signature over any payload bytes, so that the
 // payload's reading is reached at all: the fuzzer cannot forge a MAC.
 std::string SignedToken(std::string_view payload) {
-    using velmora::base::Base64UrlEncode;
+    using velmora::engine::Base64UrlEncode;
     std::string token = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + "." +
                         Base64UrlEncode(std::string(payload));
     unsigned char mac[EVP_MAX_MD_SIZE];
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TokenSigner signer{std::string(kSecret)};
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] == 'b') {
-        const auto decoded = velmora::base::Base64Decode(rest);
+        const auto decoded = velmora::engine::Base64Decode(rest);
         if (decoded) VELMORA_FUZZ_CHECK(decoded->size() <= rest.size());
         return 0;
     }

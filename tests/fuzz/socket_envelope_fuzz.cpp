@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const SocketEnvelope general = ReadSocketEnvelope(text);
     if (general.Refusal.empty()) VELMORA_FUZZ_CHECK(general.Body.is_object());
-    std::optional<velmora::protocol::MatchDataMessage> message;
-    if (general.Refusal.empty() && general.Kind == velmora::protocol::envelope::kMatchDataSend) {
+    std::optional<velmora::networking::MatchDataMessage> message;
+    if (general.Refusal.empty() && general.Kind == velmora::networking::envelope::kMatchDataSend) {
         try {
             message = ReadMatchDataSend(general.Body);
-        } catch (const velmora::protocol::RecordFormatError&) {
+        } catch (const velmora::networking::RecordFormatError&) {
         }
     }
     const auto fast = ReadMatchDataEnvelope(text);

@@ -335,14 +335,14 @@ TEST(ArabicStartupTest, TheSplashComesFromTheStringTables) {
     networking::GameServerSettings nowhere;
     nowhere.host = "127.0.0.1";
     nowhere.port = 1;
-    app::BuildBootstrapScene(app.GetEngine(), nowhere);
+    bootstrap::BuildBootstrapScene(app.GetEngine(), nowhere);
     app.Frame();
     ASSERT_NE(app.GetEngine().FindNode("Connecting"), nullptr);
     EXPECT_EQ(TextsNotFromTheTables(app.GetEngine()), std::vector<std::string>{});
 }
 
 TEST(ArabicStartupTest, TheBlockingOverlaysComeFromTheStringTables) {
-    using B = app::VelmoraAppBootstrap;
+    using B = bootstrap::VelmoraAppBootstrap;
     const std::pair<const char*, const char*> overlays[] = {
         {B::MaintenanceTitle, B::DefaultMaintenanceMessage},
         {B::UpdateTitle, B::UpdateMessage},

@@ -8,7 +8,7 @@
 namespace velmora::testing {
 namespace {
 
-using protocol::CardCheckResult;
+using networking::CardCheckResult;
 
 // Two whole apps play a quick match by taps to its end: each checks every card it saw
 // against the server's commitment and shows the verdict and the card record on the result

@@ -21,15 +21,15 @@ class LobbyControllerTest : public ::testing::Test {
   protected:
     LobbyControllerTest() {
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(ui::kLobbySceneName, BuildLobbyScene);
+        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) { ++matchLoads; });
-        engine.LoadScene(ui::kLobbySceneName);
+        engine.LoadScene(scenes::kLobbySceneName);
         app.Frames(2);
         lobby = engine.FindComponent<LobbyController>();
     }
 
-    static protocol::MatchSnapshot Snapshot(bool started, bool gameOver) {
-        protocol::MatchSnapshot snapshot;
+    static networking::MatchSnapshot Snapshot(bool started, bool gameOver) {
+        networking::MatchSnapshot snapshot;
         snapshot.started = started;
         snapshot.gameOver = gameOver;
         return snapshot;
@@ -51,14 +51,14 @@ TEST_F(LobbyControllerTest, WithoutTheServiceTheLobbyStaysHomeWithEmptyHeader) {
 
 TEST_F(LobbyControllerTest, OnlyAStartedUnfinishedSnapshotLoadsTheMatchAndOnlyOnce) {
     lobby->OnSnapshot(nullptr);
-    const protocol::MatchSnapshot over = Snapshot(true, true);
-    const protocol::MatchSnapshot waiting = Snapshot(false, false);
+    const networking::MatchSnapshot over = Snapshot(true, true);
+    const networking::MatchSnapshot waiting = Snapshot(false, false);
     lobby->OnSnapshot(&over);
     lobby->OnSnapshot(&waiting);
     app.Frame();
     EXPECT_EQ(matchLoads, 0);
 
-    const protocol::MatchSnapshot started = Snapshot(true, false);
+    const networking::MatchSnapshot started = Snapshot(true, false);
     lobby->OnSnapshot(&started);
     EXPECT_EQ(lobby->statusText->GetText(), "Match ready...");
     lobby->OnSnapshot(&started);
@@ -67,7 +67,7 @@ TEST_F(LobbyControllerTest, OnlyAStartedUnfinishedSnapshotLoadsTheMatchAndOnlyOn
 }
 
 TEST_F(LobbyControllerTest, AProfileRefreshLeavesTheInputBeingEditedAlone) {
-    protocol::ProfileResponse profile;
+    networking::ProfileResponse profile;
     profile.userId = "u_1";
     profile.username = "guest_1";
     profile.displayName.assign(1, ' ');
@@ -104,7 +104,7 @@ TEST_F(LobbyControllerTest, TheProfileStatisticsAreCopiedAsTextOnceAProfileIsHer
     lobby->CopyProfileStats();
     EXPECT_EQ(engine.GetPlatform().ClipboardText(), "") << "no profile yet";
     EXPECT_EQ(lobby->statusText->GetText(), "before");
-    protocol::ProfileResponse profile;
+    networking::ProfileResponse profile;
     profile.level = 4;
     profile.rating = 1010;
     lobby->ApplyProfile(profile);

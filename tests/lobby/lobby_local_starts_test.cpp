@@ -20,12 +20,12 @@ constexpr const char* kDifficulty = "velmora.bot.difficulty";
 class LobbyLocalStartsTest : public ::testing::Test {
   protected:
     LobbyLocalStartsTest() {
-        engine.RegisterScene(ui::kLobbySceneName, BuildLobbyScene);
+        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
         engine.RegisterScene("Match", [this](engine::Engine&) {
             storedWhenLoaded = engine::KeyValueStore(folder / "store.json").GetString(kContext);
         });
         engine.GetStore().SetInt(kDifficulty, 3);
-        engine.LoadScene(ui::kLobbySceneName);
+        engine.LoadScene(scenes::kLobbySceneName);
         app.Frame();
     }
 
@@ -55,8 +55,8 @@ TEST_F(LobbyLocalStartsTest, EachLocalStartWritesItsKeysSavesAndLoadsTheMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        if (engine.ActiveSceneName() != ui::kLobbySceneName) {
-            engine.LoadScene(ui::kLobbySceneName);
+        if (engine.ActiveSceneName() != scenes::kLobbySceneName) {
+            engine.LoadScene(scenes::kLobbySceneName);
             app.Frame();
         }
         storedWhenLoaded.clear();
@@ -77,7 +77,7 @@ TEST_F(LobbyLocalStartsTest, TheSettingsButtonOpensTheSettingsScreen) {
     EXPECT_FALSE(screen->ActiveSelf());
     app.Input().Click(*engine.FindNode("Settings"));
     EXPECT_TRUE(screen->ActiveSelf());
-    EXPECT_EQ(engine.ActiveSceneName(), ui::kLobbySceneName);
+    EXPECT_EQ(engine.ActiveSceneName(), scenes::kLobbySceneName);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(LobbyTextsTest, ThousandsSeparators) {
 }
 
 TEST(LobbyTextsTest, HeaderLabelsFollowTheProfile) {
-    protocol::ProfileResponse profile;
+    networking::ProfileResponse profile;
     profile.username = "guest_4f2a";
     profile.displayName.assign(2, ' ');
     profile.level = 7;
@@ -24,14 +24,14 @@ TEST(LobbyTextsTest, HeaderLabelsFollowTheProfile) {
 
     profile.displayName = "Mira";
     profile.rankName = "Gold";
-    profile.wallet = protocol::WalletSnapshot{12500, 40};
+    profile.wallet = networking::WalletSnapshot{12500, 40};
     EXPECT_EQ(ShownName(profile), "Mira");
     EXPECT_EQ(RankLevelText(profile), "GOLD  \u2022  LV 7");
     EXPECT_EQ(WalletText(profile), "COINS  12,500     GEMS  40");
 }
 
 TEST(LobbyTextsTest, ProfileStatsHaveSevenPiecesWithTheCosmeticsLast) {
-    protocol::ProfileResponse profile;
+    networking::ProfileResponse profile;
     profile.level = 3;
     profile.xp = 250;
     profile.matches = 4;
@@ -53,7 +53,7 @@ TEST(LobbyTextsTest, ProfileStatsHaveSevenPiecesWithTheCosmeticsLast) {
               "TOURNAMENT WINS  0\n\n"
               "Default cosmetics");
     profile.equipped =
-        protocol::EquippedSnapshot{"frame_gold", "card_classic", "pawn_round", "", ""};
+        networking::EquippedSnapshot{"frame_gold", "card_classic", "pawn_round", "", ""};
     const std::string text = ProfileStatsText(profile);
     EXPECT_EQ(text.substr(text.rfind("\n\n") + 2),
               "Card: Classic Cards   Pawn: pawn_round\nBoard:    Frame: frame_gold");

@@ -17,7 +17,7 @@
 namespace velmora::testing {
 namespace {
 
-using match::MatchChatController;
+using presentation::MatchChatController;
 
 engine::Task<> Buy(networking::QuorviGameService& game, std::string itemId, bool& done) {
     co_await game.PurchaseStoreItemAsync(std::move(itemId));
@@ -50,10 +50,10 @@ class MatchChatFlowTest : public OnlineFixture {
     struct Heard {
         Heard(GameClient& client)
             : subscription(client.Realtime()->ChatMessageReceived,
-                           [this](const protocol::ChatMessage& m) { seqs.push_back(m.seq); }) {}
+                           [this](const networking::ChatMessage& m) { seqs.push_back(m.seq); }) {}
         bool Has(int seq) const { return std::find(seqs.begin(), seqs.end(), seq) != seqs.end(); }
         std::vector<int> seqs;
-        engine::EventSubscription<const protocol::ChatMessage&> subscription;
+        engine::EventSubscription<const networking::ChatMessage&> subscription;
     };
     void StartPrivateMatch() {
         StartBoth();
@@ -215,7 +215,7 @@ TEST_F(MatchChatFlowTest, TeamOnlyReachesTheOwnTeamInTwoAgainstTwo) {
     ASSERT_TRUE(PumpUntil({&a, &b, &c, &d}, [&] {
         return c.Lobby() && c.Lobby()->CurrentProfile() && d.Lobby() && d.Lobby()->CurrentProfile();
     }));
-    protocol::RoomRpcResponse room;
+    networking::RoomRpcResponse room;
     {
         engine::Engine::Binding bound(a.Engine());
         auto created = a.Quorvi()->CreatePrivateRoomAsync(4, "teams_2v2", false);

@@ -79,7 +79,7 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 
     // What one player was shown of each card: the card, and every pawn once its move was made.
     struct SeenCard {
-        protocol::CardResultMessage card;
+        networking::CardResultMessage card;
         std::map<std::pair<int, int>, int> pawns;  // (colour, pawn) -> progress
     };
 
@@ -88,11 +88,11 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
       public:
         explicit SeenCards(GameClient& client)
             : cards_(client.Realtime()->CardResultReceived,
-                     [this](const protocol::CardResultMessage& card) {
+                     [this](const networking::CardResultMessage& card) {
                          seen.push_back({card, board_});
                      }),
               moves_(client.Realtime()->MoveApplied,
-                     [this](const protocol::MoveAppliedMessage& move) {
+                     [this](const networking::MoveAppliedMessage& move) {
                          board_[{move.color, move.pawnIndex}] = move.to;
                          if (move.capture)
                              board_[{move.capture->color, move.capture->pawnIndex}] = -1;
@@ -106,33 +106,33 @@ class MatchHistoryFlowTest : public ::testing::TestWithParam<Look> {
 
       private:
         std::map<std::pair<int, int>, int> board_;
-        engine::EventSubscription<const protocol::CardResultMessage&> cards_;
-        engine::EventSubscription<const protocol::MoveAppliedMessage&> moves_;
+        engine::EventSubscription<const networking::CardResultMessage&> cards_;
+        engine::EventSubscription<const networking::MoveAppliedMessage&> moves_;
     };
 
     // The pawns of the replay's views, and its card, are what `seen` was shown.
-    static void ExpectShows(GameClient& client, const match::ReplayMatchController& replay,
+    static void ExpectShows(GameClient& client, const presentation::ReplayMatchController& replay,
                             const SeenCard& seen) {
         ASSERT_TRUE(replay.ShownCard().has_value());
         EXPECT_EQ(replay.ShownCard()->cardNumber, seen.card.cardNumber);
         EXPECT_EQ(replay.ShownCard()->color, seen.card.color);
         EXPECT_EQ(replay.ShownCard()->value, seen.card.value);
         for (const auto& [pawn, progress] : seen.pawns) {
-            engine::Node* node =
-                client.Engine().FindNode("Pawn" + match::PawnBoard::Key(pawn.first, pawn.second));
+            engine::Node* node = client.Engine().FindNode(
+                "Pawn" + presentation::PawnBoard::Key(pawn.first, pawn.second));
             ASSERT_NE(node, nullptr);
-            EXPECT_EQ(node->GetComponent<match::PawnView>()->Progress(), progress)
+            EXPECT_EQ(node->GetComponent<presentation::PawnView>()->Progress(), progress)
                 << "card " << seen.card.cardNumber << " pawn " << pawn.first << ":" << pawn.second;
         }
     }
 
     // REPLAY on the history's first row, and the replay once it has loaded; null without one.
-    static match::ReplayMatchController* OpenReplay(GameClient& client) {
-        match::ReplayMatchController* replay = nullptr;
+    static presentation::ReplayMatchController* OpenReplay(GameClient& client) {
+        presentation::ReplayMatchController* replay = nullptr;
         const bool opened =
             client.Tap("Replay") && PumpUntil({&client}, [&] {
                 replay = client.Scene() == "Match"
-                             ? client.Engine().FindComponent<match::ReplayMatchController>()
+                             ? client.Engine().FindComponent<presentation::ReplayMatchController>()
                              : nullptr;
                 return replay && replay->CardCount() > 0;
             });
@@ -154,13 +154,13 @@ TEST_P(MatchHistoryFlowTest, TheWinnerFindsTheEndedMatchInTheProfilesHistory) {
     lobby::MatchHistoryPanelController* history = OpenHistory(a);
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->Page()->matches.size(), 1u);
-    const protocol::HistoryMatch& row = history->Page()->matches[0];
+    const networking::HistoryMatch& row = history->Page()->matches[0];
     EXPECT_EQ(row.result, "won");
     EXPECT_EQ(row.cardCheck, "verified");
     EXPECT_NE(a.Engine().FindNode("HistoryRow0"), nullptr);
     EXPECT_EQ(a.Engine().FindNode("HistoryRow1"), nullptr) << "one match, one row";
     if (English(GetParam())) {
-        const protocol::ProfileResponse& other = *b.Lobby()->CurrentProfile();
+        const networking::ProfileResponse& other = *b.Lobby()->CurrentProfile();
         const std::string name = other.displayName.empty() ? other.username : other.displayName;
         EXPECT_EQ(a.TextOf("Players"), "vs " + name);
         EXPECT_EQ(a.TextOf("Result"), "WON  \u00b7  Cards verified");
@@ -177,7 +177,7 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     live.reset();
     ASSERT_GE(seen.size(), 20u);
     ASSERT_NE(OpenHistory(a), nullptr);
-    match::ReplayMatchController* replay = OpenReplay(a);
+    presentation::ReplayMatchController* replay = OpenReplay(a);
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();
     ASSERT_EQ(replay->CardCount(), static_cast<int>(seen.size()));
@@ -215,7 +215,7 @@ TEST_P(MatchHistoryFlowTest, AReplayShowsCardByCardWhatThePlayerSawLive) {
     EXPECT_TRUE(replay->Playing());
     ASSERT_TRUE(PumpUntil({&a}, [&] { return ResultShown(a); }));
     EXPECT_EQ(replay->Shown(), replay->CardCount());
-    EXPECT_EQ(replay->CardCheck().Result, protocol::CardCheckResult::Outcome::Verified)
+    EXPECT_EQ(replay->CardCheck().Result, networking::CardCheckResult::Outcome::Verified)
         << replay->CardCheck().Message;
     if (English(GetParam())) {
         EXPECT_EQ(a.TextOf("CardCheckVerdict"), "Cards verified");
@@ -231,9 +231,9 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     ASSERT_TRUE(a.Tap("Easy"));
     ASSERT_TRUE(PumpUntil({&a}, [&] {
         return a.Scene() == "Match" &&
-               a.Engine().FindComponent<match::OfflineMatchController>() != nullptr;
+               a.Engine().FindComponent<presentation::OfflineMatchController>() != nullptr;
     }));
-    ASSERT_TRUE(match::MatchAutoplay(a.App()).Run().finished);
+    ASSERT_TRUE(presentation::MatchAutoplay(a.App()).Run().finished);
     ASSERT_TRUE(a.Tap("BackButton"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
 
@@ -249,7 +249,7 @@ TEST_P(MatchHistoryFlowTest, ALocalMatchIsInTheDevicesHistoryAndReplays) {
     }
     Shoot(a, "history-device");
 
-    match::ReplayMatchController* replay = OpenReplay(a);
+    presentation::ReplayMatchController* replay = OpenReplay(a);
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->LocalMatch());
     EXPECT_TRUE(replay->Problem().empty()) << replay->Problem();

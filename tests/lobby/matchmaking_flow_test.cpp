@@ -13,7 +13,7 @@ TEST_F(OnlineFixture, RankedSearchStatusFollowsTheStagesAndCancelLandsOnThePlayM
     ASSERT_TRUE(a.Tap("PlayOnline"));
     ASSERT_TRUE(a.Tap("RankedOneVsOne"));
     EXPECT_EQ(a.TextOf("RoomCode"), "RANKED");
-    EXPECT_EQ(a.Engine().GetStore().GetString(ui::MatchLaunch::ContextKey, ""), "online");
+    EXPECT_EQ(a.Engine().GetStore().GetString(scenes::MatchLaunch::ContextKey, ""), "online");
 
     const char* stages[] = {"Searching similar skill (\u00b175)...",
                             "Expanding skill range (\u00b1150)...",

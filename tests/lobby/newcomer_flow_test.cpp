@@ -92,8 +92,8 @@ TEST_F(NewcomerFlowTest, EachPlayerSeesTheirOwnPlateMarked) {
 TEST_F(NewcomerFlowTest, AnOnlineFirstCardWithoutASixExplainsTheYard) {
     StartPrivateMatch();
     std::optional<int> firstCard;
-    engine::EventSubscription<const protocol::CardResultMessage&> cards(
-        a.Realtime()->CardResultReceived, [&](const protocol::CardResultMessage& message) {
+    engine::EventSubscription<const networking::CardResultMessage&> cards(
+        a.Realtime()->CardResultReceived, [&](const networking::CardResultMessage& message) {
             if (!firstCard && message.color == a.Presenter()->LocalColor())
                 firstCard = message.value;
         });
@@ -102,13 +102,13 @@ TEST_F(NewcomerFlowTest, AnOnlineFirstCardWithoutASixExplainsTheYard) {
         return firstCard.has_value();
     }));
     a.Frame();
-    auto* hints = a.Engine().FindComponent<match::FirstMatchHintController>();
+    auto* hints = a.Engine().FindComponent<presentation::FirstMatchHintController>();
     ASSERT_NE(hints, nullptr);
     if (*firstCard == 6) {
         EXPECT_FALSE(Shown(a, "HintBanner"));
     } else {
         EXPECT_TRUE(Shown(a, "HintBanner")) << *firstCard;
-        EXPECT_EQ(hints->Shown(), match::FirstMatchHint::LeaveYard);
+        EXPECT_EQ(hints->Shown(), presentation::FirstMatchHint::LeaveYard);
     }
 }
 
@@ -197,11 +197,11 @@ TEST_P(NewcomerScreenshotsTest, RulesCardHintAndOwnPlate) {
     ASSERT_TRUE(a.Tap("PlayOffline"));
     ASSERT_TRUE(a.Tap("Easy"));
     ASSERT_TRUE(PumpUntil({&a}, [&] {
-        return a.Engine().FindComponent<match::FirstMatchHintController>() != nullptr;
+        return a.Engine().FindComponent<presentation::FirstMatchHintController>() != nullptr;
     }));
     a.Frame();
-    a.Engine().FindComponent<match::FirstMatchHintController>()->Offer(
-        match::FirstMatchHint::LeaveYard);
+    a.Engine().FindComponent<presentation::FirstMatchHintController>()->Offer(
+        presentation::FirstMatchHint::LeaveYard);
     a.Frame();
     Shoot(a, "match-hint");
     ASSERT_TRUE(a.Tap("LeaveButton"));

@@ -58,7 +58,7 @@ class OnlineFixture : public ::testing::Test {
     // Both play by taps until `watcher` has seen `count` more applied moves.
     bool PlayMoves(GameClient& watcher, int count) {
         int moves = 0;
-        engine::EventSubscription<const protocol::MoveAppliedMessage&> counter(
+        engine::EventSubscription<const networking::MoveAppliedMessage&> counter(
             watcher.Realtime()->MoveApplied, [&](const auto&) { ++moves; });
         return PumpUntil({&a, &b}, [&] {
             a.PlayTurnStep();
@@ -74,7 +74,7 @@ class OnlineFixture : public ::testing::Test {
 
     // The seconds shown on the plate whose turn it is ("" when none is).
     static std::string ActiveTimerText(GameClient& client) {
-        auto* hud = client.Engine().FindComponent<match::PlayerHudController>();
+        auto* hud = client.Engine().FindComponent<presentation::PlayerHudController>();
         if (!hud || hud->ActiveColor() < 0) return "";
         engine::Node* seat = client.Engine().FindNode("Seat" + std::to_string(hud->ActiveColor()));
         engine::Node* timer = seat ? seat->Find("Timer") : nullptr;

@@ -22,9 +22,9 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
         EXPECT_EQ(client->TextOf("RoomCode"), "QUICK MATCH");
     }
     WaitForMatchScenes();
-    const protocol::MatchSnapshot* snapshot = a.Realtime()->LastSnapshot();
+    const networking::MatchSnapshot* snapshot = a.Realtime()->LastSnapshot();
     ASSERT_NE(snapshot, nullptr);
-    for (const protocol::PlayerSnapshot& player : snapshot->players) {
+    for (const networking::PlayerSnapshot& player : snapshot->players) {
         engine::Node* plate = a.Engine().FindNode("Seat" + std::to_string(player.color));
         ASSERT_NE(plate, nullptr) << player.color;
         EXPECT_EQ(plate->Find("Name")->GetComponent<engine::Text>()->GetText(), player.username);
@@ -36,9 +36,9 @@ TEST_F(OnlineFixture, QuickMatchPlayedByTapsToTheEndCountsInBothProfiles) {
     int walkedPawns = 0;
     std::set<int> timersSeen;
     networking::MatchRealtimeService& realtime = *a.Realtime();
-    engine::EventSubscription<const protocol::CardResultMessage&> cards(
+    engine::EventSubscription<const networking::CardResultMessage&> cards(
         realtime.CardResultReceived, [&](const auto&) { ++reveals; });
-    engine::EventSubscription<const protocol::MoveAppliedMessage&> moves(
+    engine::EventSubscription<const networking::MoveAppliedMessage&> moves(
         realtime.MoveApplied, [&](const auto&) { ++walkedPawns; });
     const bool ended = PumpUntil(
         {&a, &b},

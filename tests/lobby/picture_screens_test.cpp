@@ -61,11 +61,11 @@ class PictureScreensTest : public ::testing::TestWithParam<Look> {
         return picture && picture->ActiveSelf() &&
                picture->GetComponent<engine::Image>()->GetSprite().Valid();
     }
-    static match::MatchChatController& Chat(GameClient& client) {
-        return *client.Engine().FindComponent<match::MatchChatController>();
+    static presentation::MatchChatController& Chat(GameClient& client) {
+        return *client.Engine().FindComponent<presentation::MatchChatController>();
     }
-    static match::CosmeticSkinController& Skins(GameClient& client) {
-        return *client.Engine().FindComponent<match::CosmeticSkinController>();
+    static presentation::CosmeticSkinController& Skins(GameClient& client) {
+        return *client.Engine().FindComponent<presentation::CosmeticSkinController>();
     }
 };
 
@@ -110,8 +110,8 @@ TEST_P(PictureScreensTest, StoreChatAndVictory) {
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
         return a.Presenter() && b.Presenter() && a.Presenter()->LocalColor() >= 0 &&
                b.Presenter()->LocalColor() >= 0 &&
-               a.Engine().FindComponent<match::MatchChatController>() &&
-               b.Engine().FindComponent<match::MatchChatController>();
+               a.Engine().FindComponent<presentation::MatchChatController>() &&
+               b.Engine().FindComponent<presentation::MatchChatController>();
     }));
     a.Frame();
     b.Frame();

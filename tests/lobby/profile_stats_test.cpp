@@ -6,7 +6,7 @@ namespace velmora::lobby {
 namespace {
 
 TEST(ProfileStatsTest, TheTableReadsEveryFigureWithItsLabel) {
-    protocol::ProfileResponse p;
+    networking::ProfileResponse p;
     p.level = 3;
     p.xp = 240;
     p.matches = 9;
@@ -35,7 +35,7 @@ TEST(ProfileStatsTest, TheTableReadsEveryFigureWithItsLabel) {
 }
 
 TEST(ProfileStatsTest, ABlankRankNameReadsAsADash) {
-    protocol::ProfileResponse p;
+    networking::ProfileResponse p;
     EXPECT_EQ(ProfileStats(p)[8].label, "RANK");
     EXPECT_EQ(ProfileStats(p)[8].value, "-");
 }
@@ -44,21 +44,21 @@ TEST(ProfileStatsTest, ABlankRankNameReadsAsADash) {
 TEST(ProfileStatsTest, CosmeticsShowOnlyWhenSomethingIsEquipped) {
     struct Case {
         const char* name;
-        std::optional<protocol::EquippedSnapshot> equipped;
+        std::optional<networking::EquippedSnapshot> equipped;
         const char* text;
     };
     const Case cases[] = {
         {"none", std::nullopt, ""},
-        {"all blank", protocol::EquippedSnapshot{}, ""},
-        {"a card back", protocol::EquippedSnapshot{"", "card_royal", "", "", ""},
+        {"all blank", networking::EquippedSnapshot{}, ""},
+        {"a card back", networking::EquippedSnapshot{"", "card_royal", "", "", ""},
          "CARD  Royal Cards"},
-        {"card and frame", protocol::EquippedSnapshot{"frame_gilded", "card_royal", "", "", ""},
+        {"card and frame", networking::EquippedSnapshot{"frame_gilded", "card_royal", "", "", ""},
          "CARD  Royal Cards     FRAME  Gilded Frame"},
-        {"an item the tables do not know yet", protocol::EquippedSnapshot{"", "card_gold"},
+        {"an item the tables do not know yet", networking::EquippedSnapshot{"", "card_gold"},
          "CARD  card_gold"},
     };
     for (const Case& c : cases) {
-        protocol::ProfileResponse p;
+        networking::ProfileResponse p;
         p.equipped = c.equipped;
         EXPECT_EQ(CosmeticsText(p), c.text) << c.name;
     }

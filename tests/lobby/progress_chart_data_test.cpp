@@ -5,8 +5,8 @@
 namespace velmora::lobby {
 namespace {
 
-protocol::HistoryMatch Match(std::string mode, std::string result, int ratingChange = 0) {
-    protocol::HistoryMatch match;
+networking::HistoryMatch Match(std::string mode, std::string result, int ratingChange = 0) {
+    networking::HistoryMatch match;
     match.mode = std::move(mode);
     match.result = std::move(result);
     match.ratingChange = ratingChange;
@@ -15,15 +15,15 @@ protocol::HistoryMatch Match(std::string mode, std::string result, int ratingCha
 
 TEST(ProgressChartDataTest, TheRatingRunsBackFromTheCurrentOneThroughTheRatedMatches) {
     // Newest first, as the history gives them; the quick match changed nothing.
-    const std::vector<protocol::HistoryMatch> page{Match("one_vs_one", "won", 15),
-                                                   Match("one_vs_one", "won"),
-                                                   Match("one_vs_one", "lost", -17)};
+    const std::vector<networking::HistoryMatch> page{Match("one_vs_one", "won", 15),
+                                                     Match("one_vs_one", "won"),
+                                                     Match("one_vs_one", "lost", -17)};
     EXPECT_EQ(RatingSeries(page, 1000), (std::vector<int>{1002, 985, 1000}));
     EXPECT_EQ(RatingSeries({}, 1000), (std::vector<int>{1000}));
 }
 
 TEST(ProgressChartDataTest, ResultsAreCountedPerModeInTheMenusOrder) {
-    const std::vector<protocol::HistoryMatch> page{
+    const std::vector<networking::HistoryMatch> page{
         Match("four_player", "won"), Match("one_vs_one", "lost"),     Match("one_vs_one", "won"),
         Match("one_vs_one", "won"),  Match("teams_2v2", "abandoned"), Match("four_player", "lost")};
     const std::vector<ModeResults> results = ResultsByMode(page);

@@ -27,7 +27,7 @@ TEST(ProgressTexts, RewardsNameOnlyTheirParts) {
     EXPECT_EQ(SeasonRewardText(0, 0, "pawn_gold"), "pawn_gold") << "not in the tables yet";
     EXPECT_EQ(SeasonRewardText(0, 5, ""), "5 GEMS");
     EXPECT_EQ(SeasonRewardText(0, 0, " "), "\u2014");
-    protocol::AchievementSnapshot achievement;
+    networking::AchievementSnapshot achievement;
     achievement.rewardGems = 3;
     achievement.rewardItemId = "frame_gilded";
     EXPECT_EQ(AchievementRewardText(achievement), "+0 COINS + 3 GEMS + Gilded Frame");
@@ -40,7 +40,7 @@ TEST(ProgressTexts, ChestWaitsInHoursAndMinutes) {
     EXPECT_EQ(TimeUntil(now + 2 * 3600 + 5 * 60 + 59, now), "READY IN 02:05");
     EXPECT_EQ(TimeUntil(now - 10, now), "READY IN 00:00");
     EXPECT_EQ(TimeUntil(now + 125 * 3600, now), "READY IN 125:00");
-    protocol::ChestsStatusResponse state;
+    networking::ChestsStatusResponse state;
     state.victoryWins = 2;
     state.victoryTarget = 3;
     state.freeAvailable = true;
@@ -51,26 +51,26 @@ TEST(ProgressTexts, ChestWaitsInHoursAndMinutes) {
 
 TEST(ProgressTexts, EventRows) {
     EXPECT_EQ(engine::Tr(NoEventsKey), "No active events right now.");
-    protocol::EventSnapshot rush{.title = "weekend rush",
-                                 .endsAt = 0,
-                                 .coinMultiplier = 1.5f,
-                                 .xpMultiplier = 2.0f,
-                                 .contentLabel = "",
-                                 .remote = false};
-    protocol::EventSnapshot year = rush;
+    networking::EventSnapshot rush{.title = "weekend rush",
+                                   .endsAt = 0,
+                                   .coinMultiplier = 1.5f,
+                                   .xpMultiplier = 2.0f,
+                                   .contentLabel = "",
+                                   .remote = false};
+    networking::EventSnapshot year = rush;
     year.title = "";
     year.endsAt = 1767225600;  // 2026-01-01 00:00 UTC
     EXPECT_EQ(EventText(rush), "WEEKEND RUSH\nCOINS x1.5   \u2022   XP x2");
     EXPECT_EQ(EventText(year), "EVENT\nCOINS x1.5   \u2022   XP x2\nEnds: 2026-01-01 00:00 UTC");
     // A shipped event is named by its id in the tables; an unknown id keeps the title.
-    protocol::EventSnapshot neon = rush;
+    networking::EventSnapshot neon = rush;
     neon.id = "neon_nights";
     neon.title = "Neon Nights (renamed)";
     EXPECT_EQ(EventText(neon), "NEON NIGHTS\nCOINS x1.5   \u2022   XP x2");
     neon.id = "autumn_fair";
     EXPECT_EQ(EventText(neon), "NEON NIGHTS (RENAMED)\nCOINS x1.5   \u2022   XP x2");
     // The next event: marked as next, with its start.
-    protocol::EventSnapshot next = rush;
+    networking::EventSnapshot next = rush;
     next.startsAt = 1767225600;
     next.endsAt = 1767225600 + 86400;
     EXPECT_EQ(UpcomingEventText(next),

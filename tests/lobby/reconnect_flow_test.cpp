@@ -29,10 +29,10 @@ class ReconnectFlowTest : public OnlineFixture {
     // Whether every pawn view stands where the last snapshot puts it (a move that arrives
     // after the rejoin's snapshot walks its pawn there over several frames).
     static bool BoardEqualsSnapshot(GameClient& client) {
-        const protocol::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
+        const networking::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
         if (snapshot == nullptr) return false;
         for (const auto& pawn : snapshot->pawns) {
-            match::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
+            presentation::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
             if (view == nullptr || view->Progress() != pawn.progress) return false;
         }
         return true;
@@ -40,10 +40,10 @@ class ReconnectFlowTest : public OnlineFixture {
 
     // Every pawn view stands where the last snapshot puts it.
     static void ExpectBoardEqualsSnapshot(GameClient& client) {
-        const protocol::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
+        const networking::MatchSnapshot* snapshot = client.Realtime()->LastSnapshot();
         ASSERT_NE(snapshot, nullptr);
         for (const auto& pawn : snapshot->pawns) {
-            match::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
+            presentation::PawnView* view = client.Presenter()->View(pawn.color, pawn.index);
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->Progress(), pawn.progress) << pawn.color << ":" << pawn.index;
         }
@@ -57,7 +57,7 @@ TEST_F(ReconnectFlowTest, ADroppedSocketShowsReconnectingAndTheRejoinRestoresThe
     EXPECT_EQ(a.TextOf("Message"), "RECONNECTING...");
 
     bool resynced = false;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshots(
+    engine::EventSubscription<const networking::MatchSnapshot&> snapshots(
         a.Realtime()->SnapshotReceived, [&](const auto&) { resynced = true; });
     // The first attempt comes a second later on the client's clock.
     a.Frame(1.0);

@@ -44,10 +44,10 @@ TEST(RecoveryScreenshotsTest, ConnectionErrorAndTheLobbyWithoutAServer) {
         server.Stop();
         GameClient client(Impatient(server.ClientSettings()), NewDataFolder(), shape.size);
         ASSERT_TRUE(PumpUntil({&client}, [&] {
-            return client.Engine().FindNode(app::VelmoraAppBootstrap::RetryButtonName);
+            return client.Engine().FindNode(bootstrap::VelmoraAppBootstrap::RetryButtonName);
         }));
         Shoot(client, std::string("start-connection-error-") + shape.name + ".png");
-        ASSERT_TRUE(client.Tap(app::VelmoraAppBootstrap::PlayOfflineButtonName));
+        ASSERT_TRUE(client.Tap(bootstrap::VelmoraAppBootstrap::PlayOfflineButtonName));
         ASSERT_TRUE(PumpUntil({&client}, [&] { return client.Lobby() != nullptr; }));
         client.Frame();
         Shoot(client, std::string("lobby-unreachable-") + shape.name + ".png");

@@ -64,10 +64,11 @@ TEST_P(ResultScreenshotsTest, AnOnlineWinBySurrenderAndALocalDefeat) {
     ASSERT_TRUE(PumpUntil({&a}, [&] { return InLobby(a); }));
     ASSERT_TRUE(a.Tap("PlayOffline"));
     ASSERT_TRUE(a.Tap("Easy"));
-    match::OfflineMatchController* driver = nullptr;
+    presentation::OfflineMatchController* driver = nullptr;
     ASSERT_TRUE(PumpUntil({&a}, [&] {
-        driver = a.Scene() == "Match" ? a.Engine().FindComponent<match::OfflineMatchController>()
-                                      : nullptr;
+        driver = a.Scene() == "Match"
+                     ? a.Engine().FindComponent<presentation::OfflineMatchController>()
+                     : nullptr;
         return driver && driver->State();
     }));
     for (core::PawnState& pawn : driver->State()->Pawns) {

@@ -28,7 +28,7 @@ class SocialFlowTest : public OnlineFixture {
     // The name other players are shown for `client`.
     static std::string ShownName(GameClient& client) {
         const auto& profile = *client.Lobby()->CurrentProfile();
-        return ui::ShownName(profile.displayName, profile.username);
+        return networking::ShownName(profile.displayName, profile.username);
     }
     static social::FriendsService& Friends(GameClient& client) {
         return *client.Engine().FindComponent<social::FriendsService>();
@@ -154,7 +154,7 @@ TEST_F(SocialFlowTest, NotificationsPanelListsAndFollowsWhatArrives) {
         0u);
 
     ASSERT_TRUE(Run(b, {&a, &b}, [&] { return Friends(b).AddOrAcceptFriendByIdAsync(UserId(a)); }));
-    protocol::RoomRpcResponse room;
+    networking::RoomRpcResponse room;
     ASSERT_TRUE(Run(a, {&a, &b}, [&]() -> engine::Task<> {
         room = co_await a.Quorvi()->CreatePrivateRoomAsync(2, "one_vs_one", false);
         co_await a.Quorvi()->JoinMatchAsync(room.matchId);
@@ -203,7 +203,7 @@ TEST_F(SocialFlowTest, AFriendRequestIsAnsweredFromTheInboxAndTheSenderSeesItAtO
     ASSERT_TRUE(PumpUntil({&a, &b, &c},
                           [&] { return b.TextOf("NotificationsStatus") == "Request declined."; }));
     EXPECT_FALSE(b.Engine().FindNode(fromC));
-    protocol::FriendList list;
+    networking::FriendList list;
     ASSERT_TRUE(Run(c, {&a, &b, &c},
                     [&]() -> engine::Task<> { list = co_await Friends(c).ListFriendsAsync(); }));
     EXPECT_TRUE(list.friends.empty()) << "the declined request is gone on c's side too";
@@ -223,7 +223,7 @@ TEST_F(SocialFlowTest, TheInvitePopupJoinsOnceAndSaysWhyAJoinFailed) {
     }
     // `host` opens a room and invites a, whose popup shows it.
     const auto invite = [&](GameClient& host, int players, const char* mode) {
-        protocol::RoomRpcResponse room;
+        networking::RoomRpcResponse room;
         EXPECT_TRUE(Run(host, {&a, &b, &c}, [&]() -> engine::Task<> {
             room = co_await host.Quorvi()->CreatePrivateRoomAsync(players, mode, false);
             co_await host.Quorvi()->JoinMatchAsync(room.matchId);
@@ -234,10 +234,10 @@ TEST_F(SocialFlowTest, TheInvitePopupJoinsOnceAndSaysWhyAJoinFailed) {
     };
     // The joins a starts: each ends in a MatchJoined when it succeeds, a failure otherwise.
     int joins = 0;
-    engine::EventSubscription<const protocol::JoinedMatch&> joined(
-        a.Quorvi()->MatchJoined, [&](const protocol::JoinedMatch&) { ++joins; });
+    engine::EventSubscription<const networking::JoinedMatch&> joined(
+        a.Quorvi()->MatchJoined, [&](const networking::JoinedMatch&) { ++joins; });
 
-    const protocol::RoomRpcResponse room = invite(b, 4, "four_player");
+    const networking::RoomRpcResponse room = invite(b, 4, "four_player");
     ASSERT_TRUE(a.Tap("InviteAccept"));
     EXPECT_FALSE(a.Tap("InviteAccept")) << "the popup hides while the first join runs";
     ASSERT_TRUE(
@@ -248,7 +248,7 @@ TEST_F(SocialFlowTest, TheInvitePopupJoinsOnceAndSaysWhyAJoinFailed) {
     ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return a.Lobby()->CurrentRoomCode().empty(); }));
 
     // c's room fills up (b takes its second seat) before a accepts.
-    const protocol::RoomRpcResponse full = invite(c, 2, "one_vs_one");
+    const networking::RoomRpcResponse full = invite(c, 2, "one_vs_one");
     ASSERT_TRUE(Run(b, {&a, &b, &c}, [&]() -> engine::Task<> {
         co_await b.Quorvi()->JoinMatchAsync(full.matchId);
     }));
@@ -296,7 +296,7 @@ TEST_F(SocialFlowTest, InboxAndInvitePopupPictures) {
                               [&] { return !client->Engine().FindNode("Request_" + UserId(b)); }));
         ASSERT_TRUE(client->Tap("NotificationsPanelBack"));
     }
-    protocol::RoomRpcResponse room;
+    networking::RoomRpcResponse room;
     ASSERT_TRUE(Run(b, {&a, &b, &wide}, [&]() -> engine::Task<> {
         room = co_await b.Quorvi()->CreatePrivateRoomAsync(4, "four_player", false);
         co_await b.Quorvi()->JoinMatchAsync(room.matchId);

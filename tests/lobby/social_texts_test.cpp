@@ -10,7 +10,7 @@ namespace velmora::lobby {
 namespace {
 
 TEST(SocialTextsTest, FriendStatesReadAsTheirRowsShowThem) {
-    using protocol::Friend;
+    using networking::Friend;
     const auto entry = [](int state, bool online, bool inMatch) {
         Friend f;
         f.state = state;

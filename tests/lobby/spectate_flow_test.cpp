@@ -31,7 +31,7 @@ class SpectateFlowTest : public OnlineFixture {
         client.Screenshot(folder / name);
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << folder / name;
     }
-    using MoveCount = engine::EventSubscription<const protocol::MoveAppliedMessage&>;
+    using MoveCount = engine::EventSubscription<const networking::MoveAppliedMessage&>;
     // Counts into `moves` the applied moves `client` is shown while this lives.
     static std::unique_ptr<MoveCount> CountMoves(GameClient& client, int& moves) {
         return std::make_unique<MoveCount>(client.Realtime()->MoveApplied,

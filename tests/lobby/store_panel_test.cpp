@@ -16,7 +16,7 @@
 namespace velmora::lobby {
 namespace {
 
-using protocol::StoreItemSnapshot;
+using networking::StoreItemSnapshot;
 
 // Pack downloads that report 42 % and then wait until the test lets them finish.
 class HeldDownloads : public content::ContentPackAccess {
@@ -58,8 +58,8 @@ StoreItemSnapshot Item(std::string id, std::string type, int price, std::string 
 class StorePanelTest : public ::testing::Test {
   protected:
     StorePanelTest() {
-        engine.RegisterScene(ui::kLobbySceneName, BuildLobbyScene);
-        engine.LoadScene(ui::kLobbySceneName);
+        engine.RegisterScene(scenes::kLobbySceneName, BuildLobbyScene);
+        engine.LoadScene(scenes::kLobbySceneName);
         app.Frames(2);
         lobby = engine.FindComponent<LobbyController>();
         store = lobby->storeController;
@@ -70,9 +70,9 @@ class StorePanelTest : public ::testing::Test {
     ~StorePanelTest() override { content::ContentPackAccess::Use(nullptr); }
 
     // One item of each row state; the inactive one at index 2.
-    static protocol::StoreResponse EveryState() {
-        protocol::StoreResponse state;
-        state.catalog = protocol::StoreCatalogSnapshot{
+    static networking::StoreResponse EveryState() {
+        networking::StoreResponse state;
+        state.catalog = networking::StoreCatalogSnapshot{
             .version = 1,
             .items = {Item("pawn_ember", "pawn", 150, "", true),
                       Item("card_free", "card", 0, "coins", true),
@@ -83,13 +83,13 @@ class StorePanelTest : public ::testing::Test {
                       Item("card_royal", "card", 120, "coins", false),
                       Item("emoji_laugh", "emoji", 50, "coins", true),
                       Item("pawn_neon_volt", "pawn", 350, "coins", true)}};
-        state.inventory = protocol::InventorySnapshot{.cards = {"card_royal"},
-                                                      .pawns = {"pawn_neon_volt"},
-                                                      .boards = {"board_walnut"},
-                                                      .frames = {"frame_gilded"},
-                                                      .emojis = {"emoji_laugh"}};
-        state.equipped = protocol::EquippedSnapshot{.frame = "frame_gilded"};
-        state.wallet = protocol::WalletSnapshot{.coins = 1234567, .gems = 12};
+        state.inventory = networking::InventorySnapshot{.cards = {"card_royal"},
+                                                        .pawns = {"pawn_neon_volt"},
+                                                        .boards = {"board_walnut"},
+                                                        .frames = {"frame_gilded"},
+                                                        .emojis = {"emoji_laugh"}};
+        state.equipped = networking::EquippedSnapshot{.frame = "frame_gilded"};
+        state.wallet = networking::WalletSnapshot{.coins = 1234567, .gems = 12};
         return state;
     }
 

@@ -47,7 +47,7 @@ TEST_P(SurrenderFlowTest, TheFirstToGiveUpInFourIsOutAtOnceWithTheirResult) {
         ASSERT_TRUE(client->Tap("QuickFourPlayer"));
     }
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        const protocol::MatchSnapshot* snapshot =
+        const networking::MatchSnapshot* snapshot =
             a.Scene() == "Match" && b.Scene() == "Match" ? a.Realtime()->LastSnapshot() : nullptr;
         return snapshot && snapshot->started && snapshot->players.size() == 4 &&
                a.Quorvi()->CurrentMatch() && a.Presenter() && a.Presenter()->LocalColor() >= 0 &&

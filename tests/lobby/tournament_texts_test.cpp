@@ -5,8 +5,8 @@
 namespace velmora::lobby {
 namespace {
 
-using protocol::TournamentGameSnapshot;
-using protocol::TournamentParticipantSnapshot;
+using networking::TournamentGameSnapshot;
+using networking::TournamentParticipantSnapshot;
 
 const std::vector<TournamentParticipantSnapshot> kPeople = {
     {"a", "alice"}, {"b", "bob"}, {"c", ""}};
@@ -53,9 +53,9 @@ TEST(TournamentTexts, NamesLabelsAndElimination) {
 }
 
 TEST(TournamentTexts, TheSummaryOfARunningTournament) {
-    protocol::TournamentStateSnapshot t{.status = "running", .capacity = 8, .currentRound = 2};
+    networking::TournamentStateSnapshot t{.status = "running", .capacity = 8, .currentRound = 2};
     t.participants.resize(8);
-    protocol::TournamentConfigSnapshot config{.championCoins = 1500, .championGems = 20};
+    networking::TournamentConfigSnapshot config{.championCoins = 1500, .championGems = 20};
     EXPECT_EQ(TournamentSummary(t, config),
               "8/8 PLAYERS  \u2022  LIVE  \u2022  ROUND 2\nFREE ENTRY  \u2022  "
               "CHAMPION REWARD  1,500 COINS + 20 GEMS");

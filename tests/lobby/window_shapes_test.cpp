@@ -191,7 +191,7 @@ TEST_P(HomeScreenShapesTest, TheSmallestLabelsReadAndEveryButtonIsInside) {
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Lobby() && a.Lobby()->CurrentProfile(); }));
     ChooseLanguage(a, c.language);
     a.Frame();
-    const float minimum = ui::WideLayout::IsWide(c.screen) ? 20.0f : 19.0f;
+    const float minimum = presentation::WideLayout::IsWide(c.screen) ? 20.0f : 19.0f;
     for (const char* name : {"Rewards", "Season", "Achievements", "Events", "Tournament"})
         EXPECT_GE(LabelPixels(a, name), minimum - 0.01f) << name;
     for (const char* name :

@@ -5,7 +5,7 @@
 #include "core/board_topology.hpp"
 #include "engine/scene/rect_transform.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -108,4 +108,4 @@ TEST(BoardGridMapTest, AnchoredIsTheOffsetFromThePivot) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

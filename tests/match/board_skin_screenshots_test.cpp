@@ -13,7 +13,7 @@
 #include "match/cosmetic_skin_controller.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 namespace {
 
 struct Look {
@@ -70,4 +70,4 @@ INSTANTIATE_TEST_SUITE_P(Looks, BoardSkinScreenshotsTest, ::testing::ValuesIn(kL
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

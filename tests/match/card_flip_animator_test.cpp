@@ -7,7 +7,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -111,4 +111,4 @@ TEST_F(CardFlipAnimatorTest, PausedGameTimeDoesNotSlowTheReveal) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

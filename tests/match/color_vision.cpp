@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 
 namespace {
 
@@ -121,4 +121,4 @@ double Ciede2000(const Lab& first, const Lab& second) {
     return std::sqrt(l * l + c * c + h * h + rT * c * h);
 }
 
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

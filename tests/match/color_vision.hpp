@@ -2,7 +2,7 @@
 
 #include "engine/math.hpp"
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 
 // What a viewer with a colour-vision deficiency sees, and how far apart two colours look.
 enum class Deficiency { Protanopia, Deuteranopia, Tritanopia };
@@ -23,4 +23,4 @@ Lab ToLab(engine::Color srgb);
 // The CIEDE2000 colour difference (Sharma, Wu and Dalal 2005), with kL = kC = kH = 1.
 double Ciede2000(const Lab& first, const Lab& second);
 
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

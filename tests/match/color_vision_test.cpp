@@ -16,7 +16,7 @@
 #include "match/board_grid_map.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using testing::Ciede2000;
@@ -127,7 +127,7 @@ class ColorVisionTest : public ::testing::TestWithParam<Case> {
   protected:
     ColorVisionTest() {
         f.engine.SetDrawEnabled(true);
-        protocol::MatchSnapshot s;
+        networking::MatchSnapshot s;
         s.started = true;
         s.turnColor = 0;
         s.turnTicksRemaining = 75;
@@ -293,4 +293,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColorVisionTest, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -20,11 +20,11 @@
 #include "tests/match/match_scene_fixture.hpp"
 #include "ui/pawn_piece.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
-using protocol::EquippedSnapshot;
-using protocol::StoreItemSnapshot;
+using networking::EquippedSnapshot;
+using networking::StoreItemSnapshot;
 
 // Packs on a pretend device: skins-classic is there, skins-neon is not and may not be
 // fetched in the background. Pictures are drawn here, one pattern per address.
@@ -91,7 +91,7 @@ StoreItemSnapshot Item(std::string id, std::string type, std::string label) {
             .active = true};
 }
 
-protocol::PlayerSnapshot Player(std::string userId, int color, EquippedSnapshot equipped) {
+networking::PlayerSnapshot Player(std::string userId, int color, EquippedSnapshot equipped) {
     return {.userId = userId, .color = color, .equipped = equipped};
 }
 
@@ -99,8 +99,8 @@ class CosmeticSkinTest : public ::testing::Test {
   protected:
     CosmeticSkinTest() {
         skins = fixture.engine.FindComponent<CosmeticSkinController>();
-        protocol::StoreResponse store;
-        store.catalog = protocol::StoreCatalogSnapshot{
+        networking::StoreResponse store;
+        store.catalog = networking::StoreCatalogSnapshot{
             .version = 1,
             .items = {Item("pawn_ember", "pawn", "skins-classic"),
                       Item("pawn_ivory", "pawn", "skins-classic"),
@@ -117,8 +117,8 @@ class CosmeticSkinTest : public ::testing::Test {
     }
     ~CosmeticSkinTest() override { content::ContentPackAccess::Use(nullptr); }
 
-    void Apply(std::vector<protocol::PlayerSnapshot> players) {
-        protocol::MatchSnapshot snapshot;
+    void Apply(std::vector<networking::PlayerSnapshot> players) {
+        networking::MatchSnapshot snapshot;
         snapshot.players = std::move(players);
         skins->StartTask(skins->ApplySnapshotAsync(std::move(snapshot)));
         fixture.app.Frames(2);
@@ -163,7 +163,7 @@ TEST_F(CosmeticSkinTest, BothPlayersPawnsAndFramesTheLocalBoardAndCardBack) {
             const engine::Color tint = CosmeticSkinController::PawnTint(color);
             EXPECT_EQ(skin->GetColor().r, tint.r);
             EXPECT_EQ(skin->GetColor().g, tint.g);
-            EXPECT_FALSE(pawn->GetNode().GetComponent<ui::PawnPiece>()->Enabled());
+            EXPECT_FALSE(pawn->GetNode().GetComponent<PawnPiece>()->Enabled());
         }
         engine::Image* frame = SkinOf(SeatFrame(color), "FrameSkin");
         ASSERT_NE(frame, nullptr) << "colour " << color;
@@ -195,7 +195,7 @@ TEST_F(CosmeticSkinTest, WhatCannotBeShownKeepsTheDefaultLook) {
     for (int color : {0, 1, 2}) {
         for (PawnView* pawn : PawnsOf(color)) {
             EXPECT_EQ(SkinOf(&pawn->GetNode()), nullptr) << color;
-            EXPECT_TRUE(pawn->GetNode().GetComponent<ui::PawnPiece>()->Enabled()) << color;
+            EXPECT_TRUE(pawn->GetNode().GetComponent<PawnPiece>()->Enabled()) << color;
         }
     }
     EXPECT_EQ(Board().Ground(), nullptr);
@@ -234,7 +234,7 @@ TEST_F(CosmeticSkinTest, TheWinnersWinEffectPlaysOverTheBoard) {
 }
 
 TEST_F(CosmeticSkinTest, TheSignatureListsEveryEquippedPlayerSorted) {
-    protocol::MatchSnapshot snapshot;
+    networking::MatchSnapshot snapshot;
     snapshot.players = {Player("u_b", 2, {.pawn = "p"}),
                         Player("u_a", 0, {.card = "c", .winEffect = "w"})};
     snapshot.players.push_back({.userId = "u_none", .color = 1});
@@ -314,4 +314,4 @@ TEST_F(CosmeticSkinTest, Screenshot) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -14,7 +14,7 @@
 #include "settings/seen_notices.hpp"
 #include "tests/core/test_positions.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -85,22 +85,22 @@ TEST(FirstMatchHintsTest, AMoveOntoAStarCellOfTheRingCallsForTheSafeCellHint) {
     EXPECT_EQ(HintForMove(noSafeCells, move(3, 8)), std::nullopt);
 }
 
-protocol::CardResultMessage Card(PlayerColor color, int value, bool forfeited = false) {
-    protocol::CardResultMessage message;
+networking::CardResultMessage Card(PlayerColor color, int value, bool forfeited = false) {
+    networking::CardResultMessage message;
     message.color = core::ToInt(color);
     message.value = value;
     message.forfeited = forfeited;
     return message;
 }
 
-protocol::TurnChangedMessage Turn(PlayerColor color) {
-    protocol::TurnChangedMessage message;
+networking::TurnChangedMessage Turn(PlayerColor color) {
+    networking::TurnChangedMessage message;
     message.color = core::ToInt(color);
     return message;
 }
 
-protocol::MoveAppliedMessage Move(PlayerColor color, int index, int from, int to) {
-    protocol::MoveAppliedMessage message;
+networking::MoveAppliedMessage Move(PlayerColor color, int index, int from, int to) {
+    networking::MoveAppliedMessage message;
     message.color = core::ToInt(color);
     message.pawnIndex = index;
     message.from = from;
@@ -112,7 +112,7 @@ protocol::MoveAppliedMessage Move(PlayerColor color, int index, int from, int to
 // call for one, the sixes in a row are counted within a turn and its extra turns, and the
 // pawns follow the moves and captures.
 TEST(FirstMatchHintsTest, OnlineTheServersMessagesCallForThePlayersHints) {
-    protocol::MatchSnapshot snapshot;
+    networking::MatchSnapshot snapshot;
     snapshot.players = {{.userId = "u_me", .color = 0}, {.userId = "u_other", .color = 2}};
     for (int color : {0, 2}) {
         for (int index = 0; index < 4; ++index) snapshot.pawns.push_back({color, index, -1});
@@ -137,8 +137,8 @@ TEST(FirstMatchHintsTest, OnlineTheServersMessagesCallForThePlayersHints) {
     EXPECT_EQ(follower.OnCard(Card(kRed, 2)), std::nullopt);
     EXPECT_EQ(follower.OnMove(Move(kRed, 0, 6, 8)), FirstMatchHint::SafeCell);
 
-    protocol::MoveAppliedMessage capture = Move(PlayerColor::Yellow, 0, 30, 34);
-    capture.capture = protocol::CaptureMessage{.color = 0, .pawnIndex = 0};
+    networking::MoveAppliedMessage capture = Move(PlayerColor::Yellow, 0, 30, 34);
+    capture.capture = networking::CaptureMessage{.color = 0, .pawnIndex = 0};
     EXPECT_EQ(follower.OnMove(capture), std::nullopt);
     EXPECT_EQ(follower.State().GetPawn(kRed, 0)->Progress, -1);
     EXPECT_EQ(follower.OnCard(Card(kRed, 5)), FirstMatchHint::LeaveYard) << "sent home";
@@ -192,4 +192,4 @@ TEST(FirstMatchHintsTest, TheBackKeyPutsAHintAwayAfterTheRulesCard) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

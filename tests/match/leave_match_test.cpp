@@ -8,7 +8,7 @@
 #include "match_scene_fixture.hpp"
 #include "ui/match_launch.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using testing::MatchSceneFixture;
@@ -37,7 +37,7 @@ TEST(LeaveMatchTest, LeavingAsksToConfirmAndThenGoesBackToTheLobby) {
         match.app.Input().Click(*match.engine.FindNode("LeaveConfirm")->Find("Box/ConfirmButton"));
         match.app.Frames(2);
         EXPECT_EQ(match.engine.ActiveSceneName(), "Lobby");
-        EXPECT_EQ(match.engine.GetStore().GetString(ui::MatchLaunch::ContextKey), "online");
+        EXPECT_EQ(match.engine.GetStore().GetString(scenes::MatchLaunch::ContextKey), "online");
     }
 }
 
@@ -86,4 +86,4 @@ TEST(LeaveMatchTest, TheLeaveButtonGoesWhenTheResultShows) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -5,7 +5,7 @@
 #include "match/pawn_view.hpp"
 #include "match_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -61,4 +61,4 @@ TEST(LocalClarityTest, MovablePawnsCarryAnArrowAndUnusedColoursAreGrey) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -4,7 +4,7 @@
 
 #include "match/local_match_texts.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::BotDifficulty;
@@ -135,4 +135,4 @@ TEST(LocalMatchTextsTest, EveryResultRow) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

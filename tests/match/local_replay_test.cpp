@@ -14,10 +14,10 @@
 #include "ui/local_match_book.hpp"
 #include "ui/replay_handoff.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
-using protocol::MatchReplayResponse;
+using networking::MatchReplayResponse;
 
 // What the local match showed after each card (and its move): the card and every pawn.
 struct ShownCard {
@@ -50,12 +50,13 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
         [&](const core::MoveOption&) { shown.back().pawns = fixture.State().Pawns; });
     ASSERT_TRUE(MatchAutoplay(fixture.app).Run().finished);
 
-    const std::vector<std::string> records = ui::LocalMatchBook::Records(fixture.engine.GetStore());
+    const std::vector<std::string> records =
+        scenes::LocalMatchBook::Records(fixture.engine.GetStore());
     ASSERT_EQ(records.size(), 1u);
-    const auto record = protocol::ParseBody<MatchReplayResponse>(records[0]);
+    const auto record = networking::ParseBody<MatchReplayResponse>(records[0]);
     EXPECT_EQ(record.summary.mode, "offline");
     EXPECT_EQ(record.match.cards.size(), shown.size());
-    const protocol::MatchTurnReplay turns = protocol::ReplayMatchTurns(record.match);
+    const networking::MatchTurnReplay turns = networking::ReplayMatchTurns(record.match);
     ASSERT_TRUE(turns.problem.empty()) << turns.problem;
     ASSERT_EQ(turns.steps.size(), shown.size());
     for (std::size_t card = 0; card < shown.size(); ++card) {
@@ -64,8 +65,8 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
         ExpectSamePawns(shown[card].pawns, turns.steps[card].state.Pawns, card);
     }
 
-    ui::ReplayHandoff::Leave(fixture.engine, records[0]);
-    fixture.engine.LoadScene(ui::kMatchSceneName);
+    scenes::ReplayHandoff::Leave(fixture.engine, records[0]);
+    fixture.engine.LoadScene(scenes::kMatchSceneName);
     ReplayMatchController* replay = nullptr;
     ASSERT_TRUE(fixture.RunUntil([&] {
         replay = fixture.engine.FindComponent<ReplayMatchController>();
@@ -87,14 +88,15 @@ TEST(LocalReplayTest, AnEndedLocalMatchIsKeptAndReplaysCardByCardAsItWasPlayed) 
 
 TEST(LocalReplayTest, TheMatchBookKeepsTheNewestRecordsAndDropsTheOldest) {
     engine::KeyValueStore store;
-    const int added = ui::LocalMatchBook::Kept + 3;
-    for (int i = 0; i < added; ++i) ui::LocalMatchBook::Add(store, "record " + std::to_string(i));
-    const std::vector<std::string> kept = ui::LocalMatchBook::Records(store);
-    ASSERT_EQ(kept.size(), static_cast<std::size_t>(ui::LocalMatchBook::Kept));
+    const int added = scenes::LocalMatchBook::Kept + 3;
+    for (int i = 0; i < added; ++i)
+        scenes::LocalMatchBook::Add(store, "record " + std::to_string(i));
+    const std::vector<std::string> kept = scenes::LocalMatchBook::Records(store);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(scenes::LocalMatchBook::Kept));
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i], "record " + std::to_string(added - 1 - static_cast<int>(i)));
     }
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

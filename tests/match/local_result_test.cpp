@@ -8,7 +8,7 @@
 #include "match_scene_fixture.hpp"
 #include "ui/match_launch.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using testing::MatchSceneFixture;
@@ -31,8 +31,8 @@ TEST(LocalResultTest, TheResultStopsEveryTurnAndOffersARematchOfTheSameKind) {
         match.app.Input().Click(*rematch);
         match.app.Frames(3);
         EXPECT_EQ(match.engine.ActiveSceneName(), "Match");
-        EXPECT_EQ(match.engine.GetStore().GetString(ui::MatchLaunch::ContextKey), context);
-        EXPECT_EQ(match.engine.GetStore().GetInt(ui::MatchLaunch::DifficultyKey), 2);
+        EXPECT_EQ(match.engine.GetStore().GetString(scenes::MatchLaunch::ContextKey), context);
+        EXPECT_EQ(match.engine.GetStore().GetInt(scenes::MatchLaunch::DifficultyKey), 2);
         auto* driver = match.engine.FindComponent<OfflineMatchController>();
         ASSERT_NE(driver, nullptr);
         ASSERT_NE(driver->State(), nullptr);
@@ -48,4 +48,4 @@ TEST(LocalResultTest, AnOnlineResultHasNoRematch) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -8,7 +8,7 @@
 #include "match_scene_fixture.hpp"
 #include "tests/support/temp_path.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 TEST(MatchAutoplayTest, ABotMatchRunsToTheResultAndTakesItsFourPictures) {
@@ -27,4 +27,4 @@ TEST(MatchAutoplayTest, ABotMatchRunsToTheResultAndTakesItsFourPictures) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -6,10 +6,10 @@
 #include "match/match_chat_controller.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
-using protocol::ChatMessage;
+using networking::ChatMessage;
 using testing::OnlineSceneFixture;
 
 ChatMessage Line(int seq, std::string userId, std::string kind, std::string value, int color = 2,
@@ -133,7 +133,7 @@ TEST(MatchChatTest, MutesHideLaterLinesAndAreStoredOnTheDevice) {
 TEST(MatchChatTest, TheTeamToggleShowsInTwoAgainstTwoOnly) {
     ChatFixture f;
     f.app.Frames(1);
-    protocol::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
+    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
     snapshot.mode = "teams_2v2";
     f.realtime->SnapshotReceived.Raise(snapshot);
     EXPECT_TRUE(f.chat->teamOnlyToggle->GetNode().ActiveSelf());
@@ -161,15 +161,15 @@ TEST(MatchChatTest, BlankOrSpaceOnlyTextSendsNothingAndKeepsTheInput) {
 TEST(MatchChatTest, AnOperatorsMuteShowsUntilWhen) {
     ChatFixture f;
     f.app.Frames(1);
-    f.realtime->MatchError.Raise(protocol::MatchErrorMessage{.v = 1, .code = "not_your_turn"});
-    f.realtime->MatchError.Raise(protocol::MatchErrorMessage{.v = 1, .code = "chat_muted"});
+    f.realtime->MatchError.Raise(networking::MatchErrorMessage{.v = 1, .code = "not_your_turn"});
+    f.realtime->MatchError.Raise(networking::MatchErrorMessage{.v = 1, .code = "chat_muted"});
     f.app.Frames(1);
     EXPECT_EQ(f.chat->statusText->GetText(), "");
     f.realtime->MatchError.Raise(
-        protocol::MatchErrorMessage{.v = 1, .code = "chat_muted", .mutedUntil = 1799002800});
+        networking::MatchErrorMessage{.v = 1, .code = "chat_muted", .mutedUntil = 1799002800});
     f.app.Frames(1);
     EXPECT_EQ(f.chat->statusText->GetText(), "Your chat is muted until 2027-01-03 19:00 UTC.");
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

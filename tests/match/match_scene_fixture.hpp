@@ -15,7 +15,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 
 // The "Match" scene on a headless 1080 x 1920 app with the manual clock, for a stored
 // context, and a "Lobby" scene that is only a name to return to. `driver` is null for an
@@ -25,11 +25,11 @@ class MatchSceneFixture {
     explicit MatchSceneFixture(const std::string& context, int difficulty = 1) {
         // Frames are not drawn: the tests look at the objects, not at pixels.
         engine.SetDrawEnabled(false);
-        engine.RegisterScene(ui::kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene(scenes::kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
-        engine.GetStore().SetString(ui::MatchLaunch::ContextKey, context);
-        engine.GetStore().SetInt(ui::MatchLaunch::DifficultyKey, difficulty);
-        engine.LoadScene(ui::kMatchSceneName);
+        engine.GetStore().SetString(scenes::MatchLaunch::ContextKey, context);
+        engine.GetStore().SetInt(scenes::MatchLaunch::DifficultyKey, difficulty);
+        engine.LoadScene(scenes::kMatchSceneName);
         app.Frame();
         driver = engine.FindComponent<OfflineMatchController>();
         // Only a match on this device has a local driver.
@@ -67,7 +67,7 @@ class MatchSceneFixture {
     engine::Engine& engine = app.GetEngine();
     OfflineMatchController* driver = nullptr;
     std::deque<std::uint8_t> bytes;
-    base::SecureByteSource random;
+    engine::SecureByteSource random;
 };
 
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

@@ -5,7 +5,7 @@
 #include "match_scene_fixture.hpp"
 #include "tests/engine/full_redraw_check.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 // Cards flipping, pawns walking and hopping, captures, plates and timers: every compared
@@ -33,4 +33,4 @@ TEST(MatchSceneRedrawTest, ABotMatchDrawnInPartsMatchesItDrawnWhole) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

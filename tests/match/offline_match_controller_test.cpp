@@ -22,7 +22,7 @@
 #include "match_scene_fixture.hpp"
 #include "ui/match_launch.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::BotDifficulty;
@@ -377,9 +377,9 @@ TEST(OfflineMatchControllerTest, AWholeMatchEndsOnTheResultPanelWithItsTexts) {
         match.app.Input().Click(match.driver->Views().resultBackButton->GetNode());
         match.app.Frames(2);
         EXPECT_EQ(match.engine.ActiveSceneName(), "Lobby");
-        EXPECT_EQ(match.engine.GetStore().GetString(ui::MatchLaunch::ContextKey), "online");
+        EXPECT_EQ(match.engine.GetStore().GetString(scenes::MatchLaunch::ContextKey), "online");
     }
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -7,7 +7,7 @@
 #include "match/player_seat_view.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -20,8 +20,8 @@ std::string TextOf(engine::Engine& engine, const std::string& seat, const char* 
     return text ? text->GetText() : "<none>";
 }
 
-protocol::CardResultMessage Card(int color, int value, std::vector<int> legal) {
-    protocol::CardResultMessage m;
+networking::CardResultMessage Card(int color, int value, std::vector<int> legal) {
+    networking::CardResultMessage m;
     m.color = color;
     m.value = value;
     m.legalPawns = std::move(legal);
@@ -32,7 +32,7 @@ protocol::CardResultMessage Card(int color, int value, std::vector<int> legal) {
 // was saved.
 TEST(OnlineClarityTest, PlatesShowTheSavedDisplayName) {
     OnlineSceneFixture f;
-    protocol::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
+    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
     snapshot.players[0].displayName = "Amal Q";
     f.realtime->SnapshotReceived.Raise(snapshot);
     EXPECT_EQ(TextOf(f.engine, "Seat0", "Name"), "Amal Q");
@@ -77,7 +77,7 @@ TEST(OnlineClarityTest, AChoiceAndACardWithoutAMoveSaySo) {
     f.realtime->CardResultReceived.Raise(Card(2, 3, {}));
     f.Settle();
     EXPECT_TRUE(f.engine.FindNode("NoMove")) << "shown once the reveal ends";
-    protocol::TurnChangedMessage turn;
+    networking::TurnChangedMessage turn;
     turn.color = 0;
     f.realtime->TurnChanged.Raise(turn);
     EXPECT_TRUE(f.engine.FindNode("NoMove")) << "still there after the turn passes";
@@ -95,15 +95,15 @@ TEST(OnlineClarityTest, TheFirstTurnCountsDownFromTheSnapshot) {
 }
 
 TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
-    protocol::MatchSnapshot two = OnlineSceneFixture::Snapshot(0);
+    networking::MatchSnapshot two = OnlineSceneFixture::Snapshot(0);
     two.mode = "one_vs_one";
     two.players[1].displayName = "Zed";
-    protocol::MatchSnapshot twoGivenUp = two;
+    networking::MatchSnapshot twoGivenUp = two;
     twoGivenUp.players[1].surrendered = true;
-    protocol::MatchSnapshot meGivenUp = two;
+    networking::MatchSnapshot meGivenUp = two;
     meGivenUp.players[0].surrendered = true;
     // Four seats, one of them already out, and the local one just gave up.
-    protocol::MatchSnapshot four = two;
+    networking::MatchSnapshot four = two;
     four.mode = "four_player";
     four.players = {{OnlineSceneFixture::LocalUser, "me", 0},
                     {"u_b", "b", 1},
@@ -113,12 +113,12 @@ TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
     four.players[3].surrendered = true;
     struct Case {
         const char* name;
-        const protocol::MatchSnapshot* snapshot;
+        const networking::MatchSnapshot* snapshot;
         int localColor;
         int winnerColor;
         const char* reason;
         bool ranked;
-        std::vector<protocol::MatchEndSeat> results;
+        std::vector<networking::MatchEndSeat> results;
         const char* status;
         const char* panel;
     };
@@ -191,7 +191,7 @@ TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
         {"abandoned", &two, 0, -1, "abandoned", false, {}, "MATCH ABANDONED", "MATCH ABANDONED"},
     };
     for (const Case& c : cases) {
-        protocol::MatchEndedMessage ended;
+        networking::MatchEndedMessage ended;
         ended.winnerColor = c.winnerColor;
         ended.reason = c.reason;
         ended.ranked = c.ranked;
@@ -204,4 +204,4 @@ TEST(OnlineResultTextsTest, VictoryOrDefeatWithWhatTheProfileGained) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -20,7 +20,7 @@
 #include "ui/match_launch.hpp"
 #include "ui/scene_names.hpp"
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 
 // The "Match" scene in an online context, with the realtime service on a surviving node
 // whose events the test raises itself (on a 1080 x 1920 headless app unless another window
@@ -35,7 +35,7 @@ class OnlineSceneFixture {
         : app(screen.width, screen.height) {
         engine.SetDrawEnabled(false);
         engine::KeyValueStore& store = engine.GetStore();
-        store.SetString(ui::MatchLaunch::ContextKey, "online");
+        store.SetString(scenes::MatchLaunch::ContextKey, "online");
         store.SetString(networking::QuorviGameService::SessionKey, TokenFor(LocalUser));
         engine::Node& services = engine.CreateNode("Services");
         engine.MarkSurvivor(services);
@@ -57,17 +57,17 @@ class OnlineSceneFixture {
         EXPECT_THROW(init.Result(), std::exception);
         EXPECT_NE(quorvi->Session(), nullptr);
 
-        engine.RegisterScene(ui::kMatchSceneName, BuildMatchScene);
+        engine.RegisterScene(scenes::kMatchSceneName, BuildMatchScene);
         engine.RegisterScene("Lobby", [](engine::Engine&) {});
-        engine.LoadScene(ui::kMatchSceneName);
+        engine.LoadScene(scenes::kMatchSceneName);
         app.Frames(2);  // built at the end of the first, started in the second
         presenter = engine.FindComponent<MatchPresentationController>();
         hud = engine.FindComponent<PlayerHudController>();
     }
 
     // A started two-seat match: Red is this user, Yellow the opponent.
-    static protocol::MatchSnapshot Snapshot(int turnColor, int pendingRoll = 0) {
-        protocol::MatchSnapshot s;
+    static networking::MatchSnapshot Snapshot(int turnColor, int pendingRoll = 0) {
+        networking::MatchSnapshot s;
         s.started = true;
         s.turnColor = turnColor;
         s.pendingRoll = pendingRoll;
@@ -101,7 +101,7 @@ class OnlineSceneFixture {
 
   private:
     static std::string UrlSafe(std::string text) {
-        std::string encoded = base::Base64Encode(text);
+        std::string encoded = engine::Base64Encode(text);
         for (char& c : encoded) {
             if (c == '+') c = '-';
             if (c == '/') c = '_';
@@ -114,4 +114,4 @@ class OnlineSceneFixture {
     }
 };
 
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

@@ -7,14 +7,14 @@
 #include "match/player_seat_view.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using testing::OnlineSceneFixture;
 
-protocol::CardResultMessage Card(int color, int value, std::vector<int> legal,
-                                 bool singleChoice = false, bool forfeited = false) {
-    protocol::CardResultMessage m;
+networking::CardResultMessage Card(int color, int value, std::vector<int> legal,
+                                   bool singleChoice = false, bool forfeited = false) {
+    networking::CardResultMessage m;
     m.color = color;
     m.value = value;
     m.legalPawns = std::move(legal);
@@ -35,7 +35,7 @@ TEST(MatchPresentationTest, CardButtonFollowsTurnAndPendingCard) {
 
     f.realtime->SnapshotReceived.Raise(OnlineSceneFixture::Snapshot(2));
     EXPECT_FALSE(f.CardButtonTakesClicks());
-    protocol::TurnChangedMessage turn;
+    networking::TurnChangedMessage turn;
     turn.color = 0;
     f.realtime->TurnChanged.Raise(turn);
     EXPECT_TRUE(f.CardButtonTakesClicks());
@@ -44,7 +44,7 @@ TEST(MatchPresentationTest, CardButtonFollowsTurnAndPendingCard) {
 TEST(MatchPresentationTest, CardResultsSelectOnlyTheLocalPlayersLegalPawns) {
     struct Case {
         const char* name;
-        protocol::CardResultMessage card;
+        networking::CardResultMessage card;
         int selectable;
     };
     const Case cases[] = {
@@ -94,16 +94,16 @@ TEST(MatchPresentationTest, CardPressesDuringARevealDoNothing) {
 
 TEST(MatchPresentationTest, ATurnChangeDuringAWalkTakesEffectWhenTheWalkEnds) {
     OnlineSceneFixture f;
-    protocol::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
+    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
     snapshot.pawns[0].progress = 0;
     f.realtime->SnapshotReceived.Raise(snapshot);
-    protocol::MoveAppliedMessage move;
+    networking::MoveAppliedMessage move;
     move.color = 0;
     move.pawnIndex = 0;
     move.from = 0;
     move.to = 5;
     f.realtime->MoveApplied.Raise(move);
-    protocol::TurnChangedMessage turn;
+    networking::TurnChangedMessage turn;
     turn.color = 0;
     turn.extra = true;
     f.realtime->TurnChanged.Raise(turn);
@@ -115,15 +115,15 @@ TEST(MatchPresentationTest, ATurnChangeDuringAWalkTakesEffectWhenTheWalkEnds) {
 
 TEST(MatchPresentationTest, ACaptureSendsThePawnHomeWithSoundAndVibration) {
     OnlineSceneFixture f;
-    protocol::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
+    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(0);
     snapshot.pawns[0].progress = 0;
     snapshot.pawns[4].progress = 24;  // Yellow 0 stands on Red's progress 2
     f.realtime->SnapshotReceived.Raise(snapshot);
-    protocol::MoveAppliedMessage move;
+    networking::MoveAppliedMessage move;
     move.color = 0;
     move.pawnIndex = 0;
     move.to = 2;
-    move.capture = protocol::CaptureMessage{2, 0};
+    move.capture = networking::CaptureMessage{2, 0};
     f.realtime->MoveApplied.Raise(move);
     f.Settle();
     EXPECT_EQ(f.presenter->View(2, 0)->Progress(), -1);
@@ -133,7 +133,7 @@ TEST(MatchPresentationTest, ACaptureSendsThePawnHomeWithSoundAndVibration) {
 
 TEST(PlayerHudTest, PlatesFollowSeatsTurnsAndStatus) {
     OnlineSceneFixture f;
-    protocol::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(2);
+    networking::MatchSnapshot snapshot = OnlineSceneFixture::Snapshot(2);
     snapshot.turnTicksRemaining = 71;
     f.realtime->SnapshotReceived.Raise(snapshot);
     ASSERT_EQ(f.hud->seats.size(), 4u);
@@ -159,19 +159,19 @@ TEST(PlayerHudTest, PlatesFollowSeatsTurnsAndStatus) {
     };
     const std::string before = connectionOf(2);
     for (const char* user : {"", "u_nobody"}) {
-        protocol::PlayerStatusMessage status;
+        networking::PlayerStatusMessage status;
         status.userId = user;
         status.connected = false;
         f.realtime->PlayerStatusChanged.Raise(status);
         EXPECT_EQ(connectionOf(2), before) << user;
     }
-    protocol::PlayerStatusMessage bot;
+    networking::PlayerStatusMessage bot;
     bot.userId = "u_them";
     bot.botControlled = true;
     f.realtime->PlayerStatusChanged.Raise(bot);
     EXPECT_EQ(connectionOf(2), "BOT");
 
-    f.realtime->MatchEnded.Raise(protocol::MatchEndedMessage{});
+    f.realtime->MatchEnded.Raise(networking::MatchEndedMessage{});
     EXPECT_EQ(f.hud->ActiveColor(), -1);
     EXPECT_EQ(timerOf(2), "");
     f.app.Frame(1.0);
@@ -219,7 +219,7 @@ TEST(ReconnectOverlayTest, OnceTheAttemptsFailItOffersRetryAndLeave) {
     EXPECT_EQ(message(), "CONNECTION LOST");
 
     // The match's end arriving with a rejoin uncovers its result.
-    f.realtime->MatchEnded.Raise(protocol::MatchEndedMessage{
+    f.realtime->MatchEnded.Raise(networking::MatchEndedMessage{
         .v = 1, .winnerColor = -1, .winnerTeam = -1, .reason = "abandoned"});
     EXPECT_EQ(f.engine.FindNode("ReconnectOverlay"), nullptr);
     EXPECT_EQ(f.engine.FindNode("ResultText")->GetComponent<engine::Text>()->GetText(),
@@ -242,7 +242,7 @@ TEST(OnlineMatchEndTest, MatchEndShowsTheWinnerAndForgetsTheMatch) {
     OnlineSceneFixture f;
     f.engine.GetStore().SetString(networking::QuorviGameService::ActiveMatchKey, "m1");
     f.realtime->SnapshotReceived.Raise(OnlineSceneFixture::Snapshot(0));
-    protocol::MatchEndedMessage ended;
+    networking::MatchEndedMessage ended;
     ended.winnerColor = 2;
     f.realtime->MatchEnded.Raise(ended);
     ASSERT_NE(f.engine.FindNode("ResultPanel"), nullptr);
@@ -288,8 +288,8 @@ TEST(OnlineMatchEndTest, TheSurrenderQuestionAndTheChatShowTheTurnsSecondsLeft) 
     EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "YOUR TURN: 15 S LEFT - THE MATCH GOES ON");
     f.app.RunFor(5.5);
     EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "YOUR TURN: 10 S LEFT - THE MATCH GOES ON");
-    f.realtime->TurnChanged.Raise(
-        protocol::TurnChangedMessage{.v = 1, .color = 2, .turn = 2, .seconds = 15, .extra = false});
+    f.realtime->TurnChanged.Raise(networking::TurnChangedMessage{
+        .v = 1, .color = 2, .turn = 2, .seconds = 15, .extra = false});
     f.app.Frame();
     EXPECT_EQ(clock("SurrenderConfirm", "Box/Clock"), "THE MATCH GOES ON: 15 S LEFT IN THIS TURN");
     f.app.Input().Click(*f.engine.FindNode("CancelButton"));
@@ -300,4 +300,4 @@ TEST(OnlineMatchEndTest, TheSurrenderQuestionAndTheChatShowTheTurnsSecondsLeft) 
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -5,7 +5,7 @@
 #include "engine/ui/text.hpp"
 #include "match_scene_fixture.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -38,4 +38,4 @@ TEST(PawnStackBadgesTest, TheTopPawnOfAColourOnACellCountsItsPawnsThere) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -11,7 +11,7 @@
 #include "match/board_grid_map.hpp"
 #include "ui/pawn_piece.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 using core::PlayerColor;
@@ -28,7 +28,7 @@ class PawnViewTest : public ::testing::Test {
         board->Rect().Place({0.5f, 0.5f}, {900, 900});
         engine::Node& node = engine.CreateNode("Pawn", board);
         node.Rect().SetSizeDelta({50, 50});
-        node.AddComponent<ui::PawnPiece>();
+        node.AddComponent<PawnPiece>();
         view = &node.AddComponent<PawnView>();
         view->Initialize(PlayerColor::Blue, 2);
         view->Snap(board->Rect(), -1);
@@ -155,4 +155,4 @@ TEST_F(PawnViewTest, ClicksAreReportedOnlyWhileSelectableAndSubscribed) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

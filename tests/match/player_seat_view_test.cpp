@@ -6,7 +6,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
-namespace velmora::match {
+namespace velmora::presentation {
 namespace {
 
 class PlayerSeatViewTest : public ::testing::Test {
@@ -27,7 +27,7 @@ class PlayerSeatViewTest : public ::testing::Test {
     }
 
     void Bind(const std::string& username, bool connected, bool bot) {
-        protocol::PlayerSnapshot player;
+        networking::PlayerSnapshot player;
         player.userId = "u-7";
         player.username = username;
         player.connected = connected;
@@ -118,4 +118,4 @@ TEST_F(PlayerSeatViewTest, MicrophoneMarkerAndMissingPartsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace velmora::match
+}  // namespace velmora::presentation

@@ -12,7 +12,7 @@
 #include "engine/scene/node.hpp"
 #include "tests/match/online_scene_fixture.hpp"
 
-namespace velmora::match::testing {
+namespace velmora::presentation::testing {
 namespace {
 
 struct Case {
@@ -34,8 +34,8 @@ constexpr Case kCases[] = {
     {"21x9_four_ar", {2520, 1080}, 4, "ar"},
 };
 
-protocol::MatchSnapshot SnapshotOf(int players) {
-    protocol::MatchSnapshot s = OnlineSceneFixture::Snapshot(0);
+networking::MatchSnapshot SnapshotOf(int players) {
+    networking::MatchSnapshot s = OnlineSceneFixture::Snapshot(0);
     if (players == 4) {
         s.players = {{OnlineSceneFixture::LocalUser, "me", 0},
                      {"u_b", "Bea", 1},
@@ -152,7 +152,7 @@ TEST_P(WideMatchLayoutTest, TheDialogsDimEveryPixelOfTheWindow) {
 }
 
 TEST_P(WideMatchLayoutTest, TheResultLiesInsideTheWindowOffTheBoard) {
-    protocol::MatchEndedMessage ended;
+    networking::MatchEndedMessage ended;
     ended.winnerColor = 2;
     f.realtime->MatchEnded.Raise(ended);
     f.app.Frame();
@@ -194,4 +194,4 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WideMatchLayoutTest, ::testing::ValuesIn(kCases
                          });
 
 }  // namespace
-}  // namespace velmora::match::testing
+}  // namespace velmora::presentation::testing

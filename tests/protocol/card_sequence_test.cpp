@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 // The expected values were computed with Python's hashlib and hmac from the description
@@ -71,4 +71,4 @@ TEST(CardSequenceTest, HexRoundTripsAndRejectsOddOrForeignText) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

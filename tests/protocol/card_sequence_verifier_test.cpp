@@ -7,7 +7,7 @@
 
 #include "protocol/card_sequence/card_sequence.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 using Outcome = CardCheckResult::Outcome;
@@ -166,4 +166,4 @@ TEST(CardSequenceVerifierRecordTest, CountsValuesPerSeatAndTheLongestWaitForASix
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 TEST(EventArtAddressTest, TheTitlesLettersAndDigitsInLowerCaseJoinedByOneUnderscore) {
@@ -21,4 +21,4 @@ TEST(EventArtAddressTest, TheTitlesLettersAndDigitsInLowerCaseJoinedByOneUndersc
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 // Every kind has a list of its own in the inventory, every equippable kind a slot of its own;
@@ -33,4 +33,4 @@ TEST(ItemKindsTest, EachKindHasItsOwnListAndEachEquippableKindItsOwnSlot) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -8,7 +8,7 @@
 
 #include "protocol/match_messages.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 TEST(JsonOptionalTest, EmptyIsNullAndNullIsEmpty) {
@@ -37,4 +37,4 @@ TEST(JsonOptionalTest, RecordsConvertInsideLargerValues) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -14,23 +14,23 @@
 
 #include "protocol/record_list.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 // Gives every field of a record a distinct non-default value, nested records and arrays
 // included, so that a round trip shows each field surviving on its own.
 class Filler {
   public:
-    void operator()(std::int32_t& value) { value = ++counter_; }
-    void operator()(std::int64_t& value) { value = (std::int64_t{1} << 53) + ++counter_; }
-    void operator()(float& value) { value = 0.1f * static_cast<float>(++counter_); }
+    void operator()(std::int32_t& value) { value = ++_counter; }
+    void operator()(std::int64_t& value) { value = (std::int64_t{1} << 53) + ++_counter; }
+    void operator()(float& value) { value = 0.1f * static_cast<float>(++_counter); }
     void operator()(bool& value) { value = true; }
-    void operator()(double& value) { value = 0.5 * ++counter_; }
-    void operator()(std::string& value) { value = std::to_string(++counter_) + "s"; }
+    void operator()(double& value) { value = 0.5 * ++_counter; }
+    void operator()(std::string& value) { value = std::to_string(++_counter) + "s"; }
 
     template <class T>
     void operator()(std::map<std::string, T>& values) {
-        for (int i = 0; i < 2; ++i) (*this)(values[std::to_string(++counter_) + "k"]);
+        for (int i = 0; i < 2; ++i) (*this)(values[std::to_string(++_counter) + "k"]);
     }
 
     template <class T>
@@ -50,7 +50,7 @@ class Filler {
     }
 
   private:
-    std::int32_t counter_ = 0;
+    std::int32_t _counter = 0;
 };
 
 template <class T>
@@ -77,9 +77,9 @@ TYPED_TEST(RecordCatalogueTest, WritesOneKeyPerField) {
 TYPED_TEST(RecordCatalogueTest, EveryFieldReadsBackAsWritten) {
     TypeParam record{};
     Filler{}(record);
-    const std::string body = protocol::ToBody(record);
+    const std::string body = ToBody(record);
 
-    EXPECT_EQ(protocol::ToBody(protocol::ParseBody<TypeParam>(body)), body);
+    EXPECT_EQ(ToBody(ParseBody<TypeParam>(body)), body);
 }
 
 std::string Text(const std::filesystem::path& file) {
@@ -113,4 +113,4 @@ TEST(RecordListTest, HoldsEveryRecordOfTheHeadersAndTheDocsNameThemAll) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -17,7 +17,7 @@
 #include "protocol/store_records.hpp"
 #include "protocol/tournament_records.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 // A body read into a record and written back, against the expected canonical body.
@@ -33,7 +33,7 @@ void PrintTo(const ReadCase& read, std::ostream* out) {
 
 template <class T>
 std::function<std::string()> Reread(std::string body) {
-    return [body] { return protocol::ToBody(protocol::ParseBody<T>(body)); };
+    return [body] { return ToBody(ParseBody<T>(body)); };
 }
 
 class RecordReadingTest : public testing::TestWithParam<ReadCase> {};
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             Reread<WalletSnapshot>(R"({"coins":9223372036854775807,"gems":-9223372036854775808})"),
             R"({"coins":9223372036854775807,"gems":-9223372036854775808})"},
         ReadCase{"IntegerForFloat", Reread<ProfileResponse>(R"({"winRate":50})"),
-                 protocol::ToBody(ProfileResponse{.winRate = 50.0f})},
+                 ToBody(ProfileResponse{.winRate = 50.0f})},
         ReadCase{"EmptyRecordTakesAnyObject",
                  Reread<PushStatusResponse>(R"({"registered":true,"tokens":[1]})"), "{}"},
         ReadCase{"EmptyRecordTakesAnyPayload", Reread<PushStatusResponse>("not json"), "{}"}),
@@ -157,7 +157,7 @@ void PrintTo(const RejectCase& reject, std::ostream* out) {
 
 template <class T>
 std::function<void()> Read(std::string body) {
-    return [body] { protocol::ParseBody<T>(body); };
+    return [body] { ParseBody<T>(body); };
 }
 
 class RecordRejectionTest : public testing::TestWithParam<RejectCase> {};
@@ -166,7 +166,7 @@ TEST_P(RecordRejectionTest, NamesTheFieldInTheError) {
     try {
         GetParam().read();
         FAIL() << "read without error";
-    } catch (const protocol::RecordFormatError& error) {
+    } catch (const RecordFormatError& error) {
         EXPECT_THAT(error.what(), testing::HasSubstr(GetParam().message));
     }
 }
@@ -246,4 +246,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -20,7 +20,7 @@
 #include "protocol/store_records.hpp"
 #include "protocol/voice_ticket_records.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 struct WrittenBody {
@@ -42,38 +42,32 @@ TEST_P(RecordWritingTest, WritesEveryFieldInDeclaredOrder) {
 INSTANTIATE_TEST_SUITE_P(
     MatchRecords, RecordWritingTest,
     testing::Values(
-        WrittenBody{"PawnMove", protocol::ToBody(PawnMoveRequest{2}), R"({"pawnIndex":2})"},
-        WrittenBody{"NewChatStartsAsText", protocol::ToBody(ChatSendRequest{}),
+        WrittenBody{"PawnMove", ToBody(PawnMoveRequest{2}), R"({"pawnIndex":2})"},
+        WrittenBody{"NewChatStartsAsText", ToBody(ChatSendRequest{}),
                     R"({"kind":"text","value":"","teamOnly":false})"},
-        WrittenBody{"ChatKeepsUnicode",
-                    protocol::ToBody(ChatSendRequest{"text", "gg \u2192 \"wp\"", true}),
+        WrittenBody{"ChatKeepsUnicode", ToBody(ChatSendRequest{"text", "gg \u2192 \"wp\"", true}),
                     "{\"kind\":\"text\",\"value\":\"gg \u2192 \\\"wp\\\"\",\"teamOnly\":true}"},
-        WrittenBody{"InvalidUtf8IsReplaced",
-                    protocol::ToBody(ChatSendRequest{"text", "a\xff", false}),
+        WrittenBody{"InvalidUtf8IsReplaced", ToBody(ChatSendRequest{"text", "a\xff", false}),
                     "{\"kind\":\"text\",\"value\":\"a\uFFFD\",\"teamOnly\":false}"},
         WrittenBody{"AbsentNestedRecordIsNull",
-                    protocol::ToBody(MoveAppliedMessage{
+                    ToBody(MoveAppliedMessage{
                         .v = 1, .color = 2, .pawnIndex = 3, .from = 10, .to = 14, .roll = 4}),
                     R"({"v":1,"color":2,"pawnIndex":3,"from":10,"to":14,"roll":4,)"
                     R"("capture":null,"finish":false,"automatic":false,"cardNumber":0})"},
         WrittenBody{
             "NestedRecord",
-            protocol::ToBody(MoveAppliedMessage{1, 0, 1, 3, 8, 5, CaptureMessage{3, 2}, false,
-                                                true}),
+            ToBody(MoveAppliedMessage{1, 0, 1, 3, 8, 5, CaptureMessage{3, 2}, false, true}),
             R"({"v":1,"color":0,"pawnIndex":1,"from":3,"to":8,"roll":5,)"
             R"("capture":{"color":3,"pawnIndex":2},"finish":false,"automatic":true,"cardNumber":0})"},
-        WrittenBody{"ArrayOfInt",
-                    protocol::ToBody(CardResultMessage{1, 2, 6, {0, 3}, false, false, false}),
+        WrittenBody{"ArrayOfInt", ToBody(CardResultMessage{1, 2, 6, {0, 3}, false, false, false}),
                     R"({"v":1,"color":2,"value":6,"legalPawns":[0,3],"singleChoice":false,)"
                     R"("automatic":false,"forfeited":false,"cardNumber":0})"},
-        WrittenBody{"EmptyArray",
-                    protocol::ToBody(CardResultMessage{1, 0, 5, {}, false, false, true}),
+        WrittenBody{"EmptyArray", ToBody(CardResultMessage{1, 0, 5, {}, false, false, true}),
                     R"({"v":1,"color":0,"value":5,"legalPawns":[],"singleChoice":false,)"
                     R"("automatic":false,"forfeited":true,"cardNumber":0})"},
         WrittenBody{"Seat",
-                    protocol::ToBody(PlayerSnapshot{"u-1", "Ana", 1, 0, true, false, false, 2, 1,
-                                                    EquippedSnapshot{"f", "c", "p", "b", "w"},
-                                                    "Ana Maria"}),
+                    ToBody(PlayerSnapshot{"u-1", "Ana", 1, 0, true, false, false, 2, 1,
+                                          EquippedSnapshot{"f", "c", "p", "b", "w"}, "Ana Maria"}),
                     R"({"userId":"u-1","username":"Ana","color":1,"team":0,"connected":true,)"
                     R"("botControlled":false,"surrendered":false,"captures":2,"finishedPawns":1,)"
                     R"("equipped":{"frame":"f","card":"c","pawn":"p","board":"b","winEffect":"w"},)"
@@ -89,43 +83,39 @@ ProfileResponse ProfileWithWinRate(float winRate) {
 INSTANTIATE_TEST_SUITE_P(
     RpcRecords, RecordWritingTest,
     testing::Values(
-        WrittenBody{"MissionClaim", protocol::ToBody(MissionClaimRequest{"m-3"}),
-                    R"({"id":"m-3"})"},
-        WrittenBody{"StoreItem", protocol::ToBody(StoreItemRequest{"pawn_gold"}),
+        WrittenBody{"MissionClaim", ToBody(MissionClaimRequest{"m-3"}), R"({"id":"m-3"})"},
+        WrittenBody{"StoreItem", ToBody(StoreItemRequest{"pawn_gold"}),
                     R"({"itemId":"pawn_gold"})"},
-        WrittenBody{"NewRoomIsOneVsOne", protocol::ToBody(CreateRoomRequest{}),
+        WrittenBody{"NewRoomIsOneVsOne", ToBody(CreateRoomRequest{}),
                     R"({"players":2,"mode":"one_vs_one","quick":false})"},
-        WrittenBody{"RoomCodeUnchanged", protocol::ToBody(RoomCodeRequest{" ab12 "}),
-                    R"({"code":" ab12 "})"},
-        WrittenBody{"NewVoiceTicketIsForAll", protocol::ToBody(VoiceTicketRequest{"m-1"}),
+        WrittenBody{"RoomCodeUnchanged", ToBody(RoomCodeRequest{" ab12 "}), R"({"code":" ab12 "})"},
+        WrittenBody{"NewVoiceTicketIsForAll", ToBody(VoiceTicketRequest{"m-1"}),
                     R"({"matchId":"m-1","scope":"all"})"},
-        WrittenBody{"ProfileUpdate", protocol::ToBody(ProfileUpdateRequest{"Ana", "", "PT", "pt"}),
+        WrittenBody{"ProfileUpdate", ToBody(ProfileUpdateRequest{"Ana", "", "PT", "pt"}),
                     R"({"displayName":"Ana","avatarUrl":"","country":"PT","flag":"pt"})"},
-        WrittenBody{"PushRegister",
-                    protocol::ToBody(PushRegisterRequest{"tok", "android", "1.0.0", "pt"}),
+        WrittenBody{"PushRegister", ToBody(PushRegisterRequest{"tok", "android", "1.0.0", "pt"}),
                     R"({"token":"tok","platform":"android","appVersion":"1.0.0","locale":"pt"})"},
         WrittenBody{"LongLimits",
-                    protocol::ToBody(WalletSnapshot{std::numeric_limits<std::int64_t>::max(),
-                                                    std::numeric_limits<std::int64_t>::min()}),
+                    ToBody(WalletSnapshot{std::numeric_limits<std::int64_t>::max(),
+                                          std::numeric_limits<std::int64_t>::min()}),
                     R"({"coins":9223372036854775807,"gems":-9223372036854775808})"},
         WrittenBody{"FloatInShortestForm", ToJson(ProfileWithWinRate(52.3f))["winRate"].dump(),
                     "52.3"},
         WrittenBody{"TenthFloat", ToJson(ProfileWithWinRate(0.1f))["winRate"].dump(), "0.1"},
         WrittenBody{"WholeFloat", ToJson(ProfileWithWinRate(100.0f))["winRate"].dump(), "100.0"},
-        WrittenBody{"EmptyRecord", protocol::ToBody(PushStatusResponse{}), "{}"}),
+        WrittenBody{"EmptyRecord", ToBody(PushStatusResponse{}), "{}"}),
     [](const testing::TestParamInfo<WrittenBody>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressionRecords, RecordWritingTest,
-    testing::Values(WrittenBody{"SeasonClaim", protocol::ToBody(SeasonClaimRequest{4, "free"}),
+    testing::Values(WrittenBody{"SeasonClaim", ToBody(SeasonClaimRequest{4, "free"}),
                                 R"({"tier":4,"track":"free"})"},
-                    WrittenBody{"ChestClaim", protocol::ToBody(ChestClaimRequest{"victory"}),
+                    WrittenBody{"ChestClaim", ToBody(ChestClaimRequest{"victory"}),
                                 R"({"type":"victory"})"},
-                    WrittenBody{"AchievementClaim",
-                                protocol::ToBody(AchievementClaimRequest{"first_win"}),
+                    WrittenBody{"AchievementClaim", ToBody(AchievementClaimRequest{"first_win"}),
                                 R"({"id":"first_win"})"},
                     WrittenBody{"NestedStatus",
-                                protocol::ToBody(ChestClaimResponse{
+                                ToBody(ChestClaimResponse{
                                     .coins = 50,
                                     .status = ChestsStatusResponse{.freeAvailableAt = 1767225600}}),
                                 R"({"coins":50,"gems":0,"status":{"freeAvailable":false,)"
@@ -159,11 +149,11 @@ MatchSnapshot TwoSeatMatch() {
 
 TEST(RecordRoundTripTest, MatchSnapshotReadsBackAsWritten) {
     const MatchSnapshot match = TwoSeatMatch();
-    const std::string body = protocol::ToBody(match);
+    const std::string body = ToBody(match);
 
-    const auto read = protocol::ParseBody<MatchSnapshot>(body);
+    const auto read = ParseBody<MatchSnapshot>(body);
 
-    EXPECT_EQ(protocol::ToBody(read), body);
+    EXPECT_EQ(ToBody(read), body);
     ASSERT_EQ(read.players.size(), 2u);
     ASSERT_TRUE(read.players[0].equipped.has_value());
     EXPECT_EQ(read.players[0].equipped->frame, "gold");
@@ -192,4 +182,4 @@ TEST(RecordRoundTripTest, OperationWithoutRequestSendsEmptyObject) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

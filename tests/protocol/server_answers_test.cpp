@@ -32,7 +32,7 @@
 #include "server/match/rpc_answers.hpp"
 #include "server/routes/account_endpoints.hpp"
 
-namespace velmora::protocol {
+namespace velmora::networking {
 namespace {
 
 using nlohmann::json;
@@ -94,7 +94,7 @@ template <Record T>
 T ReadAs(const std::string& body) {
     ExpectShape(json::parse(body), std::string(DescribeRecord(static_cast<const T*>(nullptr)).name),
                 static_cast<const T*>(nullptr));
-    return protocol::ParseBody<T>(body);
+    return ParseBody<T>(body);
 }
 
 struct Delivered {
@@ -135,11 +135,10 @@ TEST(ServerAnswers, EveryMatchFrameReadsAsTheClientsRecord) {
         match.Welcome(user, false);
     }
     match.HandleMessage("p0", ToWire(OpCode::Draw), kEmptyBody);
-    match.HandleMessage("p0", ToWire(OpCode::Move),
-                        protocol::ToBody(PawnMoveRequest{.pawnIndex = 0}));
+    match.HandleMessage("p0", ToWire(OpCode::Move), ToBody(PawnMoveRequest{.pawnIndex = 0}));
     match.HandleMessage("p1", ToWire(OpCode::Draw), kEmptyBody);  // a six: p0 plays again
     match.HandleMessage("p0", ToWire(OpCode::ChatSend),
-                        protocol::ToBody(ChatSendRequest{.kind = "text", .value = "hello"}));
+                        ToBody(ChatSendRequest{.kind = "text", .value = "hello"}));
     match.Disconnect("p1");
     match.Join("p1", "name-p1");
     match.Welcome("p1", true);
@@ -202,48 +201,40 @@ TEST(ServerAnswers, EveryProcedureAnswerReadsAsTheClientsRecord) {
 
     const std::vector<std::function<void()>> cases = {
         [&] {
-            EXPECT_TRUE(ReadAs<BootstrapResponse>(protocol::ToBody(server::BootstrapAnswer(config)))
-                            .config);
+            EXPECT_TRUE(ReadAs<BootstrapResponse>(ToBody(server::BootstrapAnswer(config))).config);
         },
         [&] {
-            const auto profile =
-                ReadAs<ProfileResponse>(protocol::ToBody(server::ProfileAnswer(account, 7)));
+            const auto profile = ReadAs<ProfileResponse>(ToBody(server::ProfileAnswer(account, 7)));
             EXPECT_EQ(profile.globalRank, 7);
             EXPECT_EQ(profile.equipped->frame, "frame_gold");
         },
         [&] {
             const auto home = ReadAs<PlayerHomeResponse>(
-                protocol::ToBody(server::PlayerHomeAnswer(account, "2026-01-02", {mission})));
+                ToBody(server::PlayerHomeAnswer(account, "2026-01-02", {mission})));
             EXPECT_EQ(home.dailyMissions->missions.at(0).rewardCoins, 50);
         },
         [&] {
             EXPECT_EQ(
-                ReadAs<RoomRpcResponse>(protocol::ToBody(server::RoomAnswer({"ABC234", "m_1"})))
-                    .matchId,
+                ReadAs<RoomRpcResponse>(ToBody(server::RoomAnswer({"ABC234", "m_1"}))).matchId,
                 "m_1");
         },
         [&] {
-            EXPECT_TRUE(ReadAs<PlayerReportResponse>(protocol::ToBody(server::ReportAnswer(false)))
-                            .duplicate);
+            EXPECT_TRUE(
+                ReadAs<PlayerReportResponse>(ToBody(server::ReportAnswer(false))).duplicate);
         },
         [&] {
-            EXPECT_TRUE(
-                ReadAs<PushRegisterResponse>(protocol::ToBody(server::PushRegistrationAnswer(true)))
-                    .registered);
+            EXPECT_TRUE(ReadAs<PushRegisterResponse>(ToBody(server::PushRegistrationAnswer(true)))
+                            .registered);
         },
         // The client's PushStatusResponse takes any answer; the server's record is the contract.
+        [&] { EXPECT_EQ(ReadAs<PushTokenStatus>(ToBody(server::PushStatusAnswer(2))).tokens, 2); },
         [&] {
-            EXPECT_EQ(ReadAs<PushTokenStatus>(protocol::ToBody(server::PushStatusAnswer(2))).tokens,
-                      2);
-        },
-        [&] {
-            EXPECT_EQ(ReadAs<VoiceTicketResponse>(protocol::ToBody(server::VoiceTicketAnswer("ab")))
-                          .ticket,
+            EXPECT_EQ(ReadAs<VoiceTicketResponse>(ToBody(server::VoiceTicketAnswer("ab"))).ticket,
                       "ab");
         },
         [&] {
-            const auto session = ReadAs<SessionResponse>(protocol::ToBody(
-                server::SessionAnswer(config, signer, account, true, "t_1", "c_1")));
+            const auto session = ReadAs<SessionResponse>(
+                ToBody(server::SessionAnswer(config, signer, account, true, "t_1", "c_1")));
             EXPECT_EQ(session.userId, "u_1");
             EXPECT_FALSE(session.refreshToken.empty());
         },
@@ -255,4 +246,4 @@ TEST(ServerAnswers, EveryProcedureAnswerReadsAsTheClientsRecord) {
 }
 
 }  // namespace
-}  // namespace velmora::protocol
+}  // namespace velmora::networking

@@ -14,9 +14,9 @@
 namespace velmora::server {
 namespace {
 
+using networking::CardCheckResult;
+using networking::CardSequenceVerifier;
 using nlohmann::json;
-using protocol::CardCheckResult;
-using protocol::CardSequenceVerifier;
 
 constexpr const char* kSeed = "c0ffee";
 
@@ -29,16 +29,16 @@ class PlayerClient : public MatchEvents {
                  const std::string& body, const std::string*) override {
         if (std::find(userIds.begin(), userIds.end(), "p0") == userIds.end()) return;
         if (opCode == OpCode::Snapshot) {
-            verifier.OnSnapshot(protocol::ParseBody<protocol::MatchSnapshot>(body));
+            verifier.OnSnapshot(networking::ParseBody<networking::MatchSnapshot>(body));
         } else if (opCode == OpCode::CardResult) {
-            const auto card = protocol::ParseBody<protocol::CardResultMessage>(body);
+            const auto card = networking::ParseBody<networking::CardResultMessage>(body);
             verifier.OnCard(card);
             ++cards;
             if (card.color == 0 && !card.legalPawns.empty()) pawnToMove = card.legalPawns[0];
         } else if (opCode == OpCode::MoveApplied) {
             moves.push_back(body);
         } else if (opCode == OpCode::MatchEnded) {
-            ended = protocol::ParseBody<protocol::MatchEndedMessage>(body);
+            ended = networking::ParseBody<networking::MatchEndedMessage>(body);
         }
     }
     void Persist(const AuthoritativeMatch&, const std::string*) override {}
@@ -59,7 +59,7 @@ class PlayerClient : public MatchEvents {
     }
 
     CardSequenceVerifier verifier;
-    std::optional<protocol::MatchEndedMessage> ended;
+    std::optional<networking::MatchEndedMessage> ended;
     std::vector<std::string> moves;
     int cards = 0;
     int pawnToMove = -1;
@@ -124,8 +124,8 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
         storage.SaveMatchState(match->Id(), match->Serialize(), 2);
         storage.FinishMatch(match->Id(), "finished", "{}", 3);
 
-        const auto exported =
-            protocol::ParseBody<protocol::MatchCardExport>(ExportMatchCards(storage, "m_cards"));
+        const auto exported = networking::ParseBody<networking::MatchCardExport>(
+            ExportMatchCards(storage, "m_cards"));
         EXPECT_EQ(exported.serverSeed, client.ended->serverSeed);
         EXPECT_EQ(static_cast<int>(exported.cards.size()), client.cards);
         CardSequenceVerifier verifier;
@@ -146,7 +146,7 @@ TEST(CardCommitmentTest, TheExportOfAFinishedMatchHoldsEveryCardAndVerifies) {
             EXPECT_EQ(card.color, move.color) << "card " << move.cardNumber;
             EXPECT_EQ(card.value, move.roll) << "card " << move.cardNumber;
         }
-        const CardCheckResult replayed = protocol::VerifyMatch(exported);
+        const CardCheckResult replayed = networking::VerifyMatch(exported);
         EXPECT_EQ(replayed.Result, CardCheckResult::Outcome::Verified) << replayed.Message;
     }
 }
@@ -174,11 +174,11 @@ TEST(CardCommitmentTest, AFourPlayerExportWithASeatGivenUpReplaysTurnByTurn) {
     storage.SaveMatchState(match.Id(), match.Serialize(), 1);
     storage.FinishMatch(match.Id(), "abandoned", "{}", 2);
     const auto exported =
-        protocol::ParseBody<protocol::MatchCardExport>(ExportMatchCards(storage, "m_four"));
+        networking::ParseBody<networking::MatchCardExport>(ExportMatchCards(storage, "m_four"));
     ASSERT_EQ(exported.seats.size(), 4u);
     EXPECT_TRUE(exported.seats[1].surrendered);
     EXPECT_EQ(exported.seats[1].surrenderedAfterCard, 1);
-    const CardCheckResult result = protocol::VerifyMatch(exported);
+    const CardCheckResult result = networking::VerifyMatch(exported);
     EXPECT_EQ(result.Result, CardCheckResult::Outcome::Verified) << result.Message;
 }
 

@@ -15,8 +15,8 @@
 namespace velmora::server {
 namespace {
 
+using networking::CardCheckResult;
 using nlohmann::json;
-using protocol::CardCheckResult;
 
 // Both seats played from here, each with its first legal pawn; keeps the moves as sent, the
 // result, and the pawns the live match had after every card (and its move).
@@ -25,7 +25,7 @@ class TwoSeats : public MatchEvents {
     void Deliver(const AuthoritativeMatch& match, const std::vector<std::string>&, OpCode opCode,
                  const std::string& body, const std::string*) override {
         if (opCode == OpCode::CardResult) {
-            const auto card = protocol::ParseBody<protocol::CardResultMessage>(body);
+            const auto card = networking::ParseBody<networking::CardResultMessage>(body);
             pawnToMove = card.legalPawns.empty() ? -1 : card.legalPawns[0];
             livePawns.push_back(match.State().Pawns);
         } else if (opCode == OpCode::MoveApplied) {
@@ -185,10 +185,10 @@ TEST_F(MatchHistoryTest, AReplayRebuildsTheBoardTheLiveMatchHadAfterEveryCard) {
     const auto replay = MatchReplayFor(storage_, "p1", "m_replay");
     EXPECT_EQ(replay.summary.result, "lost");
     EXPECT_EQ(replay.match.moves.size(), live.moves.size());
-    const CardCheckResult check = protocol::VerifyMatch(replay.match);
+    const CardCheckResult check = networking::VerifyMatch(replay.match);
     EXPECT_EQ(check.Result, CardCheckResult::Outcome::Verified) << check.Message;
 
-    const auto turns = protocol::ReplayMatchTurns(replay.match);
+    const auto turns = networking::ReplayMatchTurns(replay.match);
     EXPECT_TRUE(turns.problem.empty()) << turns.problem;
     ASSERT_EQ(turns.steps.size(), live.livePawns.size());
     for (std::size_t card = 0; card < turns.steps.size(); ++card) {

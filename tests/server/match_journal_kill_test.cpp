@@ -308,8 +308,8 @@ class MatchUnderKills {
         }
         EXPECT_EQ(moves, seen.Moves) << "a move seen was lost, or one unseen stored";
         const std::string seed = exported["serverSeed"];
-        const protocol::CardSequence sequence(protocol::CardSequence::FromHex(seed),
-                                              seen.ClientSeeds);
+        const networking::CardSequence sequence(networking::CardSequence::FromHex(seed),
+                                                seen.ClientSeeds);
         for (const auto& [number, card] : seen.Cards) {
             EXPECT_EQ(sequence.Card(number), card.Value) << "card " << number;
         }

@@ -65,7 +65,7 @@ TEST(ProfileRules, OutcomesStreaksLevelsAndElo) {
 }
 
 TEST(ProfileRules, TextHelpers) {
-    EXPECT_EQ(base::TrimWhiteSpace("  a b \n"), "a b");
+    EXPECT_EQ(engine::TrimWhiteSpace("  a b \n"), "a b");
     EXPECT_EQ(CodePointCount("a\xd8\xb3"), 2);
     EXPECT_EQ(TruncateCodePoints("a\xd8\xb3"
                                  "bc",

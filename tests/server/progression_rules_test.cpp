@@ -98,13 +98,13 @@ TEST(EventSchedule, RepeatingWindowsRunAndComeNextOnTheCalendar) {
 TEST(EventSchedule, TheShippedEventsNeverRunOut) {
     const ProgressionRules& rules = BuiltInProgressionRules();
     for (std::int64_t now = Utc(2026, 12, 1); now < Utc(2036, 1, 1); now += 5 * 3600 + 17) {
-        const protocol::EventsStatusResponse status = progress::EventsStatus(rules, now);
+        const networking::EventsStatusResponse status = progress::EventsStatus(rules, now);
         ASSERT_TRUE(!status.events.empty() || status.next) << now;
         if (status.next) {
             ASSERT_GT(status.next->startsAt, now);
             ASSERT_LE(status.next->startsAt - now, 31 * 86400) << now;
         }
-        for (const protocol::EventSnapshot& event : status.events) {
+        for (const networking::EventSnapshot& event : status.events) {
             ASSERT_LE(event.startsAt, now);
             ASSERT_GT(event.endsAt, now);
         }

@@ -354,9 +354,10 @@ TEST_F(ServerIntegration, TamperedExpiredAndWrongKeyCredentialsAreRefused) {
         signer.Sign({user.UserId, user.Username, now - 1, now - 100, TokenKind::Session});
     std::string tampered = user.Token;
     const auto dot = tampered.find('.');
-    auto payload = *base::Base64UrlDecode(tampered.substr(dot + 1, tampered.rfind('.') - dot - 1));
+    auto payload =
+        *engine::Base64UrlDecode(tampered.substr(dot + 1, tampered.rfind('.') - dot - 1));
     payload.replace(payload.find(user.UserId), user.UserId.size(), "u_000000000000000000000000");
-    tampered = tampered.substr(0, dot + 1) + base::Base64UrlEncode(payload) +
+    tampered = tampered.substr(0, dot + 1) + engine::Base64UrlEncode(payload) +
                tampered.substr(tampered.rfind('.'));
     const std::string otherKey =
         TokenSigner(std::string(64, 'k'))
@@ -400,7 +401,7 @@ TEST_F(ServerIntegration, EveryEndpointRefusesATokenOfAnAccountThatDoesNotExist)
                                   .Sign({"u_000000000000000000000000", "ghost", now + 600, now,
                                          TokenKind::Session, std::string(32, 'a')});
     std::vector<std::pair<std::string, std::string>> endpoints;  // method, target
-    for (const std::string_view procedure : protocol::procedure::kAllIds) {
+    for (const std::string_view procedure : networking::procedure::kAllIds) {
         endpoints.emplace_back("POST", "/v1/rpc/" + std::string(procedure));
     }
     for (const char* target :

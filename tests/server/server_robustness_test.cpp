@@ -169,7 +169,7 @@ TEST_F(ServerRobustness, AbruptClosesLeaveNewAndOtherConnectionsAlone) {
 // The payload of a token, decoded without the key as a client does.
 json TokenPayload(const std::string& token) {
     const auto first = token.find('.'), last = token.rfind('.');
-    return json::parse(*base::Base64UrlDecode(token.substr(first + 1, last - first - 1)));
+    return json::parse(*engine::Base64UrlDecode(token.substr(first + 1, last - first - 1)));
 }
 
 // Refresh rotates: new unique tokens each time, a spent refresh token is refused, and

@@ -21,7 +21,7 @@ TEST(SessionToken, PayloadIsReadableWithoutTheKey) {
     const std::string token = TokenSigner(kSecret).Sign(Claims());
     const auto first = token.find('.'), last = token.rfind('.');
     const auto payload =
-        nlohmann::json::parse(*base::Base64UrlDecode(token.substr(first + 1, last - first - 1)));
+        nlohmann::json::parse(*engine::Base64UrlDecode(token.substr(first + 1, last - first - 1)));
     EXPECT_EQ(payload["uid"], "u_1");
     EXPECT_EQ(payload["usn"], "player_abc");
     EXPECT_EQ(payload["exp"], kNow + 60);
@@ -60,12 +60,12 @@ TEST(SessionToken, VerifiesOnlyGenuineUnexpiredTokensOfTheAskedKind) {
 // A correctly signed token around a payload written by hand.
 std::string SignedPayload(const std::string& payload) {
     const std::string good = TokenSigner(kSecret).Sign(Claims());
-    const std::string head = good.substr(0, good.find('.') + 1) + base::Base64UrlEncode(payload);
+    const std::string head = good.substr(0, good.find('.') + 1) + engine::Base64UrlEncode(payload);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha256(), kSecret.data(), static_cast<int>(kSecret.size()),
          reinterpret_cast<const unsigned char*>(head.data()), head.size(), mac, &length);
-    return head + "." + base::Base64UrlEncode(std::string(reinterpret_cast<char*>(mac), length));
+    return head + "." + engine::Base64UrlEncode(std::string(reinterpret_cast<char*>(mac), length));
 }
 
 // Found by the token fuzz target: a float time beyond int64 was converted, which is undefined.
@@ -92,10 +92,10 @@ TEST(SessionToken, RefusesTimesThatAreNotIntegers) {
 
 TEST(Base64Url, RoundTripsAndRefusesForeignCharacters) {
     for (std::string text : {"", "f", "fo", "foo", "foob", "\xff\x00\x10"}) {
-        EXPECT_EQ(base::Base64UrlDecode(base::Base64UrlEncode(text)), text);
+        EXPECT_EQ(engine::Base64UrlDecode(engine::Base64UrlEncode(text)), text);
     }
-    EXPECT_FALSE(base::Base64UrlDecode("ab+c"));
-    EXPECT_EQ(base::Base64Decode("dGVzcToxMg=="), "tesq:12");
+    EXPECT_FALSE(engine::Base64UrlDecode("ab+c"));
+    EXPECT_EQ(engine::Base64Decode("dGVzcToxMg=="), "tesq:12");
 }
 
 }  // namespace

@@ -121,13 +121,13 @@ TEST(StoreCatalog, TheSplicedAnswerIsTheWholeAnswer) {
     const std::vector<OwnedItem> owned = {
         {"pawn_ember", "pawn", "r_1", "purchase:pawn_ember", "coins", 150},
         {"emoji_wave", "emoji", "r_2", "purchase:emoji_wave", "coins", 0}};
-    protocol::StoreResponse answer = StoreAnswer(account, owned);
+    networking::StoreResponse answer = StoreAnswer(account, owned);
     answer.alreadyOwned = true;
     answer.purchasedItemId = "pawn_ember";
-    protocol::StoreResponse whole = answer;
+    networking::StoreResponse whole = answer;
     whole.catalog = catalog.Snapshot();
     AddDefaultItems(catalog, whole);
-    EXPECT_EQ(StoreAnswerBody(catalog, answer), protocol::ToBody(whole));
+    EXPECT_EQ(StoreAnswerBody(catalog, answer), networking::ToBody(whole));
 }
 
 }  // namespace

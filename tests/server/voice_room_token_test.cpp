@@ -32,8 +32,8 @@ TEST(VoiceRoomToken, TheMacCoversTheEncodedPayloadAsDocumented) {
     const auto dot = token.find('.');
     ASSERT_NE(dot, std::string::npos);
     const std::string encoded = token.substr(0, dot);
-    EXPECT_EQ(token.substr(dot + 1), base::Base64UrlEncode(Hmac(key, encoded)));
-    const auto payload = nlohmann::json::parse(*base::Base64UrlDecode(encoded));
+    EXPECT_EQ(token.substr(dot + 1), engine::Base64UrlEncode(Hmac(key, encoded)));
+    const auto payload = nlohmann::json::parse(*engine::Base64UrlDecode(encoded));
     EXPECT_EQ(payload.at("u"), "u_a");
     EXPECT_EQ(payload.at("m"), "m_1");
     EXPECT_EQ(payload.at("s"), "team");
@@ -46,11 +46,12 @@ TEST(VoiceRoomToken, TheMacCoversTheEncodedPayloadAsDocumented) {
         nlohmann::json{{"u", "u_b"}, {"m", "m_1"}, {"s", "all"}, {"t", 1}, {"exp", UnixNow() + 30},
                        {"n", "00"}}
             .dump();
-    const std::string text = base::Base64UrlEncode(json);
-    const auto made = tokens.Verify(text + "." + base::Base64UrlEncode(Hmac(key, text)), UnixNow());
+    const std::string text = engine::Base64UrlEncode(json);
+    const auto made =
+        tokens.Verify(text + "." + engine::Base64UrlEncode(Hmac(key, text)), UnixNow());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->UserId, "u_b");
-    EXPECT_FALSE(tokens.Verify(text + "." + base::Base64UrlEncode(Hmac(key, json)), UnixNow()));
+    EXPECT_FALSE(tokens.Verify(text + "." + engine::Base64UrlEncode(Hmac(key, json)), UnixNow()));
 }
 
 }  // namespace

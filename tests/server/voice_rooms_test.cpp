@@ -15,7 +15,7 @@ namespace velmora::server {
 namespace {
 
 namespace wire = voice::wire;
-using protocol::VoiceRoomMessage;
+using networking::VoiceRoomMessage;
 
 constexpr std::string_view kSecret = "0123456789abcdef0123456789abcdef";
 
@@ -52,7 +52,7 @@ struct Client {
         std::vector<VoiceRoomMessage> messages;
         for (const std::string& frame : link.frames) {
             if (frame.front() == '{') {
-                messages.push_back(protocol::ParseBody<VoiceRoomMessage>(frame));
+                messages.push_back(networking::ParseBody<VoiceRoomMessage>(frame));
             }
         }
         return messages;
@@ -97,9 +97,9 @@ class VoiceRoomsTest : public ::testing::Test {
         EXPECT_TRUE(claims);
         client.socket = rooms_.Open(client.link, *claims);
         const VoiceRoomMessage welcome =
-            protocol::ParseBody<VoiceRoomMessage>(client.link.frames.front());
+            networking::ParseBody<VoiceRoomMessage>(client.link.frames.front());
         client.id = static_cast<std::uint16_t>(welcome.participant);
-        const std::string key = *base::Base64Decode(welcome.key);
+        const std::string key = *engine::Base64Decode(welcome.key);
         wire::PacketKey bytes{};
         std::copy(key.begin(), key.end(), bytes.begin());
         client.cipher.emplace(bytes);

@@ -17,12 +17,12 @@
 namespace velmora::social {
 namespace {
 
+using networking::FriendList;
+using networking::Notification;
+using networking::RoomInvitePayload;
 using networking::testing::ClientApp;
 using networking::testing::RecordingRelay;
 using networking::testing::TestServer;
-using protocol::FriendList;
-using protocol::Notification;
-using protocol::RoomInvitePayload;
 
 struct SocialClient;
 // Every client of a test: waiting for one runs the frames of all, as each app's network
@@ -72,7 +72,7 @@ struct SocialClient {
     }
     const std::string& UserId() { return app.Quorvi().Session()->UserId(); }
     const std::string& Username() { return app.Quorvi().Session()->Username(); }
-    const protocol::Friend* EntryFor(const std::string& userId) {
+    const networking::Friend* EntryFor(const std::string& userId) {
         list = Run([&] { return friends->ListFriendsAsync(); });
         for (const auto& entry : list.friends) {
             if (entry.user.id == userId) return &entry;
@@ -107,7 +107,7 @@ TEST_F(FriendsServiceTest, ARequestAcceptedListsTheFriendshipOnBothSidesWithPres
     b.Run([&] { return b.friends->AddOrAcceptFriendByIdAsync(a.UserId()); });
     for (SocialClient* side : {&a, &b}) {
         SocialClient& other = side == &a ? b : a;
-        const protocol::Friend* entry = side->EntryFor(other.UserId());
+        const networking::Friend* entry = side->EntryFor(other.UserId());
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->state, 0);
         EXPECT_EQ(entry->user.username, other.Username());

@@ -13,9 +13,9 @@ namespace velmora::sim {
 namespace {
 
 using core::PlayerColor;
-using protocol::CardCheckResult;
-using protocol::CardSequence;
-using protocol::MatchCardExport;
+using networking::CardCheckResult;
+using networking::CardSequence;
+using networking::MatchCardExport;
 
 // The words and numbers one after another (GCC 12 warns falsely on chains of string +).
 template <class... Parts>
@@ -120,7 +120,7 @@ std::string Colour(int color) {
 
 std::string Verdict(const MatchCardExport& match) {
     std::ostringstream out;
-    PrintVerification(out, protocol::ToBody(match));
+    PrintVerification(out, networking::ToBody(match));
     return out.str();
 }
 
@@ -137,7 +137,7 @@ TEST_P(MatchVerifyTest, PrintsTheVerdict) {
     ASSERT_GT(match.cards.size(), 60u);
     const std::string verdict = GetParam().spoil(match);
     std::ostringstream out;
-    const bool verified = PrintVerification(out, protocol::ToBody(match));
+    const bool verified = PrintVerification(out, networking::ToBody(match));
     EXPECT_EQ(verified, verdict == "Cards verified");
     EXPECT_NE(out.str().find("\n" + verdict), std::string::npos) << out.str();
 }

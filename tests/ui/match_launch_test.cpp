@@ -4,7 +4,7 @@
 
 #include "engine/store/key_value_store.hpp"
 
-namespace velmora::ui {
+namespace velmora::scenes {
 namespace {
 
 // What each launch leaves under the two keys the match scene reads, on a store that held
@@ -45,4 +45,4 @@ TEST(MatchLaunchTest, AnEmptyStoreOrAnUnknownContextIsAnOnlineMatch) {
 }
 
 }  // namespace
-}  // namespace velmora::ui
+}  // namespace velmora::scenes

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::ui {
+namespace velmora::presentation {
 namespace {
 
 std::vector<RulesPicture> Pictures(const std::vector<RulesCardLine>& lines) {
@@ -54,4 +54,4 @@ TEST(RulesCardLinesTest, TheLinesFollowTheRuleSet) {
 }
 
 }  // namespace
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

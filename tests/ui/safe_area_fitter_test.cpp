@@ -6,7 +6,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/ui/canvas.hpp"
 
-namespace velmora::ui {
+namespace velmora::presentation {
 namespace {
 
 struct FitCase {
@@ -82,4 +82,4 @@ TEST(SafeAreaFitterTest, FitsAtCreationAndRefitsOnTheFrameAfterARotation) {
 }
 
 }  // namespace
-}  // namespace velmora::ui
+}  // namespace velmora::presentation

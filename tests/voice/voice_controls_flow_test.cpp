@@ -40,16 +40,16 @@ class VoiceControlsFlowTest : public OnlineFixture {
     }
 
     // The seat plate of `userId` on `client`'s screen.
-    static match::PlayerSeatView* PlateOf(GameClient& client, const std::string& userId) {
+    static presentation::PlayerSeatView* PlateOf(GameClient& client, const std::string& userId) {
         for (int color = 0; color < 4; ++color) {
             engine::Node* node = client.Engine().FindNode("Seat" + std::to_string(color));
-            auto* seat = node ? node->GetComponent<match::PlayerSeatView>() : nullptr;
+            auto* seat = node ? node->GetComponent<presentation::PlayerSeatView>() : nullptr;
             if (seat && seat->UserId() == userId) return seat;
         }
         return nullptr;
     }
 
-    static std::string MicMarker(match::PlayerSeatView& seat) {
+    static std::string MicMarker(presentation::PlayerSeatView& seat) {
         return seat.GetNode().FindChild("Mic")->GetComponent<engine::Text>()->GetText();
     }
 
@@ -108,7 +108,7 @@ TEST_F(VoiceControlsFlowTest, ControlsJoinTalkMuteAndEndWithTheMatch) {
                   ->GetText(),
               "MIC ON");
     const std::string userA = a.Quorvi()->Session()->UserId();
-    match::PlayerSeatView* aOnB = PlateOf(b, userA);
+    presentation::PlayerSeatView* aOnB = PlateOf(b, userA);
     ASSERT_NE(aOnB, nullptr);
     // The light follows the syllables: lit at some point of the last half second.
     bool lit = false;
@@ -168,7 +168,7 @@ TEST_F(VoiceControlsFlowTest, PushToTalkVoiceOffAndTheStoredSpeakerMute) {
         v.openMic = true;
     });
     save(b, [](settings::SettingsValues& v) { v.voice = false; });
-    b.Engine().GetStore().SetInt(match::VoiceMatchController::MuteAllKey, 1);
+    b.Engine().GetStore().SetInt(presentation::VoiceMatchController::MuteAllKey, 1);
     StartPrivateMatch();
     const auto micLabel = [](GameClient& client) {
         return client.Engine()
@@ -215,11 +215,11 @@ TEST_F(VoiceControlsFlowTest, PushToTalkVoiceOffAndTheStoredSpeakerMute) {
 
     // The speaker toggle: a stored 1 goes to 0 and un-mutes; then to 1 and mutes.
     ASSERT_TRUE(b.Tap("SpeakerButton"));
-    EXPECT_EQ(b.Engine().GetStore().GetInt(match::VoiceMatchController::MuteAllKey), 0);
+    EXPECT_EQ(b.Engine().GetStore().GetInt(presentation::VoiceMatchController::MuteAllKey), 0);
     EXPECT_EQ(b.TextOf("VoiceStatus"), "VOICE ON");
     EXPECT_FALSE(Voice(b)->MuteAll());
     ASSERT_TRUE(b.Tap("SpeakerButton"));
-    EXPECT_EQ(b.Engine().GetStore().GetInt(match::VoiceMatchController::MuteAllKey), 1);
+    EXPECT_EQ(b.Engine().GetStore().GetInt(presentation::VoiceMatchController::MuteAllKey), 1);
     EXPECT_EQ(b.TextOf("VoiceStatus"), "SPEAKER MUTED");
     EXPECT_TRUE(Voice(b)->MuteAll());
 }

@@ -324,7 +324,7 @@ TEST_F(VoiceRoomE2E, ASeatGivenUpLeavesTheRoomAndGetsNoMoreVoice) {
     ASSERT_EQ(spareTicket.first, 200);
     const auto [url, spareToken] = RoomToken(1, "all");
 
-    sockets_[1]->SendMatch(matchId_, static_cast<int>(protocol::OpCode::Surrender));
+    sockets_[1]->SendMatch(matchId_, static_cast<int>(networking::OpCode::Surrender));
     ASSERT_TRUE(sockets_[0]->Wait([&](const nlohmann::json& m) {
         if (!m.contains("match_data") || m["match_data"]["opCode"] != 101) return false;
         const auto snapshot = nlohmann::json::parse(m["match_data"]["data"].get<std::string>());
@@ -376,7 +376,7 @@ TEST_F(VoiceRoomE2E, TheMatchEndSaysRoomEndedBeforeTheSocketCloses) {
         heard->changed.notify_all();
     };
     VoiceLinkHandlers handlers;
-    handlers.onControl = [note](const protocol::VoiceRoomMessage& in) {
+    handlers.onControl = [note](const networking::VoiceRoomMessage& in) {
         note(in.type + " " + in.reason);
     };
     handlers.onClosed = [note](const std::string& reason) { note("closed " + reason); };
@@ -393,7 +393,7 @@ TEST_F(VoiceRoomE2E, TheMatchEndSaysRoomEndedBeforeTheSocketCloses) {
     };
     ASSERT_TRUE(waitFor([&] { return heard->connected; }));
 
-    sockets_[1]->SendMatch(matchId_, static_cast<int>(protocol::OpCode::Surrender));
+    sockets_[1]->SendMatch(matchId_, static_cast<int>(networking::OpCode::Surrender));
     ASSERT_TRUE(
         waitFor([&] { return !heard->said.empty() && heard->said.back().starts_with("closed"); }));
     std::lock_guard lock(heard->mutex);

@@ -11,8 +11,8 @@
 
 namespace velmora::load {
 
+using networking::OpCode;
 using nlohmann::json;
-using protocol::OpCode;
 
 LoadBot::LoadBot(int pairId, int thinkMs, std::uint32_t seed, int chatSeconds)
     : pairId_(pairId),
@@ -61,17 +61,17 @@ void LoadBot::MaybeChat() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastChat_ < std::chrono::seconds(chatSeconds_)) return;
     lastChat_ = now;
-    const protocol::ChatSendRequest line{.kind = "text", .value = "good game, well played"};
-    Send(json{{protocol::envelope::kMatchDataSend,
-               protocol::MatchDataMessage{.matchId = matchId_,
-                                          .opCode = ToWire(OpCode::ChatSend),
-                                          .data = protocol::ToBody(line)}}}
+    const networking::ChatSendRequest line{.kind = "text", .value = "good game, well played"};
+    Send(json{{networking::envelope::kMatchDataSend,
+               networking::MatchDataMessage{.matchId = matchId_,
+                                            .opCode = ToWire(OpCode::ChatSend),
+                                            .data = networking::ToBody(line)}}}
              .dump());
 }
 
 void LoadBot::Queue() {
     const std::string pair = "pair" + std::to_string(pairId_);
-    Send(json{{protocol::envelope::kMatchmakerAdd,
+    Send(json{{networking::envelope::kMatchmakerAdd,
                {{"query", "+properties.mode:one_vs_one +properties.pair:" + pair},
                 {"minCount", 2},
                 {"maxCount", 2},
@@ -86,7 +86,7 @@ void LoadBot::BetweenMatches() {
 }
 
 void LoadBot::JoinMatch(const std::string& matchId) {
-    Send(json{{protocol::envelope::kMatchJoin, {{"matchId", matchId}}}}.dump());
+    Send(json{{networking::envelope::kMatchJoin, {{"matchId", matchId}}}}.dump());
 }
 
 void LoadBot::Act(std::string text, bool isMove) {
@@ -113,29 +113,29 @@ void LoadBot::OnMessage(std::string_view text) {
     if (!message.is_object()) return void(++counters_.Errors);
     try {
         OnEnvelope(message);
-    } catch (const protocol::RecordFormatError&) {
+    } catch (const networking::RecordFormatError&) {
         ++counters_.Errors;
     }
 }
 
 void LoadBot::OnEnvelope(const json& message) {
-    namespace envelope = protocol::envelope;
+    namespace envelope = networking::envelope;
     if (const auto matched = message.find(envelope::kMatchmakerMatched); matched != message.end()) {
-        const auto token = matched->get<protocol::MatchmakerMatched>().token;
+        const auto token = matched->get<networking::MatchmakerMatched>().token;
         Send(json{{envelope::kMatchJoin,
-                   {{protocol::FieldKey<&protocol::MatchmakerMatched::token>, token}}}}
+                   {{networking::FieldKey<&networking::MatchmakerMatched::token>, token}}}}
                  .dump());
         return;
     }
     if (const auto joined = message.find(envelope::kMatch); joined != message.end()) {
-        const auto match = joined->get<protocol::JoinedMatch>();
+        const auto match = joined->get<networking::JoinedMatch>();
         matchId_ = match.matchId;
         color_ = match.self.color;
         movesInMatch_ = 0;
         // The bots contribute no card seed; saying so spares the match its wait for seeds.
         if (!match.started) {
             Send(json{{envelope::kMatchSeed,
-                       protocol::ToJson(protocol::MatchSeedRequest{.matchId = matchId_})}}
+                       networking::ToJson(networking::MatchSeedRequest{.matchId = matchId_})}}
                      .dump());
         }
         return;
@@ -148,16 +148,16 @@ void LoadBot::OnEnvelope(const json& message) {
     }
     const auto data = message.find(envelope::kMatchData);
     if (data == message.end()) return;
-    const auto received = data->get<protocol::MatchDataMessage>();
+    const auto received = data->get<networking::MatchDataMessage>();
     const auto send = [&](OpCode op, std::string body) {
         return json{{envelope::kMatchDataSend,
-                     protocol::MatchDataMessage{
+                     networking::MatchDataMessage{
                          .matchId = matchId_, .opCode = ToWire(op), .data = std::move(body)}}}
             .dump();
     };
     switch (static_cast<OpCode>(received.opCode)) {
         case OpCode::Snapshot: {
-            const auto snapshot = protocol::ParseBody<protocol::MatchSnapshot>(received.data);
+            const auto snapshot = networking::ParseBody<networking::MatchSnapshot>(received.data);
             if (snapshot.started && !snapshot.gameOver && snapshot.turnNumber == 0) {
                 ++counters_.MatchesStarted;
             }
@@ -165,25 +165,27 @@ void LoadBot::OnEnvelope(const json& message) {
         }
         case OpCode::TurnChanged:
             MaybeChat();
-            if (protocol::ParseBody<protocol::TurnChangedMessage>(received.data).color == color_) {
+            if (networking::ParseBody<networking::TurnChangedMessage>(received.data).color ==
+                color_) {
                 if (surrenderAfter_ > 0 && color_ == 0 && movesInMatch_ >= surrenderAfter_) {
-                    Act(send(OpCode::Surrender, std::string(protocol::kEmptyBody)), false);
+                    Act(send(OpCode::Surrender, std::string(networking::kEmptyBody)), false);
                 } else {
-                    Act(send(OpCode::Draw, std::string(protocol::kEmptyBody)), false);
+                    Act(send(OpCode::Draw, std::string(networking::kEmptyBody)), false);
                 }
             }
             break;
         case OpCode::CardResult: {
-            const auto card = protocol::ParseBody<protocol::CardResultMessage>(received.data);
+            const auto card = networking::ParseBody<networking::CardResultMessage>(received.data);
             if (card.color == color_ && !card.legalPawns.empty()) {
                 std::uniform_int_distribution<std::size_t> pick(0, card.legalPawns.size() - 1);
-                const protocol::PawnMoveRequest move{.pawnIndex = card.legalPawns[pick(random_)]};
-                Act(send(OpCode::Move, protocol::ToBody(move)), true);
+                const networking::PawnMoveRequest move{.pawnIndex = card.legalPawns[pick(random_)]};
+                Act(send(OpCode::Move, networking::ToBody(move)), true);
             }
             break;
         }
         case OpCode::MoveApplied:
-            if (protocol::ParseBody<protocol::MoveAppliedMessage>(received.data).color == color_ &&
+            if (networking::ParseBody<networking::MoveAppliedMessage>(received.data).color ==
+                    color_ &&
                 moveInFlight_) {
                 moveInFlight_ = false;
                 ++movesInMatch_;

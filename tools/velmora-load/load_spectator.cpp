@@ -8,7 +8,7 @@
 namespace velmora::load {
 namespace {
 
-namespace envelope = protocol::envelope;
+namespace envelope = networking::envelope;
 using nlohmann::json;
 
 constexpr std::chrono::seconds kWatchAgain{1};
@@ -63,7 +63,7 @@ void LoadSpectator::OnEnvelope(const json& message) {
     const auto data = message.find(envelope::kMatchData);
     if (data == message.end()) return;
     if (measuring_) ++counters_.Received;
-    if (data->value("opCode", 0) == protocol::ToWire(protocol::OpCode::MatchEnded)) {
+    if (data->value("opCode", 0) == networking::ToWire(networking::OpCode::MatchEnded)) {
         WatchSoon();
     }
 }

@@ -20,7 +20,7 @@
 namespace {
 
 using namespace velmora::load;
-namespace protocol = velmora::protocol;
+namespace networking = velmora::networking;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -40,7 +40,7 @@ struct Options {
     int WatchedMatches = -1;  // matches with spectators; every match when negative
     int Threads = 4;
     int Concurrency = 16;
-    std::string Procedure{protocol::procedure::ProfileGet::Id};
+    std::string Procedure{networking::procedure::ProfileGet::Id};
     int ServerPid = 0;
 };
 
@@ -49,13 +49,13 @@ std::string RunId() {
     return std::to_string(random()) + std::to_string(random());
 }
 
-protocol::SessionResponse AuthenticateSession(HttpClient& http, const Options& options,
-                                              const std::string& device) {
+networking::SessionResponse AuthenticateSession(HttpClient& http, const Options& options,
+                                                const std::string& device) {
     const auto result =
         http.Post("/v1/account/authenticate/device", ServerKeyAuthorization(options.ServerKey),
                   nlohmann::json{{"id", device}}.dump());
     if (result.Status != 200) throw std::runtime_error("authentication failed: " + result.Body);
-    return protocol::ParseBody<protocol::SessionResponse>(result.Body);
+    return networking::ParseBody<networking::SessionResponse>(result.Body);
 }
 
 std::string Authenticate(HttpClient& http, const Options& options, const std::string& device) {
@@ -64,8 +64,8 @@ std::string Authenticate(HttpClient& http, const Options& options, const std::st
 
 // Friend requests both ways between a player and its spectators (the player names them in
 // calls of 32).
-void MakeFriends(HttpClient& http, const protocol::SessionResponse& player,
-                 const std::vector<protocol::SessionResponse>& friends) {
+void MakeFriends(HttpClient& http, const networking::SessionResponse& player,
+                 const std::vector<networking::SessionResponse>& friends) {
     auto befriend = [&](const std::string& token, const nlohmann::json& ids) {
         const auto result =
             http.Post("/v1/friend", "Bearer " + token, nlohmann::json{{"ids", ids}}.dump());
@@ -144,7 +144,7 @@ int RunHttp(const Options& options) {
             } else {
                 result = http.Post("/v1/rpc/" + options.Procedure,
                                    "Bearer " + tokens[static_cast<std::size_t>(worker)],
-                                   std::string(protocol::kEmptyBody));
+                                   std::string(networking::kEmptyBody));
             }
             if (result.Status != 200) ++failures;
             return true;
@@ -210,7 +210,7 @@ int RunPlay(const Options& options) {
                             ? options.Matches
                             : std::min(options.WatchedMatches, options.Matches);
     const int spectatorCount = watched * std::max(options.Spectators, 0);
-    std::vector<protocol::SessionResponse> sessions(
+    std::vector<networking::SessionResponse> sessions(
         static_cast<std::size_t>(everyone + spectatorCount));
     std::atomic<int> next{0};
     std::atomic<std::uint64_t> errors{0};
@@ -231,7 +231,7 @@ int RunPlay(const Options& options) {
     // Spectators of the first `watched` pairs, friends of the pair's first player.
     auto spectatorsOf = [&](int pair) {
         const auto first = sessions.begin() + everyone + pair * options.Spectators;
-        return std::vector<protocol::SessionResponse>(first, first + options.Spectators);
+        return std::vector<networking::SessionResponse>(first, first + options.Spectators);
     };
     next = 0;
     OnWorkers(

@@ -5,7 +5,7 @@
 namespace velmora::load {
 
 std::string ServerKeyAuthorization(const std::string& serverKey) {
-    return "Basic " + base::Base64Encode(serverKey + ":");
+    return "Basic " + engine::Base64Encode(serverKey + ":");
 }
 
 }  // namespace velmora::load

@@ -73,16 +73,16 @@ void TournamentPlayers::Poll(int worker, int workers) {
 
 HttpResult TournamentPlayers::Call(HttpClient& http, const Seat& seat, std::string_view procedure) {
     return http.Post("/v1/rpc/" + std::string(procedure), "Bearer " + seat.Token,
-                     std::string(protocol::kEmptyBody));
+                     std::string(networking::kEmptyBody));
 }
 
 void TournamentPlayers::Visit(Seat& seat, HttpClient& http) {
-    namespace procedure = protocol::procedure;
+    namespace procedure = networking::procedure;
     seat.NextPoll = Clock::now() + poll_;
     ++counters_.Polls;
     const HttpResult answer = Call(http, seat, procedure::TournamentStatus::Id);
     if (answer.Status != 200) return void(++counters_.Errors);
-    const auto status = protocol::ParseBody<protocol::TournamentStatusResponse>(answer.Body);
+    const auto status = networking::ParseBody<networking::TournamentStatusResponse>(answer.Body);
     if (!status.myMatchId.empty() && status.myMatchId != seat.LastMatchId) {
         seat.LastMatchId = status.myMatchId;
         seat.BetweenMatches = false;

@@ -7,14 +7,14 @@ namespace velmora::packart {
 
 std::vector<CatalogArt> DefaultChatArt() {
     std::vector<CatalogArt> items;
-    const std::string pack(protocol::kDefaultChatArtLabel);
-    for (const std::string_view id : protocol::kDefaultEmojiIds) {
-        items.push_back(
-            {std::string(id), "defaultEmoji", pack, protocol::DefaultChatArtAddress("emoji", id)});
+    const std::string pack(networking::kDefaultChatArtLabel);
+    for (const std::string_view id : networking::kDefaultEmojiIds) {
+        items.push_back({std::string(id), "defaultEmoji", pack,
+                         networking::DefaultChatArtAddress("emoji", id)});
     }
-    for (const std::string_view id : protocol::kDefaultStickerIds) {
+    for (const std::string_view id : networking::kDefaultStickerIds) {
         items.push_back({std::string(id), "defaultSticker", pack,
-                         protocol::DefaultChatArtAddress("sticker", id)});
+                         networking::DefaultChatArtAddress("sticker", id)});
     }
     return items;
 }

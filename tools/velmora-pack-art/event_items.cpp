@@ -17,7 +17,8 @@ std::vector<CatalogArt> ReadEventArt(const std::filesystem::path& file) {
         const std::string pack = event.value("contentLabel", "");
         if (pack.empty()) continue;
         const std::string id = event.at("id").get<std::string>();
-        const std::string address = protocol::EventArtAddress(event.at("title").get<std::string>());
+        const std::string address =
+            networking::EventArtAddress(event.at("title").get<std::string>());
         if (address.empty()) {
             throw std::runtime_error(file.string() + ": " + id +
                                      ": the title has no letter or digit to name its art");

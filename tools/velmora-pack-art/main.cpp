@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
         failures += Save(picture, root / items[i].pack / items[i].assetKey);
         if (i < catalogItems) {
             failures += Save(picture.Reduced(kPreviewSize),
-                             root / std::string(velmora::protocol::kStorePreviewLabel) /
-                                 velmora::protocol::StorePreviewAddress(items[i].assetKey));
+                             root / std::string(velmora::networking::kStorePreviewLabel) /
+                                 velmora::networking::StorePreviewAddress(items[i].assetKey));
         }
     }
     return failures == 0 ? 0 : 1;

@@ -65,9 +65,9 @@ ChiSquareTest ChiSquare(const std::vector<double>& observed, const std::vector<d
 FairnessReport RunFairness(std::int64_t draws, const std::string& serverSeed) {
     FairnessReport report;
     report.Draws = draws;
-    report.ServerSeedHex = protocol::CardSequence::ToHex(serverSeed);
+    report.ServerSeedHex = networking::CardSequence::ToHex(serverSeed);
     report.Gaps.assign(2, 0);
-    const protocol::CardSequence sequence(serverSeed, {});
+    const networking::CardSequence sequence(serverSeed, {});
     std::int64_t lastSix = 0;
     for (std::int64_t number = 1; number <= draws; ++number) {
         const int card = sequence.Card(number);

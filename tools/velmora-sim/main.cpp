@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else if (fairness->parsed()) {
-        using velmora::protocol::CardSequence;
+        using velmora::networking::CardSequence;
         const std::string serverSeed =
             fairnessSeed.empty() ? CardSequence::NewSeed() : CardSequence::FromHex(fairnessSeed);
         if (serverSeed.size() != CardSequence::SeedBytes) {

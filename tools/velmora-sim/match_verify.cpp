@@ -7,13 +7,13 @@
 namespace velmora::sim {
 
 bool PrintVerification(std::ostream& out, std::string_view exportJson) {
-    const auto match = protocol::ParseBody<protocol::MatchCardExport>(exportJson);
-    const protocol::CardCheckResult result = protocol::VerifyMatch(match);
+    const auto match = networking::ParseBody<networking::MatchCardExport>(exportJson);
+    const networking::CardCheckResult result = networking::VerifyMatch(match);
     out << fmt::format("match {} ({}): {} cards, {} moves\n", match.matchId, match.status,
                        match.cards.size(), match.moves.size());
     out << result.Message << "\n";
     for (const std::string& line : result.Record.Lines()) out << "  " << line << "\n";
-    return result.Result == protocol::CardCheckResult::Outcome::Verified;
+    return result.Result == networking::CardCheckResult::Outcome::Verified;
 }
 
 }  // namespace velmora::sim

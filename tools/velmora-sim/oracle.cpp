@@ -141,7 +141,7 @@ LineRead ReadBoundedLine(std::istream& in, std::string& line) {
 }  // namespace
 
 std::string AnswerOracleLine(std::string_view line) {
-    if (base::IsBlank(line)) return ErrorAnswer("Empty line: expected one JSON object.");
+    if (engine::IsBlank(line)) return ErrorAnswer("Empty line: expected one JSON object.");
     json request;
     try {
         request = json::parse(line);

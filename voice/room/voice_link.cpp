@@ -7,7 +7,7 @@
 namespace velmora::voice {
 namespace {
 
-namespace message = protocol::voice_message;
+namespace message = networking::voice_message;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kFastProbe = std::chrono::milliseconds(200);
@@ -118,9 +118,9 @@ void VoiceLink::OnFrame(std::string_view frame) {
         return OnPacket(
             std::span(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()), false);
     }
-    protocol::VoiceRoomMessage in;
+    networking::VoiceRoomMessage in;
     try {
-        in = protocol::ParseBody<protocol::VoiceRoomMessage>(frame);
+        in = networking::ParseBody<networking::VoiceRoomMessage>(frame);
     } catch (const std::exception& error) {
         spdlog::warn("Voice room message unreadable: {}", error.what());
         return;
@@ -132,8 +132,8 @@ void VoiceLink::OnFrame(std::string_view frame) {
     }
 }
 
-void VoiceLink::OnWelcome(const protocol::VoiceRoomMessage& welcome) {
-    const auto key = base::Base64Decode(welcome.key);
+void VoiceLink::OnWelcome(const networking::VoiceRoomMessage& welcome) {
+    const auto key = engine::Base64Decode(welcome.key);
     if (!key || key->size() != wire::kKeyBytes) {
         spdlog::warn("Voice room key unusable");
         return;
@@ -191,7 +191,7 @@ void VoiceLink::SetPath(VoicePath path) {
         if (path_ == path) return;
         path_ = path;
     }
-    protocol::VoiceRoomMessage change{.type = std::string(message::kTransport)};
+    networking::VoiceRoomMessage change{.type = std::string(message::kTransport)};
     change.path = std::string(path == VoicePath::Udp ? message::kPathUdp : message::kPathWebSocket);
     SendControl(change);
     spdlog::info("Voice path: {}", change.path);
@@ -255,8 +255,8 @@ void VoiceLink::SendPacket(wire::PacketKind kind, std::span<const std::uint8_t> 
     }
 }
 
-void VoiceLink::SendControl(const protocol::VoiceRoomMessage& message) {
-    if (!closed_ && socket_) socket_->Send(protocol::ToBody(message));
+void VoiceLink::SendControl(const networking::VoiceRoomMessage& message) {
+    if (!closed_ && socket_) socket_->Send(networking::ToBody(message));
 }
 
 void VoiceLink::Close() {

@@ -39,7 +39,7 @@ struct VoiceLinkCounters {
 
 // Everything from the room server; called on the link's network threads, never the main loop.
 struct VoiceLinkHandlers {
-    std::function<void(const protocol::VoiceRoomMessage&)> onControl;
+    std::function<void(const networking::VoiceRoomMessage&)> onControl;
     // `frame.opus` is valid during the call only.
     std::function<void(const wire::MediaFrame& frame, std::chrono::steady_clock::time_point)>
         onMedia;
@@ -61,7 +61,7 @@ class VoiceLink : public std::enable_shared_from_this<VoiceLink> {
 
     // Done once the room welcomed this participant and listed the others, or on failure.
     void Connect(Done done);
-    void SendControl(const protocol::VoiceRoomMessage& message);
+    void SendControl(const networking::VoiceRoomMessage& message);
     // Seals and sends one media frame on the current path; any thread.
     void SendMedia(const wire::MediaFrame& frame);
     void Close();
@@ -73,7 +73,7 @@ class VoiceLink : public std::enable_shared_from_this<VoiceLink> {
   private:
     VoiceLink(transport::IoLoop& loop, VoiceLinkOptions options, VoiceLinkHandlers handlers);
     void OnFrame(std::string_view frame);
-    void OnWelcome(const protocol::VoiceRoomMessage& welcome);
+    void OnWelcome(const networking::VoiceRoomMessage& welcome);
     void OnPacket(std::span<const std::uint8_t> packet, bool overUdp);
     void Probe();
     void SendPacket(wire::PacketKind kind, std::span<const std::uint8_t> body, bool forceUdp);

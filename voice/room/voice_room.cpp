@@ -9,8 +9,8 @@
 namespace velmora::voice {
 namespace {
 
-namespace message = protocol::voice_message;
-using protocol::VoiceRoomMessage;
+namespace message = networking::voice_message;
+using networking::VoiceRoomMessage;
 
 constexpr std::size_t kMaxOpusBytes = 400;
 
@@ -307,7 +307,7 @@ void VoiceRoom::HandleControl(const VoiceRoomMessage& in) {
 }
 
 void VoiceRoom::AddTrack(RemoteParticipant& participant,
-                         const protocol::VoiceTrackSnapshot& snapshot) {
+                         const networking::VoiceTrackSnapshot& snapshot) {
     for (const auto& publication : participant.Publications()) {
         if (publication->sid == snapshot.track) return;
     }

@@ -203,13 +203,13 @@ class VoiceRoom {
     friend class LocalParticipant;
     friend class LocalAudioTrack;
     friend class RemoteAudioTrack;
-    void HandleControl(const protocol::VoiceRoomMessage& message);
+    void HandleControl(const networking::VoiceRoomMessage& message);
     void HandleClosed(const std::string& reason);
-    void AddTrack(RemoteParticipant& participant, const protocol::VoiceTrackSnapshot& track);
+    void AddTrack(RemoteParticipant& participant, const networking::VoiceTrackSnapshot& track);
     void RemoveTrack(RemoteParticipant& participant, const std::string& sid);
     void RemoveParticipant(int id);
     RemoteParticipant* FindParticipant(int id);
-    void Send(const protocol::VoiceRoomMessage& message);
+    void Send(const networking::VoiceRoomMessage& message);
     void Post(std::function<void(VoiceRoom&)> work);
     static void PostTo(engine::Engine& engine, std::weak_ptr<VoiceRoom*> alive,
                        std::function<void(VoiceRoom&)> work);

@@ -42,8 +42,8 @@ void GameClient::Launch() {
     engine.SetDrawEnabled(false);
     engine.GetPlatform().SetSystemLanguage("English", "en");
     engine.GetPlatform().SetAppVersion("1.0.0");
-    app::RegisterGameScenes(engine, server_);
-    engine.LoadScene(ui::kBootstrapSceneName);
+    bootstrap::RegisterGameScenes(engine, server_);
+    engine.LoadScene(scenes::kBootstrapSceneName);
     Frame();
 }
 
@@ -68,16 +68,16 @@ std::string GameClient::Scene() {
     return Engine().ActiveSceneName();
 }
 
-app::VelmoraAppBootstrap* GameClient::Bootstrap() {
-    return Engine().FindComponent<app::VelmoraAppBootstrap>();
+bootstrap::VelmoraAppBootstrap* GameClient::Bootstrap() {
+    return Engine().FindComponent<bootstrap::VelmoraAppBootstrap>();
 }
 
 lobby::LobbyController* GameClient::Lobby() {
     return Engine().FindComponent<lobby::LobbyController>();
 }
 
-match::MatchPresentationController* GameClient::Presenter() {
-    auto* presenter = Engine().FindComponent<match::MatchPresentationController>();
+presentation::MatchPresentationController* GameClient::Presenter() {
+    auto* presenter = Engine().FindComponent<presentation::MatchPresentationController>();
     return presenter && presenter->Enabled() ? presenter : nullptr;
 }
 
@@ -105,14 +105,14 @@ std::string GameClient::TextOf(const std::string& nodeName) {
 }
 
 bool GameClient::PlayTurnStep() {
-    match::MatchPresentationController* presenter = Presenter();
+    presentation::MatchPresentationController* presenter = Presenter();
     if (!presenter) return false;
     if (presenter->Views().cardButton && presenter->Views().cardButton->IsInteractable()) {
         engine::Engine::Binding binding(Engine());
         app_->Input().Click(presenter->Views().cardButton->GetNode());
         return true;
     }
-    for (match::PawnView* pawn : presenter->Views().pawns) {
+    for (presentation::PawnView* pawn : presenter->Views().pawns) {
         if (pawn && pawn->Selectable()) {
             engine::Engine::Binding binding(Engine());
             app_->Input().Click(pawn->GetNode());

@@ -9,7 +9,7 @@
 #include "engine/headless/headless_app.hpp"
 #include "networking/client/game_server_settings.hpp"
 
-namespace velmora::app {
+namespace velmora::bootstrap {
 class VelmoraAppBootstrap;
 }
 namespace velmora::lobby {
@@ -19,10 +19,10 @@ namespace velmora::networking {
 class MatchRealtimeService;
 class QuorviGameService;
 }  // namespace velmora::networking
-namespace velmora::match {
+namespace velmora::presentation {
 class MatchPresentationController;
 class PawnView;
-}  // namespace velmora::match
+}  // namespace velmora::presentation
 
 namespace velmora::testing {
 
@@ -49,9 +49,9 @@ class GameClient {
     void Frame(double seconds = FrameSeconds);
     std::string Scene();
 
-    app::VelmoraAppBootstrap* Bootstrap();
+    bootstrap::VelmoraAppBootstrap* Bootstrap();
     lobby::LobbyController* Lobby();
-    match::MatchPresentationController* Presenter();
+    presentation::MatchPresentationController* Presenter();
     networking::QuorviGameService* Quorvi();
     networking::MatchRealtimeService* Realtime();
 

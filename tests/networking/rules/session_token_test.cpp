@@ -11,7 +11,7 @@ namespace {
 
 // base64url without padding, as tokens carry their parts.
 std::string UrlPart(const std::string& text) {
-    std::string encoded = base::Base64Encode(text);
+    std::string encoded = engine::Base64Encode(text);
     while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
     for (char& c : encoded) {
         if (c == '+') c = '-';
@@ -58,10 +58,10 @@ TEST(SessionTokenTest, MalformedTokensRestoreNothing) {
 
 TEST(SessionTokenTest, Base64RoundTrips) {
     for (const std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar", "\xff\xfe"}) {
-        EXPECT_EQ(base::Base64UrlDecode(UrlPart(text)), text);
+        EXPECT_EQ(engine::Base64UrlDecode(UrlPart(text)), text);
     }
-    EXPECT_EQ(base::Base64Encode("key:"), "a2V5Og==");
-    EXPECT_FALSE(base::Base64UrlDecode("abcde"));
+    EXPECT_EQ(engine::Base64Encode("key:"), "a2V5Og==");
+    EXPECT_FALSE(engine::Base64UrlDecode("abcde"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace velmora::networking::testing {
 namespace {
 
-using Outcome = protocol::CardCheckResult::Outcome;
+using Outcome = CardCheckResult::Outcome;
 
 // One seat played by a simple rule: draw on its turn, move the first legal pawn, and after
 // a snapshot with its card pending, try each pawn. It reads the raw match messages of its
@@ -22,18 +22,18 @@ class SeatDriver {
     SeatDriver(int color, Send send) : color_(color), send_(std::move(send)) {}
 
     void Listen(RealtimeSocket& socket) {
-        subscription_ = engine::EventSubscription<const protocol::MatchDataMessage&>(
+        subscription_ = engine::EventSubscription<const MatchDataMessage&>(
             socket.ReceivedMatchState,
-            [this](const protocol::MatchDataMessage& message) { inbox_.push_back(message); });
+            [this](const MatchDataMessage& message) { inbox_.push_back(message); });
     }
     bool HasNews() const { return !inbox_.empty(); }
     bool Ended() const { return ended_; }
     int Cards() const { return cards_; }
 
     void Act() {
-        std::vector<protocol::MatchDataMessage> messages;
+        std::vector<MatchDataMessage> messages;
         messages.swap(inbox_);
-        for (const protocol::MatchDataMessage& message : messages) {
+        for (const MatchDataMessage& message : messages) {
             const nlohmann::json body = nlohmann::json::parse(message.data);
 
             switch (message.opCode) {
@@ -69,8 +69,8 @@ class SeatDriver {
 
     int color_;
     Send send_;
-    std::vector<protocol::MatchDataMessage> inbox_;
-    engine::EventSubscription<const protocol::MatchDataMessage&> subscription_;
+    std::vector<MatchDataMessage> inbox_;
+    engine::EventSubscription<const MatchDataMessage&> subscription_;
     bool ended_ = false;
     int cards_ = 0;
 };
@@ -91,7 +91,7 @@ class CardCheckTest : public ::testing::Test {
         client.Await(client.Quorvi().InitializeAsync());
         matchId =
             client.Await(client.Quorvi().CreatePrivateRoomAsync(2, "one_vs_one", false)).matchId;
-        const protocol::JoinedMatch own = client.Await(client.Quorvi().JoinMatchAsync(matchId));
+        const JoinedMatch own = client.Await(client.Quorvi().JoinMatchAsync(matchId));
         own_ = std::make_unique<SeatDriver>(
             own.self.color, [this](std::int64_t op, const std::string& body) {
                 client.Await(client.Quorvi().SendMatchStateAsync(op, body));
@@ -127,7 +127,7 @@ class CardCheckTest : public ::testing::Test {
         peer->Join(matchId);
     }
 
-    const protocol::CardCheckResult& Verdict() {
+    const CardCheckResult& Verdict() {
         EXPECT_TRUE(client.PumpUntil([&] { return client.Realtime().LastCardCheck() != nullptr; }));
         return *client.Realtime().LastCardCheck();
     }
@@ -146,7 +146,7 @@ class CardCheckTest : public ::testing::Test {
 TEST_F(CardCheckTest, AnHonestMatchVerifiesAndItsRecordGoesToTheLog) {
     engine::LogCapture log;
     Play();
-    const protocol::CardCheckResult& verdict = Verdict();
+    const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Verified) << verdict.Message;
     EXPECT_EQ(verdict.Message, "Cards verified");
     EXPECT_TRUE(verdict.SeedAfterCommitment) << "the app sent its seed after the join answer";
@@ -171,7 +171,7 @@ class ChangedCardTest : public CardCheckTest {
 
 TEST_F(ChangedCardTest, ACardChangedAfterTheCommitmentIsNamed) {
     Play();
-    const protocol::CardCheckResult& verdict = Verdict();
+    const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Failed);
     EXPECT_EQ(verdict.FirstBadCard, 9);
     EXPECT_EQ(verdict.Message.rfind("Card check failed: card 9 was a ", 0), 0u) << verdict.Message;
@@ -189,7 +189,7 @@ class WrongRevealTest : public CardCheckTest {
 
 TEST_F(WrongRevealTest, ASeedThatDoesNotMatchTheCommitmentIsCaught) {
     Play();
-    const protocol::CardCheckResult& verdict = Verdict();
+    const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Failed);
     EXPECT_EQ(verdict.Message,
               "Card check failed: the revealed seed does not match the commitment");
@@ -212,7 +212,7 @@ class DealtNumberTest : public CardCheckTest, public ::testing::WithParamInterfa
 
 TEST_P(DealtNumberTest, ACardSkippedOrDealtAgainIsNamed) {
     Play();
-    const protocol::CardCheckResult& verdict = Verdict();
+    const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Failed);
     EXPECT_EQ(verdict.Message, GetParam().verdict);
 }
@@ -240,7 +240,7 @@ TEST_F(CardCheckTest, AMatchRestoredAfterAServerRestartStillVerifies) {
     ASSERT_TRUE(client.PumpUntil([&] { return client.Quorvi().Socket()->IsConnected(); }));
     RejoinPeer();
     Play();
-    const protocol::CardCheckResult& verdict = Verdict();
+    const CardCheckResult& verdict = Verdict();
     EXPECT_EQ(verdict.Result, Outcome::Verified) << verdict.Message;
     EXPECT_GT(verdict.CardsChecked, 25);
 }

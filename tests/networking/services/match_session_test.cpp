@@ -15,10 +15,9 @@ struct Observed {
         : lost(quorvi.ConnectionLost,
                [this](const std::string& reason) { lostReasons.push_back(reason); }),
           restored(quorvi.ConnectionRestored, [this] { ++restoredCount; }),
-          joined(quorvi.MatchJoined, [this](const protocol::JoinedMatch&) { ++joinedCount; }),
+          joined(quorvi.MatchJoined, [this](const JoinedMatch&) { ++joinedCount; }),
           ready(quorvi.SocketReady, [this](RealtimeSocket&) { ++readyCount; }),
-          snapshots(realtime.SnapshotReceived,
-                    [this](const protocol::MatchSnapshot&) { ++snapshotCount; }),
+          snapshots(realtime.SnapshotReceived, [this](const MatchSnapshot&) { ++snapshotCount; }),
           accepted(realtime.ReconnectAccepted, [this] { ++acceptedCount; }) {}
 
     std::vector<std::string> lostReasons;
@@ -30,9 +29,9 @@ struct Observed {
 
     engine::EventSubscription<const std::string&> lost;
     engine::EventSubscription<> restored;
-    engine::EventSubscription<const protocol::JoinedMatch&> joined;
+    engine::EventSubscription<const JoinedMatch&> joined;
     engine::EventSubscription<RealtimeSocket&> ready;
-    engine::EventSubscription<const protocol::MatchSnapshot&> snapshots;
+    engine::EventSubscription<const MatchSnapshot&> snapshots;
     engine::EventSubscription<> accepted;
 };
 
@@ -72,7 +71,7 @@ class MatchSessionTest : public ::testing::Test {
 TEST_F(MatchSessionTest, JoinPersistsAndLeaveClears) {
     Observed observed(client.Quorvi(), client.Realtime());
     const std::string matchId = CreateRoom();
-    const protocol::JoinedMatch joined = client.Await(client.Quorvi().JoinMatchAsync(matchId));
+    const JoinedMatch joined = client.Await(client.Quorvi().JoinMatchAsync(matchId));
     EXPECT_EQ(joined.matchId, matchId);
     EXPECT_EQ(joined.self.userId, client.Quorvi().Session()->UserId());
     EXPECT_EQ(client.Quorvi().CurrentMatch()->matchId, matchId);
@@ -147,7 +146,7 @@ TEST_F(MatchSessionTest, ReconnectLoopRejoinsAfterTheServerDropsTheSocket) {
     Peer peer(client, server, "peer-device-reconnect");
     peer.Join(matchId);
     ASSERT_TRUE(client.PumpUntil([&] {
-        const protocol::MatchSnapshot* snapshot = client.Realtime().LastSnapshot();
+        const MatchSnapshot* snapshot = client.Realtime().LastSnapshot();
         return snapshot && snapshot->started;
     }));
 
@@ -227,7 +226,7 @@ TEST_F(MatchSessionTest, RetryTriesAtOnceAndRejoinsTheMatch) {
     Peer peer(client, server, "peer-device-retry");
     peer.Join(matchId);
     ASSERT_TRUE(client.PumpUntil([&] {
-        const protocol::MatchSnapshot* snapshot = client.Realtime().LastSnapshot();
+        const MatchSnapshot* snapshot = client.Realtime().LastSnapshot();
         return snapshot && snapshot->started;
     }));
     Observed observed(client.Quorvi(), client.Realtime());

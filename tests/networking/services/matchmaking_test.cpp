@@ -27,13 +27,13 @@ class MatchmakingTest : public ::testing::Test {
     // waits for its next stage from this instant.
     void AwaitTickets(std::size_t count) {
         ASSERT_TRUE(client.PumpUntil([&] {
-            const protocol::MatchmakerTicket* active = client.Quorvi().ActiveMatchmakerTicket();
+            const MatchmakerTicket* active = client.Quorvi().ActiveMatchmakerTicket();
             return Queries().size() == count && active && active->ticket != lastTicket;
         }));
         lastTicket = client.Quorvi().ActiveMatchmakerTicket()->ticket;
     }
 
-    engine::Task<protocol::MatchmakerTicket> Start(int players, std::string mode, bool ranked) {
+    engine::Task<MatchmakerTicket> Start(int players, std::string mode, bool ranked) {
         auto ticket =
             co_await client.Quorvi().StartMatchmakingAsync(players, std::move(mode), ranked);
         lastTicket = ticket.ticket;
@@ -103,7 +103,7 @@ TEST_F(MatchmakingTest, CasualSearchRequeuesOnceAfter6Seconds) {
 }
 
 TEST_F(MatchmakingTest, CancelRemovesTheTicketAndQueuesNothingMore) {
-    const protocol::MatchmakerTicket ticket = client.Await(Start(2, "one_vs_one", true));
+    const MatchmakerTicket ticket = client.Await(Start(2, "one_vs_one", true));
     client.Advance(3);
     client.Await(client.Quorvi().CancelMatchmakingAsync());
     ASSERT_EQ(relay.SocketMessages("matchmaker_remove").size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
     client.Advance(8);
     // This frame's widening step has sent the removal and waits for its answer.
     client.Quorvi().Socket()->ReceivedMatchmakerMatched.Raise(
-        protocol::MatchmakerMatched{.ticket = "t", .token = "expired-token", .matchId = "m_x"});
+        MatchmakerMatched{.ticket = "t", .token = "expired-token", .matchId = "m_x"});
     client.Settle(0.5);
     client.Advance(30);
     client.Settle();
@@ -144,9 +144,9 @@ TEST_F(MatchmakingTest, MatchFormedDuringRemovalQueuesNoNewTicket) {
 
 TEST_F(MatchmakingTest, MatchedHandlerJoinsAndPersistsTheMatch) {
     std::vector<std::string> joined;
-    engine::EventSubscription<const protocol::JoinedMatch&> joinedSubscription(
+    engine::EventSubscription<const JoinedMatch&> joinedSubscription(
         client.Quorvi().MatchJoined,
-        [&](const protocol::JoinedMatch& match) { joined.push_back(match.matchId); });
+        [&](const JoinedMatch& match) { joined.push_back(match.matchId); });
     client.Await(client.Quorvi().StartMatchmakingAsync(2, "one_vs_one", false));
 
     Peer peer(client, server, "peer-device-match");

@@ -21,7 +21,7 @@ class RealtimeProtocolTest : public ::testing::Test {
 
     void Deliver(std::int64_t opCode, std::string data) {
         client.Quorvi().Socket()->ReceivedMatchState.Raise(
-            protocol::MatchDataMessage{.matchId = "m", .opCode = opCode, .data = std::move(data)});
+            MatchDataMessage{.matchId = "m", .opCode = opCode, .data = std::move(data)});
     }
 
     TestServer server;
@@ -68,12 +68,12 @@ TEST_F(RealtimeProtocolTest, OpcodesRaiseTheirEventsOrAreIgnored) {
     // Bodies of events nobody listens to are not read at all; a listened-to body that is
     // not its record fails the delivery (the socket reports it as an error).
     Deliver(102, "not json");
-    engine::EventSubscription<const protocol::CardResultMessage&> cardSubscription(
+    engine::EventSubscription<const CardResultMessage&> cardSubscription(
         realtime.CardResultReceived,
-        [&](const protocol::CardResultMessage& card) { cards.push_back(card.value); });
+        [&](const CardResultMessage& card) { cards.push_back(card.value); });
     Deliver(102, R"({"v":1,"color":0,"value":6,"legalPawns":[0,1]})");
     EXPECT_EQ(cards, std::vector<std::int32_t>{6});
-    EXPECT_THROW(Deliver(102, "not json"), protocol::RecordFormatError);
+    EXPECT_THROW(Deliver(102, "not json"), RecordFormatError);
     EXPECT_EQ(cards.size(), 1u);
 }
 
@@ -89,7 +89,7 @@ TEST_F(RealtimeProtocolTest, ListensToTheNewSocketOnlyAfterAReconnection) {
     client.Await(client.Quorvi().EnsureSocketAsync());
     ASSERT_NE(client.Quorvi().Socket(), old.get());
 
-    old->ReceivedMatchState.Raise(protocol::MatchDataMessage{.opCode = 109});
+    old->ReceivedMatchState.Raise(MatchDataMessage{.opCode = 109});
     EXPECT_EQ(accepted, 0);
     Deliver(109, "{}");
     EXPECT_EQ(accepted, 1);
@@ -104,20 +104,20 @@ TEST_F(RealtimeProtocolTest, PlayedMatchRaisesEventsAndItsEndForgetsTheMatch) {
         client.Await(quorvi.CreatePrivateRoomAsync(2, "one_vs_one", false)).matchId;
     client.Await(quorvi.JoinMatchAsync(matchId));
 
-    std::vector<protocol::CardResultMessage> cards;
-    std::vector<protocol::MoveAppliedMessage> moves;
-    std::vector<protocol::TurnChangedMessage> turns;
-    std::vector<protocol::ChatMessage> chat;
-    engine::EventSubscription<const protocol::CardResultMessage&> s1(
+    std::vector<CardResultMessage> cards;
+    std::vector<MoveAppliedMessage> moves;
+    std::vector<TurnChangedMessage> turns;
+    std::vector<ChatMessage> chat;
+    engine::EventSubscription<const CardResultMessage&> s1(
         realtime.CardResultReceived, [&](const auto& m) { cards.push_back(m); });
-    engine::EventSubscription<const protocol::MoveAppliedMessage&> s2(
+    engine::EventSubscription<const MoveAppliedMessage&> s2(
         realtime.MoveApplied, [&](const auto& m) { moves.push_back(m); });
-    engine::EventSubscription<const protocol::TurnChangedMessage&> s3(
+    engine::EventSubscription<const TurnChangedMessage&> s3(
         realtime.TurnChanged, [&](const auto& m) { turns.push_back(m); });
-    engine::EventSubscription<const protocol::ChatMessage&> s4(
-        realtime.ChatMessageReceived, [&](const auto& m) { chat.push_back(m); });
+    engine::EventSubscription<const ChatMessage&> s4(realtime.ChatMessageReceived,
+                                                     [&](const auto& m) { chat.push_back(m); });
     std::vector<std::string> refusals;
-    engine::EventSubscription<const protocol::MatchErrorMessage&> s5(
+    engine::EventSubscription<const MatchErrorMessage&> s5(
         realtime.MatchError, [&](const auto& m) { refusals.push_back(m.code); });
     Peer peer(client, server, "peer-device-realtime");
     peer.Join(matchId);
@@ -138,7 +138,7 @@ TEST_F(RealtimeProtocolTest, PlayedMatchRaisesEventsAndItsEndForgetsTheMatch) {
         }
         ASSERT_TRUE(client.PumpUntil([&] { return cards.size() > seenCards; }))
             << "refusals " << refusals.size() << " " << (refusals.empty() ? "" : refusals.back());
-        const protocol::CardResultMessage card = cards.back();
+        const CardResultMessage card = cards.back();
         if (card.color == ownColor && !card.legalPawns.empty() && !card.forfeited) {
             client.Await(realtime.MovePawnAsync(card.legalPawns.front()));
             ASSERT_TRUE(
@@ -169,8 +169,8 @@ TEST_F(RealtimeProtocolTest, PlayedMatchRaisesEventsAndItsEndForgetsTheMatch) {
     EXPECT_EQ(chat.back().seq, 1);
 
     bool sawMatchInHandler = false;
-    engine::EventSubscription<const protocol::MatchEndedMessage&> ended(
-        realtime.MatchEnded, [&](const protocol::MatchEndedMessage& end) {
+    engine::EventSubscription<const MatchEndedMessage&> ended(
+        realtime.MatchEnded, [&](const MatchEndedMessage& end) {
             sawMatchInHandler = realtime.LastSnapshot() != nullptr &&
                                 quorvi.CurrentMatch() != nullptr && end.reason == "last_player" &&
                                 end.winnerColor == ownColor;

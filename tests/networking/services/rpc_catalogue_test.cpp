@@ -50,7 +50,7 @@ class RpcCatalogueTest : public ::testing::Test {
 
 TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
     QuorviGameService& quorvi = client.Quorvi();
-    const protocol::RoomRpcResponse room =
+    const RoomRpcResponse room =
         client.Await(quorvi.CreatePrivateRoomAsync(2, "one_vs_one", false));
     client.Await(quorvi.JoinMatchAsync(room.matchId));
 
@@ -141,16 +141,15 @@ TEST_F(RpcCatalogueTest, EveryProcedureSendsItsBody) {
 // answer and is announced from it; an answer without a wallet announces nothing.
 TEST_F(RpcCatalogueTest, AnswersThatMoveTheWalletAnnounceTheBalanceTheyCarry) {
     QuorviGameService& quorvi = client.Quorvi();
-    std::vector<protocol::WalletSnapshot> announced;
-    engine::EventSubscription<const protocol::WalletSnapshot&> wallet(
-        quorvi.WalletChanged, [&](const protocol::WalletSnapshot& w) { announced.push_back(w); });
-    const protocol::ProfileResponse profile = client.Await(quorvi.GetProfileAsync());
+    std::vector<WalletSnapshot> announced;
+    engine::EventSubscription<const WalletSnapshot&> wallet(
+        quorvi.WalletChanged, [&](const WalletSnapshot& w) { announced.push_back(w); });
+    const ProfileResponse profile = client.Await(quorvi.GetProfileAsync());
     ASSERT_TRUE(profile.wallet);
     ASSERT_EQ(announced.size(), 1u);
 
     relay.Clear();
-    const protocol::StoreResponse bought =
-        client.Await(quorvi.PurchaseStoreItemAsync("pawn_ember"));
+    const StoreResponse bought = client.Await(quorvi.PurchaseStoreItemAsync("pawn_ember"));
     EXPECT_EQ(OnlyCall().target, "/v1/rpc/store_purchase");
     ASSERT_EQ(announced.size(), 2u);
     EXPECT_EQ(announced.back().coins, profile.wallet->coins - 150);
@@ -158,7 +157,7 @@ TEST_F(RpcCatalogueTest, AnswersThatMoveTheWalletAnnounceTheBalanceTheyCarry) {
     EXPECT_EQ(bought.wallet->coins, announced.back().coins);
 
     relay.Clear();
-    const protocol::DailyLoginResponse daily = client.Await(quorvi.ClaimDailyLoginAsync());
+    const DailyLoginResponse daily = client.Await(quorvi.ClaimDailyLoginAsync());
     EXPECT_EQ(OnlyCall().target, "/v1/rpc/claim_daily_login");
     ASSERT_EQ(announced.size(), 3u);
     EXPECT_GT(daily.coins, 0);
@@ -170,13 +169,12 @@ TEST_F(RpcCatalogueTest, AnswersThatMoveTheWalletAnnounceTheBalanceTheyCarry) {
 
 TEST_F(RpcCatalogueTest, AnswersAreReadIntoTheirRecords) {
     QuorviGameService& quorvi = client.Quorvi();
-    const protocol::ProfileResponse updated =
-        client.Await(quorvi.UpdateProfileAsync("Nadia", "", "sa", ""));
+    const ProfileResponse updated = client.Await(quorvi.UpdateProfileAsync("Nadia", "", "sa", ""));
     EXPECT_EQ(updated.displayName, "Nadia");
     EXPECT_EQ(updated.country, "SA");
     EXPECT_EQ(client.Await(quorvi.GetProfileAsync()).userId, quorvi.Session()->UserId());
 
-    const protocol::RoomRpcResponse room =
+    const RoomRpcResponse room =
         client.Await(quorvi.CreatePrivateRoomAsync(2, "one_vs_one", false));
     EXPECT_EQ(room.roomCode.size(), 6u);
     EXPECT_EQ(client.Await(quorvi.FindRoomByCodeAsync(room.roomCode)).matchId, room.matchId);

@@ -43,7 +43,7 @@ class SeedOrderTest : public ::testing::Test {
             "create_private_room", json{{"players", players}, {"mode", mode}}.dump()));
         commitment = room.at("cardCommitment");
         for (const auto& peer : peers) {
-            const protocol::JoinedMatch joined = peer->Join(room.at("matchId"));
+            const JoinedMatch joined = peer->Join(room.at("matchId"));
             EXPECT_EQ(joined.cardCommitment, commitment);
             matchId = joined.matchId;
         }
@@ -60,7 +60,7 @@ class SeedOrderTest : public ::testing::Test {
         for (const auto& peer : peers) {
             ASSERT_TRUE(app.PumpUntil([&] { return !peer->matched.empty(); }));
             commitment = peer->matched.back().cardCommitment;
-            const protocol::JoinedMatch joined =
+            const JoinedMatch joined =
                 app.Await(peer->Socket().JoinMatchAsync(peer->matched.back()));
             EXPECT_EQ(joined.cardCommitment, commitment);
             matchId = joined.matchId;
@@ -68,7 +68,7 @@ class SeedOrderTest : public ::testing::Test {
     }
 
     std::optional<json> StartedSnapshot(const Peer& peer) const {
-        for (const protocol::MatchDataMessage& message : peer.received) {
+        for (const MatchDataMessage& message : peer.received) {
             if (message.opCode != 101) continue;
             json snapshot = json::parse(message.data);
             if (snapshot["started"] == true) return snapshot;

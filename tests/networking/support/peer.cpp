@@ -17,15 +17,15 @@ void Peer::Connect() {
     app_.Await(socket->ConnectAsync(*session_));
     socket_ = socket;
     received.clear();
-    stateSubscription_ = engine::EventSubscription<const protocol::MatchDataMessage&>(
+    stateSubscription_ = engine::EventSubscription<const MatchDataMessage&>(
         socket_->ReceivedMatchState,
-        [this](const protocol::MatchDataMessage& state) { received.push_back(state); });
-    matchedSubscription_ = engine::EventSubscription<const protocol::MatchmakerMatched&>(
+        [this](const MatchDataMessage& state) { received.push_back(state); });
+    matchedSubscription_ = engine::EventSubscription<const MatchmakerMatched&>(
         socket_->ReceivedMatchmakerMatched,
-        [this](const protocol::MatchmakerMatched& result) { matched.push_back(result); });
+        [this](const MatchmakerMatched& result) { matched.push_back(result); });
 }
 
-protocol::JoinedMatch Peer::Join(const std::string& matchId) {
+JoinedMatch Peer::Join(const std::string& matchId) {
     return app_.Await(socket_->JoinMatchAsync(matchId));
 }
 

@@ -25,21 +25,21 @@ class Peer {
 
     // Opens a fresh socket (a second socket of the same user replaces the first).
     void Connect();
-    protocol::JoinedMatch Join(const std::string& matchId);
+    JoinedMatch Join(const std::string& matchId);
     std::string Rpc(const std::string& id, const std::string& body);
     void Send(const std::string& matchId, std::int64_t opCode, const std::string& data);
 
     // Every match message received on the current socket.
-    std::vector<protocol::MatchDataMessage> received;
-    std::vector<protocol::MatchmakerMatched> matched;
+    std::vector<MatchDataMessage> received;
+    std::vector<MatchmakerMatched> matched;
 
   private:
     ClientApp& app_;
     GameServerClient client_;
     std::shared_ptr<Session> session_;
     std::shared_ptr<RealtimeSocket> socket_;
-    engine::EventSubscription<const protocol::MatchDataMessage&> stateSubscription_;
-    engine::EventSubscription<const protocol::MatchmakerMatched&> matchedSubscription_;
+    engine::EventSubscription<const MatchDataMessage&> stateSubscription_;
+    engine::EventSubscription<const MatchmakerMatched&> matchedSubscription_;
 };
 
 }  // namespace velmora::networking::testing
