@@ -99,6 +99,15 @@ SettingsValues SettingsService::Values() const {
             language_,      colorBlind_,   static_cast<int>(textSize_)};
 }
 
+void SettingsService::Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk,
+                           bool teamOnly, bool haptic, bool dataSaver, bool wifiOnly,
+                           float speakerVolume, float micGain, int graphicsQuality,
+                           const std::string& language) {
+    Save(SettingsValues{sound, music, voice, openMic, pushToTalk, teamOnly, haptic, dataSaver,
+                        wifiOnly, speakerVolume, micGain, graphicsQuality, language, colorBlind_,
+                        static_cast<int>(textSize_)});
+}
+
 void SettingsService::Save(const SettingsValues& values) {
     soundEnabled_ = values.sound;
     musicEnabled_ = values.music;

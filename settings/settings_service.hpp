@@ -87,6 +87,10 @@ class SettingsService : public engine::Component {
     SettingsValues Values() const;
     // Stores every value by the save rules, flushes, applies and raises Changed.
     void Save(const SettingsValues& values);
+    // The thirteen values one by one; the colour-blind switch and the text size keep theirs.
+    void Save(bool sound, bool music, bool voice, bool openMic, bool pushToTalk, bool teamOnly,
+              bool haptic, bool dataSaver, bool wifiOnly, float speakerVolume, float micGain,
+              int graphicsQuality, const std::string& language);
     void Apply();
     void ApplyGraphics();
     void ApplyLocalization();

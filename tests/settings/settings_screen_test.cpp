@@ -8,7 +8,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text.hpp"
 #include "settings/settings_service.hpp"
-#include "tests/settings/screen_values.hpp"
 
 namespace velmora::settings {
 namespace {
@@ -35,8 +34,7 @@ class SettingsScreenTest : public ::testing::Test {
 };
 
 TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
-    SaveScreenValues(*service, false, true, true, false, true, false, true, false, true, 0.4f, 1.5f,
-                     2, "ar");
+    service->Save(false, true, true, false, true, false, true, false, true, 0.4f, 1.5f, 2, "ar");
     EXPECT_FALSE(screen->GetNode().ActiveSelf());
     screen->Open();
     EXPECT_TRUE(screen->GetNode().ActiveSelf());
@@ -47,8 +45,7 @@ TEST_F(SettingsScreenTest, OpensWithTheCurrentSettings) {
     // The saved "ar" is in effect at once: the screen reads in Arabic, with Arabic digits.
     EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "٤٠٪");
     EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "عالية");
-    SaveScreenValues(*service, false, true, true, false, true, false, true, false, true, 0.4f, 1.5f,
-                     2, "en");
+    service->Save(false, true, true, false, true, false, true, false, true, 0.4f, 1.5f, 2, "en");
     EXPECT_EQ(Find("Panel/Row9/Value").GetComponent<engine::Text>()->GetText(), "40%");
     EXPECT_EQ(Find("Panel/Row11/Cycle/Label").GetComponent<engine::Text>()->GetText(), "HIGH");
     EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->GetText(), "SETTINGS");

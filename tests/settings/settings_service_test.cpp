@@ -9,7 +9,6 @@
 #include "engine/log_capture.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "tests/settings/screen_values.hpp"
 
 namespace velmora::settings {
 namespace {
@@ -113,8 +112,7 @@ TEST_F(SettingsServiceTest, PushToTalkWinsOverOpenMicOnLoadAndOnSave) {
     SettingsService& service = Create();
     EXPECT_FALSE(service.OpenMic());
     EXPECT_TRUE(service.PushToTalk());
-    SaveScreenValues(service, true, true, true, true, true, false, true, false, true, 1, 1, 1,
-                     "en");
+    service.Save(true, true, true, true, true, false, true, false, true, 1, 1, 1, "en");
     EXPECT_EQ(Store().GetInt(S::KeyOpenMic, -1), 0);
     EXPECT_EQ(Store().GetInt(S::KeyPushToTalk, -1), 1);
 }
@@ -143,8 +141,7 @@ TEST_F(SettingsServiceTest, SaveStoresEveryValueByItsRulesAndRaisesChanged) {
     SettingsService& service = Create();
     int changes = 0;
     engine::EventSubscription<> changed(service.Changed, [&] { ++changes; });
-    SaveScreenValues(service, false, true, false, true, false, true, false, true, false, 1.7f, 3.0f,
-                     9, "AR");
+    service.Save(false, true, false, true, false, true, false, true, false, 1.7f, 3.0f, 9, "AR");
     EXPECT_EQ(changes, 1);
     const std::pair<const char*, int> ints[] = {
         {S::KeySound, 0},      {S::KeyMusic, 1},    {S::KeyVoice, 0},  {S::KeyOpenMic, 1},
@@ -159,8 +156,8 @@ TEST_F(SettingsServiceTest, SaveStoresEveryValueByItsRulesAndRaisesChanged) {
     const std::pair<const char*, const char*> languages[] = {
         {"ar", "ar"}, {"en-US", "en"}, {"", "en"}, {"en", "en"}};
     for (const auto& [given, stored] : languages) {
-        SaveScreenValues(service, true, true, true, false, false, false, true, false, true, -0.2f,
-                         -0.2f, 0, given);
+        service.Save(true, true, true, false, false, false, true, false, true, -0.2f, -0.2f, 0,
+                     given);
         EXPECT_EQ(Store().GetString(S::KeyLanguage), stored);
         EXPECT_EQ(service.Language(), stored);
     }
@@ -179,8 +176,7 @@ TEST_F(SettingsServiceTest, TheColorBlindSwitchIsStoredAndKeptByTheThirteenValue
     service.Save(values);
     EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
     EXPECT_TRUE(S::IsColorBlind());
-    SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1, 1,
-                     "en");
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
     EXPECT_EQ(Store().GetInt(S::KeyColorBlind, -1), 1);
     EXPECT_TRUE(service.ColorBlind());
     values.colorBlind = false;
@@ -194,8 +190,7 @@ TEST_F(SettingsServiceTest, TheTextSizeSetsTheEnginesTextScale) {
     Store().SetInt(S::KeyTextSize, 1);
     SettingsService& service = Create();
     EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
-    SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1, 1,
-                     "en");
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "en");
     EXPECT_EQ(engine.TextScale(), S::LargeTextScale);
     SettingsValues values = service.Values();
     values.textSize = 7;
@@ -217,8 +212,8 @@ TEST_F(SettingsServiceTest, GraphicsQualitySetsTheFrameRateShadowsAndAntiAliasin
         int framesPerSecond;
     };
     for (const Case& c : {Case{0, 0, 0, 30}, Case{1, 18, 2, 60}, Case{2, 36, 4, 120}}) {
-        SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1,
-                         c.quality, "en");
+        service.Save(true, true, true, false, false, false, true, false, true, 1, 1, c.quality,
+                     "en");
         EXPECT_EQ(engine.GetPlatform().Graphics().shadowDistance, c.shadows);
         EXPECT_EQ(engine.GetPlatform().Graphics().antiAliasingSamples, c.samples);
         EXPECT_EQ(engine.TargetFrameRate(), c.framesPerSecond);
@@ -230,18 +225,15 @@ TEST_F(SettingsServiceTest, TheLocaleIsTheFirstMatchIgnoringCaseAndAFailureIsLog
     localization.SetAvailableLocales({"fr", "EN-gb", "en", "ar-EG"});
     SettingsService& service = Create();
     EXPECT_EQ(localization.SelectedLocale(), "EN-gb");
-    SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1, 1,
-                     "ar");
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 1, "ar");
     EXPECT_EQ(localization.SelectedLocale(), "ar-EG");
     localization.SetAvailableLocales({"fr"});
-    SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1, 2,
-                     "en");
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 2, "en");
     EXPECT_EQ(localization.SelectedLocale(), "ar-EG");
 
     engine::LogCapture log;
     localization.SetUnavailable(true);
-    SaveScreenValues(service, true, true, true, false, false, false, true, false, true, 1, 1, 0,
-                     "en");
+    service.Save(true, true, true, false, false, false, true, false, true, 1, 1, 0, "en");
     EXPECT_TRUE(log.Contains(spdlog::level::warn, "Localization apply skipped: "));
     EXPECT_EQ(engine.GetPlatform().Graphics().shadowDistance, 0);
 }
