@@ -21,7 +21,7 @@ namespace velmora::bootstrap {
 
 void VelmoraAppBootstrap::Awake() {
     engine::Engine& engine = GetEngine();
-    // The frame rate is the graphics setting's, which the settings service applies.
+    engine.SetTargetFrameRate(targetFrameRate);
     engine.SetVSyncInterval(0);
 
     engine::Engine::Binding binding(engine);

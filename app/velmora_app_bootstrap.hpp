@@ -42,6 +42,7 @@ class VelmoraAppBootstrap : public engine::Component {
     static constexpr const char* RetryButtonName = "RetryButton";
     static constexpr const char* PlayOfflineButtonName = "PlayOfflineButton";
 
+    int targetFrameRate = 60;
     // Where the game server is; the service's own settings when unset.
     std::optional<networking::GameServerSettings> serverSettings;
 

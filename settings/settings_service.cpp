@@ -28,13 +28,11 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
     });
 }
 
-// What a player sees of each quality is its frame rate: smoother motion for more battery.
 struct GraphicsLevel {
     float shadowDistance;
     int antiAliasingSamples;
-    int framesPerSecond;
 };
-constexpr GraphicsLevel kGraphicsLevels[] = {{0, 0, 30}, {18, 2, 60}, {36, 4, 120}};
+constexpr GraphicsLevel kGraphicsLevels[] = {{0, 0}, {18, 2}, {36, 4}};
 
 }  // namespace
 
@@ -161,7 +159,6 @@ void SettingsService::ApplyTextSize() {
 void SettingsService::ApplyGraphics() {
     const GraphicsLevel level = kGraphicsLevels[static_cast<int>(graphicsQuality_)];
     GetEngine().GetPlatform().SetGraphics({level.shadowDistance, level.antiAliasingSamples});
-    GetEngine().SetTargetFrameRate(level.framesPerSecond);
 }
 
 void SettingsService::ApplyLocalization() {

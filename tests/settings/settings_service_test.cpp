@@ -202,21 +202,18 @@ TEST_F(SettingsServiceTest, TheTextSizeSetsTheEnginesTextScale) {
     EXPECT_EQ(engine.TextScale(), 1.0f);
 }
 
-TEST_F(SettingsServiceTest, GraphicsQualitySetsTheFrameRateShadowsAndAntiAliasing) {
+TEST_F(SettingsServiceTest, GraphicsQualitySetsShadowsAndAntiAliasing) {
     SettingsService& service = Create();
-    EXPECT_EQ(engine.TargetFrameRate(), 60) << "Medium at the first start";
     struct Case {
         int quality;
         float shadows;
         int samples;
-        int framesPerSecond;
     };
-    for (const Case& c : {Case{0, 0, 0, 30}, Case{1, 18, 2, 60}, Case{2, 36, 4, 120}}) {
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 18, 2}, Case{2, 36, 4}}) {
         service.Save(true, true, true, false, false, false, true, false, true, 1, 1, c.quality,
                      "en");
         EXPECT_EQ(engine.GetPlatform().Graphics().shadowDistance, c.shadows);
         EXPECT_EQ(engine.GetPlatform().Graphics().antiAliasingSamples, c.samples);
-        EXPECT_EQ(engine.TargetFrameRate(), c.framesPerSecond);
     }
 }
 
