@@ -76,8 +76,7 @@ void FriendsService::OnNotification(const networking::Notification& notification
                                         ? std::string(networking::kEmptyBody)
                                         : notification.content;
         const auto invite = networking::ParseBody<networking::RoomInvitePayload>(content);
-        // An invite is joined by its match and shown with its code: it needs both.
-        if (networking::IsBlank(invite.roomCode) || networking::IsBlank(invite.matchId)) return;
+        if (networking::IsBlank(invite.roomCode)) return;
         RoomInviteReceived.Raise(invite);
     } catch (const std::exception& error) {
         engine::Log().warn("Invalid room invite notification: {}", error.what());

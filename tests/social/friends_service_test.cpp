@@ -192,16 +192,14 @@ TEST_F(FriendsServiceTest, PushedNotificationsAreInvitesOnlyWithCodeSubjectAndRo
         bool invite;
     };
     const Case cases[] = {
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":"m_1"})"), true},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), false},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":" "})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), true},
         {invite(2001, "ROOM_INVITE", "{}"), false},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":"   ","matchId":"m_1"})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":"   "})"), false},
         {invite(2001, "ROOM_INVITE", ""), false},
         {invite(2001, "ROOM_INVITE", "not json"), false},
-        {invite(2001, "ROOM_INVITE", R"({"roomCode":5,"matchId":"m_1"})"), false},
-        {invite(2001, "room_invite", R"({"roomCode":"ABC234","matchId":"m_1"})"), false},
-        {invite(2000, "ROOM_INVITE", R"({"roomCode":"ABC234","matchId":"m_1"})"), false},
+        {invite(2001, "ROOM_INVITE", R"({"roomCode":5})"), false},
+        {invite(2001, "room_invite", R"({"roomCode":"ABC234"})"), false},
+        {invite(2000, "ROOM_INVITE", R"({"roomCode":"ABC234"})"), false},
     };
     engine::Engine::Binding bound(a.app.Engine());
     for (const Case& c : cases) {
