@@ -127,14 +127,14 @@ engine::Task<> FriendsService::SendRoomInviteAsync(std::string targetUserId, std
 
 engine::Task<networking::JoinedMatch> FriendsService::JoinRoomInviteAsync(
     const networking::RoomInvitePayload* invite) {
-    // The invite names its room's match: it is joined at once, without looking the code up.
-    if (!invite || networking::IsBlank(invite->matchId)) {
+    if (!invite || networking::IsBlank(invite->roomCode)) {
         throw std::invalid_argument("invalid_room_invite");
     }
-    std::string matchId = invite->matchId;
+    const std::string roomCode = invite->roomCode;
     QuorviGameService* quorvi = QuorviGameService::Instance();
     if (!quorvi) throw std::logic_error("Quorvi session is not ready.");
-    co_return co_await quorvi->JoinMatchAsync(std::move(matchId));
+    const networking::RoomRpcResponse room = co_await quorvi->FindRoomByCodeAsync(roomCode);
+    co_return co_await quorvi->JoinMatchAsync(room.matchId);
 }
 
 engine::Task<networking::NotificationList> FriendsService::ListNotificationsAsync(int limit) {

@@ -120,11 +120,8 @@ TEST_F(FriendsServiceTest, ARequestAcceptedListsTheFriendshipOnBothSidesWithPres
     EXPECT_FALSE(b.EntryFor(a.UserId()));
 }
 
-TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheMatchItCarries) {
-    RecordingRelay relay(server.Port());
-    SocialClient a(server), b(server, false), c(server);
-    b.app.Quorvi().Configure(server.PlainSettings(relay.Port()));
-    b.Connect();
+TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheRoomByItsCode) {
+    SocialClient a(server), b(server), c(server);
     a.Run([&] { return a.friends->AddOrAcceptFriendByIdAsync(b.UserId()); });
     b.Run([&] { return b.friends->AddOrAcceptFriendByIdAsync(a.UserId()); });
     const auto room =
@@ -137,20 +134,10 @@ TEST_F(FriendsServiceTest, AnInviteRaisesTheEventAndJoinsTheMatchItCarries) {
     EXPECT_EQ(b.lastInvite->fromUserId, a.UserId());
     EXPECT_FALSE(c.lastInvite) << "only the invited friend hears of it";
 
-    EXPECT_EQ(b.lastInvite->matchId, room.matchId);
-
-    RoomInvitePayload stale = *b.lastInvite;
-    stale.matchId = "m_stale";
-    EXPECT_ANY_THROW(b.Run([&] { return b.friends->JoinRoomInviteAsync(&stale); }))
-        << "an invite whose match has gone joins nothing, whatever its code names now";
-    relay.Clear();
-    const auto joined = b.Run([&] { return b.friends->JoinRoomInviteAsync(&*b.lastInvite); });
-    EXPECT_EQ(joined.matchId, room.matchId);
-    for (const auto& request : relay.Requests()) {
-        EXPECT_TRUE(request.method == "WS" || request.method == "WS_SERVER")
-            << "accepting is the join on the socket alone: " << request.method << " "
-            << request.target;
-    }
+    RoomInvitePayload invite = *b.lastInvite;
+    invite.matchId = "m_stale";
+    const auto joined = b.Run([&] { return b.friends->JoinRoomInviteAsync(&invite); });
+    EXPECT_EQ(joined.matchId, room.matchId) << "the room's own match, not the carried id";
 
     try {
         c.Run([&] { return c.friends->SendRoomInviteAsync(b.UserId(), room.roomCode); });
