@@ -56,6 +56,12 @@ void MatchRealtimeService::UnbindSocket() {
     boundSocket_ = nullptr;
 }
 
+const MatchSnapshot* MatchRealtimeService::LastSnapshot() const {
+    if (!lastSnapshot_) return nullptr;
+    const QuorviGameService* quorvi = QuorviGameService::Instance();
+    return quorvi && quorvi->HasLeft(lastSnapshotMatch_) ? nullptr : &*lastSnapshot_;
+}
+
 void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message) {
     if (const QuorviGameService* quorvi = QuorviGameService::Instance();
         quorvi && quorvi->HasLeft(message.matchId)) {
@@ -65,6 +71,7 @@ void MatchRealtimeService::OnReceivedMatchState(const MatchDataMessage& message)
     switch (message.opCode) {
         case SnapshotOpcode:
             lastSnapshot_ = ParseBody<MatchSnapshot>(body);
+            lastSnapshotMatch_ = message.matchId;
             cardCheck_.OnSnapshot(message.matchId, LocalUserId(), *lastSnapshot_);
             SnapshotReceived.Raise(*lastSnapshot_);
             SpectatorsChanged.Raise(lastSnapshot_->spectators);

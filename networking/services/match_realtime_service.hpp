@@ -39,7 +39,8 @@ class MatchRealtimeService : public engine::Component {
     static constexpr std::int64_t ChatMessageOpcode = ToWire(OpCode::ChatMessage);
     static constexpr std::int64_t SpectatorsOpcode = ToWire(OpCode::Spectators);
 
-    const MatchSnapshot* LastSnapshot() const { return lastSnapshot_ ? &*lastSnapshot_ : nullptr; }
+    // None once the client has left the match it shows.
+    const MatchSnapshot* LastSnapshot() const;
     // The card check of the last match that ended, ready when MatchEnded is raised.
     const CardCheckResult* LastCardCheck() const { return cardCheck_.LastResult(); }
 
@@ -74,6 +75,7 @@ class MatchRealtimeService : public engine::Component {
     std::string LocalUserId() const;
 
     std::optional<MatchSnapshot> lastSnapshot_;
+    std::string lastSnapshotMatch_;  // the match of lastSnapshot_
     MatchCardCheck cardCheck_;
     RealtimeSocket* boundSocket_ = nullptr;
     engine::EventSubscription<const MatchDataMessage&> matchStateSubscription_;
