@@ -214,7 +214,7 @@ class GameHub final : public MatchEvents {
     void GiveSeed(Session& session, const std::string* cid, const nlohmann::json& body);
     void LeaveMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     void SendMatchData(Session& session, const std::string* cid, const nlohmann::json& body);
-    // --- spectators (game_hub_spectate.cpp)
+    // --- spectators (game_hub_watch.cpp)
     void WatchMatch(Session& session, const std::string* cid, const nlohmann::json& body);
     // After storage confirmed the friendship: the checks of the running match, then the watch.
     void AddSpectator(std::uint64_t sessionId, const std::string& friendId,

@@ -12,7 +12,7 @@
 #include "tools/velmora-load/game_client.hpp"
 #include "tools/velmora-load/latency_summary.hpp"
 #include "tools/velmora-load/load_bot.hpp"
-#include "tools/velmora-load/load_spectator.hpp"
+#include "tools/velmora-load/load_watcher.hpp"
 #include "tools/velmora-load/process_usage.hpp"
 #include "tools/velmora-load/server_key.hpp"
 #include "tools/velmora-load/tournament_players.hpp"

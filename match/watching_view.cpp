@@ -1,4 +1,4 @@
-#include "match/spectator_view.hpp"
+#include "match/watching_view.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"

@@ -1,4 +1,4 @@
-#include "tools/velmora-load/load_spectator.hpp"
+#include "tools/velmora-load/load_watcher.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -22,7 +22,7 @@ class SpectateFlowTest : public OnlineFixture {
     networking::testing::RecordingRelay watcherRelay{server.Port()};
     GameClient watcher{Through(watcherRelay, server.ClientSettings()), NewDataFolder()};
     std::filesystem::path folder =
-        std::filesystem::path(VELMORA_SCREENSHOT_DIR) / ("spectate-" + std::to_string(::getpid()));
+        std::filesystem::path(VELMORA_SCREENSHOT_DIR) / ("watch-" + std::to_string(::getpid()));
 
     static std::string UserId(GameClient& client) { return client.Quorvi()->Session()->UserId(); }
 
